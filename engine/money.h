@@ -1,0 +1,12 @@
+// Money is a 64-bit float in US dollars; rounding to cents happens only where a rule says so.
+#pragma once
+
+#include <cmath>
+
+namespace tr {
+
+// round(x * 100) / 100 with halves away from zero. Binary doubles make 1.005 give 1.0
+// and -0.125 give -0.13; that is the documented behaviour, not a fault.
+inline double round_cents(double x) { return std::round(x * 100.0) / 100.0; }
+
+}  // namespace tr
