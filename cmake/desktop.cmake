@@ -1,0 +1,21 @@
+# The desktop library (command layer, application shell, platform layer) and the program.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
+
+file(GLOB_RECURSE _desktop_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/*.cc)
+list(FILTER _desktop_srcs EXCLUDE REGEX "/desktop/main\\.cc$")
+add_library(tr_desktop STATIC ${_desktop_srcs})
+target_include_directories(tr_desktop PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tr_desktop PUBLIC tr_writer PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::ICU
+                      PkgConfig::CURL PkgConfig::BROTLI Threads::Threads)
+
+# The embedded page assets (generated from frontend/dist when it exists).
+include(${CMAKE_SOURCE_DIR}/cmake/assets.cmake OPTIONAL)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/desktop/main.cc)
+  add_executable(tallyroost ${CMAKE_SOURCE_DIR}/desktop/main.cc)
+  target_link_libraries(tallyroost PRIVATE tr_desktop)
+endif()
