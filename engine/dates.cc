@@ -26,6 +26,12 @@ Date add_months(Date d, int n) {
   return Date{ym.year(), ym.month(), std::chrono::day{1}};
 }
 
+int months_between(Date from, Date to) {
+  return 12 * (static_cast<int>(to.year()) - static_cast<int>(from.year())) +
+         (static_cast<int>(static_cast<unsigned>(to.month())) -
+          static_cast<int>(static_cast<unsigned>(from.month())));
+}
+
 std::string month_key_text(Date d) {
   int y = static_cast<int>(d.year());
   unsigned m = static_cast<unsigned>(d.month());

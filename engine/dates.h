@@ -19,6 +19,10 @@ Date schedule_month_start(Date d);
 // First day of the month `n` months after (or before, for negative n) the month of `d`.
 Date add_months(Date d, int n);
 
+// Whole months from the month of `from` to the month of `to` (days ignored; negative when
+// `to` is the earlier month).
+int months_between(Date from, Date to);
+
 // "YYYY-MM-01" for the month of `d`; the year zero-padded to at least four digits.
 std::string month_key_text(Date d);
 
