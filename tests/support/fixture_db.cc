@@ -1,0 +1,49 @@
+#include "tests/support/fixture_db.h"
+
+#include <stdexcept>
+
+#include "db-writer/schema.h"
+
+namespace tr::test {
+
+namespace {
+
+template <typename T>
+T check(SqlResult<T>&& r, const char* what) {
+  if (!r) throw std::runtime_error(std::string("fixture database: ") + what + ": " + r.error().text());
+  if constexpr (!std::is_void_v<T>) return std::move(*r);
+}
+
+// The version-8 shape a new database reaches through its first migration: the transfer
+// tables, completions with amounts and the "transfer" event type, no one-time transfers.
+std::string version8_shape_sql() {
+  std::string sql = "BEGIN;\n";
+  sql += transfers_table_sql("transfers");
+  sql += '\n';
+  sql += transfer_changes_table_sql("transfer_changes");
+  sql += '\n';
+  sql += transfers_index_sql;
+  sql += "\nDROP TABLE event_completions;\n";
+  sql += event_completions_table_sql("event_completions");
+  sql += '\n';
+  sql += event_completions_index_sql;
+  sql += "\nDROP TABLE IF EXISTS one_time_transfers;\nPRAGMA user_version = 8;\nCOMMIT;";
+  return sql;
+}
+
+}  // namespace
+
+void make_v8_db(const std::string& path) {
+  auto conn = check(DbConnection::open(path, DbConnection::kReadWriteCreate), "open");
+  check(conn.execute_batch(fresh_db_batch_sql()), "version-7 batch");
+  check(conn.execute_batch(version8_shape_sql()), "version-8 shape");
+}
+
+DbConnection open_v8_db(const std::string& path) {
+  make_v8_db(path);
+  auto conn = check(DbConnection::open(path, DbConnection::kReadWriteUri), "reopen");
+  check(conn.execute_batch("PRAGMA foreign_keys = ON;"), "foreign keys");
+  return conn;
+}
+
+}  // namespace tr::test
