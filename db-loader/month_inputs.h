@@ -1,0 +1,19 @@
+// Loading the live plan as the this-month view shows it, and the projection end year.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "db-loader/load_error.h"
+#include "engine/inputs.h"
+
+namespace tr {
+
+// Opens the database read-only, checks its schema version, loads the live plan with the state
+// of every month's items, and closes it on every path.
+[[nodiscard]] LoadResult<MonthInputs> load_month_inputs(std::string_view path);
+
+// The year the projection ends with (its January); 2069 when the settings row is missing.
+[[nodiscard]] LoadResult<int32_t> read_projection_end_year(std::string_view path);
+
+}  // namespace tr
