@@ -1,0 +1,128 @@
+#include "engine/cards.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/money.h"
+#include "engine/projection.h"
+
+namespace tr {
+
+namespace {
+
+double rate_of(const Account& account) { return account.interest_rate.value_or(0.0); }
+
+// Interest charged on what the account owed before the month's largest payment P into it,
+// with that payment added back; never above 0.
+double charge_debt_interest(double balance, double rate, double largest_payment) {
+  const double p = largest_payment;
+  return round_cents(std::min((rate / 12.0 + 1.0) * (balance - p) + p, 0.0));
+}
+
+}  // namespace
+
+bool is_debt_type(std::string_view type) { return type == "credit_card" || type == "line_of_credit"; }
+
+bool is_debt_account(const std::map<int64_t, Account>& accounts, int64_t id) {
+  auto it = accounts.find(id);
+  return it != accounts.end() && is_debt_type(it->second.type);
+}
+
+std::optional<std::string_view> card_payment_mode(const Account& account) {
+  if (account.type == "credit_card" && account.cc_payment_type) {
+    if (*account.cc_payment_type == "minimum") return "minimum";
+    if (*account.cc_payment_type == "full") return "full";
+  }
+  if (account.type == "line_of_credit" && account.loc_payment_type == "interest_only") return "interest_only";
+  return std::nullopt;
+}
+
+std::optional<double> card_payment_amount(const Account& account, double balance) {
+  const std::optional<std::string_view> mode = card_payment_mode(account);
+  if (!mode) return std::nullopt;
+  const double owed = std::max(-balance, 0.0);
+  const double r = rate_of(account);
+  double payment = 0.0;
+  if (*mode == "minimum") {
+    // 1 % of what is owed but at least 25, plus the month's interest; never more than the
+    // whole debt plus that interest.
+    const double interest = (r / 12.0) * owed;
+    payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
+  } else if (*mode == "full") {
+    payment = owed;
+  } else {
+    payment = owed * (r / 12.0);
+  }
+  return round_cents(payment);
+}
+
+void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account,
+                           bool debited, int64_t bill_id, Balances& balances, MonthProjection& month) {
+  auto to = balances.find(pay_to.id);
+  if (to == balances.end()) return;
+  const double b = to->second;
+  auto from = debited && paying_account ? balances.find(*paying_account) : balances.end();
+
+  if (b >= 0.0) {
+    // Nothing owed: the payment never leaves the paying account.
+    if (from != balances.end()) {
+      from->second += amount;
+      month.bills_applied.erase(bill_id);
+      month.total_expenses -= amount;
+    }
+    return;
+  }
+
+  double cap = std::abs(b);
+  if (pay_to.type == "credit_card") {
+    const double f = pay_to.interest_rate ? 1.0 + *pay_to.interest_rate / 12.0 : 1.0;
+    cap = round_cents(cap * f);
+  }
+  const double pay = std::isnan(cap) ? amount : std::min(amount, cap);
+
+  if (from != balances.end() && amount > pay) {
+    const double excess = amount - pay;
+    from->second += excess;
+    month.bills_applied[bill_id] = pay;
+    month.estimated_bill_ids.erase(bill_id);
+    month.total_expenses -= excess;
+  }
+  to->second = std::min(b + pay, 0.0);
+}
+
+void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
+                              const std::map<int64_t, double>& bills_applied, Balances& balances) {
+  // The month's largest payment into each account, found in one pass over the bills.
+  std::map<int64_t, double> largest_payment;
+  for (const Bill& bill : bills) {
+    if (!bill.pay_to_account_id) continue;
+    auto applied = bills_applied.find(bill.id);
+    if (applied == bills_applied.end()) continue;
+    double& p = largest_payment[*bill.pay_to_account_id];
+    p = std::max(p, applied->second);
+  }
+  auto largest_into = [&](int64_t id) {
+    auto it = largest_payment.find(id);
+    return it == largest_payment.end() ? 0.0 : it->second;
+  };
+
+  for (const auto& [id, account] : accounts) {
+    auto it = balances.find(id);
+    if (it == balances.end()) continue;
+    double& b = it->second;
+    const double r = rate_of(account);
+    if (account.type == "savings" || account.type == "investment") {
+      if (account.interest_rate && *account.interest_rate > 0.0) b = round_cents((r / 12.0 + 1.0) * b);
+    } else if (account.type == "credit_card") {
+      if (b < 0.0) {
+        // A card paid in full each month is never charged interest.
+        const double card_rate = account.cc_payment_type == "full" ? 0.0 : r;
+        b = charge_debt_interest(b, card_rate, largest_into(id));
+      }
+    } else if (account.type == "line_of_credit") {
+      if (r > 0.0 && b < 0.0) b = charge_debt_interest(b, r, largest_into(id));
+    }
+  }
+}
+
+}  // namespace tr

@@ -1,0 +1,302 @@
+#include "engine/projection.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/amounts.h"
+#include "engine/cards.h"
+#include "engine/money.h"
+#include "engine/schedule.h"
+
+namespace tr {
+
+namespace {
+
+using OneTimeIndex = std::map<Date, std::vector<const OneTimeItem*>>;
+
+// Items are indexed by their planned month once, so a month touches only its own items. An
+// item planned on a day other than the 1st matches no projected month and never runs.
+OneTimeIndex index_by_month(const std::vector<OneTimeItem>& items) {
+  OneTimeIndex index;
+  for (const OneTimeItem& item : items) index[item.planned_month].push_back(&item);
+  return index;
+}
+
+const std::vector<const OneTimeItem*>& items_of(const OneTimeIndex& index, Date month) {
+  static const std::vector<const OneTimeItem*> kNone;
+  auto it = index.find(month);
+  return it == index.end() ? kNone : it->second;
+}
+
+bool within(Date start, std::optional<Date> end, Date month) {
+  return start <= month && (!end || month <= *end);
+}
+
+bool is_own_money_type(std::string_view type) {
+  return type == "checking" || type == "savings" || type == "investment" || type == "other";
+}
+
+// Streams paid on several days of a month, whose occurrences are marked done one by one.
+bool is_multi_occurrence(std::string_view frequency) {
+  return frequency == "weekly" || frequency == "every_2_weeks" || frequency == "twice_a_month";
+}
+
+// Occurrences 1..n of the item in the month that are not marked done.
+unsigned open_occurrences(const CompletionSet& completions, std::string_view event_type, int64_t id, Date month,
+                          unsigned n) {
+  unsigned open = n;
+  if (completions.empty()) return open;
+  for (unsigned k = 1; k <= n; ++k) {
+    if (is_completed(completions, event_type, id, month, static_cast<uint8_t>(std::min(k, 255u)))) --open;
+  }
+  return open;
+}
+
+class MonthLoop {
+ public:
+  MonthLoop(const ProjectionInputs& in, Date first_month)
+      : in_(in),
+        first_month_(first_month),
+        income_by_month_(index_by_month(in.one_time_income)),
+        expenses_by_month_(index_by_month(in.one_time_expenses)),
+        default_account_(default_account(in)),
+        transfers_(order_transfers(in.transfers)) {
+    for (const Transfer& t : in.transfers) {
+      if (auto a = transfer_remaining_allowance(t, in.transfer_completion_totals)) allowances_.insert(*a);
+    }
+    for (const auto& [id, account] : in.accounts) {
+      // Debt is negative throughout: a stored 500 and a stored -500 both open at -500.
+      balances_.emplace(id, is_debt_type(account.type) ? -std::abs(account.current_balance)
+                                                       : account.current_balance);
+    }
+  }
+
+  MonthProjection project(Date month) {
+    MonthProjection m;
+    m.month = month;
+    pick_scenario(m);
+    apply_income(m);
+    apply_one_time_income(m);
+    apply_bills(m);
+    apply_one_time_expenses(m);
+    for (const Transfer* t : transfers_) {
+      if (auto outcome = apply_transfer(*t, month, balances_, allowances_, in_.completions, in_.accounts)) {
+        m.transfers.push_back(*outcome);
+      }
+    }
+    apply_month_end_interest(in_.accounts, in_.bills, m.bills_applied, balances_);
+
+    m.account_balances = balances_;
+    double sum = 0.0;
+    for (const auto& [id, balance] : balances_) sum += balance;
+    m.net_worth = round_cents(sum);
+    m.total_income = round_cents(m.total_income);
+    m.total_expenses = round_cents(m.total_expenses);
+    return m;
+  }
+
+ private:
+  // An account id that is absent or 0 falls back to the default account.
+  std::optional<int64_t> resolve(std::optional<int64_t> id) const {
+    if (id && *id != 0) return id;
+    return default_account_;
+  }
+
+  double* balance_of(std::optional<int64_t> id) {
+    if (!id) return nullptr;
+    auto it = balances_.find(*id);
+    return it == balances_.end() ? nullptr : &it->second;
+  }
+
+  const Account* account_of(std::optional<int64_t> id) const {
+    if (!id) return nullptr;
+    auto it = in_.accounts.find(*id);
+    return it == in_.accounts.end() ? nullptr : &it->second;
+  }
+
+  bool completed(std::string_view event_type, int64_t id, Date month, uint8_t occurrence = 0) const {
+    return is_completed(in_.completions, event_type, id, month, occurrence);
+  }
+
+  // The last switch dated on or before the month, walking the switches in their stored order.
+  void pick_scenario(MonthProjection& m) const {
+    int64_t active = in_.baseline_scenario_id;
+    for (const ScenarioSwitch& s : in_.scenario_switches) {
+      if (m.month < s.switch_month) break;
+      active = s.to_scenario_id;
+    }
+    m.active_scenario_id = active;
+    if (auto it = in_.scenarios.find(active); it != in_.scenarios.end()) m.active_scenario_name = it->second.name;
+  }
+
+  void apply_income(MonthProjection& m) {
+    for (const IncomeStream& s : in_.income_streams) {
+      if (s.scenario_id != *m.active_scenario_id || !within(s.start_month, s.end_month, m.month)) continue;
+      const Occurrences occ = occurrences_in_month(s.frequency, s.pay_anchor_date, s.start_month, m.month);
+      if (!occ.is_due()) continue;
+      const bool multi = is_multi_occurrence(s.frequency);
+      if (!multi && completed("income", s.id, m.month)) continue;
+      const IncomeAmount per = income_amount_for_month(s, m.month, in_.income_changes);
+      if (!per.amount) continue;
+
+      double amount = *per.amount;
+      if (multi) {
+        const unsigned open = open_occurrences(in_.completions, "income", s.id, m.month, occ.times());
+        amount = round_cents(open * *per.amount);
+        if (amount == 0.0) continue;
+      } else if (occ.kind() == Occurrences::Kind::Count || occ.kind() == Occurrences::Kind::Dates) {
+        amount = round_cents(*per.amount * occ.times());
+      }
+
+      double* balance = balance_of(resolve(s.deposit_account_id));
+      if (balance == nullptr) continue;
+      *balance += amount;
+      m.income_applied[s.id] = amount;
+      if (per.trail.raise_count > 0) m.estimated_income_ids.insert(s.id);
+      m.total_income += amount;
+    }
+  }
+
+  void apply_one_time_income(MonthProjection& m) {
+    for (const OneTimeItem* item : items_of(income_by_month_, m.month)) {
+      if (completed("one_time_income", item->id, m.month)) continue;
+      if (double* balance = balance_of(resolve(item->account_id))) *balance += item->amount;
+      m.one_time_income.push_back(*item);
+      m.total_income += item->amount;
+    }
+  }
+
+  void apply_bills(MonthProjection& m) {
+    for (const Bill& bill : in_.bills) {
+      if (within(bill.start_month, bill.end_month, m.month)) apply_bill(bill, m);
+    }
+  }
+
+  void apply_bill(const Bill& bill, MonthProjection& m) {
+    const Occurrences occ = occurrences_in_month(bill.frequency, bill.pay_anchor_date, bill.start_month, m.month);
+    unsigned unpaid = 0;
+    switch (occ.kind()) {
+      case Occurrences::Kind::NotDue:
+        return;
+      case Occurrences::Kind::Once:
+        if (completed("bill", bill.id, m.month)) return;
+        unpaid = 1;
+        break;
+      case Occurrences::Kind::Count:
+      case Occurrences::Kind::Dates:
+        unpaid = open_occurrences(in_.completions, "bill", bill.id, m.month, occ.times());
+        if (unpaid == 0) return;
+        break;
+    }
+
+    const BillAmount per = bill_amount_for_month(bill, m.month, in_.monthly_overrides, in_.bill_changes);
+    if (per.kind == BillAmount::Kind::Ended) return;
+    double amount = unpaid > 1 ? round_cents(per.amount * unpaid) : per.amount;
+    bool estimated = per.trail.raise_count > 0;
+
+    // An envelope pays in the first month only what its recorded spending left of it.
+    if (bill.is_envelope && m.month == first_month_) {
+      auto spent = in_.month_spending.find(bill.id);
+      amount = round_cents(std::max(amount - (spent == in_.month_spending.end() ? 0.0 : spent->second), 0.0));
+      if (amount == 0.0) return;
+    }
+
+    const std::optional<int64_t> pay_to =
+        bill.pay_to_account_id && *bill.pay_to_account_id != 0 ? bill.pay_to_account_id : std::nullopt;
+    const Account* pay_to_account = account_of(pay_to);
+    double* pay_to_balance = balance_of(pay_to);
+    if (pay_to_account != nullptr && pay_to_balance != nullptr && per.kind != BillAmount::Kind::FromSet) {
+      if (auto payment = card_payment_amount(*pay_to_account, *pay_to_balance)) {
+        amount = *payment;
+        estimated = false;
+      }
+    }
+
+    std::optional<int64_t> paying = resolve(bill.pay_from_account_id);
+    if (const Account* a = account_of(paying); a != nullptr && a->type == "credit_card") paying = default_account_;
+
+    if (paying) {
+      // Money between two of the user's own accounts is a transfer, never a bill.
+      const Account* from = account_of(paying);
+      if (pay_to && *pay_to != *paying && from != nullptr && pay_to_account != nullptr &&
+          is_own_money_type(from->type) && is_own_money_type(pay_to_account->type)) {
+        return;
+      }
+      if (double* balance = balance_of(paying)) {
+        *balance -= amount;
+        m.bills_applied[bill.id] = amount;
+        if (estimated) m.estimated_bill_ids.insert(bill.id);
+        m.total_expenses += amount;
+      }
+    }
+
+    if (pay_to_balance == nullptr) return;
+    if (is_debt_type(pay_to_account->type)) {
+      pay_into_debt_account(*pay_to_account, amount, paying, paying.has_value(), bill.id, balances_, m);
+    } else {
+      *pay_to_balance += amount;
+    }
+  }
+
+  void apply_one_time_expenses(MonthProjection& m) {
+    for (const OneTimeItem* item : items_of(expenses_by_month_, m.month)) {
+      if (completed("one_time_expense", item->id, m.month)) continue;
+      // Unlike a bill, a one-time expense is paid even from a credit card.
+      if (double* balance = balance_of(resolve(item->account_id))) *balance -= item->amount;
+      m.one_time_expenses.push_back(*item);
+      m.total_expenses += item->amount;
+    }
+  }
+
+  const ProjectionInputs& in_;
+  const Date first_month_;
+  const OneTimeIndex income_by_month_;
+  const OneTimeIndex expenses_by_month_;
+  const std::optional<int64_t> default_account_;
+  const std::vector<const Transfer*> transfers_;  // in processing order, fixed for the whole call
+  Balances balances_;
+  Allowances allowances_;
+};
+
+}  // namespace
+
+CompletionKey make_completion_key(std::string_view event_type, int64_t event_id, Date month) {
+  return CompletionKey{std::string(event_type), event_id, month, 0};
+}
+
+bool is_completed(const CompletionSet& completions, std::string_view event_type, int64_t event_id, Date month,
+                  uint8_t occurrence) {
+  if (completions.empty()) return false;
+  CompletionKey key = make_completion_key(event_type, event_id, month);
+  key.occurrence = occurrence;
+  return completions.contains(key);
+}
+
+std::optional<int64_t> default_account(const ProjectionInputs& inputs) {
+  if (inputs.default_account_id && inputs.accounts.contains(*inputs.default_account_id)) {
+    return inputs.default_account_id;
+  }
+  for (const auto& [id, account] : inputs.accounts) {
+    if (account.type == "checking") return id;
+  }
+  if (!inputs.accounts.empty()) return inputs.accounts.begin()->first;
+  return std::nullopt;
+}
+
+ProjectionResult run_projection(const ProjectionInputs& inputs, Date start, Date end,
+                                std::optional<int64_t> sandbox_id) {
+  ProjectionResult result;
+  result.sandbox_id = sandbox_id;
+  result.start_month = month_start(start);
+  result.end_month = month_start(end);
+  for (const auto& [id, account] : inputs.accounts) result.account_names.emplace(id, account.name);
+  for (const auto& [id, scenario] : inputs.scenarios) result.scenario_names.emplace(id, scenario.name);
+
+  MonthLoop loop(inputs, result.start_month);
+  for (Date month = result.start_month; month <= result.end_month; month = add_months(month, 1)) {
+    result.months.emplace_hint(result.months.end(), month, loop.project(month));
+  }
+  return result;
+}
+
+}  // namespace tr
