@@ -1,0 +1,69 @@
+// What every plan-editor operation and writing command shares for reading a request: the
+// invalid-input error, its display text, the "not found" sentences, the month normaliser, the
+// required id, the event-type check and the optional-text JSON. Pure: no connection, no state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db-loader/json_util.h"
+#include "db-writer/write_error.h"
+
+namespace tr {
+
+// The invalid-input error holding a copy of `sentence`.
+[[nodiscard]] WriteError invalid_input(std::string_view sentence);
+
+// "invalid: {sentence}" or "sqlite: {cause}".
+[[nodiscard]] inline std::string display_write_error(const WriteError& e) { return e.text(); }
+
+// The names that the "not found" sentences use for each kind of item. One-time items use their
+// table's name.
+namespace item_name {
+inline constexpr std::string_view kAccount = "account";
+inline constexpr std::string_view kBill = "bill";
+inline constexpr std::string_view kBillScheduleEntry = "bill schedule entry";
+inline constexpr std::string_view kChart = "chart";
+inline constexpr std::string_view kMilestone = "milestone";
+inline constexpr std::string_view kScenario = "scenario";
+inline constexpr std::string_view kScenarioSwitch = "scenario_switch";
+inline constexpr std::string_view kTransfer = "transfer";
+inline constexpr std::string_view kIncomeStream = "income_stream";
+inline constexpr std::string_view kIncomeAdjustment = "income_adjustment";
+inline constexpr std::string_view kSandboxSession = "sandbox_session";
+inline constexpr std::string_view kOneTimeIncome = "one_time_income";
+inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
+}  // namespace item_name
+
+// The invalid-input error "{name} {id} not found".
+[[nodiscard]] WriteError not_found(std::string_view name, int64_t id);
+
+// The value of a JSON integer that fits a signed 64-bit integer; none for anything else
+// (fractions, exponents, texts, integers above INT64_MAX).
+[[nodiscard]] std::optional<int64_t> json_i64(const Json& v);
+
+// A month from a request as "YYYY-MM-01": Unicode white space trimmed, the year part (before the
+// first hyphen) 4 bytes, the month part (up to a second hyphen or the end) 2 bytes; a day is
+// dropped. The characters themselves are not checked. Otherwise "bad month: {trimmed}".
+[[nodiscard]] WriteResult<std::string> parse_month(std::string_view text);
+
+// The text with Unicode white space (the White_Space property) removed at both ends. Bytes that
+// are not UTF-8 count as not white space.
+[[nodiscard]] std::string_view trim_unicode_space(std::string_view text);
+
+// The member `key` of `body` as a signed 64-bit integer, else "{key} required".
+[[nodiscard]] WriteResult<int64_t> required_id_field(const Json& body, std::string_view key);
+
+// One of "bill", "income", "one_time_income", "one_time_expense", "transfer", byte for byte;
+// otherwise "Invalid event_type: {text}".
+[[nodiscard]] WriteResult<void> check_event_type(std::string_view text);
+
+// None as JSON null; a text (an empty one included) as a JSON string.
+[[nodiscard]] inline Json opt_text_json(const std::optional<std::string>& text) {
+  if (!text) return nullptr;
+  return *text;
+}
+
+}  // namespace tr

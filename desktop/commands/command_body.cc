@@ -1,0 +1,58 @@
+#include "desktop/commands/command_body.h"
+
+#include "db-loader/open.h"
+#include "db-writer/open_rw.h"
+#include "db-writer/request.h"
+#include "desktop/store/db_location.h"
+
+namespace tr {
+
+std::expected<std::string, CommandError> command_db_path(const App& app) {
+  auto path = resolve_db_path(app);
+  if (!path) return std::unexpected(to_command_error(std::move(path.error())));
+  return std::move(*path);
+}
+
+std::expected<DbConnection, CommandError> open_command_db(const std::string& path, DbAccess access) {
+  switch (access) {
+    case DbAccess::ReadOnly: {
+      auto db = open_read_only(path);
+      if (!db) return std::unexpected(to_command_error("open db: " + load_error_message(db.error())));
+      return std::move(*db);
+    }
+    case DbAccess::ReadWrite: {
+      auto db = open_rw(path);
+      if (!db) return std::unexpected(to_command_error("open db: " + display_write_error(db.error())));
+      return std::move(*db);
+    }
+    case DbAccess::None:
+    case DbAccess::Loader:
+      break;
+  }
+  throw std::logic_error("open_command_db: the command opens no connection of its own");
+}
+
+CommandError body_error_to_command_error(std::string_view command, BodyError e) {
+  if (auto* c = std::get_if<CommandError>(&e)) return std::move(*c);
+  std::string text(command);
+  text += ": ";
+  if (auto* w = std::get_if<WriteError>(&e)) {
+    text += display_write_error(*w);
+  } else {
+    text += load_error_message(std::get<LoadError>(e));
+  }
+  return to_command_error(std::move(text));
+}
+
+void not_available_body(CommandContext& ctx) {
+  if (ctx.entry.access != DbAccess::None) {
+    if (auto path = command_db_path(ctx.call.app); !path) {
+      respond_command(ctx.call.responder, std::unexpected(std::move(path.error())));
+      return;
+    }
+  }
+  respond_command(ctx.call.responder,
+                  std::unexpected(to_command_error(std::string(ctx.entry.name) + ": not available in this build")));
+}
+
+}  // namespace tr

@@ -1,0 +1,68 @@
+// The steps every database command shares: the database path, its own connection of the table's
+// kind, the work, the failure texts, clean-up on every path, the answer. A body states only its
+// work and its messages:
+//
+//   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+//     Transaction tx = …;                       // rolled back unless committed
+//     if (!ok) return std::unexpected(not_found(item_name::kChart, id));   // "{name}: invalid: …"
+//     if (!label) return std::unexpected(command_error_from_literal("label required"));  // bare
+//     return row_json;                          // or Json(nullptr) for no result
+//   });
+#pragma once
+
+#include <expected>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "db-loader/json_util.h"
+#include "db-loader/load_error.h"
+#include "db-loader/sqlite.h"
+#include "db-writer/write_error.h"
+#include "desktop/commands/command_error.h"
+#include "desktop/commands/command_table.h"
+
+namespace tr {
+
+// A failure of a body's work: a `WriteError` or `LoadError` is answered behind the command's
+// name ("{name}: " and its text); a `CommandError` is answered as it is.
+using BodyError = std::variant<CommandError, WriteError, LoadError>;
+using BodyResult = std::expected<Json, BodyError>;
+
+// The database path; while start-up is blocked, or when there is no data folder, the path's own
+// text unprefixed.
+[[nodiscard]] std::expected<std::string, CommandError> command_db_path(const App& app);
+
+// Opens `path` read-only or read-write; a failure is "open db: " and the open error's text.
+[[nodiscard]] std::expected<DbConnection, CommandError> open_command_db(const std::string& path, DbAccess access);
+
+// The answer text of a work failure.
+[[nodiscard]] CommandError body_error_to_command_error(std::string_view command, BodyError e);
+
+// Path, open, work, close, then the result. `work` takes `DbConnection&` and returns `BodyResult`.
+template <typename Work>
+[[nodiscard]] CommandResult db_command_result(const CommandContext& ctx, Work&& work) {
+  auto path = command_db_path(ctx.call.app);
+  if (!path) return std::unexpected(std::move(path.error()));
+  BodyResult result;
+  {
+    auto db = open_command_db(*path, ctx.entry.access);
+    if (!db) return std::unexpected(std::move(db.error()));
+    result = std::forward<Work>(work)(*db);
+  }  // the connection is closed before the answer goes out
+  if (!result) return std::unexpected(body_error_to_command_error(ctx.entry.name, std::move(result.error())));
+  return std::move(*result);
+}
+
+// `db_command_result`, answered.
+template <typename Work>
+void run_db_command(CommandContext& ctx, Work&& work) {
+  respond_command(ctx.call.responder, db_command_result(ctx, std::forward<Work>(work)));
+}
+
+// The body of every command not built yet: a database command first checks the path (so the
+// start-up block answers as it will), then "{name}: not available in this build".
+void not_available_body(CommandContext& ctx);
+
+}  // namespace tr
