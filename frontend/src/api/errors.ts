@@ -1,0 +1,69 @@
+// The page's one kind of failure and the rules that give it a code and a sentence for the user.
+
+export type ErrorCode = "confirm_required" | "budget_below_minimum" | "error";
+
+// A failed request of the page: `message` is the sentence to show, `detail` the raw text as received.
+export type UiError = Error & { code: string; detail: string };
+
+// First matching row wins; the native side derives its error codes from the same rows.
+export const ERROR_CODE_RULES: ReadonlyArray<readonly [substring: string, code: ErrorCode]> = [
+  ["confirm_required", "confirm_required"],
+  ["below the cards' combined minimum payments", "budget_below_minimum"],
+];
+
+const AMOUNT_FIELD = "Type an amount in the Amount field, for example 120.00.";
+
+// Raw validation texts (whole-text, case-sensitive) and what the user is told instead.
+export const FRIENDLY_MESSAGES: Readonly<Record<string, string>> = {
+  "label required": "Type a short name in the Label field.",
+  "name required": "Type a name in the Name field.",
+  "amount required": AMOUNT_FIELD,
+  "default_amount required": AMOUNT_FIELD,
+  "amount must be a number": AMOUNT_FIELD,
+  "amount must be non-negative":
+    "Type the amount without a minus sign. Tallyroost already knows that a bill is money going out.",
+  "start_month required": "Choose a month in the Start month field.",
+  "effective_month required": "Choose the month when the new amount starts.",
+  "planned_month required": "Choose the month this is planned for.",
+  "month required": "Choose a month.",
+  "switch_month required": "Choose the month to switch to this scenario.",
+  "stop_month required": "Choose the month when this bill stops.",
+  "cutoff_month required": "Choose the month when this income stops.",
+  "end_month must be after start_month": "The end month must be after the start month.",
+};
+
+export function technicalDetail(text: string): string {
+  return `Tallyroost could not save this. Please try again. (Technical detail \u2013 ${text})`;
+}
+
+export function errorCodeFor(text: string | null | undefined): ErrorCode {
+  const whole = text ?? "";
+  for (const [substring, code] of ERROR_CODE_RULES) {
+    if (whole.includes(substring)) return code;
+  }
+  return "error";
+}
+
+export function friendlyMessage(text: string | null | undefined): string {
+  const whole = (text ?? "").trim();
+  const core = whole.replace(/^(?:invalid|error):\s*/i, "");
+  const known = Object.hasOwn(FRIENDLY_MESSAGES, core) ? FRIENDLY_MESSAGES[core] : undefined;
+  if (known !== undefined) return known;
+  // A lower-case technical word followed by a blank ("open db: …", "amount must be …") is the
+  // native side talking; a first word ending in a colon ("update_bill: …") is shown as it is.
+  if (/^[a-z][a-z0-9_]*\s/.test(core)) return technicalDetail(core);
+  return whole;
+}
+
+// The label a message names as " in the {label} field", or null.
+export function fieldFromMessage(message: string | null | undefined): string | null {
+  const match = / in the (.+?) field\b/.exec(message ?? "");
+  return match?.[1] ?? null;
+}
+
+export function makeUiError(text: string, code?: string): UiError {
+  return Object.assign(new Error(friendlyMessage(text)), {
+    code: code ?? errorCodeFor(text),
+    detail: text,
+  });
+}

@@ -1,0 +1,13 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { StartupPlaceholder } from "./StartupPlaceholder";
+import "./styles/index.css";
+
+const root = document.getElementById("root");
+if (root === null) throw new Error('the page has no element with the id "root"');
+
+createRoot(root).render(
+  <StrictMode>
+    <StartupPlaceholder />
+  </StrictMode>,
+);
