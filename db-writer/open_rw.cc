@@ -1,12 +1,94 @@
 #include "db-writer/open_rw.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "db-loader/load_error.h"
+#include "db-writer/ensure_schema.h"
+#include "db-writer/migrate.h"
+#include "db-writer/store_helpers.h"
+
 namespace tr {
 
-// TODO(store): version check, safety copy, ensure_schema and migrate::run.
+namespace {
+
+WriteError backup_failure(const std::string& copy_path, const std::string& cause) {
+  return WriteError::invalid("could not write the pre-migration backup to " + copy_path + " (" + cause +
+                             "). Tallyroost needs to update this database's format and will not do that without "
+                             "saving a copy first — free up disk space or fix permissions on that folder, then "
+                             "reopen.");
+}
+
+// Where the copy goes: beside the file the connection has open. A plain path names it as the
+// caller wrote it; a URI is resolved to SQLite's own file name of the database.
+std::string copy_target(const DbConnection& conn, std::string_view path) {
+  if (path.starts_with("file:")) {
+    if (const char* file = sqlite3_db_filename(conn.raw(), "main"); file != nullptr && *file != '\0') {
+      return backup_path(file);
+    }
+  }
+  return backup_path(path);
+}
+
+// Copies the open database page by page through SQLite's backup interface into a new file
+// beside the copy, then renames it over the copy. A raw copy of an open database could be
+// torn, and a failed copy must never destroy the previous one.
+WriteResult<void> write_safety_copy(const DbConnection& conn, const std::string& copy_path) {
+  std::string work = copy_path + ".XXXXXX";
+  int fd = mkstemp(work.data());
+  if (fd < 0) return std::unexpected(backup_failure(copy_path, std::strerror(errno)));
+  ::close(fd);
+
+  std::string cause;
+  {
+    auto dest = DbConnection::open(work, DbConnection::kReadWriteCreate);
+    if (!dest) {
+      cause = dest.error().text();
+    } else {
+      sqlite3_backup* b = sqlite3_backup_init(dest->raw(), "main", conn.raw(), "main");
+      if (b == nullptr) {
+        cause = SqliteError::from_handle(dest->raw(), sqlite3_errcode(dest->raw())).text();
+      } else {
+        sqlite3_backup_step(b, -1);
+        int rc = sqlite3_backup_finish(b);
+        if (rc != SQLITE_OK) cause = SqliteError::from_handle(dest->raw(), rc).text();
+      }
+    }
+  }  // the copy's connection is closed before the rename
+  if (cause.empty() && std::rename(work.c_str(), copy_path.c_str()) != 0) cause = std::strerror(errno);
+  if (!cause.empty()) {
+    std::remove(work.c_str());
+    return std::unexpected(backup_failure(copy_path, cause));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string backup_path(std::string_view path) {
+  std::string p(path);
+  p += ".pre-migration.bak";
+  return p;
+}
+
 WriteResult<DbConnection> open_rw(std::string_view path) {
   auto conn = DbConnection::open(path, DbConnection::kReadWriteUri);
   if (!conn) return std::unexpected(WriteError::sqlite(conn.error()));
-  if (auto r = conn->execute_batch("PRAGMA foreign_keys = ON"); !r) return std::unexpected(WriteError::sqlite(r.error()));
+  if (auto r = set_foreign_keys(*conn, true); !r) return std::unexpected(WriteError::sqlite(r.error()));
+
+  auto version = conn->query_row("PRAGMA user_version", {}, [](const Statement& s) { return s.get_i64(0); });
+  if (!version) return std::unexpected(WriteError::sqlite(version.error()));
+  if (*version > kSchemaVersion) return std::unexpected(WriteError::invalid(schema_too_new_text(*version, kSchemaVersion)));
+  if (*version < kSchemaVersion) {
+    if (auto r = write_safety_copy(*conn, copy_target(*conn, path)); !r) return std::unexpected(r.error());
+  }
+
+  if (auto r = ensure_schema(*conn); !r) return std::unexpected(r.error());
+  if (auto r = migrate::run(*conn); !r) return std::unexpected(r.error());
   return std::move(*conn);
 }
 
