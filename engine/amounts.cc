@@ -60,48 +60,6 @@ double amount_from_own(ChangeResult& r, double own, Date start_month, std::optio
 
 }  // namespace
 
-ExplainStep ExplainStep::set_step(bool one_month, Date month, double value) {
-  ExplainStep s;
-  s.kind = Kind::set;
-  s.one_month = one_month;
-  s.month = month;
-  s.value = value;
-  return s;
-}
-
-ExplainStep ExplainStep::percent_step(bool one_month, Date month, double percent) {
-  ExplainStep s;
-  s.kind = Kind::percent;
-  s.one_month = one_month;
-  s.month = month;
-  s.percent = percent;
-  return s;
-}
-
-ExplainStep ExplainStep::resume_step(Date month) {
-  ExplainStep s;
-  s.kind = Kind::resume;
-  s.month = month;
-  return s;
-}
-
-ExplainStep ExplainStep::ends_step(bool one_month, Date month) {
-  ExplainStep s;
-  s.kind = Kind::ends;
-  s.one_month = one_month;
-  s.month = month;
-  return s;
-}
-
-ExplainStep ExplainStep::raises_step(int count, unsigned raise_month, double rate) {
-  ExplainStep s;
-  s.kind = Kind::raises;
-  s.count = count;
-  s.raise_month = raise_month;
-  s.rate = rate;
-  return s;
-}
-
 bool escalation_on(std::optional<double> rate) { return rate.has_value() && *rate != 0.0; }
 
 unsigned raise_month_of(std::optional<uint32_t> stored) { return clamp_raise_month(stored.value_or(1)); }

@@ -28,11 +28,19 @@ struct ExplainStep {
   double rate = 0.0;         // raises: the yearly fraction
 
   static ExplainStep own_step() { return {}; }
-  static ExplainStep set_step(bool one_month, Date month, double value);
-  static ExplainStep percent_step(bool one_month, Date month, double percent);
-  static ExplainStep resume_step(Date month);
-  static ExplainStep ends_step(bool one_month, Date month);
-  static ExplainStep raises_step(int count, unsigned raise_month, double rate);
+  static ExplainStep set_step(bool one_month, Date month, double value) {
+    return {.kind = Kind::set, .one_month = one_month, .month = month, .value = value};
+  }
+  static ExplainStep percent_step(bool one_month, Date month, double percent) {
+    return {.kind = Kind::percent, .one_month = one_month, .month = month, .percent = percent};
+  }
+  static ExplainStep resume_step(Date month) { return {.kind = Kind::resume, .month = month}; }
+  static ExplainStep ends_step(bool one_month, Date month) {
+    return {.kind = Kind::ends, .one_month = one_month, .month = month};
+  }
+  static ExplainStep raises_step(int count, unsigned raise_month, double rate) {
+    return {.kind = Kind::raises, .count = count, .raise_month = raise_month, .rate = rate};
+  }
 
   bool operator==(const ExplainStep&) const = default;
 };

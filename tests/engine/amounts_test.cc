@@ -4,15 +4,13 @@
 
 #include <string>
 
+#include "tests/support/dates.h"
+
 namespace tr {
 namespace {
 
-using std::chrono::day;
-using std::chrono::month;
-using std::chrono::year;
-
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
-Date ym(int y, unsigned m) { return ymd(y, m, 1); }
+using test::ym;
+using test::ymd;
 
 AmountChange set_at(Date m, double v, bool one_month = false) {
   return AmountChange{m, ChangeKind::set, v, one_month};

@@ -5,17 +5,16 @@
 #include <random>
 #include <string>
 
+#include "tests/support/dates.h"
+
 namespace tr {
 namespace {
 
 using std::chrono::day;
 using std::chrono::days;
-using std::chrono::month;
 using std::chrono::sys_days;
-using std::chrono::year;
-
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
-Date ym(int y, unsigned m) { return ymd(y, m, 1); }
+using test::ym;
+using test::ymd;
 
 Occurrences dates_in(int y, unsigned m, std::initializer_list<unsigned> days_of_month) {
   std::vector<Date> v;
