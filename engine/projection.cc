@@ -65,8 +65,9 @@ class MonthLoop {
       if (auto a = transfer_remaining_allowance(t, in.transfer_completion_totals)) allowances_.insert(*a);
     }
     for (const auto& [id, account] : in.accounts) {
-      // Debt is negative throughout: a stored 500 and a stored -500 both open at -500.
-      balances_.emplace(id, is_debt_type(account.type) ? -std::abs(account.current_balance)
+      // Debt is negative throughout: a stored 500 and a stored -500 both open at -500. Subtracting
+      // from 0 keeps a paid-off card at 0 rather than -0, which the page would show as "-$0.00".
+      balances_.emplace(id, is_debt_type(account.type) ? 0.0 - std::abs(account.current_balance)
                                                        : account.current_balance);
     }
   }
