@@ -1,11 +1,25 @@
 #include "desktop/store/db_location.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "db-loader/sqlite.h"
+#include "db-writer/open_rw.h"
 #include "desktop/startup_flag.h"
 
 namespace tr {
+
+namespace {
+
+void report(const std::string& line) {
+  std::string text = line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 std::expected<std::string, std::string> resolve_db_path(const App& app) {
   if (startup_blocked().load(std::memory_order_seq_cst) != 0) return std::unexpected(std::string(kStartupBlockedText));
@@ -15,11 +29,19 @@ std::expected<std::string, std::string> resolve_db_path(const App& app) {
   return (*dir / "data" / "tallyroost.db").string();
 }
 
-// TODO(store): first-run creation and start-up migration.
-void open_database_at_startup(const App&) {}
-
-WriteResult<void> create_fresh_db(const std::string&) {
-  return std::unexpected(WriteError::invalid("first-run creation is not built yet"));
+void open_database_at_startup(const App& app) {
+  auto path = resolve_db_path(app);
+  if (!path) {
+    report("could not resolve the database path: " + path.error());
+    return;
+  }
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0) {
+    // The open itself copies and migrates an older file; the connection is not kept.
+    if (auto conn = open_rw(*path); !conn) report("startup migration failed (will retry on first write): " + conn.error().text());
+    return;
+  }
+  if (auto r = create_fresh_db(*path); !r) report("first-run database creation failed: " + r.error().text());
 }
 
 }  // namespace tr

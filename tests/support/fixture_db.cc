@@ -1,16 +1,22 @@
 #include "tests/support/fixture_db.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "db-writer/schema.h"
+#include "db-writer/schema_create.h"
 
 namespace tr::test {
 
 namespace {
 
+[[noreturn]] void fail(const char* what, const std::string& why) {
+  throw std::runtime_error(std::string("fixture database: ") + what + ": " + why);
+}
+
 template <typename T>
 T check(SqlResult<T>&& r, const char* what) {
-  if (!r) throw std::runtime_error(std::string("fixture database: ") + what + ": " + r.error().text());
+  if (!r) fail(what, r.error().text());
   if constexpr (!std::is_void_v<T>) return std::move(*r);
 }
 
@@ -34,6 +40,11 @@ std::string version8_shape_sql() {
 }  // namespace
 
 void make_v8_db(const std::string& path) {
+  if (std::filesystem::exists(path)) fail("make_v8_db", path + " exists already");
+  if (auto r = create_fresh_db(path); !r) fail("make_v8_db", r.error().text());
+}
+
+void make_v8_db_from_texts(const std::string& path) {
   auto conn = check(DbConnection::open(path, DbConnection::kReadWriteCreate), "open");
   check(conn.execute_batch(fresh_db_batch_sql()), "version-7 batch");
   check(conn.execute_batch(version8_shape_sql()), "version-8 shape");

@@ -431,6 +431,62 @@ TEST_F(SchemaTest, UpdateTriggersStampTheDate) {
   }
 }
 
+// Tables with their columns, CHECKs, foreign keys and indexes, plus triggers, as pragmas and
+// the schema table report them; a table's own name in its CREATE text is left out, since a
+// rebuilt table carries the quoted name SQLite writes on a rename.
+std::string structure_of(const std::string& path) {
+  auto conn = DbConnection::open(path, DbConnection::kReadOnlyUri);
+  EXPECT_TRUE(conn) << conn.error().text();
+  std::string out = "user_version " + std::to_string(count(*conn, "PRAGMA user_version")) + "\n";
+  for (const auto& table : texts(*conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    out += "table " + table + "\n";
+    const std::vector<SqlParam> p = {table};
+    for (const auto& line : texts(*conn,
+                                  "SELECT cid || ' ' || name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+                                  "ifnull(dflt_value, '-') || ' ' || pk FROM pragma_table_info(?1) ORDER BY cid",
+                                  p))
+      out += "  column " + line + "\n";
+    for (const auto& line : texts(*conn,
+                                  "SELECT id || ' ' || seq || ' ' || \"table\" || ' ' || \"from\" || ' ' || "
+                                  "ifnull(\"to\", '-') || ' ' || on_update || ' ' || on_delete || ' ' || match "
+                                  "FROM pragma_foreign_key_list(?1) ORDER BY id, seq",
+                                  p))
+      out += "  foreign key " + line + "\n";
+    for (const auto& index : texts(*conn, "SELECT name FROM pragma_index_list(?1) ORDER BY name", p)) {
+      out += "  index " + index + ":";
+      for (const auto& line : texts(*conn,
+                                    "SELECT (SELECT \"unique\" || origin || partial FROM pragma_index_list(?1) "
+                                    "WHERE name = ?2) || ' ' || group_concat(ifnull(name, '-') || ' ' || \"desc\", "
+                                    "', ') FROM (SELECT * FROM pragma_index_xinfo(?2) WHERE key = 1 ORDER BY seqno)",
+                                    {table, index}))
+        out += " " + line;
+      out += "\n";
+    }
+    for (const auto& sql : texts(*conn,
+                                 "SELECT substr(sql, instr(sql, '(')) FROM sqlite_master WHERE type = 'table' AND "
+                                 "name = ?1",
+                                 p))
+      out += "  definition " + sql + "\n";
+    // The rebuild of a table leaves its own mark in sqlite_sequence: data, not structure.
+    if (table != "sqlite_sequence")
+      out += "  rows " + std::to_string(count(*conn, "SELECT count(*) FROM \"" + table + "\"")) + "\n";
+  }
+  for (const auto& line : texts(*conn,
+                                "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '-') FROM "
+                                "sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name"))
+    out += line + "\n";
+  return out;
+}
+
+TEST(SchemaStructure, FirstRunCreationAndTheSchemaTextsAgree) {
+  test::TempDir dir;
+  test::make_v8_db(dir.file("created.db"));
+  test::make_v8_db_from_texts(dir.file("texts.db"));
+  std::string created = structure_of(dir.file("created.db"));
+  EXPECT_NE(created.find("table transfers"), std::string::npos);
+  EXPECT_EQ(created, structure_of(dir.file("texts.db")));
+}
+
 TEST(SchemaTexts, QuotedListsAndBuildersTakeTheirNames) {
   EXPECT_EQ(sql_quoted_list(BILL_FREQUENCIES),
             "'every_2_weeks', 'monthly', 'every_2_months', 'quarterly', 'semiannual', 'annual'");

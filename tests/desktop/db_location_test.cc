@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "db-writer/schema.h"
+#include "desktop/startup_flag.h"
+#include "desktop/store/db_location.h"
+#include "tests/support/temp_dir.h"
+
+namespace tr {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class BlockedFlag {
+ public:
+  explicit BlockedFlag(bool on) { startup_blocked().store(on ? 1 : 0); }
+  ~BlockedFlag() { startup_blocked().store(0); }
+};
+
+// An application whose data folder is chosen by the test.
+class TestApp : public App {
+ public:
+  explicit TestApp(std::expected<fs::path, std::string> dir) : dir_(std::move(dir)) {}
+  std::expected<fs::path, std::string> app_data_dir() const override { return dir_; }
+
+ private:
+  std::expected<fs::path, std::string> dir_;
+};
+
+TEST(ResolveDbPath, PicksThePathInOrder) {
+  struct Case {
+    const char* name;
+    bool blocked;
+    std::optional<std::string> env;
+    std::expected<fs::path, std::string> app_dir;
+    std::expected<std::string, std::string> want;
+  };
+  const std::string blocked = "Tallyroost is already open in another window. Close it first.";
+  const std::vector<Case> cases = {
+      {"blocked wins over the variable", true, "/tmp/x.db", fs::path("/home/u/app"), std::unexpected(blocked)},
+      {"blocked wins over a missing folder", true, std::nullopt, std::unexpected("no home"), std::unexpected(blocked)},
+      {"variable verbatim", false, "/tmp/x.db", fs::path("/home/u/app"), "/tmp/x.db"},
+      {"relative variable unchanged", false, "rel/../x.db", fs::path("/home/u/app"), "rel/../x.db"},
+      {"empty variable gives an empty path", false, "", fs::path("/home/u/app"), ""},
+      {"variable that is not UTF-8 is ignored", false, "/tmp/\xff.db", fs::path("/home/u/app"),
+       "/home/u/app/data/tallyroost.db"},
+      {"application folder", false, std::nullopt, fs::path("/home/u/app"), "/home/u/app/data/tallyroost.db"},
+      {"application folder missing", false, std::nullopt, std::unexpected("no home"),
+       std::unexpected("app_data_dir: no home")},
+  };
+  for (const auto& c : cases) {
+    BlockedFlag flag(c.blocked);
+    EnvVar env("TALLYROOST_DB", c.env);
+    EXPECT_EQ(resolve_db_path(TestApp(c.app_dir)), c.want) << c.name;
+  }
+}
+
+// What open_database_at_startup writes to standard error.
+std::string startup_lines(const App& app) {
+  ::testing::internal::CaptureStderr();
+  open_database_at_startup(app);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+int64_t int_of(const std::string& path, const std::string& sql) {
+  auto conn = DbConnection::open(path, DbConnection::kReadOnlyUri);
+  EXPECT_TRUE(conn) << conn.error().text();
+  if (!conn) return -1;
+  auto r = conn->query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); });
+  EXPECT_TRUE(r) << sql << ": " << r.error().text();
+  return r ? *r : -1;
+}
+
+TEST(OpenDatabaseAtStartup, FirstStartCreatesTheDatabase) {
+  test::TempDir dir;
+  EnvVar env("TALLYROOST_DB", std::nullopt);
+  TestApp app(dir.path() / "com.tallyroost");
+  EXPECT_EQ(startup_lines(app), "");
+  std::string path = (dir.path() / "com.tallyroost" / "data" / "tallyroost.db").string();
+  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(int_of(path, "SELECT count(*) FROM sqlite_master WHERE name = 'one_time_transfers'"), 0);
+  EXPECT_EQ(int_of(path, "SELECT count(*) FROM scenarios"), 1);
+  EXPECT_FALSE(fs::exists(path + ".creating"));
+  // A second start only opens it.
+  EXPECT_EQ(startup_lines(app), "");
+  EXPECT_FALSE(fs::exists(path + ".pre-migration.bak"));
+}
+
+TEST(OpenDatabaseAtStartup, OlderDatabaseIsMigrated) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  {
+    auto c = DbConnection::open(path, DbConnection::kReadWriteCreate);
+    ASSERT_TRUE(c && c->execute_batch(fresh_db_batch_sql()));
+  }
+  EnvVar env("TALLYROOST_DB", path);
+  EXPECT_EQ(startup_lines(TestApp(std::unexpected("unused"))), "");
+  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(int_of(path + ".pre-migration.bak", "PRAGMA user_version"), 7);
+}
+
+TEST(OpenDatabaseAtStartup, ProblemsBecomeLines) {
+  test::TempDir dir;
+  { std::ofstream(dir.file("file")) << "x"; }
+  std::string stuck = dir.file("stuck.db");
+  {
+    auto c = DbConnection::open(stuck, DbConnection::kReadWriteCreate);
+    ASSERT_TRUE(c && c->execute_batch(fresh_db_batch_sql()));
+    ASSERT_TRUE(c->execute_batch("CREATE TABLE transfer_changes (id INTEGER);"));
+  }
+  struct Case {
+    const char* name;
+    bool blocked;
+    std::optional<std::string> env;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"blocked", true, dir.file("any.db"),
+       "could not resolve the database path: Tallyroost is already open in another window. Close it first.\n"},
+      {"migration fails", false, stuck,
+       "startup migration failed (will retry on first write): sqlite: table transfer_changes already exists\n"},
+      {"creation fails", false, dir.file("file") + "/data/plan.db",
+       "first-run database creation failed: invalid: could not create the folder " + dir.file("file") +
+           "/data (Not a directory)\n"},
+  };
+  for (const auto& c : cases) {
+    BlockedFlag flag(c.blocked);
+    EnvVar env("TALLYROOST_DB", c.env);
+    EXPECT_EQ(startup_lines(TestApp(std::unexpected("no folder"))), c.line) << c.name;
+  }
+  EXPECT_EQ(int_of(stuck, "PRAGMA user_version"), 7);
+  EXPECT_FALSE(fs::exists(dir.file("any.db")));
+}
+
+}  // namespace
+}  // namespace tr

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "db-writer/schema_create.h"
+#include "tests/support/temp_dir.h"
+
+namespace tr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int64_t int_of(const std::string& path, const std::string& sql) {
+  auto conn = DbConnection::open(path, DbConnection::kReadOnlyUri);
+  EXPECT_TRUE(conn) << conn.error().text();
+  if (!conn) return -1;
+  auto r = conn->query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); });
+  EXPECT_TRUE(r) << sql << ": " << r.error().text();
+  return r ? *r : -1;
+}
+
+std::vector<std::string> files_in(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(CreateFreshDb, BuildsVersionEightWithItsFolders) {
+  test::TempDir dir;
+  std::string path = (dir.path() / "data" / "tallyroost.db").string();
+  auto r = create_fresh_db(path);
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(int_of(path, "SELECT count(*) FROM sqlite_master WHERE name = 'one_time_transfers'"), 0);
+  EXPECT_EQ(int_of(path, "SELECT count(*) FROM scenarios WHERE name = 'Current' AND is_baseline = 1"), 1);
+  EXPECT_EQ(int_of(path, "SELECT count(*) FROM user_settings"), 1);
+  EXPECT_EQ(int_of(path, "SELECT count(*) FROM chart_series WHERE series_type = 'net_worth'"), 1);
+  EXPECT_EQ(files_in(dir.path() / "data"), std::vector<std::string>{"tallyroost.db"});
+}
+
+TEST(CreateFreshDb, StaleWorkFileIsRebuilt) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  { std::ofstream(path + ".creating") << "half a database from an interrupted start"; }
+  auto r = create_fresh_db(path);
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"plan.db"});
+}
+
+TEST(CreateFreshDb, ExistingFileIsLeftAlone) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  { std::ofstream(path) << "not touched"; }
+  ASSERT_TRUE(create_fresh_db(path));
+  EXPECT_EQ(bytes_of(path), "not touched");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"plan.db"});
+}
+
+TEST(CreateFreshDb, FailuresGiveTheirTexts) {
+  test::TempDir dir;
+  { std::ofstream(dir.file("file")) << "x"; }
+  fs::create_directory(dir.path() / "taken.db.creating");
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {dir.file("file") + "/sub/plan.db",
+       "invalid: could not create the folder " + dir.file("file") + "/sub (Not a directory)"},
+      // A folder in the way of the work file: it cannot be deleted, so the open fails.
+      {dir.file("taken.db"), "sqlite: unable to open database file: " + dir.file("taken.db.creating")},
+  };
+  for (const auto& c : cases) {
+    auto r = create_fresh_db(c.path);
+    ASSERT_FALSE(r) << c.path;
+    EXPECT_EQ(r.error().text(), c.text);
+    EXPECT_FALSE(fs::exists(c.path));
+  }
+}
+
+TEST(MoveNewDatabase, NeverReplacesADatabaseThatAppearedMeanwhile) {
+  test::TempDir dir;
+  std::string work = dir.file("plan.db.creating"), path = dir.file("plan.db");
+  { std::ofstream(work) << "mine"; }
+  { std::ofstream(path) << "the other start's"; }
+  ASSERT_TRUE(move_new_database(work, path));
+  EXPECT_EQ(bytes_of(path), "the other start's");
+  EXPECT_FALSE(fs::exists(work));
+
+  { std::ofstream(work) << "mine"; }
+  fs::remove(path);
+  ASSERT_TRUE(move_new_database(work, path));
+  EXPECT_EQ(bytes_of(path), "mine");
+  EXPECT_FALSE(fs::exists(work));
+
+  { std::ofstream(work) << "mine"; }
+  std::string nowhere = dir.file("gone") + "/plan.db";
+  auto r = move_new_database(work, nowhere);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), "invalid: could not move the new database into " + nowhere + " (No such file or directory)");
+  EXPECT_TRUE(fs::exists(work));
+}
+
+}  // namespace
+}  // namespace tr
