@@ -4,6 +4,8 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 
 file(GLOB_RECURSE _desktop_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/*.cc)
 list(FILTER _desktop_srcs EXCLUDE REGEX "/desktop/main\\.cc$")
@@ -11,6 +13,8 @@ add_library(tr_desktop STATIC ${_desktop_srcs})
 target_include_directories(tr_desktop PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tr_desktop PUBLIC tr_writer PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::ICU
                       PkgConfig::CURL PkgConfig::BROTLI Threads::Threads)
+# The headless door (loopback HTTP) and the constant-time key comparison.
+target_link_libraries(tr_desktop PUBLIC PkgConfig::HTTPLIB PkgConfig::LIBCRYPTO)
 
 # The embedded page assets (generated from frontend/dist when it exists).
 include(${CMAKE_SOURCE_DIR}/cmake/assets.cmake OPTIONAL)

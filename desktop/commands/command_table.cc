@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "desktop/commands/command_body.h"
+#include "desktop/shell/startup_gate.h"
 
 namespace tr {
 
@@ -178,11 +179,11 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"check_for_update", kManual, A::None, kStub},
     {"open_website", kNoArgs, A::None, kStub},
     {"open_download", kVersion, A::None, kStub},
-    {"startup_state", kNoArgs, A::None, kStub},
-    {"startup_retry", kNoArgs, A::None, kStub},
-    {"startup_close_other", kNoArgs, A::None, kStub},
-    {"startup_quit", kNoArgs, A::None, kStub},
-    {"quit_app", kNoArgs, A::None, kStub},
+    {"startup_state", kNoArgs, A::None, startup_state_body},
+    {"startup_retry", kNoArgs, A::None, startup_retry_body},
+    {"startup_close_other", kNoArgs, A::None, startup_close_other_body},
+    {"startup_quit", kNoArgs, A::None, startup_quit_body},
+    {"quit_app", kNoArgs, A::None, startup_quit_body},
 });
 
 constexpr size_t kCommandCount = kCommands.size();

@@ -1,0 +1,4 @@
+// The program `tallyroost`. It takes no command-line options.
+#include "desktop/shell/run.h"
+
+int main() { return tr::run(); }

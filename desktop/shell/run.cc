@@ -1,0 +1,97 @@
+#include "desktop/shell/run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "desktop/app.h"
+#include "desktop/platform/threads.h"
+#include "desktop/shell/app_context.h"
+#include "desktop/shell/bridge_key.h"
+#include "desktop/shell/headless_door.h"
+#include "desktop/shell/main_loop.h"
+#include "desktop/shell/startup_gate.h"
+
+namespace tr {
+
+namespace {
+
+bool env_is(const char* name, std::string_view value) {
+  const char* v = std::getenv(name);
+  return v != nullptr && value == v;
+}
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int run() {
+  auto key = make_bridge_key();
+  if (!key) {
+    std::fprintf(stderr, "tallyroost: could not make the bridge key: %s\n", key.error().c_str());
+    return 1;
+  }
+
+  App app;
+  std::optional<AppContext> context;
+  if (!run_on_thread_with_stack(kLargeStackBytes, [&context] { context = build_app_context(); })) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    return 1;
+  }
+
+  if (!env_is("TALLYROOST_HEADLESS", "1")) {
+    if (has_display()) {
+      std::fputs("tallyroost: this build has no window yet; the page is served on 127.0.0.1 instead. "
+                 "Open the address below in a browser.\n",
+                 stderr);
+    } else {
+      std::fputs("tallyroost: no display found; the page is served on 127.0.0.1 instead. "
+                 "Open the address below in a browser.\n",
+                 stderr);
+    }
+  }
+  auto port = door_port_from_env(std::getenv("TALLYROOST_PORT"));
+  if (!port) {
+    std::fprintf(stderr, "tallyroost: %s\n", port.error().c_str());
+    return 1;
+  }
+
+  MainLoop loop;
+  app.set_exit_handler([&loop](int code) {
+    loop.request_exit(code);
+    return true;
+  });
+  HeadlessDoor door(app, loop, *key);
+  if (auto started = door.start(*port); !started) {
+    std::fprintf(stderr, "tallyroost: %s\n", started.error().c_str());
+    return 1;
+  }
+  if (!watch_termination_signals([&loop] { loop.request_exit(0); })) {
+    std::fputs("tallyroost: could not watch for termination signals\n", stderr);
+    return 1;
+  }
+
+  // Calls that arrive meanwhile wait in the loop: none runs before the hook has decided.
+  app_setup(app);
+  std::printf("%s\n", door.ready_line().c_str());
+  std::fflush(stdout);
+
+  int code = loop.run();
+  door.stop();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Tasks may still wait on other copies; they hold nothing that must be closed, so the process
+  // ends here instead of waiting for them.
+  ::_exit(code);
+}
+
+}  // namespace tr

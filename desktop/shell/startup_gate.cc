@@ -1,0 +1,90 @@
+#include "desktop/shell/startup_gate.h"
+
+#include <shared_mutex>
+
+#include "desktop/commands/command_error.h"
+#include "desktop/commands/dispatch.h"
+#include "desktop/shell/instance_guard.h"
+#include "desktop/startup_flag.h"
+#include "desktop/store/db_location.h"
+
+namespace tr {
+
+namespace {
+
+// Held shared by every command while it runs, exclusively by a task that prepares the database
+// after start-up, so no command copies, migrates or opens the file meanwhile.
+std::shared_mutex& preparation_lock() {
+  static std::shared_mutex lock;
+  return lock;
+}
+
+// True on a thread that is running a command and so already holds the lock shared.
+thread_local bool running_command = false;
+
+void answer(Responder& responder, const Json& value) { respond_json(responder, std::expected<Json, Json>(value)); }
+
+// Clears the flag and prepares the database, unless another call cleared it first.
+void prepare_if_first(App& app) {
+  if (running_command) {
+    // A command on the main thread: no other command runs, and a task can only take the lock
+    // exclusively after this command has ended, by which time the flag is already clear.
+    if (startup_blocked().exchange(0) != 0) open_database_at_startup(app);
+    return;
+  }
+  std::unique_lock lock(preparation_lock());
+  if (startup_blocked().exchange(0) != 0) open_database_at_startup(app);
+}
+
+}  // namespace
+
+void app_setup(App& app) {
+  if (find_other_copies().empty()) {
+    open_database_at_startup(app);
+  } else {
+    startup_blocked().exchange(1);
+  }
+}
+
+Json startup_state_json() { return Json{{"blocked", startup_blocked().load() != 0}}; }
+
+Json retry_startup(App& app) {
+  if (startup_blocked().load() != 0 && find_other_copies().empty()) prepare_if_first(app);
+  return startup_state_json();
+}
+
+void exit_app(App& app) { app.request_exit(0); }
+
+bool deliver_call(Call call) {
+  std::shared_lock lock(preparation_lock());
+  running_command = true;
+  bool handled = invoke_handler(std::move(call));
+  running_command = false;
+  return handled;
+}
+
+void startup_state_body(CommandContext& ctx) { answer(ctx.call.responder, startup_state_json()); }
+
+void startup_retry_body(CommandContext& ctx) { answer(ctx.call.responder, retry_startup(ctx.call.app)); }
+
+void startup_close_other_body(CommandContext& ctx) {
+  App& app = ctx.call.app;
+  app.runtime().spawn([&app, responder = std::move(ctx.call.responder)]() mutable {
+    app.runtime().spawn_blocking<bool>(
+        [] { return end_other_copies(); },
+        [&app, responder = std::move(responder)](std::optional<bool> ended) mutable {
+          if (ended.value_or(false)) {
+            answer(responder, retry_startup(app));
+          } else {
+            answer(responder, Json{{"blocked", true}, {"could_not_close", true}});
+          }
+        });
+  });
+}
+
+void startup_quit_body(CommandContext& ctx) {
+  exit_app(ctx.call.app);
+  answer(ctx.call.responder, Json(nullptr));
+}
+
+}  // namespace tr

@@ -1,0 +1,40 @@
+// The start-up gate: the setup hook's decision, the commands through which the page learns of a
+// block and resolves it, and the quit commands. Also the one way both doors hand a call to the
+// dispatcher, which keeps commands away from the database while it is being prepared.
+#pragma once
+
+#include "db-loader/json_util.h"
+#include "desktop/app.h"
+#include "desktop/commands/call.h"
+#include "desktop/commands/command_table.h"
+
+namespace tr {
+
+// The setup hook: called once on the main thread before any command. With another copy running it
+// sets the start-up-blocked flag and leaves the database alone; otherwise it prepares the database
+// (problems go to standard error only).
+void app_setup(App& app);
+
+// {"blocked": <flag>}.
+[[nodiscard]] Json startup_state_json();
+
+// With the flag set and no other copy found: clears the flag and prepares the database. Only the
+// call whose exchange cleared the flag prepares; commands wait until it is done. Answers the state.
+[[nodiscard]] Json retry_startup(App& app);
+
+// Asks the event loop to end the program with exit code 0.
+void exit_app(App& app);
+
+// Hands a call to the dispatcher on the main thread, after any database preparation under way has
+// finished; true when the name was a command. Every door goes through here.
+bool deliver_call(Call call);
+
+// The command bodies of the dispatcher's table. `startup_close_other` moves the call's responder
+// into its task and answers from there; `startup_quit` is also the body of `quit_app`. None reads
+// an argument.
+void startup_state_body(CommandContext& ctx);
+void startup_retry_body(CommandContext& ctx);
+void startup_close_other_body(CommandContext& ctx);
+void startup_quit_body(CommandContext& ctx);
+
+}  // namespace tr
