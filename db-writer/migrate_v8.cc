@@ -21,8 +21,6 @@ namespace {
 // The account types that hold the user's own money, as an SQL list.
 constexpr std::string_view kOwnAccountTypes = "'checking', 'savings', 'investment', 'other'";
 
-WriteError sql_failure(const SqliteError& e) { return WriteError::sqlite(e); }
-
 SqlResult<bool> table_exists(const DbConnection& conn, std::string_view table) {
   return conn.query_row("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)",
                         {std::string(table)}, [](const Statement& s) { return s.get_flag(0); });
@@ -172,12 +170,12 @@ SqlResult<std::optional<std::string>> skip_reason(const DbConnection& conn, cons
 
 WriteResult<void> copy_one_time_transfers(const DbConnection& conn) {
   auto fallback = pick_default_pay_from_account(conn);
-  if (!fallback) return std::unexpected(sql_failure(fallback.error()));
+  if (!fallback) return std::unexpected(WriteError::sqlite(fallback.error()));
   auto rows = conn.query_all(
       "SELECT id, label, amount, planned_month, from_account_id, to_account_id, sandbox_session_id, notes, "
       "created_at FROM one_time_transfers ORDER BY id",
       {}, read_one_time_transfer);
-  if (!rows) return std::unexpected(sql_failure(rows.error()));
+  if (!rows) return std::unexpected(WriteError::sqlite(rows.error()));
 
   std::vector<int64_t> skipped;
   for (OneTimeTransfer& t : *rows) {
@@ -187,7 +185,7 @@ WriteResult<void> copy_one_time_transfers(const DbConnection& conn) {
       t.notes = (!t.notes || is_blank(*t.notes)) ? added : *t.notes + "\n" + added;
     }
     auto reason = skip_reason(conn, t);
-    if (!reason) return std::unexpected(sql_failure(reason.error()));
+    if (!reason) return std::unexpected(WriteError::sqlite(reason.error()));
     if (*reason) {
       note("schema v8: one-time transfer " + std::to_string(t.id) + " \"" + t.label + "\" not copied: " + **reason);
       skipped.push_back(t.id);
@@ -199,7 +197,7 @@ WriteResult<void> copy_one_time_transfers(const DbConnection& conn) {
         "VALUES (?1, ?2, ?3, ?4, 'once', 'fixed', ?5, ?6, ?6, ?7, ?8, ?9)",
         {t.id, t.label, *t.from, *t.to, t.amount, t.planned_month, opt_param(t.notes), opt_param(t.sandbox),
          t.created_at});
-    if (!inserted) return std::unexpected(sql_failure(inserted.error()));
+    if (!inserted) return std::unexpected(WriteError::sqlite(inserted.error()));
   }
 
   if (skipped.empty()) return {};
@@ -261,7 +259,7 @@ WriteResult<void> delete_own_account_bills(const DbConnection& conn) {
         if (!label) return std::unexpected(label.error());
         return OwnAccountBill{*id, std::move(*label)};
       });
-  if (!bills) return std::unexpected(sql_failure(bills.error()));
+  if (!bills) return std::unexpected(WriteError::sqlite(bills.error()));
   if (bills->empty()) return {};
 
   std::vector<int64_t> ids;
@@ -269,13 +267,13 @@ WriteResult<void> delete_own_account_bills(const DbConnection& conn) {
   const std::string in_list = "(" + id_list_text(ids) + ")";
 
   auto keys = foreign_keys_into_bills(conn);
-  if (!keys) return std::unexpected(sql_failure(keys.error()));
+  if (!keys) return std::unexpected(WriteError::sqlite(keys.error()));
   for (const auto& k : *keys) {
     const std::string table = quote_identifier(k.table), column = quote_identifier(k.column);
     const std::string sql = k.set_null
                                 ? "UPDATE " + table + " SET " + column + " = NULL WHERE " + column + " IN " + in_list
                                 : "DELETE FROM " + table + " WHERE " + column + " IN " + in_list;
-    if (auto r = conn.execute(sql); !r) return std::unexpected(sql_failure(r.error()));
+    if (auto r = conn.execute(sql); !r) return std::unexpected(WriteError::sqlite(r.error()));
   }
 
   if (auto r = execute_if_table(conn, "event_completions",
@@ -287,7 +285,7 @@ WriteResult<void> delete_own_account_bills(const DbConnection& conn) {
       !r)
     return r;
   if (auto r = conn.execute("DELETE FROM bills WHERE id IN " + in_list); !r)
-    return std::unexpected(sql_failure(r.error()));
+    return std::unexpected(WriteError::sqlite(r.error()));
 
   for (const auto& b : *bills)
     note("schema v8: bill " + std::to_string(b.id) + " \"" + b.label +
@@ -296,7 +294,7 @@ WriteResult<void> delete_own_account_bills(const DbConnection& conn) {
   auto left = conn.query_row("SELECT COUNT(*) FROM bills b JOIN accounts a ON a.id = b.pay_to_account_id WHERE a.type "
                              "IN (" + std::string(kOwnAccountTypes) + ")",
                              {}, [](const Statement& s) { return s.get_i64(0); });
-  if (!left) return std::unexpected(sql_failure(left.error()));
+  if (!left) return std::unexpected(WriteError::sqlite(left.error()));
   if (*left != 0)
     return std::unexpected(
         WriteError::invalid("schema v8 upgrade stopped: a bill that moves money between your accounts is still there"));
@@ -317,7 +315,7 @@ SqlResult<bool> can_find_own_account_bills(const DbConnection& conn) {
 
 WriteResult<void> reshape_event_completions(const DbConnection& conn) {
   auto exists = table_exists(conn, "event_completions");
-  if (!exists) return std::unexpected(sql_failure(exists.error()));
+  if (!exists) return std::unexpected(WriteError::sqlite(exists.error()));
   if (!*exists)
     return lift(conn.execute_batch(event_completions_table_sql("event_completions") + "\n" +
                                    std::string(event_completions_index_sql)));
@@ -330,33 +328,33 @@ WriteResult<void> reshape_event_completions(const DbConnection& conn) {
 
 WriteResult<void> upgrade_to_v8(const DbConnection& conn) {
   auto done = table_exists(conn, "transfers");
-  if (!done) return std::unexpected(sql_failure(done.error()));
+  if (!done) return std::unexpected(WriteError::sqlite(done.error()));
   if (*done) return {};
 
   auto baseline = foreign_key_violations(conn);
-  if (!baseline) return std::unexpected(sql_failure(baseline.error()));
+  if (!baseline) return std::unexpected(WriteError::sqlite(baseline.error()));
 
   if (auto r = conn.execute_batch(transfers_table_sql("transfers") + "\n" +
                                   transfer_changes_table_sql("transfer_changes") + "\n" +
                                   std::string(transfers_index_sql));
       !r)
-    return std::unexpected(sql_failure(r.error()));
+    return std::unexpected(WriteError::sqlite(r.error()));
 
   auto one_time = table_exists(conn, "one_time_transfers");
-  if (!one_time) return std::unexpected(sql_failure(one_time.error()));
+  if (!one_time) return std::unexpected(WriteError::sqlite(one_time.error()));
   if (*one_time) {
     if (auto r = copy_one_time_transfers(conn); !r) return r;
   }
 
   auto own_bills = can_find_own_account_bills(conn);
-  if (!own_bills) return std::unexpected(sql_failure(own_bills.error()));
+  if (!own_bills) return std::unexpected(WriteError::sqlite(own_bills.error()));
   if (*own_bills) {
     if (auto r = delete_own_account_bills(conn); !r) return r;
   }
 
   if (auto r = reshape_event_completions(conn); !r) return r;
   if (auto r = conn.execute_batch("DROP TABLE IF EXISTS one_time_transfers;"); !r)
-    return std::unexpected(sql_failure(r.error()));
+    return std::unexpected(WriteError::sqlite(r.error()));
   return foreign_key_guard(conn, *baseline, "v8");
 }
 
