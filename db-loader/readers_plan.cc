@@ -6,22 +6,23 @@ namespace tr {
 
 namespace {
 
-// The stored texts of one row, kept until every row has been read.
-struct RawIncome {
-  IncomeStream rec;
+// The stored schedule texts of an income stream or a bill, kept until every row has been read.
+struct ScheduleTexts {
   std::string start_month;
   std::optional<std::string> end_month;
   std::optional<int64_t> raise_month;
   std::optional<std::string> pay_anchor_date;
 };
 
+struct RawIncome {
+  IncomeStream rec;
+  ScheduleTexts texts;
+};
+
 struct RawBill {
   Bill rec;
-  std::string start_month;
-  std::optional<std::string> end_month;
+  ScheduleTexts texts;
   std::optional<std::string> loan_origination_date;
-  std::optional<int64_t> raise_month;
-  std::optional<std::string> pay_anchor_date;
 };
 
 // The pay anchor's failure names the stored text as well as the parser's reason.
@@ -30,6 +31,22 @@ LoadResult<std::optional<Date>> parse_pay_anchor(const std::optional<std::string
   auto d = parse_date_text(*text);
   if (!d) return std::unexpected(LoadError::month_parse("pay_anchor_date " + *text + ": " + d.error()));
   return std::optional<Date>(*d);
+}
+
+// Parses the pay anchor, then the start month, then the end month into the record.
+template <typename Rec>
+LoadResult<void> apply_schedule(const ScheduleTexts& t, Rec& rec) {
+  auto anchor = parse_pay_anchor(t.pay_anchor_date);
+  if (!anchor) return std::unexpected(std::move(anchor.error()));
+  auto start = parse_stored_date(t.start_month);
+  if (!start) return std::unexpected(std::move(start.error()));
+  auto end = parse_stored_opt_date(t.end_month);
+  if (!end) return std::unexpected(std::move(end.error()));
+  rec.pay_anchor_date = *anchor;
+  rec.start_month = *start;
+  rec.end_month = *end;
+  rec.raise_month = raise_month_of(t.raise_month);
+  return {};
 }
 
 }  // namespace
@@ -99,12 +116,12 @@ LoadResult<std::vector<IncomeStream>> read_income_streams(const DbConnection& co
     r.rec.label = c.opt_text();
     r.rec.amount = c.real();
     r.rec.frequency = c.text();
-    r.start_month = c.text();
-    r.end_month = c.opt_text();
+    r.texts.start_month = c.text();
+    r.texts.end_month = c.opt_text();
     r.rec.deposit_account_id = c.opt_integer();
     r.rec.escalation_rate = c.opt_real();
-    r.raise_month = c.opt_integer();
-    r.pay_anchor_date = c.opt_text();
+    r.texts.raise_month = c.opt_integer();
+    r.texts.pay_anchor_date = c.opt_text();
     return c.finish(std::move(r));
   });
   if (!rows) return std::unexpected(std::move(rows.error()));
@@ -112,16 +129,7 @@ LoadResult<std::vector<IncomeStream>> read_income_streams(const DbConnection& co
   std::vector<IncomeStream> out;
   out.reserve(rows->size());
   for (auto& r : *rows) {
-    auto anchor_date = parse_pay_anchor(r.pay_anchor_date);
-    if (!anchor_date) return std::unexpected(std::move(anchor_date.error()));
-    auto start = parse_stored_date(r.start_month);
-    if (!start) return std::unexpected(std::move(start.error()));
-    auto end = parse_stored_opt_date(r.end_month);
-    if (!end) return std::unexpected(std::move(end.error()));
-    r.rec.pay_anchor_date = *anchor_date;
-    r.rec.start_month = *start;
-    r.rec.end_month = *end;
-    r.rec.raise_month = raise_month_of(r.raise_month);
+    if (auto ok = apply_schedule(r.texts, r.rec); !ok) return std::unexpected(std::move(ok.error()));
     out.push_back(std::move(r.rec));
   }
   return out;
@@ -144,8 +152,8 @@ LoadResult<std::vector<Bill>> read_bills(const DbConnection& conn, std::optional
     r.rec.category = c.opt_text();
     r.rec.default_amount = c.real();
     r.rec.frequency = c.text();
-    r.start_month = c.text();
-    r.end_month = c.opt_text();
+    r.texts.start_month = c.text();
+    r.texts.end_month = c.opt_text();
     r.rec.is_seasonal = c.flag();
     r.rec.pay_from_account_id = c.opt_integer();
     r.rec.loan_is_amortized = c.flag();
@@ -158,8 +166,8 @@ LoadResult<std::vector<Bill>> read_bills(const DbConnection& conn, std::optional
     r.rec.auto_source_account_id = c.opt_integer();
     r.rec.pay_to_account_id = c.opt_integer();
     r.rec.is_envelope = c.flag();
-    r.raise_month = c.opt_integer();
-    r.pay_anchor_date = c.opt_text();
+    r.texts.raise_month = c.opt_integer();
+    r.texts.pay_anchor_date = c.opt_text();
     return c.finish(std::move(r));
   });
   if (!rows) return std::unexpected(std::move(rows.error()));
@@ -167,19 +175,10 @@ LoadResult<std::vector<Bill>> read_bills(const DbConnection& conn, std::optional
   std::vector<Bill> out;
   out.reserve(rows->size());
   for (auto& r : *rows) {
-    auto anchor_date = parse_pay_anchor(r.pay_anchor_date);
-    if (!anchor_date) return std::unexpected(std::move(anchor_date.error()));
-    auto start = parse_stored_date(r.start_month);
-    if (!start) return std::unexpected(std::move(start.error()));
-    auto end = parse_stored_opt_date(r.end_month);
-    if (!end) return std::unexpected(std::move(end.error()));
+    if (auto ok = apply_schedule(r.texts, r.rec); !ok) return std::unexpected(std::move(ok.error()));
     auto origination = parse_stored_opt_date(r.loan_origination_date);
     if (!origination) return std::unexpected(std::move(origination.error()));
-    r.rec.pay_anchor_date = *anchor_date;
-    r.rec.start_month = *start;
-    r.rec.end_month = *end;
     r.rec.loan_origination_date = *origination;
-    r.rec.raise_month = raise_month_of(r.raise_month);
     out.push_back(std::move(r.rec));
   }
   return out;

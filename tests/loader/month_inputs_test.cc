@@ -13,11 +13,7 @@ using namespace std::chrono;
 
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
-class MonthInputsLoad : public ::testing::Test {
- protected:
-  test::TempDir dir;
-  std::string path = dir.file("plan.db");
-  DbConnection db = test::open_v8_db(path);
+class MonthInputsLoad : public ::testing::Test, protected test::PlanDb {
 };
 
 TEST_F(MonthInputsLoad, NewPlanGivesEmptyInputsAndTheBaseline) {

@@ -15,10 +15,7 @@ using namespace std::chrono;
 
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
-class AmountChanges : public ::testing::Test {
- protected:
-  test::TempDir dir;
-  DbConnection db = test::open_v8_db(dir.file("plan.db"));
+class AmountChanges : public ::testing::Test, protected test::PlanDb {
 };
 
 TEST_F(AmountChanges, ByItemTypeAndSandboxInMonthThenRowOrder) {

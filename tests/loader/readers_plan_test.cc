@@ -14,10 +14,7 @@ using namespace std::chrono;
 
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
-class PlanReaders : public ::testing::Test {
- protected:
-  test::TempDir dir;
-  DbConnection db = test::open_v8_db(dir.file("plan.db"));
+class PlanReaders : public ::testing::Test, protected test::PlanDb {
 };
 
 DbConnection memory_db(std::string_view sql) {

@@ -13,11 +13,8 @@ using namespace std::chrono;
 
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
-class TransferReaders : public ::testing::Test {
+class TransferReaders : public ::testing::Test, protected test::PlanDb {
  protected:
-  test::TempDir dir;
-  DbConnection db = test::open_v8_db(dir.file("plan.db"));
-
   void SetUp() override {
     test::run_sql(db, R"(
       INSERT INTO sandbox_sessions (id, label) VALUES (3, 'a'), (4, 'b');

@@ -1,6 +1,5 @@
 #include "tests/support/large_plan.h"
 
-#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -11,9 +10,9 @@ namespace {
 
 // Month `i` counted from January 2024, as "YYYY-MM-01".
 std::string nth_month(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-01", 2024 + i / 12, 1 + i % 12);
-  return buf;
+  std::ostringstream out;
+  out << 2024 + i / 12 << (i % 12 < 9 ? "-0" : "-") << 1 + i % 12 << "-01";
+  return out.str();
 }
 
 std::string quoted(const std::string& text) {

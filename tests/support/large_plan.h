@@ -1,15 +1,25 @@
 // Building plans in a version-8 database for loader tests and the load and projection benchmarks.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "db-loader/sqlite.h"
+#include "tests/support/fixture_db.h"
+#include "tests/support/temp_dir.h"
 
 namespace tr::test {
 
 // Runs one or more statements; throws std::runtime_error with SQLite's text when they fail
 // (a broken fixture is a programming error).
 void run_sql(const DbConnection& conn, std::string_view sql);
+
+// A new version-8 database in its own temporary folder, open read-write with foreign keys on.
+struct PlanDb {
+  TempDir dir;
+  std::string path = dir.file("plan.db");
+  DbConnection db = open_v8_db(path);
+};
 
 struct PlanSize {
   int accounts = 20;
