@@ -1,0 +1,323 @@
+#include "desktop/shell/prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "db-writer/request.h"
+#include "desktop/commands/command_error.h"
+
+namespace tr {
+
+namespace {
+
+constexpr std::string_view kFileName = "app-prefs.json";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Held around every read-change-write of the file in this process.
+std::mutex& prefs_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string errno_text(int err) { return std::system_category().message(err); }
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  std::string text;
+  std::array<char, 4096> buf;
+  while (true) {
+    ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) return text;
+    text.append(buf.data(), static_cast<size_t>(n));
+  }
+}
+
+std::expected<void, std::string> write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno_text(errno));
+    }
+    if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+// Walks the JSON text once and refuses a recognised key given twice in the record or in its
+// `last_check`; a plain parse would silently keep the last one.
+class DuplicateKeyCheck : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(true); }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  bool key(string_t& k) override {
+    Frame& f = frames_.back();
+    f.key = k;
+    const auto* names = f.kind == Kind::Record ? &kRecordKeys : f.kind == Kind::LastCheck ? &kLastCheckKeys : nullptr;
+    if (names == nullptr) return true;
+    for (size_t i = 0; i < names->size(); ++i) {
+      if ((*names)[i] == k) {
+        if (f.seen[i]) return false;
+        f.seen[i] = true;
+      }
+    }
+    return true;
+  }
+
+ private:
+  enum class Kind { Record, RecordArray, LastCheck, Other };
+  struct Frame {
+    Kind kind;
+    std::string key;        // the last key read (objects)
+    size_t index = 0;       // the number of values seen (arrays)
+    std::array<bool, 3> seen{};
+  };
+  static constexpr std::array<std::string_view, 3> kRecordKeys{"update_check", "skipped_version", "last_check"};
+  static constexpr std::array<std::string_view, 3> kLastCheckKeys{"date", "result", "version"};
+
+  // Counts a value of the enclosing array; gives the position it takes there.
+  size_t count_value() {
+    if (frames_.empty()) return 0;
+    return frames_.back().index++;
+  }
+  bool value() {
+    count_value();
+    return true;
+  }
+  bool open(bool object) {
+    Kind kind = Kind::Other;
+    if (frames_.empty()) {
+      kind = object ? Kind::Record : Kind::RecordArray;
+    } else {
+      const Frame& parent = frames_.back();
+      size_t position = count_value();
+      bool last_check_slot = (parent.kind == Kind::Record && parent.key == "last_check") ||
+                             (parent.kind == Kind::RecordArray && position == 2);
+      if (object && last_check_slot) kind = Kind::LastCheck;
+    }
+    frames_.push_back(Frame{kind, {}, 0, {}});
+    return true;
+  }
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  std::vector<Frame> frames_;
+};
+
+// Reads one value into `out`: null leaves it absent; false for a value of another type.
+bool read_flag(const Json& v, std::optional<bool>& out) {
+  if (v.is_null()) return true;
+  if (!v.is_boolean()) return false;
+  out = v.get<bool>();
+  return true;
+}
+
+bool read_text(const Json& v, std::optional<std::string>& out) {
+  if (v.is_null()) return true;
+  if (!v.is_string()) return false;
+  out = v.get<std::string>();
+  return true;
+}
+
+bool read_last_check(const Json& v, std::optional<LastCheck>& out) {
+  if (v.is_null()) return true;
+  std::optional<std::string> date;
+  std::optional<std::string> result;
+  std::optional<std::string> version;
+  if (v.is_object()) {
+    for (const auto& [k, item] : v.items()) {
+      if (k == "date" && !(item.is_string() && read_text(item, date))) return false;
+      if (k == "result" && !(item.is_string() && read_text(item, result))) return false;
+      if (k == "version" && !read_text(item, version)) return false;
+    }
+  } else if (v.is_array()) {
+    // The array form holds all three values.
+    if (v.size() != 3) return false;
+    if (!v[0].is_string() || !v[1].is_string() || !read_text(v[2], version)) return false;
+    date = v[0].get<std::string>();
+    result = v[1].get<std::string>();
+  } else {
+    return false;
+  }
+  if (!date || !result) return false;
+  out = LastCheck{std::move(*date), std::move(*result), std::move(version)};
+  return true;
+}
+
+std::expected<void, std::string> save_unlocked(const App& app, const Prefs& prefs) {
+  auto path = prefs_path(app);
+  if (!path) return std::unexpected(std::move(path.error()));
+  std::error_code ec;
+  std::filesystem::create_directories(path->parent_path(), ec);
+  if (ec) return std::unexpected("prefs dir: " + ec.message());
+  auto text = prefs_file_text(prefs);
+  if (!text) return std::unexpected("prefs: " + text.error());
+
+  std::filesystem::path work = *path;
+  work.replace_extension("json.tmp");
+  FileDescriptor fd(::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.valid()) return std::unexpected("prefs write: " + errno_text(errno));
+  if (auto written = write_all(fd.get(), *text); !written) return std::unexpected("prefs write: " + written.error());
+  (void)::fsync(fd.get());  // a failed flush still leaves the rename to do its part
+  if (::rename(work.c_str(), path->c_str()) != 0) return std::unexpected("prefs save: " + errno_text(errno));
+  return {};  // the work file's handle closes here, after the rename
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> prefs_path(const App& app) {
+  auto dir = app.app_data_dir();
+  if (!dir) return std::unexpected("app_data_dir: " + dir.error());
+  return *dir / kFileName;
+}
+
+std::optional<Prefs> parse_prefs_text(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) return std::nullopt;
+  DuplicateKeyCheck check;
+  if (!Json::sax_parse(text, &check)) return std::nullopt;
+  Json v = Json::parse(text, nullptr, false);
+  if (v.is_discarded()) return std::nullopt;
+
+  Prefs prefs;
+  if (v.is_object()) {
+    for (const auto& [k, item] : v.items()) {
+      if (k == "update_check" && !read_flag(item, prefs.update_check)) return std::nullopt;
+      if (k == "skipped_version" && !read_text(item, prefs.skipped_version)) return std::nullopt;
+      if (k == "last_check" && !read_last_check(item, prefs.last_check)) return std::nullopt;
+    }
+    return prefs;
+  }
+  if (v.is_array()) {
+    // Values in field order; missing ones stay absent.
+    if (v.size() > 3) return std::nullopt;
+    if (v.size() > 0 && !read_flag(v[0], prefs.update_check)) return std::nullopt;
+    if (v.size() > 1 && !read_text(v[1], prefs.skipped_version)) return std::nullopt;
+    if (v.size() > 2 && !read_last_check(v[2], prefs.last_check)) return std::nullopt;
+    return prefs;
+  }
+  return std::nullopt;
+}
+
+std::expected<std::string, std::string> prefs_file_text(const Prefs& prefs) {
+  using Ordered = nlohmann::ordered_json;
+  auto opt = [](const auto& v) -> Ordered {
+    if (!v) return nullptr;
+    return *v;
+  };
+  Ordered last_check = nullptr;
+  if (prefs.last_check) {
+    last_check = Ordered::object();
+    last_check["date"] = prefs.last_check->date;
+    last_check["result"] = prefs.last_check->result;
+    last_check["version"] = opt(prefs.last_check->version);
+  }
+  Ordered record = Ordered::object();
+  record["update_check"] = opt(prefs.update_check);
+  record["skipped_version"] = opt(prefs.skipped_version);
+  record["last_check"] = std::move(last_check);
+  try {
+    return record.dump(2, ' ', false, Ordered::error_handler_t::strict);
+  } catch (const Ordered::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+}
+
+Prefs load_prefs(const App& app) {
+  auto path = prefs_path(app);
+  if (!path) return {};
+  auto text = read_whole_file(*path);
+  if (!text) return {};
+  return parse_prefs_text(*text).value_or(Prefs{});
+}
+
+std::expected<void, std::string> save_prefs(const App& app, const Prefs& prefs) {
+  std::lock_guard lock(prefs_lock());
+  return save_unlocked(app, prefs);
+}
+
+std::expected<Prefs, std::string> update_prefs(const App& app, const std::function<void(Prefs&)>& change) {
+  std::lock_guard lock(prefs_lock());
+  Prefs prefs = load_prefs(app);
+  change(prefs);
+  if (auto saved = save_unlocked(app, prefs); !saved) return std::unexpected(std::move(saved.error()));
+  return prefs;
+}
+
+Json app_prefs_json(const Prefs& prefs) {
+  Json last_check = nullptr;
+  if (prefs.last_check) {
+    last_check = Json{{"date", prefs.last_check->date},
+                      {"result", prefs.last_check->result},
+                      {"version", opt_text_json(prefs.last_check->version)}};
+  }
+  return Json{{"update_check", prefs.update_check ? Json(*prefs.update_check) : Json(nullptr)},
+              {"skipped_version", opt_text_json(prefs.skipped_version)},
+              {"last_check", std::move(last_check)},
+              {"current_version", kAppVersion}};
+}
+
+void get_app_prefs_command(CommandContext& ctx) {
+  respond_json(ctx.call.responder, app_prefs_json(load_prefs(ctx.call.app)));
+}
+
+void set_update_check_command(CommandContext& ctx) {
+  bool enabled = ctx.args.flag(0);
+  auto saved = update_prefs(ctx.call.app, [enabled](Prefs& p) { p.update_check = enabled; });
+  if (!saved) {
+    respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));
+    return;
+  }
+  respond_json(ctx.call.responder, app_prefs_json(*saved));
+}
+
+void skip_update_version_command(CommandContext& ctx) {
+  const std::string& version = ctx.args.text(0);
+  auto saved = update_prefs(ctx.call.app, [&version](Prefs& p) { p.skipped_version = version; });
+  if (!saved) {
+    respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));
+    return;
+  }
+  respond_json(ctx.call.responder, Json(nullptr));
+}
+
+}  // namespace tr

@@ -1,0 +1,74 @@
+// The preferences file "app-prefs.json" in the application-data folder: whether the user allows
+// the automatic update check, the version the user chose to skip and the outcome of the last
+// check; and the commands that read and change it.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db-loader/json_util.h"
+#include "desktop/app.h"
+#include "desktop/commands/command_table.h"
+
+namespace tr {
+
+// The running program's version.
+inline constexpr std::string_view kAppVersion = "1.3.8";
+
+struct LastCheck {
+  std::string date;                    // "YYYY-MM-DD", the local date on which the check ended
+  std::string result;                  // "available", "skipped", "newest" or "no_answer"
+  std::optional<std::string> version;  // the published version; none for "no_answer"
+
+  bool operator==(const LastCheck&) const = default;
+};
+
+struct Prefs {
+  std::optional<bool> update_check;           // none: the user has not decided yet
+  std::optional<std::string> skipped_version;  // exactly as the page sent it
+  std::optional<LastCheck> last_check;
+
+  bool operator==(const Prefs&) const = default;
+};
+
+// The full path of "app-prefs.json"; "app_data_dir: " and the resolver's text when there is no
+// application-data folder. Creates nothing.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> prefs_path(const App& app);
+
+// The record in the file text, or none when the text counts as no file at all: a byte-order
+// mark, a JSON error or trailing text, a recognised key given twice, a value of another type, a
+// `last_check` without "date" or "result". Unknown keys are skipped; a JSON array holding the
+// values in field order is read as well.
+[[nodiscard]] std::optional<Prefs> parse_prefs_text(std::string_view text);
+
+// The file's text: two-space indentation, all three keys in field order, absent values as null,
+// no line break after the closing brace.
+[[nodiscard]] std::expected<std::string, std::string> prefs_file_text(const Prefs& prefs);
+
+// The stored record; whatever goes wrong reads as all fields absent.
+[[nodiscard]] Prefs load_prefs(const App& app);
+
+// Replaces the file with `prefs` through the work file "app-prefs.json.tmp" and one rename, so a
+// reader always finds a whole file. Failures: the path's text, "prefs dir: …", "prefs: …",
+// "prefs write: …", "prefs save: …".
+[[nodiscard]] std::expected<void, std::string> save_prefs(const App& app, const Prefs& prefs);
+
+// Reads the file, applies `change` and saves the result, all under the one lock that every save
+// of this process takes, so two changes never undo each other. Gives the record as saved.
+[[nodiscard]] std::expected<Prefs, std::string> update_prefs(const App& app,
+                                                             const std::function<void(Prefs&)>& change);
+
+// The answer of `get_app_prefs` and `set_update_check`: the three fields (absent ones as null)
+// and `current_version`.
+[[nodiscard]] Json app_prefs_json(const Prefs& prefs);
+
+// Command bodies. A failure is answered as its plain text.
+void get_app_prefs_command(CommandContext& ctx);
+void set_update_check_command(CommandContext& ctx);
+void skip_update_version_command(CommandContext& ctx);
+
+}  // namespace tr
