@@ -1,0 +1,216 @@
+// Starting the real program (or a stand-in for another copy of it) as a test would, and calling
+// its commands through the headless door.
+#pragma once
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace tr::test {
+
+// A child process with its standard output on a pipe. Killed and reaped when dropped.
+class ChildProcess {
+ public:
+  // Starts `path` with `args` and the test's environment changed by `env` (an empty value removes
+  // the variable).
+  ChildProcess(const std::string& path, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& env = {}) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string kv = *e;
+      size_t eq = kv.find('=');
+      if (eq != std::string::npos) merged[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env) {
+      if (v.empty()) {
+        merged.erase(k);
+      } else {
+        merged[k] = v;
+      }
+    }
+    std::vector<std::string> env_text;
+    for (const auto& [k, v] : merged) env_text.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : env_text) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_text{path};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_text) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    out_ = fds[0];
+    if (rc != 0) throw std::runtime_error("could not start " + path);
+  }
+
+  ~ChildProcess() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+    if (out_ >= 0) ::close(out_);
+  }
+
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // The next line of standard output, or none when none came within `timeout`.
+  std::optional<std::string> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      size_t nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[4096];
+      ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  // The exit status once the process has ended within `timeout` (reaping it), else none.
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    if (status_) return status_;
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    do {
+      int status = 0;
+      pid_t r = ::waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        status_ = status;
+        return status_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+  }
+
+  // True while the process has not ended (a zombie has ended). Does not reap.
+  bool running() const {
+    if (status_) return false;
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+  std::optional<int> status_;
+};
+
+// A stand-in for another copy: the dummy program copied into its own folder as `name`.
+class DummyCopy {
+ public:
+  explicit DummyCopy(bool ignore_sigterm, const std::string& name = "tallyroost") {
+    std::filesystem::path exe = dir_.path() / name;
+    std::filesystem::copy_file(TR_DUMMY_COPY_PATH, exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    child_.emplace(exe.string(), std::vector<std::string>{ignore_sigterm ? "ignore" : "obey"});
+    if (child_->read_line() != "ready") throw std::runtime_error("the dummy copy did not start");
+  }
+
+  ChildProcess& process() { return *child_; }
+  const std::filesystem::path& folder() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  std::optional<ChildProcess> child_;
+};
+
+struct DoorAnswer {
+  int status = 0;
+  std::string body;
+};
+
+// The real program, headless, with its own data folder. Its ready line gives the port and key.
+class Program {
+ public:
+  explicit Program(std::map<std::string, std::string> env = {}) {
+    env.emplace("XDG_DATA_HOME", data_.path().string());
+    env.emplace("TALLYROOST_HEADLESS", "1");
+    env.emplace("TALLYROOST_DB", "");
+    child_.emplace(TR_PROGRAM_PATH, std::vector<std::string>{}, env);
+    auto line = child_->read_line();
+    if (!line) throw std::runtime_error("the program printed no ready line");
+    ready_line_ = *line;
+    const std::string prefix = "Tallyroost ready at http://127.0.0.1:";
+    if (!ready_line_.starts_with(prefix)) throw std::runtime_error("unexpected ready line: " + ready_line_);
+    size_t slash = ready_line_.find('/', prefix.size());
+    port_ = std::stoi(ready_line_.substr(prefix.size(), slash - prefix.size()));
+    const std::string marker = "/#key=";
+    size_t at = ready_line_.find(marker);
+    if (at == std::string::npos) throw std::runtime_error("no key in: " + ready_line_);
+    key_ = httplib::detail::decode_url(ready_line_.substr(at + marker.size()), false);
+  }
+
+  const std::string& ready_line() const { return ready_line_; }
+  int port() const { return port_; }
+  const std::string& key() const { return key_; }
+  const std::filesystem::path& data_home() const { return data_.path(); }
+  std::filesystem::path default_db_path() const { return data_.path() / "com.tallyroost" / "data" / "tallyroost.db"; }
+  ChildProcess& process() { return *child_; }
+
+  // POST /invoke/NAME with the key and `args` as a JSON body.
+  DoorAnswer invoke(const std::string& name, const std::string& args = "{}") {
+    return post("/invoke/" + name, args, "application/json", {{"X-Tallyroost-Key", key_}});
+  }
+
+  DoorAnswer post(const std::string& path, const std::string& body, const std::string& content_type,
+                  const httplib::Headers& headers) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(std::chrono::seconds(30));
+    auto res = client.Post(path.c_str(), headers, body, content_type.c_str());
+    if (!res) return DoorAnswer{0, "no answer: " + httplib::to_string(res.error())};
+    return DoorAnswer{res->status, res->body};
+  }
+
+ private:
+  TempDir data_;
+  std::optional<ChildProcess> child_;
+  std::string ready_line_;
+  int port_ = 0;
+  std::string key_;
+};
+
+inline std::string command_error(const std::string& detail) {
+  return R"({"code":"error","detail":")" + detail + R"("})";
+}
+
+inline const std::string kBlockedText = "Tallyroost is already open in another window. Close it first.";
+
+}  // namespace tr::test
