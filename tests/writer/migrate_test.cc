@@ -155,23 +155,15 @@ TEST(MigrateRun, ANewDatabaseReachesVersion8WithEnforcementKept) {
   ASSERT_TRUE(run(db));  // a second run finds nothing to do
 }
 
-TEST(MigrateRun, DatabasesOlderThanVersion7StopUntouched) {
-  struct Case {
-    int64_t stored;
-    std::string text;
-  };
-  for (const Case& c : std::vector<Case>{
-           {0, "invalid: schema v1 upgrade stopped: this build cannot yet upgrade a database older than version 7"},
-           {-1, "invalid: schema v1 upgrade stopped: this build cannot yet upgrade a database older than version 7"},
-           {3, "invalid: schema v4 upgrade stopped: this build cannot yet upgrade a database older than version 7"},
-           {6, "invalid: schema v7 upgrade stopped: this build cannot yet upgrade a database older than version 7"},
-       }) {
+TEST(MigrateRun, AVersion7ShapeMarkedOlderThan5StopsUntouched) {
+  // The upgrade to version 5 creates the table of amount changes, which this shape already has.
+  for (int64_t stored : {0, -1, 3, 4}) {
     test::TempDir dir;
-    DbConnection db = test::open_v7_db(dir.file("t.db"), "", c.stored, true);
+    DbConnection db = test::open_v7_db(dir.file("t.db"), "", stored, true);
     const std::string before = db_snapshot(db);
     auto r = run(db);
-    ASSERT_FALSE(r) << c.stored;
-    EXPECT_EQ(r.error().text(), c.text);
+    ASSERT_FALSE(r) << stored;
+    EXPECT_EQ(r.error().text(), "sqlite: table amount_changes already exists");
     EXPECT_EQ(db_snapshot(db), before);
     EXPECT_EQ(pragma(db, "foreign_keys"), 1);
   }
