@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "desktop/commands/command_body.h"
+#include "desktop/shell/prefs.h"
 #include "desktop/shell/startup_gate.h"
+#include "desktop/shell/update_check.h"
+#include "desktop/shell/web_pages.h"
 
 namespace tr {
 
@@ -173,12 +176,12 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"list_sandbox_cutoffs", kSandboxId, A::ReadOnly, kStub},
     {"list_sandbox_bill_stops", kSandboxId, A::ReadOnly, kStub},
     {"list_sandbox_bills", kSandboxId, A::ReadOnly, kStub},
-    {"get_app_prefs", kNoArgs, A::None, kStub},
-    {"set_update_check", kEnabled, A::None, kStub},
-    {"skip_update_version", kVersion, A::None, kStub},
-    {"check_for_update", kManual, A::None, kStub},
-    {"open_website", kNoArgs, A::None, kStub},
-    {"open_download", kVersion, A::None, kStub},
+    {"get_app_prefs", kNoArgs, A::None, get_app_prefs_command},
+    {"set_update_check", kEnabled, A::None, set_update_check_command},
+    {"skip_update_version", kVersion, A::None, skip_update_version_command},
+    {"check_for_update", kManual, A::None, check_for_update_command},
+    {"open_website", kNoArgs, A::None, open_website_command},
+    {"open_download", kVersion, A::None, open_download_command},
     {"startup_state", kNoArgs, A::None, startup_state_body},
     {"startup_retry", kNoArgs, A::None, startup_retry_body},
     {"startup_close_other", kNoArgs, A::None, startup_close_other_body},
