@@ -9,6 +9,7 @@
 #include "db-writer/schema.h"
 #include "desktop/startup_flag.h"
 #include "desktop/store/db_location.h"
+#include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
 
 namespace tr {
@@ -85,24 +86,15 @@ std::string startup_lines(const App& app) {
   return ::testing::internal::GetCapturedStderr();
 }
 
-int64_t int_of(const std::string& path, const std::string& sql) {
-  auto conn = DbConnection::open(path, DbConnection::kReadOnlyUri);
-  EXPECT_TRUE(conn) << conn.error().text();
-  if (!conn) return -1;
-  auto r = conn->query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); });
-  EXPECT_TRUE(r) << sql << ": " << r.error().text();
-  return r ? *r : -1;
-}
-
 TEST(OpenDatabaseAtStartup, FirstStartCreatesTheDatabase) {
   test::TempDir dir;
   EnvVar env("TALLYROOST_DB", std::nullopt);
   TestApp app(dir.path() / "com.tallyroost");
   EXPECT_EQ(startup_lines(app), "");
   std::string path = (dir.path() / "com.tallyroost" / "data" / "tallyroost.db").string();
-  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
-  EXPECT_EQ(int_of(path, "SELECT count(*) FROM sqlite_master WHERE name = 'one_time_transfers'"), 0);
-  EXPECT_EQ(int_of(path, "SELECT count(*) FROM scenarios"), 1);
+  EXPECT_EQ(test::query_int(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM sqlite_master WHERE name = 'one_time_transfers'"), 0);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM scenarios"), 1);
   EXPECT_FALSE(fs::exists(path + ".creating"));
   // A second start only opens it.
   EXPECT_EQ(startup_lines(app), "");
@@ -118,8 +110,8 @@ TEST(OpenDatabaseAtStartup, OlderDatabaseIsMigrated) {
   }
   EnvVar env("TALLYROOST_DB", path);
   EXPECT_EQ(startup_lines(TestApp(std::unexpected("unused"))), "");
-  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
-  EXPECT_EQ(int_of(path + ".pre-migration.bak", "PRAGMA user_version"), 7);
+  EXPECT_EQ(test::query_int(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(test::query_int(path + ".pre-migration.bak", "PRAGMA user_version"), 7);
 }
 
 TEST(OpenDatabaseAtStartup, ProblemsBecomeLines) {
@@ -151,7 +143,7 @@ TEST(OpenDatabaseAtStartup, ProblemsBecomeLines) {
     EnvVar env("TALLYROOST_DB", c.env);
     EXPECT_EQ(startup_lines(TestApp(std::unexpected("no folder"))), c.line) << c.name;
   }
-  EXPECT_EQ(int_of(stuck, "PRAGMA user_version"), 7);
+  EXPECT_EQ(test::query_int(stuck, "PRAGMA user_version"), 7);
   EXPECT_FALSE(fs::exists(dir.file("any.db")));
 }
 

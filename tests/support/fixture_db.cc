@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "db-writer/open_rw.h"
 #include "db-writer/schema.h"
 #include "db-writer/schema_create.h"
 
@@ -52,9 +53,14 @@ void make_v8_db_from_texts(const std::string& path) {
 
 DbConnection open_v8_db(const std::string& path) {
   make_v8_db(path);
-  auto conn = check(DbConnection::open(path, DbConnection::kReadWriteUri), "reopen");
-  check(conn.execute_batch("PRAGMA foreign_keys = ON;"), "foreign keys");
-  return conn;
+  auto conn = open_rw(path);
+  if (!conn) fail("open_rw", conn.error().text());
+  return std::move(*conn);
+}
+
+int64_t query_int(const std::string& path, const std::string& sql) {
+  auto conn = check(DbConnection::open(path, DbConnection::kReadOnlyUri), "open read-only");
+  return check(conn.query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); }), sql.c_str());
 }
 
 }  // namespace tr::test

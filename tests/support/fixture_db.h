@@ -1,6 +1,7 @@
 // Version-8 databases for tests, built the way a first start builds them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "db-loader/sqlite.h"
@@ -12,11 +13,15 @@ namespace tr::test {
 // a programming error).
 void make_v8_db(const std::string& path);
 
-// `make_v8_db`, then an open read-write connection to it with foreign keys on.
+// `make_v8_db`, then `open_rw` on it: a read-write connection with foreign keys on.
 [[nodiscard]] DbConnection open_v8_db(const std::string& path);
 
 // The same database built straight from the schema texts: the version-7 batch, then the
 // version-8 shape by hand, without the migration. Kept to prove that both give one structure.
 void make_v8_db_from_texts(const std::string& path);
+
+// Column 0 of the first row of `sql` as an integer, read from the database file at `path`
+// opened read-only (so the file is left as it is). Throws std::runtime_error on any failure.
+[[nodiscard]] int64_t query_int(const std::string& path, const std::string& sql);
 
 }  // namespace tr::test

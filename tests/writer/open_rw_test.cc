@@ -23,11 +23,7 @@ int64_t int_of(const DbConnection& conn, const std::string& sql) {
 }
 
 // The stored version of a database file, read without changing it.
-int64_t version_of(const std::string& path) {
-  auto conn = DbConnection::open(path, DbConnection::kReadOnlyUri);
-  EXPECT_TRUE(conn) << conn.error().text();
-  return conn ? int_of(*conn, "PRAGMA user_version") : -1;
-}
+int64_t version_of(const std::string& path) { return test::query_int(path, "PRAGMA user_version"); }
 
 std::string schema_of(const DbConnection& conn) {
   auto rows = conn.query_all("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY name",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db-writer/schema_create.h"
+#include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
 
 namespace tr {
@@ -20,15 +21,6 @@ std::string bytes_of(const std::string& path) {
   return ss.str();
 }
 
-int64_t int_of(const std::string& path, const std::string& sql) {
-  auto conn = DbConnection::open(path, DbConnection::kReadOnlyUri);
-  EXPECT_TRUE(conn) << conn.error().text();
-  if (!conn) return -1;
-  auto r = conn->query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); });
-  EXPECT_TRUE(r) << sql << ": " << r.error().text();
-  return r ? *r : -1;
-}
-
 std::vector<std::string> files_in(const fs::path& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -41,11 +33,11 @@ TEST(CreateFreshDb, BuildsVersionEightWithItsFolders) {
   std::string path = (dir.path() / "data" / "tallyroost.db").string();
   auto r = create_fresh_db(path);
   ASSERT_TRUE(r) << r.error().text();
-  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
-  EXPECT_EQ(int_of(path, "SELECT count(*) FROM sqlite_master WHERE name = 'one_time_transfers'"), 0);
-  EXPECT_EQ(int_of(path, "SELECT count(*) FROM scenarios WHERE name = 'Current' AND is_baseline = 1"), 1);
-  EXPECT_EQ(int_of(path, "SELECT count(*) FROM user_settings"), 1);
-  EXPECT_EQ(int_of(path, "SELECT count(*) FROM chart_series WHERE series_type = 'net_worth'"), 1);
+  EXPECT_EQ(test::query_int(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM sqlite_master WHERE name = 'one_time_transfers'"), 0);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM scenarios WHERE name = 'Current' AND is_baseline = 1"), 1);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM user_settings"), 1);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM chart_series WHERE series_type = 'net_worth'"), 1);
   EXPECT_EQ(files_in(dir.path() / "data"), std::vector<std::string>{"tallyroost.db"});
 }
 
@@ -55,7 +47,7 @@ TEST(CreateFreshDb, StaleWorkFileIsRebuilt) {
   { std::ofstream(path + ".creating") << "half a database from an interrupted start"; }
   auto r = create_fresh_db(path);
   ASSERT_TRUE(r) << r.error().text();
-  EXPECT_EQ(int_of(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(test::query_int(path, "PRAGMA user_version"), 8);
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"plan.db"});
 }
 
