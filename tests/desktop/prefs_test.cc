@@ -1,0 +1,275 @@
+#include "desktop/shell/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "desktop/commands/dispatch.h"
+#include "tests/support/call_recorder.h"
+#include "tests/support/data_dir_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace tr {
+namespace {
+
+namespace fs = std::filesystem;
+using test::answer_json;
+using test::CallRecorder;
+using test::DataDirApp;
+using test::TempDir;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, std::string_view text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// Runs one command through the dispatcher and gives its single answer.
+Answer call(App& app, std::string name, Json args) {
+  CallRecorder rec;
+  EXPECT_TRUE(invoke_handler(Call{std::move(name), Payload(std::move(args)), rec.responder(), app}));
+  EXPECT_EQ(rec.answers().size(), 1u);
+  return rec.answers().empty() ? Answer{Answer::Kind::Unanswered, ""} : rec.answers().front();
+}
+
+const LastCheck kNewest{"2026-03-01", "newest", "1.3.8"};
+
+TEST(ParsePrefsText, ReadsTheRecordOrCountsTheFileAbsent) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<Prefs> want;  // none: the whole file counts as absent
+  };
+  const std::vector<Case> cases = {
+      {"empty object", "{}", Prefs{}},
+      {"all null", R"({"update_check": null, "skipped_version": null, "last_check": null})", Prefs{}},
+      {"only unknown keys", R"({"theme": "dark", "n": [1, {"x": null}]})", Prefs{}},
+      {"full record",
+       R"({"update_check": false, "skipped_version": " 1.4.0", "last_check": {"date": "2026-03-01", "result": "newest", "version": "1.3.8"}})",
+       Prefs{false, " 1.4.0", kNewest}},
+      {"last_check without version", R"({"last_check": {"date": "d", "result": "no_answer"}})",
+       Prefs{{}, {}, LastCheck{"d", "no_answer", {}}}},
+      {"last_check with null version and an unknown key",
+       R"({"last_check": {"date": "d", "result": "anything", "version": null, "extra": 1}})",
+       Prefs{{}, {}, LastCheck{"d", "anything", {}}}},
+      {"white space around the value", " \t\r\n{\"update_check\": true}\n\n ", Prefs{true, {}, {}}},
+      {"an unknown key given twice", R"({"x": 1, "x": 2, "update_check": true})", Prefs{true, {}, {}}},
+      {"a duplicate inside an unknown value", R"({"x": {"update_check": 1, "update_check": 2}, "update_check": true})",
+       Prefs{true, {}, {}}},
+      {"array form", R"([true, "1.4.0", {"date": "2026-03-01", "result": "newest", "version": "1.3.8"}])",
+       Prefs{true, "1.4.0", kNewest}},
+      {"array form, inner array", R"([null, null, ["2026-03-01", "newest", "1.3.8"]])", Prefs{{}, {}, kNewest}},
+      {"short array", "[false]", Prefs{false, {}, {}}},
+      {"empty array", "[]", Prefs{}},
+
+      {"no text", "", std::nullopt},
+      {"byte-order mark", "\xEF\xBB\xBF{}", std::nullopt},
+      {"string update_check", R"({"update_check": "true", "skipped_version": "1.4.0"})", std::nullopt},
+      {"number update_check", R"({"update_check": 1})", std::nullopt},
+      {"update_check twice", R"({"update_check": true, "skipped_version": "1.4.0", "update_check": true})",
+       std::nullopt},
+      {"last_check twice", R"({"last_check": null, "last_check": null})", std::nullopt},
+      {"number skipped_version", R"({"skipped_version": 140})", std::nullopt},
+      {"last_check a string", R"({"last_check": "today"})", std::nullopt},
+      {"last_check without result", R"({"update_check": true, "last_check": {"date": "2026-03-01"}})", std::nullopt},
+      {"last_check without date", R"({"last_check": {"result": "newest"}})", std::nullopt},
+      {"last_check date a number", R"({"last_check": {"date": 20260301, "result": "newest"}})", std::nullopt},
+      {"last_check result null", R"({"last_check": {"date": "d", "result": null}})", std::nullopt},
+      {"last_check version a number", R"({"last_check": {"date": "d", "result": "r", "version": 1}})", std::nullopt},
+      {"date twice in last_check", R"({"last_check": {"date": "d", "date": "e", "result": "r"}})", std::nullopt},
+      {"date twice in the array form", R"([null, null, {"date": "d", "result": "r", "date": "e"}])", std::nullopt},
+      {"trailing text", R"({"update_check": true} x)", std::nullopt},
+      {"two values", "{} {}", std::nullopt},
+      {"syntax error", R"({"update_check": true,})", std::nullopt},
+      {"not UTF-8", "{\"skipped_version\": \"\xFF\"}", std::nullopt},
+      {"a string", R"("prefs")", std::nullopt},
+      {"null", "null", std::nullopt},
+      {"long array", "[null, null, null, null]", std::nullopt},
+      {"inner array of two", R"([null, null, ["d", "r"]])", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_prefs_text(c.text), c.want);
+  }
+}
+
+TEST(PrefsFileText, WritesTheExactLayout) {
+  EXPECT_EQ(prefs_file_text(Prefs{}).value(),
+            "{\n  \"update_check\": null,\n  \"skipped_version\": null,\n  \"last_check\": null\n}");
+  EXPECT_EQ(prefs_file_text(Prefs{true, "1.4.0", kNewest}).value(),
+            "{\n"
+            "  \"update_check\": true,\n"
+            "  \"skipped_version\": \"1.4.0\",\n"
+            "  \"last_check\": {\n"
+            "    \"date\": \"2026-03-01\",\n"
+            "    \"result\": \"newest\",\n"
+            "    \"version\": \"1.3.8\"\n"
+            "  }\n"
+            "}");
+  // Standard escapes, lower-case hex for other controls, everything else as UTF-8.
+  Prefs odd{false, "q\"b\\s\x01\x1f\b\t\n\f\r\x7f é€", LastCheck{"d", "no_answer", {}}};
+  EXPECT_EQ(prefs_file_text(odd).value(),
+            "{\n"
+            "  \"update_check\": false,\n"
+            "  \"skipped_version\": \"q\\\"b\\\\s\\u0001\\u001f\\b\\t\\n\\f\\r\x7f é€\",\n"
+            "  \"last_check\": {\n"
+            "    \"date\": \"d\",\n"
+            "    \"result\": \"no_answer\",\n"
+            "    \"version\": null\n"
+            "  }\n"
+            "}");
+  EXPECT_EQ(parse_prefs_text(prefs_file_text(odd).value()), odd);
+}
+
+TEST(PrefsFile, NoFileReadsAsUndecided) {
+  TempDir dir;
+  DataDirApp app(dir.path() / "com.tallyroost");
+  EXPECT_EQ(load_prefs(app), Prefs{});
+  Answer a = call(app, "get_app_prefs", Json::object());
+  EXPECT_EQ(a.kind, Answer::Kind::Resolved);
+  EXPECT_EQ(a.body, R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":null})");
+  EXPECT_FALSE(fs::exists(dir.path() / "com.tallyroost"));
+}
+
+TEST(PrefsFile, FirstChoiceCreatesTheFolderAndFile) {
+  TempDir dir;
+  fs::path data = dir.path() / "share" / "com.tallyroost";
+  DataDirApp app(data);
+  Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+  EXPECT_EQ(a.kind, Answer::Kind::Resolved);
+  EXPECT_EQ(a.body, R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":true})");
+  EXPECT_EQ(read_file(data / "app-prefs.json"),
+            "{\n  \"update_check\": true,\n  \"skipped_version\": null,\n  \"last_check\": null\n}");
+  EXPECT_FALSE(fs::exists(data / "app-prefs.json.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+}
+
+TEST(PrefsFile, CommandsChangeOnlyTheirOwnField) {
+  TempDir dir;
+  DataDirApp app(dir.path());
+  write_file(dir.path() / "app-prefs.json",
+             R"({"update_check": true, "last_check": {"date": "2026-03-01", "result": "newest", "version": "1.3.8"}, "old": 1})");
+
+  Answer skip = call(app, "skip_update_version", Json{{"version", " 1.4.0"}});
+  EXPECT_EQ(skip.kind, Answer::Kind::Resolved);
+  EXPECT_EQ(skip.body, "null");
+  EXPECT_EQ(load_prefs(app), (Prefs{true, " 1.4.0", kNewest}));
+
+  Answer off = call(app, "set_update_check", Json{{"enabled", false}});
+  EXPECT_EQ(answer_json(off), (Json{{"current_version", "1.3.8"},
+                                    {"last_check", {{"date", "2026-03-01"}, {"result", "newest"}, {"version", "1.3.8"}}},
+                                    {"skipped_version", " 1.4.0"},
+                                    {"update_check", false}}));
+  EXPECT_EQ(load_prefs(app), (Prefs{false, " 1.4.0", kNewest}));
+}
+
+TEST(PrefsFile, AFileThatCountsAbsentIsReplacedByTheNextSave) {
+  TempDir dir;
+  DataDirApp app(dir.path());
+  write_file(dir.path() / "app-prefs.json", R"({"update_check": "yes", "skipped_version": "1.4.0"})");
+  EXPECT_EQ(call(app, "get_app_prefs", Json::object()).body,
+            R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":null})");
+  ASSERT_TRUE(save_prefs(app, Prefs{{}, "2.0.0", {}}).has_value());
+  EXPECT_EQ(load_prefs(app), (Prefs{{}, "2.0.0", {}}));
+}
+
+TEST(PrefsFile, FailedSavesAnswerTheirTextAndKeepTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> arrange;  // after a first good save
+    std::string prefix;
+    bool old_file_kept;
+  };
+  const std::vector<Case> cases = {
+      {"folder is a file",
+       [](const fs::path& data) {
+         fs::remove_all(data);
+         write_file(data, "not a folder");
+       },
+       "prefs dir: ", false},
+      {"work file cannot be created",
+       [](const fs::path& data) { fs::create_directory(data / "app-prefs.json.tmp"); }, "prefs write: ", true},
+      {"file cannot be replaced",
+       [](const fs::path& data) {
+         fs::remove(data / "app-prefs.json");
+         fs::create_directories(data / "app-prefs.json" / "inner");
+       },
+       "prefs save: ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path data = dir.path() / "com.tallyroost";
+    DataDirApp app(data);
+    ASSERT_TRUE(save_prefs(app, Prefs{false, "1.4.0", {}}).has_value());
+    c.arrange(data);
+
+    Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+    EXPECT_EQ(a.kind, Answer::Kind::Rejected);
+    std::string text = answer_json(a).get<std::string>();
+    EXPECT_TRUE(text.starts_with(c.prefix)) << text;
+    EXPECT_GT(text.size(), c.prefix.size()) << text;
+    if (c.old_file_kept) {
+      EXPECT_EQ(load_prefs(app), (Prefs{false, "1.4.0", {}}));
+      EXPECT_EQ(call(app, "get_app_prefs", Json::object()).body,
+                R"({"current_version":"1.3.8","last_check":null,"skipped_version":"1.4.0","update_check":false})");
+    }
+  }
+}
+
+TEST(PrefsFile, ReadOnlyFolderRefusesTheSave) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind the superuser";
+  TempDir dir;
+  DataDirApp app(dir.path());
+  ASSERT_TRUE(save_prefs(app, Prefs{false, {}, {}}).has_value());
+  ::chmod(dir.path().c_str(), 0555);
+  Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(answer_json(a).get<std::string>().starts_with("prefs write: "));
+  EXPECT_EQ(load_prefs(app), (Prefs{false, {}, {}}));
+}
+
+TEST(PrefsFile, NoDataFolder) {
+  DataDirApp app(std::unexpected(std::string("could not find the home folder")));
+  EXPECT_EQ(prefs_path(app).error(), "app_data_dir: could not find the home folder");
+  EXPECT_EQ(load_prefs(app), Prefs{});
+  Answer a = call(app, "skip_update_version", Json{{"version", "1.4.0"}});
+  EXPECT_EQ(a.kind, Answer::Kind::Rejected);
+  EXPECT_EQ(a.body, R"("app_data_dir: could not find the home folder")");
+}
+
+TEST(PrefsFile, ConcurrentChangesAreNeverLost) {
+  TempDir dir;
+  DataDirApp app(dir.path());
+  constexpr int kRounds = 200;
+  std::thread versions([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ASSERT_TRUE(update_prefs(app, [i](Prefs& p) { p.skipped_version = std::to_string(i); }).has_value());
+    }
+  });
+  std::thread checks([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ASSERT_TRUE(update_prefs(app, [i](Prefs& p) {
+                    p.last_check = LastCheck{"2026-03-01", "newest", std::to_string(i)};
+                  }).has_value());
+    }
+  });
+  versions.join();
+  checks.join();
+  const std::string last = std::to_string(kRounds - 1);
+  EXPECT_EQ(load_prefs(app), (Prefs{{}, last, LastCheck{"2026-03-01", "newest", last}}));
+  EXPECT_FALSE(fs::exists(dir.path() / "app-prefs.json.tmp"));
+}
+
+}  // namespace
+}  // namespace tr
