@@ -1,0 +1,104 @@
+#include "db-writer/settings.h"
+
+#include <string>
+
+#include "db-writer/request.h"
+#include "engine/dates.h"
+
+namespace tr {
+
+namespace {
+
+constexpr int64_t kEndYearSpan = 100;
+
+std::optional<int64_t> i64_member(const Json& body, const char* key) {
+  auto it = body.find(key);
+  if (it == body.end()) return std::nullopt;
+  return json_i64(*it);
+}
+
+// The end year may run from this year through this year + 100.
+WriteResult<void> check_end_year(int64_t year) {
+  const int64_t now = static_cast<int>(today_local().year());
+  if (year < now) return std::unexpected(invalid_input("projection_end_year cannot be in the past"));
+  if (year > now + kEndYearSpan) {
+    return std::unexpected(invalid_input("projection_end_year cannot exceed " + std::to_string(now + kEndYearSpan)));
+  }
+  return {};
+}
+
+SqlResult<Json> settings_row_json(const Statement& s) {
+  auto id = s.get_i64(0);
+  if (!id) return std::unexpected(id.error());
+  auto birth_year = s.get_opt_i64(1);
+  if (!birth_year) return std::unexpected(birth_year.error());
+  auto end_year = s.get_i64(2);
+  if (!end_year) return std::unexpected(end_year.error());
+  auto account = s.get_opt_i64(3);
+  if (!account) return std::unexpected(account.error());
+  auto created_at = s.get_text(4);
+  if (!created_at) return std::unexpected(created_at.error());
+  auto updated_at = s.get_text(5);
+  if (!updated_at) return std::unexpected(updated_at.error());
+  return Json{{"id", *id},
+              {"birth_year", *birth_year ? Json(**birth_year) : Json(nullptr)},
+              {"projection_end_year", *end_year},
+              {"default_account_id", *account ? Json(**account) : Json(nullptr)},
+              {"created_at", std::move(*created_at)},
+              {"updated_at", std::move(*updated_at)}};
+}
+
+}  // namespace
+
+SettingsUpdate read_settings_update(const Json& body) {
+  SettingsUpdate u;
+  if (!body.is_object()) return u;
+  u.birth_year = i64_member(body, "birth_year");
+  u.projection_end_year = i64_member(body, "projection_end_year");
+  if (auto it = body.find("default_account_id"); it != body.end()) {
+    if (auto id = json_i64(*it)) {
+      u.default_account = SettingsUpdate::AccountChange::Set;
+      u.default_account_id = *id;
+    } else {
+      u.default_account = SettingsUpdate::AccountChange::Clear;
+    }
+  }
+  return u;
+}
+
+WriteResult<Json> edit_settings(const DbConnection& conn, const SettingsUpdate& update) {
+  // Before any database access, so a bad year reads the same whatever the database holds.
+  if (update.projection_end_year) {
+    if (auto ok = check_end_year(*update.projection_end_year); !ok) return std::unexpected(ok.error());
+  }
+
+  auto tx = lift(Transaction::begin(conn));
+  if (!tx) return std::unexpected(tx.error());
+
+  auto row_id = conn.query_row("SELECT id FROM user_settings ORDER BY id LIMIT 1", {},
+                               [](const Statement& s) { return s.get_i64(0); });
+  if (!row_id) return std::unexpected(invalid_input("user settings not initialised"));
+
+  const bool account_given = update.default_account != SettingsUpdate::AccountChange::Keep;
+  const SqlParam account = update.default_account == SettingsUpdate::AccountChange::Set
+                               ? SqlParam{update.default_account_id}
+                               : SqlParam{nullptr};
+  auto updated = lift(conn.execute(
+      "UPDATE user_settings SET birth_year = COALESCE(?1, birth_year), "
+      "projection_end_year = COALESCE(?2, projection_end_year), "
+      "default_account_id = CASE WHEN ?5 THEN ?3 ELSE default_account_id END WHERE id = ?4",
+      {opt_param(update.birth_year), opt_param(update.projection_end_year), account, *row_id,
+       int64_t{account_given ? 1 : 0}}));
+  if (!updated) return std::unexpected(updated.error());
+
+  auto row = lift(conn.query_row(
+      "SELECT id, birth_year, projection_end_year, default_account_id, created_at, updated_at "
+      "FROM user_settings WHERE id = ?1",
+      {*row_id}, settings_row_json));
+  if (!row) return std::unexpected(row.error());
+
+  if (auto committed = lift(tx->commit()); !committed) return std::unexpected(committed.error());
+  return std::move(*row);
+}
+
+}  // namespace tr
