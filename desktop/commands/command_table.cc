@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "desktop/commands/command_body.h"
+#include "desktop/commands/completion_commands.h"
+#include "desktop/commands/projection_commands.h"
+#include "desktop/commands/settings_commands.h"
 #include "desktop/shell/prefs.h"
 #include "desktop/shell/startup_gate.h"
 #include "desktop/shell/update_check.h"
@@ -71,10 +74,10 @@ constexpr Specs<1> kManual{{{"manual", K::OptFlag}}};
 constexpr CommandBody kStub = not_available_body;
 
 constexpr std::array kCommands = std::to_array<CommandEntry>({
-    {"project", kReq, A::Loader, kStub},
+    {"project", kReq, A::Loader, project_command},
     {"this_month", kOptMonth, A::Loader, kStub},
     {"explain_amount", kBody, A::Loader, kStub},
-    {"update_settings", kBody, A::ReadWrite, kStub},
+    {"update_settings", kBody, A::ReadWrite, update_settings_command},
     {"create_bill", kBody, A::ReadWrite, kStub},
     {"update_bill", kBillIdBody, A::ReadWrite, kStub},
     {"delete_bill", kBillId, A::ReadWrite, kStub},
@@ -88,8 +91,8 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"set_bill_usual_amount", kBody, A::ReadWrite, kStub},
     {"set_month_override", kBody, A::ReadWrite, kStub},
     {"preview_bill_change", kBody, A::ReadWrite, kStub},
-    {"mark_complete", kMarkComplete, A::ReadWrite, kStub},
-    {"mark_incomplete", kMarkIncomplete, A::ReadWrite, kStub},
+    {"mark_complete", kMarkComplete, A::ReadWrite, mark_complete_command},
+    {"mark_incomplete", kMarkIncomplete, A::ReadWrite, mark_incomplete_command},
     {"create_income_stream", kBody, A::ReadWrite, kStub},
     {"update_income_stream", kStreamIdBody, A::ReadWrite, kStub},
     {"delete_income_stream", kStreamId, A::ReadWrite, kStub},

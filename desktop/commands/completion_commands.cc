@@ -1,0 +1,129 @@
+#include "desktop/commands/completion_commands.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db-writer/request.h"
+#include "desktop/commands/command_body.h"
+#include "desktop/commands/request_helpers.h"
+
+namespace tr {
+
+namespace {
+
+// Argument positions shared by both commands' tables.
+constexpr size_t kEventType = 0;
+constexpr size_t kEventId = 1;
+constexpr size_t kMonth = 2;
+constexpr size_t kOccurrence = 3;
+constexpr size_t kAmount = 4;  // mark_complete only
+
+constexpr int64_t kMaxOccurrence = 5;
+
+// One occurrence of one item in one month, as the unique key of `event_completions` holds it.
+struct CompletionTarget {
+  std::string event_type;
+  int64_t event_id = 0;
+  std::string month;
+  int64_t occurrence = 0;
+
+  std::vector<SqlParam> params() const { return {event_type, event_id, month, occurrence}; }
+};
+
+// The checks that need the open connection to have come first: event type, then occurrence.
+WriteResult<CompletionTarget> read_target(const Args& args, std::string month) {
+  const std::string& event_type = args.text(kEventType);
+  if (auto ok = check_event_type(event_type); !ok) return std::unexpected(ok.error());
+  const int64_t occurrence = args.opt_i64(kOccurrence).value_or(0);
+  if (occurrence < 0 || occurrence > kMaxOccurrence) {
+    return std::unexpected(invalid_input("occurrence must be 0-5, got " + std::to_string(occurrence)));
+  }
+  return CompletionTarget{event_type, args.i64(kEventId), std::move(month), occurrence};
+}
+
+// Path, month, open, work, in that order: the month is checked before the database is opened,
+// and answered without the command's name.
+template <typename Work>
+void run_completion_command(CommandContext& ctx, Work&& work) {
+  auto path = command_db_path(ctx.call.app);
+  if (!path) return respond_command(ctx.call.responder, std::unexpected(std::move(path.error())));
+  auto month = completion_month_arg(ctx.args.opt_text(kMonth));
+  if (!month) return respond_command(ctx.call.responder, std::unexpected(std::move(month.error())));
+  BodyResult result;
+  {
+    auto db = open_command_db(*path, ctx.entry.access);
+    if (!db) return respond_command(ctx.call.responder, std::unexpected(std::move(db.error())));
+    auto target = read_target(ctx.args, std::move(*month));
+    result = target ? work(*db, *target) : BodyResult(std::unexpected(std::move(target.error())));
+  }  // closed before the answer goes out
+  if (!result) {
+    return respond_command(ctx.call.responder,
+                           std::unexpected(body_error_to_command_error(ctx.entry.name, std::move(result.error()))));
+  }
+  respond_command(ctx.call.responder, std::move(*result));
+}
+
+SqlResult<Json> completion_json(const Statement& s) {
+  auto id = s.get_i64(0);
+  if (!id) return std::unexpected(id.error());
+  auto event_type = s.get_text(1);
+  if (!event_type) return std::unexpected(event_type.error());
+  auto event_id = s.get_i64(2);
+  if (!event_id) return std::unexpected(event_id.error());
+  auto month = s.get_text(3);
+  if (!month) return std::unexpected(month.error());
+  auto occurrence = s.get_i64(4);
+  if (!occurrence) return std::unexpected(occurrence.error());
+  auto completed_at = s.get_text(5);
+  if (!completed_at) return std::unexpected(completed_at.error());
+  return Json{{"id", *id},
+              {"event_type", std::move(*event_type)},
+              {"event_id", *event_id},
+              {"month", std::move(*month)},
+              {"occurrence", *occurrence},
+              {"completed_at", std::move(*completed_at)}};
+}
+
+}  // namespace
+
+void mark_complete_command(CommandContext& ctx) {
+  run_completion_command(ctx, [&](DbConnection& db, const CompletionTarget& target) -> BodyResult {
+    // Only a transfer records what it moved; a negative amount is not a move.
+    std::optional<double> amount;
+    if (target.event_type == "transfer") {
+      if (auto given = ctx.args.opt_f64(kAmount); given && *given >= 0) amount = *given;
+    }
+    auto tx = lift(Transaction::begin(db));
+    if (!tx) return std::unexpected(std::move(tx.error()));
+    std::vector<SqlParam> insert = target.params();
+    insert.push_back(opt_param(amount));
+    auto inserted = lift(db.execute(
+        "INSERT OR IGNORE INTO event_completions (event_type, event_id, month, occurrence, amount) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)",
+        insert));
+    if (!inserted) return std::unexpected(std::move(inserted.error()));
+    auto row = lift(db.query_row(
+        "SELECT id, event_type, event_id, month, occurrence, completed_at FROM event_completions "
+        "WHERE event_type = ?1 AND event_id = ?2 AND month = ?3 AND occurrence = ?4",
+        target.params(), completion_json));
+    if (!row) return std::unexpected(std::move(row.error()));
+    if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
+    return std::move(*row);
+  });
+}
+
+void mark_incomplete_command(CommandContext& ctx) {
+  run_completion_command(ctx, [](DbConnection& db, const CompletionTarget& target) -> BodyResult {
+    auto tx = lift(Transaction::begin(db));
+    if (!tx) return std::unexpected(std::move(tx.error()));
+    auto deleted = lift(db.execute(
+        "DELETE FROM event_completions WHERE event_type = ?1 AND event_id = ?2 AND month = ?3 AND occurrence = ?4",
+        target.params()));
+    if (!deleted) return std::unexpected(std::move(deleted.error()));
+    if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
+    return Json(nullptr);
+  });
+}
+
+}  // namespace tr

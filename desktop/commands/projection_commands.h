@@ -1,0 +1,14 @@
+// The commands that run the projection for the page. They write nothing; the loading services
+// open and close their own read-only connections.
+#pragma once
+
+#include "desktop/commands/command_table.h"
+
+namespace tr {
+
+// `project`: argument `req` {start_month, end_month, sandbox_id}, each optional; answers the
+// projection JSON from the start month (the current month by default) through the end month
+// (January of the stored projection end year by default).
+void project_command(CommandContext& ctx);
+
+}  // namespace tr
