@@ -42,6 +42,10 @@ function isObject(value: unknown): value is JsonObject {
   return typeof value === "object" && value !== null;
 }
 
+function transportFailure(e: unknown): string {
+  return `command call failed: ${e instanceof Error ? e.message : String(e)}`;
+}
+
 export function windowBridge(handler: ReplyHandler, key: string): Bridge {
   return {
     async invoke(command, args) {
@@ -49,7 +53,7 @@ export function windowBridge(handler: ReplyHandler, key: string): Bridge {
       try {
         reply = await handler.postMessage({ key, cmd: command, args });
       } catch (e) {
-        throw `command call failed: ${e instanceof Error ? e.message : String(e)}`;
+        throw transportFailure(e);
       }
       if (!isObject(reply) || typeof reply.ok !== "boolean") {
         throw `command call failed: unexpected reply ${JSON.stringify(reply) ?? String(reply)}`;
@@ -81,7 +85,7 @@ export function headlessBridge(key: string, fetchFn: typeof fetch = (...a) => fe
           body: JSON.stringify(args),
         });
       } catch (e) {
-        throw `command call failed: ${e instanceof Error ? e.message : String(e)}`;
+        throw transportFailure(e);
       }
       if (response.status === 200) return readJson(response);
       if (response.status === 422) throw await readJson(response);
