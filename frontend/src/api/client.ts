@@ -8,7 +8,8 @@ import { path, withQuery } from "./http";
 import type { Invoke } from "./invoke";
 import type { AppPrefsView, Id, StartupState } from "./types";
 
-export const PRODUCT_WEBSITE = "https://www.tallyroost.com";
+// The same base address as the program's own (its build-time default for the website).
+export const PRODUCT_WEBSITE = "https://tallyroost.app";
 
 const PREVIEW_OUTSIDE = "preview needs the desktop app";
 
