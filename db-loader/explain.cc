@@ -21,16 +21,21 @@ Json steps_json(const AmountTrail& trail, double base_amount, bool seasonal) {
   return out;
 }
 
-// What the projection applied for the item in the month, when the month was projected and the
-// item ran in it.
-std::optional<double> forecast(const std::map<Date, MonthProjection>& months, Date month,
-                               const IdAmounts MonthProjection::*applied, int64_t id) {
-  auto m = months.find(month);
-  if (m == months.end()) return std::nullopt;
-  const IdAmounts& amounts = m->second.*applied;
+// The item's entry in one of a projected month's id-to-amount maps; none when the month was not
+// projected or the item did not run in it.
+template <typename Amounts>
+std::optional<double> forecast(const MonthProjection* projected, const Amounts MonthProjection::*applied,
+                               int64_t id) {
+  if (projected == nullptr) return std::nullopt;
+  const Amounts& amounts = projected->*applied;
   auto it = amounts.find(id);
   if (it == amounts.end()) return std::nullopt;
   return it->second;
+}
+
+const MonthProjection* projected_month(const std::map<Date, MonthProjection>& months, Date month) {
+  auto it = months.find(month);
+  return it == months.end() ? nullptr : &it->second;
 }
 
 // The keys both answers share.
@@ -65,7 +70,7 @@ std::expected<Json, std::string> explain_income(const ProjectionInputs& in,
   }
   return answer("income", id, optional_text_json(s->label), m, optional_number_json(amount.amount),
                 steps_json(amount.trail, s->amount, false), std::move(per_month), amount.trail.raise_count > 0,
-                forecast(months, m, &MonthProjection::income_applied, id));
+                forecast(projected_month(months, m), &MonthProjection::income_applied, id));
 }
 
 std::expected<Json, std::string> explain_bill(const ProjectionInputs& in,
@@ -85,7 +90,7 @@ std::expected<Json, std::string> explain_bill(const ProjectionInputs& in,
     }
   }
 
-  const std::optional<double> forecast_amount = forecast(months, m, &MonthProjection::bills_applied, id);
+  const std::optional<double> forecast_amount = forecast(projected_month(months, m), &MonthProjection::bills_applied, id);
   // A card payment the projection worked out from what the card owed, not the bill's own amount.
   const bool from_balance = b->pay_to_account_id && *b->pay_to_account_id != 0 && forecast_amount &&
                             (ended || *forecast_amount != amount.amount || std::isnan(*forecast_amount) ||
