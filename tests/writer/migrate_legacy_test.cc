@@ -1,7 +1,6 @@
 // Databases of the older shapes brought to version 8 as a whole: through the read-write open,
 // in one transaction, and never half-way.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "db-loader/inputs.h"
 #include "db-loader/open.h"
@@ -14,6 +13,7 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/legacy_fixtures.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/statement_trace.h"
 #include "tests/support/temp_dir.h"
 
 namespace tr {
@@ -137,18 +137,10 @@ TEST(LegacyUpgrade, AllStepsRunInOneTransaction) {
   DbConnection db = test::open_legacy_db(dir.file("t.db"), 0, kVersion0Plan, true);
   ASSERT_TRUE(ensure_schema(db));
 
-  std::vector<std::string> seen;
-  sqlite3_trace_v2(
-      db.raw(), SQLITE_TRACE_STMT,
-      [](unsigned, void* ctx, void*, void* x) {
-        static_cast<std::vector<std::string>*>(ctx)->push_back(static_cast<const char*>(x));
-        return 0;
-      },
-      &seen);
+  WriteResult<void> r;
   testing::internal::CaptureStderr();
-  auto r = migrate::run(db);
+  const auto seen = test::traced_statements(db, [&] { r = migrate::run(db); });
   testing::internal::GetCapturedStderr();
-  sqlite3_trace_v2(db.raw(), 0, nullptr, nullptr);
   ASSERT_TRUE(r) << r.error().text();
 
   const auto begin = std::find(seen.begin(), seen.end(), "BEGIN DEFERRED");

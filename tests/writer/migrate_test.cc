@@ -5,6 +5,7 @@
 
 #include "db-writer/migrate_steps.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/statement_trace.h"
 #include "tests/support/temp_dir.h"
 
 namespace tr::migrate {
@@ -46,19 +47,7 @@ WriteResult<void> real_v8_then_fail(const DbConnection& conn) {
 constexpr UpgradeStep kRecorded[] = {{1, record<1>}, {2, record<2>}, {3, record<3>}, {4, record<4>},
                                      {5, record<5>}, {6, record<6>}, {7, record<7>}, {8, record<8>}};
 
-std::vector<std::string> traced_statements(const DbConnection& db, auto&& action) {
-  std::vector<std::string> seen;
-  sqlite3_trace_v2(
-      db.raw(), SQLITE_TRACE_STMT,
-      [](unsigned, void* ctx, void*, void* x) {
-        static_cast<std::vector<std::string>*>(ctx)->push_back(static_cast<const char*>(x));
-        return 0;
-      },
-      &seen);
-  action();
-  sqlite3_trace_v2(db.raw(), 0, nullptr, nullptr);
-  return seen;
-}
+using test::traced_statements;
 
 TEST(MigrateRun, LeavesVersion8AndAboveAlone) {
   for (int64_t version : {8, 9, 120}) {
