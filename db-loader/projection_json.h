@@ -25,6 +25,6 @@ namespace tr {
 [[nodiscard]] Json id_names_to_json(const std::map<int64_t, std::string>& names);
 
 // {id text: amount}.
-[[nodiscard]] Json id_amounts_to_json(const std::map<int64_t, double>& amounts);
+[[nodiscard]] Json id_amounts_to_json(const IdAmounts& amounts);
 
 }  // namespace tr

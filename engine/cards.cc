@@ -91,9 +91,9 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
 }
 
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
-                              const std::map<int64_t, double>& bills_applied, Balances& balances) {
+                              const IdAmounts& bills_applied, Balances& balances) {
   // The month's largest payment into each account, found in one pass over the bills.
-  std::map<int64_t, double> largest_payment;
+  IdAmounts largest_payment;
   for (const Bill& bill : bills) {
     if (!bill.pay_to_account_id) continue;
     auto applied = bills_applied.find(bill.id);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/id_map.h"
 #include "engine/records.h"
 
 namespace tr {
@@ -16,7 +17,7 @@ namespace tr {
 struct MonthProjection;
 
 // Running balance of every open account, by account id.
-using Balances = std::map<int64_t, double>;
+using Balances = IdAmounts;
 
 // "credit_card" or "line_of_credit".
 [[nodiscard]] bool is_debt_type(std::string_view type);
@@ -43,6 +44,6 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
 // Month-end interest of every loaded account, in id order: savings and investments grow,
 // debts are charged on what they owed before the month's largest payment into them.
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
-                              const std::map<int64_t, double>& bills_applied, Balances& balances);
+                              const IdAmounts& bills_applied, Balances& balances);
 
 }  // namespace tr

@@ -1,5 +1,6 @@
 #include "engine/projection.h"
 
+#include <boost/container/flat_set.hpp>
 #include <cmath>
 #include <utility>
 
@@ -41,16 +42,63 @@ bool is_multi_occurrence(std::string_view frequency) {
   return frequency == "weekly" || frequency == "every_2_weeks" || frequency == "twice_a_month";
 }
 
-// Occurrences 1..n of the item in the month that are not marked done.
-unsigned open_occurrences(const CompletionSet& completions, std::string_view event_type, int64_t id, Date month,
-                          unsigned n) {
-  unsigned open = n;
-  if (completions.empty()) return open;
-  for (unsigned k = 1; k <= n; ++k) {
-    if (is_completed(completions, event_type, id, month, static_cast<uint8_t>(std::min(k, 255u)))) --open;
+// The completion marks the month loop asks about, indexed once per call so that a lookup
+// compares a few integers instead of building a key with its event type text.
+class CompletionIndex {
+ public:
+  enum class Event : uint8_t { Income, OneTimeIncome, Bill, OneTimeExpense };
+
+  explicit CompletionIndex(const CompletionSet& completions) {
+    for (const CompletionKey& k : completions) {
+      if (auto e = event_of(k.event_type)) keys_.insert(Key{*e, k.event_id, k.month, k.occurrence});
+    }
   }
-  return open;
-}
+
+  bool contains(Event e, int64_t id, Date month, unsigned occurrence = 0) const {
+    if (keys_.empty() || occurrence > 255) return false;
+    return keys_.contains(Key{e, id, month, static_cast<uint8_t>(occurrence)});
+  }
+
+  // Occurrences 1..n of the item in the month that are not marked done.
+  unsigned open_occurrences(Event e, int64_t id, Date month, unsigned n) const {
+    unsigned open = n;
+    for (unsigned k = 1; k <= n && !keys_.empty(); ++k) {
+      if (contains(e, id, month, k)) --open;
+    }
+    return open;
+  }
+
+ private:
+  struct Key {
+    Event event;
+    int64_t id;
+    Date month;
+    uint8_t occurrence;
+    auto operator<=>(const Key&) const = default;
+  };
+
+  static std::optional<Event> event_of(std::string_view type) {
+    if (type == "income") return Event::Income;
+    if (type == "one_time_income") return Event::OneTimeIncome;
+    if (type == "bill") return Event::Bill;
+    if (type == "one_time_expense") return Event::OneTimeExpense;
+    return std::nullopt;  // transfers look up the set itself
+  }
+
+  boost::container::flat_set<Key> keys_;
+};
+using Event = CompletionIndex::Event;
+
+// Where a bill's money comes from and goes to. Accounts do not change during a projection, so
+// this is worked out once per bill.
+struct BillRoute {
+  bool own_to_own = false;         // between two own-money accounts: a transfer, never applied
+  std::optional<int64_t> paying;   // the paying account after a card is replaced by the default
+  double* paying_balance = nullptr;  // null: nothing is debited
+  const Account* pay_to_account = nullptr;
+  double* pay_to_balance = nullptr;  // null: nothing is credited
+  bool pay_to_is_debt = false;
+};
 
 class MonthLoop {
  public:
@@ -60,21 +108,31 @@ class MonthLoop {
         income_by_month_(index_by_month(in.one_time_income)),
         expenses_by_month_(index_by_month(in.one_time_expenses)),
         default_account_(default_account(in)),
-        transfers_(order_transfers(in.transfers)) {
+        transfers_(order_transfers(in.transfers)),
+        done_(in.completions) {
     for (const Transfer& t : in.transfers) {
       if (auto a = transfer_remaining_allowance(t, in.transfer_completion_totals)) allowances_.insert(*a);
     }
+    balances_.reserve(in.accounts.size());
     for (const auto& [id, account] : in.accounts) {
       // Debt is negative throughout: a stored 500 and a stored -500 both open at -500. Subtracting
       // from 0 keeps a paid-off card at 0 rather than -0, which the page would show as "-$0.00".
-      balances_.emplace(id, is_debt_type(account.type) ? 0.0 - std::abs(account.current_balance)
-                                                       : account.current_balance);
+      balances_.emplace_hint(balances_.end(), id,
+                             is_debt_type(account.type) ? 0.0 - std::abs(account.current_balance)
+                                                        : account.current_balance);
     }
+    // From here on `balances_` never gains or loses an entry, so pointers into it stay valid.
+    deposit_balances_.reserve(in.income_streams.size());
+    for (const IncomeStream& s : in.income_streams) deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
+    bill_routes_.reserve(in.bills.size());
+    for (const Bill& b : in.bills) bill_routes_.push_back(route_of(b));
   }
 
   MonthProjection project(Date month) {
     MonthProjection m;
     m.month = month;
+    m.income_applied.reserve(in_.income_streams.size());
+    m.bills_applied.reserve(in_.bills.size());
     pick_scenario(m);
     apply_income(m);
     apply_one_time_income(m);
@@ -115,8 +173,23 @@ class MonthLoop {
     return it == in_.accounts.end() ? nullptr : &it->second;
   }
 
-  bool completed(std::string_view event_type, int64_t id, Date month, uint8_t occurrence = 0) const {
-    return is_completed(in_.completions, event_type, id, month, occurrence);
+  BillRoute route_of(const Bill& bill) {
+    BillRoute r;
+    const std::optional<int64_t> pay_to =
+        bill.pay_to_account_id && *bill.pay_to_account_id != 0 ? bill.pay_to_account_id : std::nullopt;
+    r.pay_to_account = account_of(pay_to);
+    r.pay_to_balance = balance_of(pay_to);
+    r.pay_to_is_debt = r.pay_to_account != nullptr && is_debt_type(r.pay_to_account->type);
+
+    r.paying = resolve(bill.pay_from_account_id);
+    if (const Account* a = account_of(r.paying); a != nullptr && a->type == "credit_card") r.paying = default_account_;
+    if (!r.paying) return r;  // nothing is debited, the pay-to account is still credited
+    // Money between two of the user's own accounts is a transfer, never a bill.
+    const Account* from = account_of(r.paying);
+    r.own_to_own = pay_to && *pay_to != *r.paying && from != nullptr && r.pay_to_account != nullptr &&
+                   is_own_money_type(from->type) && is_own_money_type(r.pay_to_account->type);
+    r.paying_balance = balance_of(r.paying);
+    return r;
   }
 
   // The last switch dated on or before the month, walking the switches in their stored order.
@@ -131,26 +204,28 @@ class MonthLoop {
   }
 
   void apply_income(MonthProjection& m) {
-    for (const IncomeStream& s : in_.income_streams) {
+    for (size_t i = 0; i < in_.income_streams.size(); ++i) {
+      const IncomeStream& s = in_.income_streams[i];
+      double* balance = deposit_balances_[i];
+      // A stream whose money goes to no open account does nothing at all.
+      if (balance == nullptr) continue;
       if (s.scenario_id != *m.active_scenario_id || !within(s.start_month, s.end_month, m.month)) continue;
       const Occurrences occ = occurrences_in_month(s.frequency, s.pay_anchor_date, s.start_month, m.month);
       if (!occ.is_due()) continue;
       const bool multi = is_multi_occurrence(s.frequency);
-      if (!multi && completed("income", s.id, m.month)) continue;
+      if (!multi && done_.contains(Event::Income, s.id, m.month)) continue;
       const IncomeAmount per = income_amount_for_month(s, m.month, in_.income_changes);
       if (!per.amount) continue;
 
       double amount = *per.amount;
       if (multi) {
-        const unsigned open = open_occurrences(in_.completions, "income", s.id, m.month, occ.times());
+        const unsigned open = done_.open_occurrences(Event::Income, s.id, m.month, occ.times());
         amount = round_cents(open * *per.amount);
         if (amount == 0.0) continue;
       } else if (occ.kind() == Occurrences::Kind::Count || occ.kind() == Occurrences::Kind::Dates) {
         amount = round_cents(*per.amount * occ.times());
       }
 
-      double* balance = balance_of(resolve(s.deposit_account_id));
-      if (balance == nullptr) continue;
       *balance += amount;
       m.income_applied[s.id] = amount;
       if (per.trail.raise_count > 0) m.estimated_income_ids.insert(s.id);
@@ -160,7 +235,7 @@ class MonthLoop {
 
   void apply_one_time_income(MonthProjection& m) {
     for (const OneTimeItem* item : items_of(income_by_month_, m.month)) {
-      if (completed("one_time_income", item->id, m.month)) continue;
+      if (done_.contains(Event::OneTimeIncome, item->id, m.month)) continue;
       if (double* balance = balance_of(resolve(item->account_id))) *balance += item->amount;
       m.one_time_income.push_back(*item);
       m.total_income += item->amount;
@@ -168,24 +243,28 @@ class MonthLoop {
   }
 
   void apply_bills(MonthProjection& m) {
-    for (const Bill& bill : in_.bills) {
-      if (within(bill.start_month, bill.end_month, m.month)) apply_bill(bill, m);
+    for (size_t i = 0; i < in_.bills.size(); ++i) {
+      const Bill& bill = in_.bills[i];
+      const BillRoute& route = bill_routes_[i];
+      // A bill that can neither debit nor credit an open account changes nothing.
+      if (route.own_to_own || (route.paying_balance == nullptr && route.pay_to_balance == nullptr)) continue;
+      if (within(bill.start_month, bill.end_month, m.month)) apply_bill(bill, route, m);
     }
   }
 
-  void apply_bill(const Bill& bill, MonthProjection& m) {
+  void apply_bill(const Bill& bill, const BillRoute& route, MonthProjection& m) {
     const Occurrences occ = occurrences_in_month(bill.frequency, bill.pay_anchor_date, bill.start_month, m.month);
     unsigned unpaid = 0;
     switch (occ.kind()) {
       case Occurrences::Kind::NotDue:
         return;
       case Occurrences::Kind::Once:
-        if (completed("bill", bill.id, m.month)) return;
+        if (done_.contains(Event::Bill, bill.id, m.month)) return;
         unpaid = 1;
         break;
       case Occurrences::Kind::Count:
       case Occurrences::Kind::Dates:
-        unpaid = open_occurrences(in_.completions, "bill", bill.id, m.month, occ.times());
+        unpaid = done_.open_occurrences(Event::Bill, bill.id, m.month, occ.times());
         if (unpaid == 0) return;
         break;
     }
@@ -202,46 +281,32 @@ class MonthLoop {
       if (amount == 0.0) return;
     }
 
-    const std::optional<int64_t> pay_to =
-        bill.pay_to_account_id && *bill.pay_to_account_id != 0 ? bill.pay_to_account_id : std::nullopt;
-    const Account* pay_to_account = account_of(pay_to);
-    double* pay_to_balance = balance_of(pay_to);
-    if (pay_to_account != nullptr && pay_to_balance != nullptr && per.kind != BillAmount::Kind::FromSet) {
-      if (auto payment = card_payment_amount(*pay_to_account, *pay_to_balance)) {
+    if (route.pay_to_balance != nullptr && per.kind != BillAmount::Kind::FromSet) {
+      if (auto payment = card_payment_amount(*route.pay_to_account, *route.pay_to_balance)) {
         amount = *payment;
         estimated = false;
       }
     }
 
-    std::optional<int64_t> paying = resolve(bill.pay_from_account_id);
-    if (const Account* a = account_of(paying); a != nullptr && a->type == "credit_card") paying = default_account_;
-
-    if (paying) {
-      // Money between two of the user's own accounts is a transfer, never a bill.
-      const Account* from = account_of(paying);
-      if (pay_to && *pay_to != *paying && from != nullptr && pay_to_account != nullptr &&
-          is_own_money_type(from->type) && is_own_money_type(pay_to_account->type)) {
-        return;
-      }
-      if (double* balance = balance_of(paying)) {
-        *balance -= amount;
-        m.bills_applied[bill.id] = amount;
-        if (estimated) m.estimated_bill_ids.insert(bill.id);
-        m.total_expenses += amount;
-      }
+    if (route.paying_balance != nullptr) {
+      *route.paying_balance -= amount;
+      m.bills_applied[bill.id] = amount;
+      if (estimated) m.estimated_bill_ids.insert(bill.id);
+      m.total_expenses += amount;
     }
 
-    if (pay_to_balance == nullptr) return;
-    if (is_debt_type(pay_to_account->type)) {
-      pay_into_debt_account(*pay_to_account, amount, paying, paying.has_value(), bill.id, balances_, m);
+    if (route.pay_to_balance == nullptr) return;
+    if (route.pay_to_is_debt) {
+      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), bill.id,
+                            balances_, m);
     } else {
-      *pay_to_balance += amount;
+      *route.pay_to_balance += amount;
     }
   }
 
   void apply_one_time_expenses(MonthProjection& m) {
     for (const OneTimeItem* item : items_of(expenses_by_month_, m.month)) {
-      if (completed("one_time_expense", item->id, m.month)) continue;
+      if (done_.contains(Event::OneTimeExpense, item->id, m.month)) continue;
       // Unlike a bill, a one-time expense is paid even from a credit card.
       if (double* balance = balance_of(resolve(item->account_id))) *balance -= item->amount;
       m.one_time_expenses.push_back(*item);
@@ -255,8 +320,11 @@ class MonthLoop {
   const OneTimeIndex expenses_by_month_;
   const std::optional<int64_t> default_account_;
   const std::vector<const Transfer*> transfers_;  // in processing order, fixed for the whole call
+  const CompletionIndex done_;
   Balances balances_;
   Allowances allowances_;
+  std::vector<double*> deposit_balances_;  // per income stream; null: its money goes nowhere
+  std::vector<BillRoute> bill_routes_;     // per bill
 };
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/dates.h"
+#include "engine/id_map.h"
 #include "engine/inputs.h"
 #include "engine/records.h"
 #include "engine/transfers.h"
@@ -24,14 +24,14 @@ struct MonthProjection {
   std::vector<OneTimeItem> one_time_expenses;
   std::vector<TransferOutcome> transfers;  // in processing order
   std::string active_scenario_name;        // empty when the scenario is not loaded
-  std::map<int64_t, double> account_balances;  // every open account at month end
-  std::map<int64_t, double> income_applied;    // income stream id to what it deposited
-  std::map<int64_t, double> bills_applied;     // bill id to what it took out
+  IdAmounts account_balances;  // every open account at month end
+  IdAmounts income_applied;    // income stream id to what it deposited
+  IdAmounts bills_applied;     // bill id to what it took out
   double total_income = 0.0;
   double total_expenses = 0.0;
   double net_worth = 0.0;
-  std::set<int64_t> estimated_income_ids;  // amounts that include a yearly escalation raise
-  std::set<int64_t> estimated_bill_ids;
+  IdSet estimated_income_ids;  // amounts that include a yearly escalation raise
+  IdSet estimated_bill_ids;
   Date month{};
 
   bool operator==(const MonthProjection&) const = default;

@@ -44,7 +44,7 @@ struct TransferOutcome {
 };
 
 // Transfer id to what it may still move, for transfers with a stop-after total.
-using Allowances = std::map<int64_t, double>;
+using Allowances = IdAmounts;
 
 // One-time transfers first, then recurring fixed-amount ones, then recurring "above" ones;
 // ascending id within each group.

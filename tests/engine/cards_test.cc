@@ -211,7 +211,7 @@ TEST(MonthEndInterest, GrowsSavingsAndChargesDebtsBeforeTheLargestPayment) {
   for (const Case& c : cases) {
     const std::map<int64_t, Account> accounts = {{1, c.account}};
     const std::vector<Bill> bills = {payment_bill(10, 1), payment_bill(11, 1), payment_bill(12, 99)};
-    std::map<int64_t, double> applied;
+    IdAmounts applied;
     if (c.paid_in > 0) {
       applied[10] = c.paid_in / 2;
       applied[11] = c.paid_in;

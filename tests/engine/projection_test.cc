@@ -79,7 +79,7 @@ struct Plan {
 // A copy, so a test can take a month of a result it does not keep.
 MonthProjection month_of(const ProjectionResult& r, Date month) { return r.months.at(month); }
 
-std::optional<double> applied(const std::map<int64_t, double>& m, int64_t id) {
+std::optional<double> applied(const IdAmounts& m, int64_t id) {
   auto it = m.find(id);
   return it == m.end() ? std::nullopt : std::optional(it->second);
 }
@@ -118,7 +118,7 @@ TEST(RunProjection, DebtsOpenNegativeWhateverTheStoredSign) {
   p.account(3, "credit_card", -500);
   p.account(4, "line_of_credit", 250);
   const MonthProjection& m = month_of(p.run(), kStart);
-  EXPECT_EQ(m.account_balances, (std::map<int64_t, double>{{1, -20}, {2, -500}, {3, -500}, {4, -250}}));
+  EXPECT_EQ(m.account_balances, (IdAmounts{{1, -20}, {2, -500}, {3, -500}, {4, -250}}));
   EXPECT_DOUBLE_EQ(m.net_worth, -1270);
 }
 
@@ -185,13 +185,13 @@ TEST(RunProjection, IncomeOccurrencesMarkedDoneAreLeftOut) {
   const ProjectionResult r = p.run(ym(2025, 2));
 
   const MonthProjection& jan = month_of(r, kStart);
-  EXPECT_EQ(jan.income_applied, (std::map<int64_t, double>{{10, 30.38}, {13, 0}}));  // 3 x 10.125, rounded
+  EXPECT_EQ(jan.income_applied, (IdAmounts{{10, 30.38}, {13, 0}}));  // 3 x 10.125, rounded
   EXPECT_DOUBLE_EQ(jan.total_income, 30.38);
   EXPECT_DOUBLE_EQ(jan.account_balances.at(1), 30.38);
 
   // February: four Fridays, nothing marked.
   const MonthProjection& feb = month_of(r, ym(2025, 2));
-  EXPECT_EQ(feb.income_applied, (std::map<int64_t, double>{{10, 40.5}, {11, 800}, {12, 300}, {13, 0}}));
+  EXPECT_EQ(feb.income_applied, (IdAmounts{{10, 40.5}, {11, 800}, {12, 300}, {13, 0}}));
 }
 
 TEST(RunProjection, IncomeGoesToItsAccountOrTheDefaultOrNowhere) {
@@ -206,8 +206,8 @@ TEST(RunProjection, IncomeGoesToItsAccountOrTheDefaultOrNowhere) {
     p.income(12, 300, 0);   // 0 counts as absent
     p.income(13, 400, 99);  // closed account: not applied, not counted
     const MonthProjection& m = month_of(p.run(), kStart);
-    EXPECT_EQ(m.account_balances, (std::map<int64_t, double>{{1, 500}, {2, 100}, {3, 0}}));
-    EXPECT_EQ(m.income_applied, (std::map<int64_t, double>{{10, 100}, {11, 200}, {12, 300}}));
+    EXPECT_EQ(m.account_balances, (IdAmounts{{1, 500}, {2, 100}, {3, 0}}));
+    EXPECT_EQ(m.income_applied, (IdAmounts{{10, 100}, {11, 200}, {12, 300}}));
     EXPECT_DOUBLE_EQ(m.total_income, 600);
   }
   {
@@ -227,9 +227,9 @@ TEST(RunProjection, IncomeOutsideItsMonthsOrEndedDoesNothing) {
   p.income(12, 100, 1);
   p.in.income_changes[12] = {AmountChange{ym(2025, 2), ChangeKind::ends, std::nullopt, false}};
   const ProjectionResult r = p.run(ym(2025, 3));
-  EXPECT_EQ(month_of(r, ym(2025, 1)).income_applied, (std::map<int64_t, double>{{10, 100}, {12, 100}}));
-  EXPECT_EQ(month_of(r, ym(2025, 2)).income_applied, (std::map<int64_t, double>{{10, 100}, {11, 100}}));
-  EXPECT_EQ(month_of(r, ym(2025, 3)).income_applied, (std::map<int64_t, double>{{11, 100}}));
+  EXPECT_EQ(month_of(r, ym(2025, 1)).income_applied, (IdAmounts{{10, 100}, {12, 100}}));
+  EXPECT_EQ(month_of(r, ym(2025, 2)).income_applied, (IdAmounts{{10, 100}, {11, 100}}));
+  EXPECT_EQ(month_of(r, ym(2025, 3)).income_applied, (IdAmounts{{11, 100}}));
 }
 
 TEST(RunProjection, EscalatedAmountsAreMarkedEstimated) {
@@ -245,12 +245,12 @@ TEST(RunProjection, EscalatedAmountsAreMarkedEstimated) {
   const ProjectionResult r = p.run(ym(2025, 3));
   const MonthProjection& jan = month_of(r, ym(2025, 1));
   EXPECT_EQ(jan.income_applied.at(10), 1030);
-  EXPECT_EQ(jan.estimated_income_ids, (std::set<int64_t>{10}));
+  EXPECT_EQ(jan.estimated_income_ids, (IdSet{10}));
   EXPECT_EQ(jan.bills_applied.at(20), 500);
   EXPECT_TRUE(jan.estimated_bill_ids.empty());
   const MonthProjection& mar = month_of(r, ym(2025, 3));
   EXPECT_EQ(mar.bills_applied.at(20), 510);
-  EXPECT_EQ(mar.estimated_bill_ids, (std::set<int64_t>{20}));
+  EXPECT_EQ(mar.estimated_bill_ids, (IdSet{20}));
 }
 
 TEST(RunProjection, OneTimeItemsRunInTheirMonthEvenWithoutAnOpenAccount) {
@@ -277,7 +277,7 @@ TEST(RunProjection, OneTimeItemsRunInTheirMonthEvenWithoutAnOpenAccount) {
   EXPECT_EQ(jan.one_time_expenses[1].account_id, 0);  // kept as stored
   EXPECT_DOUBLE_EQ(jan.total_income, 120);
   EXPECT_DOUBLE_EQ(jan.total_expenses, 60);
-  EXPECT_EQ(jan.account_balances, (std::map<int64_t, double>{{1, 1010}, {2, -20}}));
+  EXPECT_EQ(jan.account_balances, (IdAmounts{{1, 1010}, {2, -20}}));
   EXPECT_EQ(month_of(r, ym(2025, 2)).one_time_income.size(), 1u);
 }
 
@@ -289,8 +289,8 @@ TEST(RunProjection, EnvelopeBillsPayOnlyWhatIsLeftInTheFirstMonth) {
   p.bill(22, 300, 1);  // not an envelope: spending does not matter
   p.in.month_spending = {{20, 120}, {21, 300}, {22, 100}};
   const ProjectionResult r = p.run(ym(2025, 2));
-  EXPECT_EQ(month_of(r, kStart).bills_applied, (std::map<int64_t, double>{{20, 180}, {22, 300}}));
-  EXPECT_EQ(month_of(r, ym(2025, 2)).bills_applied, (std::map<int64_t, double>{{20, 300}, {21, 300}, {22, 300}}));
+  EXPECT_EQ(month_of(r, kStart).bills_applied, (IdAmounts{{20, 180}, {22, 300}}));
+  EXPECT_EQ(month_of(r, ym(2025, 2)).bills_applied, (IdAmounts{{20, 300}, {21, 300}, {22, 300}}));
 }
 
 TEST(RunProjection, BillOccurrencesMarkedDoneAreLeftOut) {
@@ -307,7 +307,7 @@ TEST(RunProjection, BillOccurrencesMarkedDoneAreLeftOut) {
   p.complete("bill", 21, kStart, 2);
   p.complete("bill", 22, kStart, 0);
   const MonthProjection& m = month_of(p.run(), kStart);
-  EXPECT_EQ(m.bills_applied, (std::map<int64_t, double>{{20, 66.67}}));
+  EXPECT_EQ(m.bills_applied, (IdAmounts{{20, 66.67}}));
   EXPECT_DOUBLE_EQ(m.total_expenses, 66.67);
 }
 
@@ -316,7 +316,7 @@ TEST(RunProjection, WhoPaysABill) {
     const char* what;
     std::optional<int64_t> from;
     std::optional<int64_t> to;
-    std::map<int64_t, double> balances;
+    IdAmounts balances;
     std::optional<double> applied;
   };
   // 1 checking (the default), 2 savings, 3 card (fixed mode, no rate), 4 line of credit.
@@ -412,8 +412,8 @@ TEST(RunProjection, ACardPaymentUsesTheBalanceAfterEarlierItemsOfTheMonth) {
   p.bill(11, 60, std::nullopt, 2);
   p.one_time_expense(5, 500, kStart, 2);  // after the bills: not in this month's payment
   const MonthProjection& m = month_of(p.run(), kStart);
-  EXPECT_EQ(m.bills_applied, (std::map<int64_t, double>{{10, 400}, {11, 70}}));
-  EXPECT_EQ(m.account_balances, (std::map<int64_t, double>{{1, 4530}, {2, -500}}));
+  EXPECT_EQ(m.bills_applied, (IdAmounts{{10, 400}, {11, 70}}));
+  EXPECT_EQ(m.account_balances, (IdAmounts{{1, 4530}, {2, -500}}));
 }
 
 TEST(RunProjection, MonthEndInterestComesAfterEverythingElse) {
@@ -462,7 +462,7 @@ TEST(RunProjection, TransfersRunInOrderAndCarryTheirAllowance) {
   EXPECT_EQ(jan.transfers[0].remaining, 200);
   EXPECT_EQ(jan.transfers[1].transfer_id, 1);
   EXPECT_EQ(jan.transfers[1].moved, 800);  // 1,600 less 300 less the 500 kept
-  EXPECT_EQ(jan.account_balances, (std::map<int64_t, double>{{1, 500}, {2, 1100}}));
+  EXPECT_EQ(jan.account_balances, (IdAmounts{{1, 500}, {2, 1100}}));
 
   const MonthProjection& feb = month_of(r, ym(2025, 2));
   ASSERT_EQ(feb.transfers.size(), 2u);

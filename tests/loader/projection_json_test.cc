@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,32 @@ TEST(IdAmountsToJson, KeysSortAsTextAndNonFiniteAmountsAreNull) {
   EXPECT_EQ(dump_json(id_amounts_to_json({{-3, 1}, {2, kNaN}, {10, kInf}, {1, 0.5}})),
             R"({"-3":1.0,"1":0.5,"10":null,"2":null})");
   EXPECT_EQ(dump_json(id_names_to_json({{100, "c"}, {20, "b"}, {3, "a"}})), R"({"100":"c","20":"b","3":"a"})");
+}
+
+TEST(IdAmountsToJson, KeysComeInTheByteOrderOfTheirTexts) {
+  const int64_t ids[] = {0,   1,   2,   9,     10,   11,  19,   20,  21,
+                         200, 201, 1000, 99999, -1,  -10, -5,   -100,
+                         std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                         1000000000000000000, 999999999999999999};
+  IdAmounts amounts;
+  std::vector<std::string> want;
+  for (int64_t id : ids) {
+    amounts[id] = 1;
+    want.push_back(std::to_string(id));
+  }
+  std::sort(want.begin(), want.end());
+  std::vector<std::string> keys;
+  const std::string text = dump_json(id_amounts_to_json(amounts));
+  const Json parsed = Json::parse(text);
+  for (const auto& [key, value] : parsed.items()) keys.push_back(key);
+  EXPECT_EQ(keys, want);
+  // The written text itself is in that order, not only the parsed object.
+  size_t at = 0;
+  for (const std::string& key : want) {
+    const size_t found = text.find("\"" + key + "\":", at);
+    ASSERT_NE(found, std::string::npos) << key;
+    at = found;
+  }
 }
 
 TEST(ProjectionToJson, NonFiniteTotalsAndTransferAmountsAreNull) {
