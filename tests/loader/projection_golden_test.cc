@@ -1,0 +1,86 @@
+// The whole road of a `project` answer: a plan stored in a version-8 database, loaded, projected
+// and written as JSON, compared with the expected text under tests/golden.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "db-loader/inputs.h"
+#include "db-loader/projection_json.h"
+#include "engine/projection.h"
+#include "tests/support/dates.h"
+#include "tests/support/fixture_db.h"
+#include "tests/support/large_plan.h"
+#include "tests/support/temp_dir.h"
+
+namespace tr {
+namespace {
+
+using test::ym;
+
+const std::filesystem::path kGolden =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / "projection_small.json";
+
+// Salary with a yearly raise in March; rent (already paid in January), a quarterly insurance
+// bill with its own raise, a subscription charged to the card, the card's minimum payment;
+// savings with interest, a transfer into savings that stops after 1,000, and a one-time expense.
+constexpr const char* kPlan = R"sql(
+INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Everyday', 'checking', 2000);
+INSERT INTO accounts (id, name, type, current_balance, interest_rate) VALUES (2, 'Rainy day', 'savings', 5000, 0.024);
+INSERT INTO accounts (id, name, type, current_balance, credit_limit, cc_payment_account_id, cc_payment_type,
+                      interest_rate)
+  VALUES (3, 'Travel card', 'credit_card', 800, 3000, 1, 'minimum', 0.18);
+INSERT INTO income_streams (id, scenario_id, label, amount, frequency, start_month, deposit_account_id,
+                            escalation_rate, raise_month)
+  VALUES (1, 1, 'Salary', 3000, 'monthly', '2024-03-01', 1, 0.03, 3);
+INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id)
+  VALUES (1, 'Rent', 1200, 'monthly', '2024-01-01', 1);
+INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id, pay_to_account_id,
+                   parent_account_id)
+  VALUES (2, 'Travel card payment', 50, 'monthly', '2024-01-01', 1, 3, 3);
+INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id)
+  VALUES (3, 'Streaming', 15.99, 'monthly', '2024-01-01', 3);
+INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id, escalation_rate,
+                   raise_month)
+  VALUES (4, 'Insurance', 300.5, 'quarterly', '2024-02-01', 1, 0.05, 2);
+INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, amount, start_month,
+                       stop_after_total, moved_before)
+  VALUES (1, 'Save', 1, 2, 'monthly', 'fixed', 400, '2025-01-01', 1000, 0);
+INSERT INTO one_time_expenses (id, label, amount, planned_month) VALUES (1, 'Dentist', 180, '2025-02-01');
+INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES ('bill', 1, '2025-01-01', 0);
+)sql";
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
+  test::TempDir dir;
+  const std::string path = dir.file("plan.db");
+  {
+    DbConnection conn = test::open_v8_db(path);
+    test::run_sql(conn, kPlan);
+  }
+  auto inputs = load_inputs(path, ym(2025, 1), std::nullopt);
+  ASSERT_TRUE(inputs) << inputs.error().text();
+  const ProjectionResult result = run_projection(*inputs, ym(2025, 1), ym(2025, 4), std::nullopt);
+  // Indented so a difference reads line by line; the keys and numbers are written as in the
+  // compact answer.
+  const std::string text = projection_to_json(result).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+
+  if (std::getenv("TR_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(kGolden, std::ios::binary) << text;
+    GTEST_SKIP() << "wrote " << kGolden;
+  }
+  EXPECT_EQ(text, read_file(kGolden)) << "run with TR_UPDATE_GOLDEN=1 to rewrite " << kGolden
+                                      << " after checking the difference";
+}
+
+}  // namespace
+}  // namespace tr
