@@ -75,8 +75,8 @@ constexpr CommandBody kStub = not_available_body;
 
 constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"project", kReq, A::Loader, project_command},
-    {"this_month", kOptMonth, A::Loader, kStub},
-    {"explain_amount", kBody, A::Loader, kStub},
+    {"this_month", kOptMonth, A::Loader, this_month_command},
+    {"explain_amount", kBody, A::Loader, explain_amount_command},
     {"update_settings", kBody, A::ReadWrite, update_settings_command},
     {"create_bill", kBody, A::ReadWrite, kStub},
     {"update_bill", kBillIdBody, A::ReadWrite, kStub},

@@ -1,29 +1,40 @@
 #include "desktop/commands/projection_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "db-loader/explain.h"
 #include "db-loader/inputs.h"
 #include "db-loader/month_inputs.h"
+#include "db-loader/month_json.h"
 #include "db-loader/projection_json.h"
 #include "db-writer/request.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 #include "engine/projection.h"
+#include "engine/this_month.h"
 
 namespace tr {
 
 namespace {
 
-// The member `key` of `req` when it is a JSON string; anything else counts as absent.
-const std::string* text_member(const Json& req, const char* key) {
-  if (!req.is_object()) return nullptr;
-  auto it = req.find(key);
-  return it != req.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+// The member `key` of a request object when it is a JSON string; anything else counts as absent.
+const std::string* text_member(const Json& obj, const char* key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+// The member `key` of a request object when it is a JSON integer within the signed 64-bit range.
+std::optional<int64_t> i64_member(const Json& obj, const char* key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  return it != obj.end() ? json_i64(*it) : std::nullopt;
 }
 
 // A month argument read as a date, or "{prefix}" and the date reader's message.
-std::expected<Date, CommandError> month_member_date(const std::string& text, const char* prefix) {
+std::expected<Date, CommandError> month_arg_date(const std::string& text, const char* prefix) {
   auto d = month_text_to_date(text);
   if (!d) return std::unexpected(to_command_error(prefix + d.error()));
   return *d;
@@ -45,31 +56,95 @@ CommandResult project_result(const App& app, const Json& req) {
 
   Date start = app_current_month();
   if (const std::string* text = text_member(req, "start_month")) {
-    auto d = month_member_date(*text, "bad start_month: ");
+    auto d = month_arg_date(*text, "bad start_month: ");
     if (!d) return std::unexpected(std::move(d.error()));
     start = *d;
   }
   auto end = [&]() -> std::expected<Date, CommandError> {
-    if (const std::string* text = text_member(req, "end_month")) return month_member_date(*text, "bad end_month: ");
+    if (const std::string* text = text_member(req, "end_month")) return month_arg_date(*text, "bad end_month: ");
     return default_end_month(*path);
   }();
   if (!end) return std::unexpected(std::move(end.error()));
   if (!(*end > start)) return std::unexpected(command_error_from_literal("end_month must be after start_month"));
 
-  std::optional<int64_t> sandbox;
-  if (req.is_object()) {
-    if (auto it = req.find("sandbox_id"); it != req.end()) sandbox = json_i64(*it);
-  }
+  const std::optional<int64_t> sandbox = i64_member(req, "sandbox_id");
 
   auto inputs = wrap_load_error(load_inputs(*path, start, sandbox));
   if (!inputs) return std::unexpected(to_command_error(std::move(inputs.error())));
   return projection_to_json(run_projection(*inputs, start, *end, sandbox));
 }
 
+CommandResult this_month_result(const App& app, const std::optional<std::string>& month) {
+  auto path = command_db_path(app);
+  if (!path) return std::unexpected(std::move(path.error()));
+
+  const Date current = app_current_month();
+  Date viewed = current;
+  if (month) {
+    // A full date keeps its day, and then has no projected month of its own.
+    auto d = month_arg_date(*month, "bad month: ");
+    if (!d) return std::unexpected(std::move(d.error()));
+    viewed = *d;
+  }
+
+  auto month_inputs = load_month_inputs(*path);
+  if (!month_inputs) {
+    return std::unexpected(to_command_error("load this_month: " + load_error_message(month_inputs.error())));
+  }
+  auto inputs = load_inputs(*path, current, std::nullopt);
+  if (!inputs) {
+    return std::unexpected(
+        to_command_error("load projection for this_month: " + load_error_message(inputs.error())));
+  }
+  const ProjectionResult projection = run_projection(*inputs, current, std::max(current, viewed), std::nullopt);
+  auto entry = projection.months.find(viewed);
+  const MonthProjection* projected = entry == projection.months.end() ? nullptr : &entry->second;
+  return month_view_to_json(build_this_month(*month_inputs, viewed, current, projected));
+}
+
+CommandResult explain_amount_result(const App& app, const Json& body) {
+  auto path = command_db_path(app);
+  if (!path) return std::unexpected(std::move(path.error()));
+
+  const std::string* item_type = text_member(body, "item_type");
+  if (item_type == nullptr) return std::unexpected(command_error_from_literal("item_type required"));
+  if (*item_type != "income" && *item_type != "bill") {
+    return std::unexpected(to_command_error("item_type must be 'income' or 'bill', got '" + *item_type + "'"));
+  }
+  const ExplainItemKind kind = *item_type == "income" ? ExplainItemKind::Income : ExplainItemKind::Bill;
+
+  const std::optional<int64_t> id = i64_member(body, "id");
+  if (!id) return std::unexpected(command_error_from_literal("id required"));
+
+  const std::string* month_text = text_member(body, "month");
+  if (month_text == nullptr) return std::unexpected(command_error_from_literal("month required"));
+  auto month = month_arg_date(*month_text, "bad month: ");
+  if (!month) return std::unexpected(std::move(month.error()));
+
+  const Date current = app_current_month();
+  if (*month < current) return std::unexpected(command_error_from_literal("past months are not projected"));
+
+  auto inputs = wrap_load_error(load_inputs(*path, current, std::nullopt));
+  if (!inputs) return std::unexpected(to_command_error(std::move(inputs.error())));
+  // Through the month after the one asked about.
+  const ProjectionResult projection = run_projection(*inputs, current, add_months(*month, 1), std::nullopt);
+  auto explained = build_explanation(*inputs, projection.months, kind, *id, *month);
+  if (!explained) return std::unexpected(to_command_error(std::move(explained.error())));
+  return std::move(*explained);
+}
+
 }  // namespace
 
 void project_command(CommandContext& ctx) {
   respond_command(ctx.call.responder, project_result(ctx.call.app, ctx.args.json(0)));
+}
+
+void this_month_command(CommandContext& ctx) {
+  respond_command(ctx.call.responder, this_month_result(ctx.call.app, ctx.args.opt_text(0)));
+}
+
+void explain_amount_command(CommandContext& ctx) {
+  respond_command(ctx.call.responder, explain_amount_result(ctx.call.app, ctx.args.json(0)));
 }
 
 }  // namespace tr

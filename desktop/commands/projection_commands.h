@@ -11,4 +11,12 @@ namespace tr {
 // (January of the stored projection end year by default).
 void project_command(CommandContext& ctx);
 
+// `this_month`: argument `month` (none: the current month); answers the checklist of that month,
+// with the projected amounts when the month is projected.
+void this_month_command(CommandContext& ctx);
+
+// `explain_amount`: argument `body` {item_type: "income" or "bill", id, month}; answers the
+// step-by-step account of that item's amount in a month that is not past.
+void explain_amount_command(CommandContext& ctx);
+
 }  // namespace tr

@@ -26,11 +26,11 @@ std::vector<std::string> month_keys(const Json& projection) {
   return keys;
 }
 
-class ProjectCommandTest : public test::CommandTest {
+class ProjectionCommandsTest : public test::CommandTest {
  protected:
   // A checking account with a monthly bill from this month on, and a sandbox with one expense.
   void plan() {
-    sql("INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 1000);"
+    sql("INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 5000);"
         "INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id) "
         "VALUES (1, 'Rent', 400, 'monthly', '" + kThisMonth + "', 1);"
         "INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Try');"
@@ -39,7 +39,7 @@ class ProjectCommandTest : public test::CommandTest {
   }
 };
 
-TEST_F(ProjectCommandTest, WithoutMonthsItRunsFromThisMonthToJanuaryOfTheStoredEndYear) {
+TEST_F(ProjectionCommandsTest, WithoutMonthsItRunsFromThisMonthToJanuaryOfTheStoredEndYear) {
   const std::string end = std::to_string(kYear + 40) + "-01-01";
   for (const Json& req : {Json(), Json::object(), Json(5), Json::array(),
                           Json{{"start_month", 202701}, {"end_month", false}, {"sandbox_id", "1"}}}) {
@@ -57,7 +57,7 @@ TEST_F(ProjectCommandTest, WithoutMonthsItRunsFromThisMonthToJanuaryOfTheStoredE
   }
 }
 
-TEST_F(ProjectCommandTest, GivenMonthsAreProjectedExactly) {
+TEST_F(ProjectionCommandsTest, GivenMonthsAreProjectedExactly) {
   struct Case {
     Json req;
     std::vector<std::string> months;
@@ -77,7 +77,7 @@ TEST_F(ProjectCommandTest, GivenMonthsAreProjectedExactly) {
   }
 }
 
-TEST_F(ProjectCommandTest, RefusalsOfTheMonths) {
+TEST_F(ProjectionCommandsTest, RefusalsOfTheMonths) {
   struct Case {
     const char* setup;
     Json req;
@@ -102,13 +102,13 @@ TEST_F(ProjectCommandTest, RefusalsOfTheMonths) {
   }
 }
 
-TEST_F(ProjectCommandTest, AMissingSettingsRowEndsIn2069) {
+TEST_F(ProjectionCommandsTest, AMissingSettingsRowEndsIn2069) {
   sql("DELETE FROM user_settings;");
   Json p = ok("project", {{"req", nullptr}});
   EXPECT_EQ(p["end_month"], "2069-01-01");
 }
 
-TEST_F(ProjectCommandTest, LoadFailuresCarryTheirStepsPrefix) {
+TEST_F(ProjectionCommandsTest, LoadFailuresCarryTheirStepsPrefix) {
   sql("PRAGMA user_version = 9;");
   const std::string too_new = load_error_message(LoadError::schema_too_new(9, kSchemaVersion));
   EXPECT_EQ(error_detail("project", {{"req", Json::object()}}), "settings: " + too_new);
@@ -121,7 +121,7 @@ TEST_F(ProjectCommandTest, LoadFailuresCarryTheirStepsPrefix) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(ProjectCommandTest, OnlyAnIntegerSandboxIdAddsTheSandbox) {
+TEST_F(ProjectionCommandsTest, OnlyAnIntegerSandboxIdAddsTheSandbox) {
   plan();
   struct Case {
     Json sandbox_id;
@@ -137,7 +137,7 @@ TEST_F(ProjectCommandTest, OnlyAnIntegerSandboxIdAddsTheSandbox) {
   }
 }
 
-TEST_F(ProjectCommandTest, AMarkedBillIsLeftOutOfItsMonth) {
+TEST_F(ProjectionCommandsTest, AMarkedBillIsLeftOutOfItsMonth) {
   plan();
   const Json req = {{"req", {{"end_month", kNextMonth}}}};
   Json before = ok("project", req);
@@ -152,10 +152,115 @@ TEST_F(ProjectCommandTest, AMarkedBillIsLeftOutOfItsMonth) {
   EXPECT_EQ(ok("project", req), before);
 }
 
+TEST_F(ProjectionCommandsTest, AMarkedBillShowsCompletedInThisMonth) {
+  plan();
+  Json bill = ok("this_month", {{"month", nullptr}})["bills"].at(0);
+  EXPECT_EQ(bill["id"], 1);
+  EXPECT_EQ(bill["completed"], false);
+  EXPECT_EQ(bill["completion_id"], nullptr);
+
+  Json mark = ok("mark_complete", {{"eventType", "bill"}, {"eventId", 1}, {"month", kThisMonth}});
+  bill = ok("this_month", Json::object())["bills"].at(0);
+  EXPECT_EQ(bill["completed"], true);
+  EXPECT_EQ(bill["completion_id"], mark["id"]);
+  // Marked in this month only.
+  EXPECT_EQ(ok("this_month", {{"month", kNextMonth}})["bills"].at(0)["completed"], false);
+}
+
+// Only a projected month (this month or later, on its first day) brings the projection's figures:
+// here, what a transfer moved.
+TEST_F(ProjectionCommandsTest, ThisMonthUsesTheProjectedEntryOfTheViewedMonth) {
+  plan();
+  sql("INSERT INTO accounts (id, name, type) VALUES (2, 'Savings', 'savings');"
+      "INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, amount, "
+      "start_month) VALUES (1, 'Save', 1, 2, 'monthly', 'fixed', 100, '2020-01-01');");
+  const std::string later = month_key_text(add_months(kNow, 3));
+  struct Case {
+    Json month;
+    std::string shown;
+    Json moved;
+  };
+  const Case cases[] = {
+      {nullptr, kThisMonth, 100.0},
+      {kThisMonth.substr(0, 7), kThisMonth, 100.0},
+      {later, later, 100.0},
+      {"2020-01", "2020-01-01", nullptr},                      // past: no projection
+      {kThisMonth.substr(0, 8) + "15", kThisMonth, nullptr},  // not a first day: no entry of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.month.dump());
+    Json view = ok("this_month", {{"month", c.month}});
+    EXPECT_EQ(view["month"], c.shown);
+    ASSERT_EQ(view["transfers"].size(), 1u);
+    EXPECT_EQ(view["transfers"][0]["moved"], c.moved);
+  }
+}
+
+TEST_F(ProjectionCommandsTest, ThisMonthRefusals) {
+  EXPECT_EQ(error_detail("this_month", {{"month", "2026-1"}}), "bad month: premature end of input");
+  EXPECT_EQ(error_detail("this_month", {{"month", "2026-01-32"}}), "bad month: input is out of range");
+  // A default account that is not an id breaks only the projection's load.
+  sql("UPDATE user_settings SET default_account_id = 'x';");
+  const std::string detail = error_detail("this_month", {{"month", nullptr}});
+  EXPECT_EQ(detail.rfind("load projection for this_month: sqlite: ", 0), 0u) << detail;
+  sql("PRAGMA user_version = 9;");
+  EXPECT_EQ(error_detail("this_month", {{"month", nullptr}}),
+            "load this_month: " + load_error_message(LoadError::schema_too_new(9, kSchemaVersion)));
+}
+
+TEST_F(ProjectionCommandsTest, ExplainAmountChecksItsArgumentsInOrder) {
+  plan();
+  const std::string past = month_key_text(add_months(kNow, -1));
+  struct Case {
+    Json body;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {nullptr, "item_type required"},
+      {{{"id", "x"}, {"month", "bad"}}, "item_type required"},
+      {{{"item_type", 5}}, "item_type required"},
+      {{{"item_type", "Bill"}, {"id", "x"}}, "item_type must be 'income' or 'bill', got 'Bill'"},
+      {{{"item_type", "bills"}}, "item_type must be 'income' or 'bill', got 'bills'"},
+      {{{"item_type", "bill"}, {"month", "bad"}}, "id required"},
+      {{{"item_type", "bill"}, {"id", "1"}}, "id required"},
+      {{{"item_type", "bill"}, {"id", 1.0}}, "id required"},
+      {{{"item_type", "bill"}, {"id", 1}}, "month required"},
+      {{{"item_type", "bill"}, {"id", 1}, {"month", 202701}}, "month required"},
+      {{{"item_type", "bill"}, {"id", 1}, {"month", "2027-1"}}, "bad month: premature end of input"},
+      {{{"item_type", "bill"}, {"id", 1}, {"month", past}}, "past months are not projected"},
+      {{{"item_type", "bill"}, {"id", 99}, {"month", past}}, "past months are not projected"},
+      {{{"item_type", "bill"}, {"id", 99}, {"month", kThisMonth}}, "bill 99 not found"},
+      {{{"item_type", "income"}, {"id", 1}, {"month", kThisMonth}}, "income stream 1 not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.dump());
+    EXPECT_EQ(error_detail("explain_amount", {{"body", c.body}}), c.detail);
+  }
+}
+
+TEST_F(ProjectionCommandsTest, ExplainAmountProjectsThroughTheMonthAskedAbout) {
+  plan();
+  const std::string later = month_key_text(add_months(kNow, 3));
+  for (const std::string& month : {kThisMonth, kThisMonth.substr(0, 8) + "28", kNextMonth, later.substr(0, 7)}) {
+    SCOPED_TRACE(month);
+    Json e = ok("explain_amount", {{"body", {{"item_type", "bill"}, {"id", 1}, {"month", month}}}});
+    EXPECT_EQ(e["item_type"], "bill");
+    EXPECT_EQ(e["id"], 1);
+    EXPECT_EQ(e["month"], month.substr(0, 7) + "-01");
+    EXPECT_EQ(e["amount"], 400.0);
+    EXPECT_EQ(e["forecast_amount"], 400.0);
+  }
+  sql("PRAGMA user_version = 9;");
+  EXPECT_EQ(error_detail("explain_amount", {{"body", {{"item_type", "bill"}, {"id", 1}, {"month", kThisMonth}}}}),
+            "load projection: " + load_error_message(LoadError::schema_too_new(9, kSchemaVersion)));
+}
+
 // While start-up is blocked the path refusal is the answer, whatever else is wrong.
-TEST_F(ProjectCommandTest, ABlockedStartUpAnswersThePathRefusal) {
+TEST_F(ProjectionCommandsTest, ABlockedStartUpAnswersThePathRefusal) {
   startup_blocked().store(1);
   EXPECT_EQ(error_detail("project", {{"req", {{"start_month", "bad"}}}}), kStartupBlockedText);
+  EXPECT_EQ(error_detail("this_month", {{"month", "bad"}}), kStartupBlockedText);
+  EXPECT_EQ(error_detail("explain_amount", {{"body", nullptr}}), kStartupBlockedText);
 }
 
 }  // namespace
