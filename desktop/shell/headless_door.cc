@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "desktop/assets/asset_table.h"
 #include "desktop/commands/call.h"
 #include "desktop/shell/bridge_key.h"
 #include "desktop/shell/startup_gate.h"
@@ -110,7 +111,11 @@ std::expected<int, std::string> door_port_from_env(const char* value) {
 }
 
 HeadlessDoor::HeadlessDoor(App& app, MainLoop& loop, std::string key)
-    : app_(app), loop_(loop), key_(std::move(key)), shared_(std::make_shared<Shared>()) {}
+    : app_(app),
+      loop_(loop),
+      key_(std::move(key)),
+      decoded_key_(httplib::detail::decode_url(key_, false)),
+      shared_(std::make_shared<Shared>()) {}
 
 HeadlessDoor::~HeadlessDoor() { stop(); }
 
@@ -118,9 +123,11 @@ std::expected<int, std::string> HeadlessDoor::start(int port) {
   server_ = std::make_unique<httplib::Server>();
   httplib::Server& server = *server_;
   // Only SO_REUSEADDR: a second program must never share the port with the first.
-  server.set_socket_options([](socket_t sock) {
+  auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+  server.set_socket_options([listening](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    *listening = sock;
   });
   // Idle browser connections are let go quickly, so the program can end promptly.
   server.set_keep_alive_timeout(1);
@@ -137,8 +144,7 @@ std::expected<int, std::string> HeadlessDoor::start(int port) {
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.path.starts_with("/invoke/")) {
-      if (req.get_header_value_count("X-Tallyroost-Key") != 1 ||
-          !bridge_key_matches(req.get_header_value("X-Tallyroost-Key"), key_)) {
+      if (req.get_header_value_count("X-Tallyroost-Key") != 1 || !key_presented(req.get_header_value("X-Tallyroost-Key"))) {
         refuse(res, 403, "Forbidden");
         return httplib::Server::HandlerResponse::Handled;
       }
@@ -224,6 +230,17 @@ std::expected<int, std::string> HeadlessDoor::start(int port) {
     }
   });
 
+  // The page itself. It reads the key from the address fragment, which the server never sees.
+  server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+    auto asset = find_asset(req.path == "/" ? std::string_view("/index.html") : std::string_view(req.path));
+    if (!asset) {
+      refuse(res, 404, "Not Found");
+      return;
+    }
+    res.status = 200;
+    res.set_content(asset->bytes, std::string(asset->content_type));
+  });
+
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     refuse(res, 500, "Internal Server Error");
   });
@@ -237,10 +254,21 @@ std::expected<int, std::string> HeadlessDoor::start(int port) {
     }
     port_ = port;
   }
+  // The library listens with a queue of 5 connections; a page or a test that opens many at once
+  // would see some of them reset. Listening again only makes the queue longer.
+  if (*listening != INVALID_SOCKET) ::listen(*listening, SOMAXCONN);
   serving_ = std::thread([&server] { server.listen_after_bind(); });
   // A stop before the server runs would not reach it, so start only counts once it runs.
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
+}
+
+bool HeadlessDoor::key_presented(const std::string& value) const {
+  // This HTTP library percent-decodes header values as it reads them, so a key that holds "%" and
+  // two hex digits arrives altered. Both forms are compared, each in constant time.
+  const bool as_sent = bridge_key_matches(value, key_);
+  const bool as_decoded = bridge_key_matches(value, decoded_key_);
+  return as_sent || as_decoded;
 }
 
 std::string HeadlessDoor::ready_line() const {

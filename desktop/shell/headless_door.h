@@ -41,9 +41,13 @@ class HeadlessDoor {
  private:
   struct Shared;
 
+  // True when a presented key header is the bridge key.
+  bool key_presented(const std::string& value) const;
+
   App& app_;
   MainLoop& loop_;
   std::string key_;
+  std::string decoded_key_;
   int port_ = 0;
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<httplib::Server> server_;

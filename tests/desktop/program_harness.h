@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +27,50 @@
 extern char** environ;
 
 namespace tr::test {
+
+// Copies of the program see each other through /proc, and the guard ends the ones it finds. Where
+// it can, a test that includes this file therefore re-runs itself in a process-id namespace of its
+// own with its own /proc: it neither sees nor ends a copy that someone else runs on the machine,
+// and whatever it starts ends with it.
+struct RunInOwnProcessNamespace {
+  RunInOwnProcessNamespace() {
+    constexpr const char* kMarker = "TR_TEST_OWN_PID_NAMESPACE";
+    constexpr const char* kUnshare = "/usr/bin/unshare";
+    if (std::getenv(kMarker) != nullptr || ::access(kUnshare, X_OK) != 0) return;
+    // Only when a namespace can be had here; otherwise the test runs as it is.
+    pid_t probe = ::fork();
+    if (probe == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDERR_FILENO);
+      ::execl(kUnshare, kUnshare, "--pid", "--fork", "--mount-proc", "--kill-child", "/bin/true", nullptr);
+      ::_exit(127);
+    }
+    int status = 0;
+    if (probe < 0 || ::waitpid(probe, &status, 0) != probe || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
+
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return;
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args{kUnshare, "--pid", "--fork", "--mount-proc", "--kill-child", self};
+    bool first = true;
+    for (size_t start = 0; start < all.size();) {
+      size_t end = all.find('\0', start);
+      if (end == std::string::npos) end = all.size();
+      if (!first) args.push_back(all.substr(start, end - start));
+      first = false;
+      start = end + 1;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::setenv(kMarker, "1", 1);
+    ::execv(kUnshare, argv.data());
+    ::unsetenv(kMarker);  // exec failed: run as it is
+  }
+};
+inline RunInOwnProcessNamespace run_in_own_process_namespace;
 
 // A child process with its standard output on a pipe. Killed and reaped when dropped.
 class ChildProcess {

@@ -98,6 +98,24 @@ TEST(Program, RefusesCallsWithoutTheKeyOrFromAnotherSiteAndRunsNothing) {
   EXPECT_EQ(own.body, kUnblocked);
 }
 
+TEST(Program, ServesThePageOnlyToItsOwnSite) {
+  Program p;
+  httplib::Client client("127.0.0.1", p.port());
+  auto index = client.Get("/index.html");
+  auto root = client.Get("/");
+  ASSERT_TRUE(index && root);
+  EXPECT_EQ(root->status, index->status);
+  EXPECT_EQ(root->body, index->body);
+  auto missing = client.Get("/no-such-file.js");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  auto foreign = client.Get("/index.html", {{"Host", "evil.example:" + std::to_string(p.port())}});
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  // The key travels only in the address fragment, never in what the server sends.
+  EXPECT_EQ(index->body.find(p.key()), std::string::npos);
+}
+
 TEST(Program, AnswersUnknownNamesAndBadArgumentsWithTheirTexts) {
   Program p;
   struct Case {
@@ -164,19 +182,19 @@ TEST(Program, AnswersManyConcurrentCallsEachOnce) {
        R"("invalid args `billId` for command `delete_bill`: command delete_bill missing required key billId")"},
   };
   constexpr int kThreads = 16, kCalls = 12;
-  std::vector<std::future<int>> wrong;
+  std::vector<std::future<std::string>> wrong;
   for (int t = 0; t < kThreads; ++t) {
     wrong.push_back(std::async(std::launch::async, [&, t] {
-      int bad = 0;
+      std::string bad;
       for (int i = 0; i < kCalls; ++i) {
         const Expected& e = kinds[(t + i) % 3];
         DoorAnswer a = p.invoke(e.name);
-        if (a.status != e.status || a.body != e.body) ++bad;
+        if (a.status != e.status || a.body != e.body) bad += e.name + ": " + std::to_string(a.status) + " " + a.body + "\n";
       }
       return bad;
     }));
   }
-  for (auto& w : wrong) EXPECT_EQ(w.get(), 0);
+  for (auto& w : wrong) EXPECT_EQ(w.get(), "");
 }
 
 TEST(Program, ALongTaskDoesNotHoldUpOtherCalls) {
