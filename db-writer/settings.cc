@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "db-loader/rows_json.h"
 #include "db-writer/request.h"
 #include "engine/dates.h"
 
@@ -25,27 +26,6 @@ WriteResult<void> check_end_year(int64_t year) {
     return std::unexpected(invalid_input("projection_end_year cannot exceed " + std::to_string(now + kEndYearSpan)));
   }
   return {};
-}
-
-SqlResult<Json> settings_row_json(const Statement& s) {
-  auto id = s.get_i64(0);
-  if (!id) return std::unexpected(id.error());
-  auto birth_year = s.get_opt_i64(1);
-  if (!birth_year) return std::unexpected(birth_year.error());
-  auto end_year = s.get_i64(2);
-  if (!end_year) return std::unexpected(end_year.error());
-  auto account = s.get_opt_i64(3);
-  if (!account) return std::unexpected(account.error());
-  auto created_at = s.get_text(4);
-  if (!created_at) return std::unexpected(created_at.error());
-  auto updated_at = s.get_text(5);
-  if (!updated_at) return std::unexpected(updated_at.error());
-  return Json{{"id", *id},
-              {"birth_year", *birth_year ? Json(**birth_year) : Json(nullptr)},
-              {"projection_end_year", *end_year},
-              {"default_account_id", *account ? Json(**account) : Json(nullptr)},
-              {"created_at", std::move(*created_at)},
-              {"updated_at", std::move(*updated_at)}};
 }
 
 }  // namespace
@@ -91,14 +71,16 @@ WriteResult<Json> edit_settings(const DbConnection& conn, const SettingsUpdate& 
        int64_t{account_given ? 1 : 0}}));
   if (!updated) return std::unexpected(updated.error());
 
-  auto row = lift(conn.query_row(
+  auto rows = lift(query_rows_as_json(
+      conn,
       "SELECT id, birth_year, projection_end_year, default_account_id, created_at, updated_at "
       "FROM user_settings WHERE id = ?1",
-      {*row_id}, settings_row_json));
-  if (!row) return std::unexpected(row.error());
+      {*row_id}));
+  if (!rows) return std::unexpected(rows.error());
+  if (rows->empty()) return std::unexpected(WriteError::sqlite(SqliteError::no_rows()));
 
   if (auto committed = lift(tx->commit()); !committed) return std::unexpected(committed.error());
-  return std::move(*row);
+  return std::move(rows->front());
 }
 
 }  // namespace tr

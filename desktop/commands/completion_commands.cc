@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "db-loader/rows_json.h"
 #include "db-writer/request.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
@@ -64,27 +65,6 @@ void run_completion_command(CommandContext& ctx, Work&& work) {
   respond_command(ctx.call.responder, std::move(*result));
 }
 
-SqlResult<Json> completion_json(const Statement& s) {
-  auto id = s.get_i64(0);
-  if (!id) return std::unexpected(id.error());
-  auto event_type = s.get_text(1);
-  if (!event_type) return std::unexpected(event_type.error());
-  auto event_id = s.get_i64(2);
-  if (!event_id) return std::unexpected(event_id.error());
-  auto month = s.get_text(3);
-  if (!month) return std::unexpected(month.error());
-  auto occurrence = s.get_i64(4);
-  if (!occurrence) return std::unexpected(occurrence.error());
-  auto completed_at = s.get_text(5);
-  if (!completed_at) return std::unexpected(completed_at.error());
-  return Json{{"id", *id},
-              {"event_type", std::move(*event_type)},
-              {"event_id", *event_id},
-              {"month", std::move(*month)},
-              {"occurrence", *occurrence},
-              {"completed_at", std::move(*completed_at)}};
-}
-
 }  // namespace
 
 void mark_complete_command(CommandContext& ctx) {
@@ -103,13 +83,15 @@ void mark_complete_command(CommandContext& ctx) {
         "VALUES (?1, ?2, ?3, ?4, ?5)",
         insert));
     if (!inserted) return std::unexpected(std::move(inserted.error()));
-    auto row = lift(db.query_row(
+    auto rows = lift(query_rows_as_json(
+        db,
         "SELECT id, event_type, event_id, month, occurrence, completed_at FROM event_completions "
         "WHERE event_type = ?1 AND event_id = ?2 AND month = ?3 AND occurrence = ?4",
-        target.params(), completion_json));
-    if (!row) return std::unexpected(std::move(row.error()));
+        target.params()));
+    if (!rows) return std::unexpected(std::move(rows.error()));
+    if (rows->empty()) return std::unexpected(WriteError::sqlite(SqliteError::no_rows()));
     if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
-    return std::move(*row);
+    return std::move(rows->front());
   });
 }
 
