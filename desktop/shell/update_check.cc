@@ -119,6 +119,8 @@ void check_for_update_command(CommandContext& ctx) {
     } catch (const std::exception& e) {
       // A fault of ours; the page still gets the check's quiet answer.
       std::cerr << "tallyroost: check_for_update failed: " << e.what() << '\n' << std::flush;
+    } catch (...) {
+      std::cerr << "tallyroost: check_for_update failed: unknown exception\n" << std::flush;
     }
     respond_json(responder, std::move(answer));
   });

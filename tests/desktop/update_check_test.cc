@@ -88,6 +88,17 @@ UpdateService::Handler answer_with(int status, std::string body) {
   };
 }
 
+// Status 200 with `body` sent in chunks, so no length is stated.
+UpdateService::Handler chunked_answer(std::string body) {
+  return [body](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [body](size_t, httplib::DataSink& sink) {
+      for (size_t at = 0; at < body.size(); at += 1000) sink.write(body.data() + at, std::min<size_t>(1000, body.size() - at));
+      sink.done();
+      return true;
+    });
+  };
+}
+
 // A valid answer of exactly `size` bytes naming `version`.
 std::string padded_answer(const std::string& version, size_t size) {
   std::string head = R"({"version": ")" + version + R"(", "pad": ")";
@@ -262,24 +273,10 @@ TEST_F(UpdateCheckTest, RecordsEachOutcome) {
       {"a stated body over the limit", answer_with(200, padded_answer("1.4.0", kMaxUpdateAnswerBytes + 1)), nullptr,
        LastCheck{"2026-03-14", "no_answer", {}}},
       {"an unstated body over the limit",
-       [](const httplib::Request&, httplib::Response& res) {
-         res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
-           std::string body = padded_answer("1.4.0", kMaxUpdateAnswerBytes + 1);
-           for (size_t at = 0; at < body.size(); at += 1000) sink.write(body.data() + at, std::min<size_t>(1000, body.size() - at));
-           sink.done();
-           return true;
-         });
-       },
+       chunked_answer(padded_answer("1.4.0", kMaxUpdateAnswerBytes + 1)),
        nullptr, LastCheck{"2026-03-14", "no_answer", {}}},
       {"an unstated body within the limit",
-       [](const httplib::Request&, httplib::Response& res) {
-         res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
-           std::string body = padded_answer("1.4.0", kMaxUpdateAnswerBytes);
-           for (size_t at = 0; at < body.size(); at += 1000) sink.write(body.data() + at, std::min<size_t>(1000, body.size() - at));
-           sink.done();
-           return true;
-         });
-       },
+       chunked_answer(padded_answer("1.4.0", kMaxUpdateAnswerBytes)),
        Json{{"highlights", Json::array()}, {"version", "1.4.0"}}, LastCheck{"2026-03-14", "available", "1.4.0"}},
   };
   for (const Case& c : cases) {
