@@ -2,35 +2,28 @@
 // in the order they arrive. Jobs posted before `run` wait, so none runs before the setup hook.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <mutex>
 #include <optional>
+
+#include "desktop/shell/job_queue.h"
 
 namespace tr {
 
 class MainLoop {
  public:
-  using Job = std::move_only_function<void()>;
+  using Job = JobQueue::Job;
 
-  MainLoop() = default;
-  MainLoop(const MainLoop&) = delete;
-  MainLoop& operator=(const MainLoop&) = delete;
-  ~MainLoop();
-
-  // From any thread. A job posted after the loop ended is dropped without running.
-  void post(Job job);
-  // From any thread: the loop ends after the job it is running; later jobs are dropped.
+  // From any thread. A job posted after the loop ended is released without running.
+  void post(Job job) { jobs_.post(std::move(job)); }
+  // From any thread: the loop ends after the job it is running; later jobs are released.
   // False when the loop had already been asked to end.
   bool request_exit(int code);
   // On the main thread: runs jobs until an exit is requested; returns the exit code.
   int run();
 
  private:
+  JobQueue jobs_;
   std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<Job> jobs_;
   std::optional<int> exit_code_;
 };
 

@@ -18,41 +18,14 @@ ThreadPool::ThreadPool(size_t threads) {
 }
 
 ThreadPool::~ThreadPool() {
-  std::deque<Job> dropped;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    dropped.swap(jobs_);
-  }
-  ready_.notify_all();
+  jobs_.close();
   for (std::thread& t : threads_) t.join();
-  // `dropped` goes out of scope here, outside the lock: a dropped job may release a responder.
-}
-
-void ThreadPool::post(Job job) {
-  std::unique_lock lock(mutex_);
-  if (stopping_) {
-    // Dropped after the lock is released: a dropped job may release a responder.
-    lock.unlock();
-    return;
-  }
-  jobs_.push_back(std::move(job));
-  lock.unlock();
-  ready_.notify_one();
 }
 
 void ThreadPool::work() {
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
+  while (auto job = jobs_.take()) {
     try {
-      job();
+      (*job)();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "task failed: %s\n", e.what());
     } catch (...) {

@@ -2,15 +2,14 @@
 // `startup_close_other`) and a pool for blocking work, so a long wait never holds a worker.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "desktop/shell/job_queue.h"
 
 namespace tr {
 
@@ -18,7 +17,7 @@ namespace tr {
 // programming error: it is written to standard error and the thread goes on.
 class ThreadPool {
  public:
-  using Job = std::move_only_function<void()>;
+  using Job = JobQueue::Job;
 
   explicit ThreadPool(size_t threads);
   // Lets running jobs finish, drops the ones not started, joins the threads.
@@ -26,15 +25,12 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  void post(Job job);
+  void post(Job job) { jobs_.post(std::move(job)); }
 
  private:
   void work();
 
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
+  JobQueue jobs_;
   std::vector<std::thread> threads_;
 };
 

@@ -81,9 +81,7 @@ TEST(InstanceGuard, ACopyThatObeysIsEndedAtOnce) {
   EXPECT_TRUE(end_other_copies());
   // Well before the 5-second deadline: no forced end was needed.
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
-  auto status = dummy.process().wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(dummy.process().ended_by(SIGTERM));
 }
 
 TEST(InstanceGuard, ACopyThatIgnoresTheRequestIsKilledAtTheDeadline) {
@@ -92,12 +90,8 @@ TEST(InstanceGuard, ACopyThatIgnoresTheRequestIsKilledAtTheDeadline) {
   auto start = Clock::now();
   EXPECT_TRUE(end_other_copies());
   EXPECT_GE(Clock::now() - start, std::chrono::seconds(5));
-  auto status = stubborn.process().wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
-  auto other = obedient.process().wait_exit();
-  ASSERT_TRUE(other);
-  EXPECT_TRUE(WIFSIGNALED(*other) && WTERMSIG(*other) == SIGTERM);
+  EXPECT_TRUE(stubborn.process().ended_by(SIGKILL));
+  EXPECT_TRUE(obedient.process().ended_by(SIGTERM));
 }
 
 }  // namespace

@@ -166,6 +166,18 @@ class ChildProcess {
     return std::nullopt;
   }
 
+  // True when the process ends within `timeout` (reaped) and it was `signal` that ended it.
+  bool ended_by(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    auto status = wait_exit(timeout);
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+  }
+
+  // True when the process ends within `timeout` (reaped) with exit code 0.
+  bool exited_cleanly(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    auto status = wait_exit(timeout);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+
   // True while the process has not ended (a zombie has ended). Does not reap.
   bool running() const {
     if (status_) return false;

@@ -16,7 +16,6 @@ namespace tr {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ChildProcess;
 using test::DoorAnswer;
 using test::DummyCopy;
 using test::kBlockedText;
@@ -44,11 +43,6 @@ int user_version(const std::filesystem::path& path) {
 // A database command, refused with the blocked text while start-up is blocked.
 DoorAnswer database_command(Program& p) { return p.invoke("list_accounts"); }
 
-bool exited_cleanly(ChildProcess& child) {
-  auto status = child.wait_exit(10s);
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
-
 TEST(Program, PrintsOneReadyLineWithANewKeyEachStart) {
   std::string first_key;
   for (int run = 0; run < 2; ++run) {
@@ -63,7 +57,7 @@ TEST(Program, PrintsOneReadyLineWithANewKeyEachStart) {
       EXPECT_NE(p.key(), first_key);
     }
     EXPECT_EQ(p.invoke("quit_app").body, "null");
-    EXPECT_TRUE(exited_cleanly(p.process()));
+    EXPECT_TRUE(p.process().exited_cleanly());
   }
 }
 
@@ -164,7 +158,7 @@ TEST(Program, EndsWithExitCodeZero) {
       EXPECT_EQ(a.status, 200) << how;
       EXPECT_EQ(a.body, "null") << how;
     }
-    EXPECT_TRUE(exited_cleanly(p.process())) << how;
+    EXPECT_TRUE(p.process().exited_cleanly()) << how;
   }
 }
 
@@ -215,9 +209,7 @@ TEST(Program, ALongTaskDoesNotHoldUpOtherCalls) {
   DoorAnswer closed = closing.get();
   EXPECT_EQ(closed.status, 200);
   EXPECT_EQ(closed.body, kUnblocked);
-  auto status = stubborn.process().wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+  EXPECT_TRUE(stubborn.process().ended_by(SIGKILL));
   EXPECT_EQ(user_version(db), 8);
   EXPECT_NE(database_command(p).body, test::command_error(kBlockedText));
 }
@@ -238,7 +230,7 @@ TEST(Program, ASecondCopyStartsBlockedAndCanCloseTheFirst) {
   DoorAnswer closed = second.invoke("startup_close_other");
   EXPECT_EQ(closed.status, 200);
   EXPECT_EQ(closed.body, kUnblocked);
-  EXPECT_TRUE(exited_cleanly(first.process()));
+  EXPECT_TRUE(first.process().exited_cleanly());
   EXPECT_EQ(user_version(db), 8);
   EXPECT_NE(database_command(second).body, test::command_error(kBlockedText));
   EXPECT_EQ(second.invoke("startup_state").body, kUnblocked);
