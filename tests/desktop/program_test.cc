@@ -1,6 +1,5 @@
 // The real program, started headless as a user's browser or a test would start it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/desktop/program_harness.h"
+#include "tests/support/fixture_db.h"
 
 namespace tr {
 namespace {
@@ -25,20 +25,8 @@ constexpr std::string_view kZ85 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHI
 const std::string kBlocked = R"({"blocked":true})";
 const std::string kUnblocked = R"({"blocked":false})";
 
-// The schema version of a database file, or -1 when it cannot be read.
-int user_version(const std::filesystem::path& path) {
-  sqlite3* db = nullptr;
-  int version = -1;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-      version = sqlite3_column_int(st, 0);
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return version;
-}
+// The schema version of a database file.
+int64_t user_version(const std::filesystem::path& path) { return test::query_int(path.string(), "PRAGMA user_version"); }
 
 // A database command, refused with the blocked text while start-up is blocked.
 DoorAnswer database_command(Program& p) { return p.invoke("list_accounts"); }
