@@ -331,6 +331,7 @@ TEST(RunProjection, WhoPaysABill) {
       {"from a closed account into a card", 99, 3, {{1, 1000}, {2, 1000}, {3, -900}, {4, -1000}}, std::nullopt},
       {"into a closed account", 1, 99, {{1, 900}, {2, 1000}, {3, -1000}, {4, -1000}}, 100},
       {"into a card", 1, 3, {{1, 900}, {2, 1000}, {3, -900}, {4, -1000}}, 100},
+      {"pay-to 0 counts as absent", 2, 0, {{1, 1000}, {2, 900}, {3, -1000}, {4, -1000}}, 100},
   };
   for (const Case& c : cases) {
     Plan p;
