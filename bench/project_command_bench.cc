@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,20 +46,45 @@ const Plan& plan() {
   return p;
 }
 
-// Runs `project` through the dispatcher; the answer's text is kept so nothing is optimised away.
+// One `project` call through the dispatcher: the size of its answer, 0 when it failed.
+size_t project_once(tr::App& app, const tr::Json& req) {
+  size_t bytes = 0;
+  tr::Responder responder([&](tr::Answer a) {
+    if (a.kind == tr::Answer::Kind::Resolved) {
+      bytes = a.body.size();
+    } else {
+      std::fprintf(stderr, "project: %s\n", a.body.c_str());
+    }
+  });
+  tr::invoke_handler(tr::Call{"project", tr::Json{{"req", req}}, std::move(responder), app});
+  return bytes;
+}
+
+// Load, projection, JSON and its text, called directly: the size of the text, 0 when the load failed.
+size_t parts_once(const std::string& path, tr::Date start, tr::Date end) {
+  auto inputs = tr::load_inputs(path, start, std::nullopt);
+  if (!inputs) {
+    std::fprintf(stderr, "load: %s\n", inputs.error().text().c_str());
+    return 0;
+  }
+  tr::ProjectionResult result = tr::run_projection(*inputs, start, end, std::nullopt);
+  std::string text = tr::dump_json(tr::projection_to_json(result));
+  benchmark::DoNotOptimize(text.data());
+  return text.size();
+}
+
+tr::Date default_end() {
+  return tr::Date{tr::current_month_local().year() + std::chrono::years{40}, std::chrono::January,
+                  std::chrono::day{1}};
+}
+
 void run_command(benchmark::State& state, const tr::Json& req) {
   plan();
   tr::App app;
   size_t bytes = 0;
   for (auto _ : state) {
-    bool resolved = false;
-    tr::Responder responder([&](tr::Answer a) {
-      resolved = a.kind == tr::Answer::Kind::Resolved;
-      bytes = a.body.size();
-      if (!resolved) std::fprintf(stderr, "project: %s\n", a.body.c_str());
-    });
-    tr::invoke_handler(tr::Call{"project", tr::Json{{"req", req}}, std::move(responder), app});
-    if (!resolved) {
+    bytes = project_once(app, req);
+    if (bytes == 0) {
       state.SkipWithError("the command failed");
       break;
     }
@@ -71,31 +97,51 @@ BENCHMARK(BM_ProjectCommand)->Unit(benchmark::kMillisecond)->ComputeStatistics("
 
 // The same months named in the request, so no end year is read.
 void BM_ProjectCommandGivenEnd(benchmark::State& state) {
-  const tr::Date end{tr::current_month_local().year() + std::chrono::years{40}, std::chrono::January,
-                     std::chrono::day{1}};
-  run_command(state, tr::Json{{"end_month", tr::month_key_text(end)}});
+  run_command(state, tr::Json{{"end_month", tr::month_key_text(default_end())}});
 }
 BENCHMARK(BM_ProjectCommandGivenEnd)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
-// Load, projection, JSON and its text, called directly.
 void BM_ProjectParts(benchmark::State& state) {
   const std::string& path = plan().path;
   const tr::Date start = tr::current_month_local();
-  const tr::Date end{start.year() + std::chrono::years{40}, std::chrono::January, std::chrono::day{1}};
   size_t bytes = 0;
   for (auto _ : state) {
-    auto inputs = tr::load_inputs(path, start, std::nullopt);
-    if (!inputs) {
-      state.SkipWithError(inputs.error().text().c_str());
+    bytes = parts_once(path, start, default_end());
+    if (bytes == 0) {
+      state.SkipWithError("the load failed");
       break;
     }
-    tr::ProjectionResult result = tr::run_projection(*inputs, start, end, std::nullopt);
-    std::string text = tr::dump_json(tr::projection_to_json(result));
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
   }
   state.counters["answer_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ProjectParts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// The command and its parts in turn within one run, so that a busy machine slows both alike;
+// `ratio` is the command's total time over the parts' total time.
+void BM_CommandOverParts(benchmark::State& state) {
+  const std::string& path = plan().path;
+  tr::App app;
+  const tr::Date start = tr::current_month_local();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration command{}, parts{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const size_t a = project_once(app, tr::Json::object());
+    const auto t1 = Clock::now();
+    const size_t b = parts_once(path, start, default_end());
+    const auto t2 = Clock::now();
+    if (a == 0 || a != b) {
+      state.SkipWithError("the command and its parts answered differently");
+      break;
+    }
+    command += t1 - t0;
+    parts += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["command_ms"] = std::chrono::duration<double, std::milli>(command).count() / n;
+  state.counters["parts_ms"] = std::chrono::duration<double, std::milli>(parts).count() / n;
+  state.counters["ratio"] = std::chrono::duration<double>(command) / std::chrono::duration<double>(parts);
+}
+BENCHMARK(BM_CommandOverParts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace
