@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "desktop/assets/asset_table.h"
 #include "desktop/commands/call.h"
@@ -144,7 +146,8 @@ std::expected<int, std::string> HeadlessDoor::start(int port) {
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.path.starts_with("/invoke/")) {
-      if (req.get_header_value_count("X-Tallyroost-Key") != 1 || !key_presented(req.get_header_value("X-Tallyroost-Key"))) {
+      if (req.get_header_value_count("X-Tallyroost-Key") != 1 ||
+          !key_presented(req.get_header_value("X-Tallyroost-Key"))) {
         refuse(res, 403, "Forbidden");
         return httplib::Server::HandlerResponse::Handled;
       }
