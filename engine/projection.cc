@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/active_scenario.h"
 #include "engine/amounts.h"
 #include "engine/cards.h"
 #include "engine/money.h"
@@ -192,13 +193,8 @@ class MonthLoop {
     return r;
   }
 
-  // The last switch dated on or before the month, walking the switches in their stored order.
   void pick_scenario(MonthProjection& m) const {
-    int64_t active = in_.baseline_scenario_id;
-    for (const ScenarioSwitch& s : in_.scenario_switches) {
-      if (m.month < s.switch_month) break;
-      active = s.to_scenario_id;
-    }
+    const int64_t active = active_scenario_in_month(in_.baseline_scenario_id, in_.scenario_switches, m.month);
     m.active_scenario_id = active;
     if (auto it = in_.scenarios.find(active); it != in_.scenarios.end()) m.active_scenario_name = it->second.name;
   }
