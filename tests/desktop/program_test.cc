@@ -136,6 +136,22 @@ TEST(Program, StartsUnblockedWhenTheDatabaseCannotBePrepared) {
   EXPECT_EQ(p.invoke("startup_retry").body, kUnblocked);
 }
 
+TEST(Program, DoesNotStartWithoutItsPort) {
+  Program first;
+  test::TempDir data;
+  for (std::string port : {std::to_string(first.port()), std::string("not-a-port")}) {
+    test::ChildProcess second(TR_PROGRAM_PATH, {},
+                              {{"XDG_DATA_HOME", data.path().string()},
+                               {"TALLYROOST_HEADLESS", "1"},
+                               {"TALLYROOST_PORT", port}});
+    EXPECT_EQ(second.read_line(), std::nullopt) << port;  // no ready line
+    auto status = second.wait_exit();
+    ASSERT_TRUE(status) << port;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << port;
+  }
+  EXPECT_EQ(first.invoke("startup_state").body, kUnblocked);
+}
+
 TEST(Program, EndsWithExitCodeZero) {
   for (const char* how : {"quit_app", "startup_quit", "SIGTERM"}) {
     Program p;
