@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db-loader/rows_json.h"
@@ -46,29 +47,30 @@ WriteResult<CompletionTarget> read_target(const Args& args, std::string month) {
 // Path, month, open, work, in that order: the month is checked before the database is opened,
 // and answered without the command's name.
 template <typename Work>
-void run_completion_command(CommandContext& ctx, Work&& work) {
+CommandResult completion_result(CommandContext& ctx, Work&& work) {
   auto path = command_db_path(ctx.call.app);
-  if (!path) return respond_command(ctx.call.responder, std::unexpected(std::move(path.error())));
+  if (!path) return std::unexpected(std::move(path.error()));
   auto month = completion_month_arg(ctx.args.opt_text(kMonth));
-  if (!month) return respond_command(ctx.call.responder, std::unexpected(std::move(month.error())));
+  if (!month) return std::unexpected(std::move(month.error()));
   BodyResult result;
   {
     auto db = open_command_db(*path, ctx.entry.access);
-    if (!db) return respond_command(ctx.call.responder, std::unexpected(std::move(db.error())));
+    if (!db) return std::unexpected(std::move(db.error()));
     auto target = read_target(ctx.args, std::move(*month));
-    result = target ? work(*db, *target) : BodyResult(std::unexpected(std::move(target.error())));
+    if (target) {
+      result = std::forward<Work>(work)(*db, *target);
+    } else {
+      result = std::unexpected(std::move(target.error()));
+    }
   }  // closed before the answer goes out
-  if (!result) {
-    return respond_command(ctx.call.responder,
-                           std::unexpected(body_error_to_command_error(ctx.entry.name, std::move(result.error()))));
-  }
-  respond_command(ctx.call.responder, std::move(*result));
+  if (!result) return std::unexpected(body_error_to_command_error(ctx.entry.name, std::move(result.error())));
+  return std::move(*result);
 }
 
 }  // namespace
 
 void mark_complete_command(CommandContext& ctx) {
-  run_completion_command(ctx, [&](DbConnection& db, const CompletionTarget& target) -> BodyResult {
+  auto mark = [&](DbConnection& db, const CompletionTarget& target) -> BodyResult {
     // Only a transfer records what it moved; a negative amount is not a move.
     std::optional<double> amount;
     if (target.event_type == "transfer") {
@@ -92,11 +94,12 @@ void mark_complete_command(CommandContext& ctx) {
     if (rows->empty()) return std::unexpected(WriteError::sqlite(SqliteError::no_rows()));
     if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
     return std::move(rows->front());
-  });
+  };
+  respond_command(ctx.call.responder, completion_result(ctx, mark));
 }
 
 void mark_incomplete_command(CommandContext& ctx) {
-  run_completion_command(ctx, [](DbConnection& db, const CompletionTarget& target) -> BodyResult {
+  auto unmark = [](DbConnection& db, const CompletionTarget& target) -> BodyResult {
     auto tx = lift(Transaction::begin(db));
     if (!tx) return std::unexpected(std::move(tx.error()));
     auto deleted = lift(db.execute(
@@ -105,7 +108,8 @@ void mark_incomplete_command(CommandContext& ctx) {
     if (!deleted) return std::unexpected(std::move(deleted.error()));
     if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
     return Json(nullptr);
-  });
+  };
+  respond_command(ctx.call.responder, completion_result(ctx, unmark));
 }
 
 }  // namespace tr

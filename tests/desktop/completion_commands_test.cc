@@ -113,7 +113,8 @@ TEST_F(CompletionCommandsTest, TypeAndOccurrenceAreCheckedWithTheCommandsName) {
       if (c.sentence == nullptr) {
         EXPECT_EQ(a.kind, Answer::Kind::Resolved) << a.body;
       } else {
-        EXPECT_EQ(test::answer_json(a), (Json{{"code", "error"}, {"detail", std::string(command) + ": " + c.sentence}}));
+        const std::string detail = std::string(command) + ": " + c.sentence;
+        EXPECT_EQ(test::answer_json(a), (Json{{"code", "error"}, {"detail", detail}}));
       }
     }
   }

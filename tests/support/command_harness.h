@@ -68,7 +68,8 @@ class CommandTest : public ::testing::Test {
     auto db = DbConnection::open(db_path_, DbConnection::kReadOnlyUri);
     EXPECT_TRUE(db) << db.error().text();
     if (!db) return "";
-    auto v = db->query_row("SELECT coalesce(CAST((" + query + ") AS TEXT), 'NULL')", {}, [](const Statement& s) { return s.get_text(0); });
+    auto v = db->query_row("SELECT coalesce(CAST((" + query + ") AS TEXT), 'NULL')", {},
+                           [](const Statement& s) { return s.get_text(0); });
     return v ? *v : "";
   }
 
