@@ -56,8 +56,8 @@ std::optional<double> card_payment_amount(const Account& account, double balance
   return round_cents(payment);
 }
 
-void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account,
-                           bool debited, int64_t bill_id, Balances& balances, MonthProjection& month) {
+void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account, bool debited,
+                           int64_t bill_id, Balances& balances, MonthProjection& month) {
   auto to = balances.find(pay_to.id);
   if (to == balances.end()) return;
   const double b = to->second;

@@ -38,8 +38,8 @@ using Balances = IdAmounts;
 // the part that cannot be credited goes back to the paying account and out of the month's
 // `bills_applied`, `estimated_bill_ids` and `total_expenses`. `debited` says whether the bill
 // was debited at all (it has a paying account).
-void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account,
-                           bool debited, int64_t bill_id, Balances& balances, MonthProjection& month);
+void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account, bool debited,
+                           int64_t bill_id, Balances& balances, MonthProjection& month);
 
 // Month-end interest of every loaded account, in id order: savings and investments grow,
 // debts are charged on what they owed before the month's largest payment into them.

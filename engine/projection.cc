@@ -30,9 +30,7 @@ const std::vector<const OneTimeItem*>& items_of(const OneTimeIndex& index, Date 
   return it == index.end() ? kNone : it->second;
 }
 
-bool within(Date start, std::optional<Date> end, Date month) {
-  return start <= month && (!end || month <= *end);
-}
+bool within(Date start, std::optional<Date> end, Date month) { return start <= month && (!end || month <= *end); }
 
 bool is_own_money_type(std::string_view type) {
   return type == "checking" || type == "savings" || type == "investment" || type == "other";
@@ -93,8 +91,8 @@ using Event = CompletionIndex::Event;
 // Where a bill's money comes from and goes to. Accounts do not change during a projection, so
 // this is worked out once per bill.
 struct BillRoute {
-  bool own_to_own = false;         // between two own-money accounts: a transfer, never applied
-  std::optional<int64_t> paying;   // the paying account after a card is replaced by the default
+  bool own_to_own = false;           // between two own-money accounts: a transfer, never applied
+  std::optional<int64_t> paying;     // the paying account after a card is replaced by the default
   double* paying_balance = nullptr;  // null: nothing is debited
   const Account* pay_to_account = nullptr;
   double* pay_to_balance = nullptr;  // null: nothing is credited
@@ -118,16 +116,21 @@ class MonthLoop {
     for (const auto& [id, account] : in.accounts) {
       // Debt is negative throughout: a stored 500 and a stored -500 both open at -500. Subtracting
       // from 0 keeps a paid-off card at 0 rather than -0, which the page would show as "-$0.00".
-      balances_.emplace_hint(balances_.end(), id,
-                             is_debt_type(account.type) ? 0.0 - std::abs(account.current_balance)
-                                                        : account.current_balance);
+      balances_.emplace_hint(
+          balances_.end(), id,
+          is_debt_type(account.type) ? 0.0 - std::abs(account.current_balance) : account.current_balance);
     }
     // From here on `balances_` never gains or loses an entry, so pointers into it stay valid.
     deposit_balances_.reserve(in.income_streams.size());
-    for (const IncomeStream& s : in.income_streams) deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
+    for (const IncomeStream& s : in.income_streams)
+      deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
     bill_routes_.reserve(in.bills.size());
     for (const Bill& b : in.bills) bill_routes_.push_back(route_of(b));
   }
+
+  // Holds pointers into its own balances.
+  MonthLoop(const MonthLoop&) = delete;
+  MonthLoop& operator=(const MonthLoop&) = delete;
 
   MonthProjection project(Date month) {
     MonthProjection m;
@@ -293,8 +296,8 @@ class MonthLoop {
 
     if (route.pay_to_balance == nullptr) return;
     if (route.pay_to_is_debt) {
-      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), bill.id,
-                            balances_, m);
+      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), bill.id, balances_,
+                            m);
     } else {
       *route.pay_to_balance += amount;
     }

@@ -20,13 +20,13 @@ namespace tr {
 // line of credit's balance is negative while it owes money.
 struct MonthProjection {
   std::optional<int64_t> active_scenario_id;  // always present
-  std::vector<OneTimeItem> one_time_income;    // the items that ran, in id order, as stored
+  std::vector<OneTimeItem> one_time_income;   // the items that ran, in id order, as stored
   std::vector<OneTimeItem> one_time_expenses;
   std::vector<TransferOutcome> transfers;  // in processing order
   std::string active_scenario_name;        // empty when the scenario is not loaded
-  IdAmounts account_balances;  // every open account at month end
-  IdAmounts income_applied;    // income stream id to what it deposited
-  IdAmounts bills_applied;     // bill id to what it took out
+  IdAmounts account_balances;              // every open account at month end
+  IdAmounts income_applied;                // income stream id to what it deposited
+  IdAmounts bills_applied;                 // bill id to what it took out
   double total_income = 0.0;
   double total_expenses = 0.0;
   double net_worth = 0.0;

@@ -76,9 +76,8 @@ std::vector<const TransferChange*> transfer_changes_of_kind(const std::vector<Tr
   return of_kind;
 }
 
-std::optional<double> transfer_value_in_month(const std::vector<TransferChange>& changes,
-                                              TransferChangeKind kind, Date month,
-                                              std::optional<double> fallback) {
+std::optional<double> transfer_value_in_month(const std::vector<TransferChange>& changes, TransferChangeKind kind,
+                                              Date month, std::optional<double> fallback) {
   // The last change in effect order wins, so pick it directly instead of sorting.
   const TransferChange* permanent = nullptr;
   const TransferChange* this_month_only = nullptr;

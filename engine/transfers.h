@@ -55,8 +55,8 @@ using Allowances = IdAmounts;
 [[nodiscard]] bool transfer_active_in_month(const Transfer& transfer, Date month);
 
 // The changes of one kind by effective month, live before sandbox, then id.
-[[nodiscard]] std::vector<const TransferChange*> transfer_changes_of_kind(
-    const std::vector<TransferChange>& changes, TransferChangeKind kind);
+[[nodiscard]] std::vector<const TransferChange*> transfer_changes_of_kind(const std::vector<TransferChange>& changes,
+                                                                          TransferChangeKind kind);
 
 // The value in force in `month`: the latest permanent change of the kind on or before the
 // month, overridden by a one-month change of exactly that month; `fallback` when neither
@@ -72,9 +72,8 @@ using Allowances = IdAmounts;
 
 // Runs one transfer for `month`, moving money between `balances` and using up its allowance;
 // none when the transfer is not active or its stop-after total was reached earlier.
-[[nodiscard]] std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date month,
-                                                            Balances& balances, Allowances& allowances,
-                                                            const CompletionSet& completions,
+[[nodiscard]] std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date month, Balances& balances,
+                                                            Allowances& allowances, const CompletionSet& completions,
                                                             const std::map<int64_t, Account>& accounts);
 
 }  // namespace tr
