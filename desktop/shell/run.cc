@@ -14,6 +14,7 @@
 #include "desktop/shell/headless_door.h"
 #include "desktop/shell/main_loop.h"
 #include "desktop/shell/startup_gate.h"
+#include "desktop/shell/window_door.h"
 
 namespace tr {
 
@@ -46,6 +47,17 @@ int run() {
   if (!run_on_thread_with_stack(kLargeStackBytes, [&context] { context = build_app_context(); })) {
     std::fputs("unable to create thread with 8MiB stack\n", stderr);
     return 1;
+  }
+
+  if (!env_is("TALLYROOST_HEADLESS", "1") && has_display()) {
+    auto code = run_window_door(app, *key, [&app] { app_setup(app); });
+    if (!code) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", code.error().c_str());
+      return 1;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(*code);
   }
 
   if (!env_is("TALLYROOST_HEADLESS", "1")) {

@@ -1,0 +1,47 @@
+#include "desktop/shell/window_bridge.h"
+
+#include "desktop/shell/bridge_key.h"
+
+namespace tr {
+
+std::string bridge_user_script(std::string_view key) {
+  return "Object.defineProperty(window, \"__TALLYROOST__\", {value: Object.freeze({key: " +
+         dump_json(Json(std::string(key))) + "}), writable: false, enumerable: false, configurable: false});";
+}
+
+std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view json_text, std::string_view key) {
+  Json message = Json::parse(json_text, nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return std::unexpected(std::string("Forbidden"));
+  auto presented = message.find("key");
+  if (presented == message.end() || !presented->is_string() ||
+      !bridge_key_matches(presented->get_ref<const std::string&>(), key)) {
+    return std::unexpected(std::string("Forbidden"));
+  }
+  auto command = message.find("cmd");
+  if (command == message.end() || !command->is_string()) {
+    return std::unexpected(std::string("The command call names no command."));
+  }
+  BridgeMessage out{command->get<std::string>(), Json(nullptr)};
+  if (auto args = message.find("args"); args != message.end()) out.args = std::move(*args);
+  return out;
+}
+
+std::string bridge_reply(const Answer& answer, std::string_view command, bool handled) {
+  const std::string_view body = answer.body.empty() ? std::string_view("null") : std::string_view(answer.body);
+  switch (answer.kind) {
+    case Answer::Kind::Resolved:
+      return "{\"ok\":true,\"value\":" + std::string(body) + "}";
+    case Answer::Kind::Rejected:
+      return "{\"ok\":false,\"error\":" + std::string(body) + "}";
+    case Answer::Kind::Unanswered:
+      break;
+  }
+  const std::string name(command);
+  return bridge_refusal(handled ? "Command " + name + " ended without an answer" : "Command " + name + " not found");
+}
+
+std::string bridge_refusal(std::string_view text) {
+  return "{\"ok\":false,\"error\":" + dump_json(Json(std::string(text))) + "}";
+}
+
+}  // namespace tr

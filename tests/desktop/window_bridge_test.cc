@@ -1,0 +1,79 @@
+// The messages between the page and the window: what a posted call must hold, and the replies.
+#include "desktop/shell/window_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tr {
+namespace {
+
+constexpr const char* kKey = "rB9<x.Q%0a]#k}2@yZ$w";
+
+TEST(WindowBridge, ReadsTheCommandAndItsArgumentsOnlyWithTheKey) {
+  const Json key = kKey;
+  struct Case {
+    std::string message;
+    std::string command;  // empty: refused
+    Json args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {R"({"key":)" + key.dump() + R"(,"cmd":"mark_complete","args":{"eventId":5,"amount":null}})", "mark_complete",
+       Json{{"eventId", 5}, {"amount", nullptr}}, ""},
+      {R"({"key":)" + key.dump() + R"(,"cmd":"startup_state"})", "startup_state", nullptr, ""},
+      {R"({"key":)" + key.dump() + R"(,"cmd":"list_bills","args":[1,2]})", "list_bills", Json::array({1, 2}), ""},
+      {R"({"key":)" + key.dump() + R"(,"cmd":"startup state ","args":{}})", "startup state ", Json::object(), ""},
+      {R"({"key":"rB9<x.Q%0a]#k}2@yZ$W","cmd":"startup_state","args":{}})", "", nullptr, "Forbidden"},
+      {R"({"key":"rB9<x.Q%0a]#k}2@yZ$","cmd":"startup_state","args":{}})", "", nullptr, "Forbidden"},
+      {R"({"key":12345,"cmd":"startup_state"})", "", nullptr, "Forbidden"},
+      {R"({"cmd":"startup_state","args":{}})", "", nullptr, "Forbidden"},
+      {R"(["startup_state"])", "", nullptr, "Forbidden"},
+      {R"("startup_state")", "", nullptr, "Forbidden"},
+      {"", "", nullptr, "Forbidden"},
+      {R"({"key":)", "", nullptr, "Forbidden"},
+      {R"({"key":)" + key.dump() + R"(,"args":{}})", "", nullptr, "The command call names no command."},
+      {R"({"key":)" + key.dump() + R"(,"cmd":7})", "", nullptr, "The command call names no command."},
+  };
+  for (const Case& c : cases) {
+    auto read = read_bridge_message(c.message, kKey);
+    if (c.command.empty()) {
+      ASSERT_FALSE(read) << c.message;
+      EXPECT_EQ(read.error(), c.refusal) << c.message;
+    } else {
+      ASSERT_TRUE(read) << c.message << ": " << read.error();
+      EXPECT_EQ(read->command, c.command);
+      EXPECT_EQ(read->args, c.args) << c.message;
+    }
+  }
+}
+
+TEST(WindowBridge, RepliesWithTheAnswerUnchangedAndNamesCallsLeftUnanswered) {
+  using K = Answer::Kind;
+  struct Case {
+    Answer answer;
+    std::string command;
+    bool handled;
+    Json reply;
+  };
+  const Case cases[] = {
+      {{K::Resolved, R"({"blocked":false})"}, "startup_state", true, {{"ok", true}, {"value", {{"blocked", false}}}}},
+      {{K::Resolved, "null"}, "quit_app", true, {{"ok", true}, {"value", nullptr}}},
+      {{K::Rejected, R"({"code":"error","detail":"bad month: x"})"}, "mark_complete", true,
+       {{"ok", false}, {"error", {{"code", "error"}, {"detail", "bad month: x"}}}}},
+      {{K::Rejected, R"("prefs save: disk full")"}, "set_update_check", true, {{"ok", false}, {"error", "prefs save: disk full"}}},
+      {{K::Unanswered, ""}, "List_accounts", false, {{"ok", false}, {"error", "Command List_accounts not found"}}},
+      {{K::Unanswered, ""}, "say \"hi\"\n", false, {{"ok", false}, {"error", "Command say \"hi\"\n not found"}}},
+      {{K::Unanswered, ""}, "check_for_update", true,
+       {{"ok", false}, {"error", "Command check_for_update ended without an answer"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = bridge_reply(c.answer, c.command, c.handled);
+    Json reply = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(reply.is_discarded()) << text;
+    EXPECT_EQ(reply, c.reply) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tr

@@ -1,0 +1,322 @@
+// The real program in its window, on a virtual X display of the test's own. The page is reached
+// through the web view's remote inspector, which only these tests switch on.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "desktop/assets/asset_table.h"
+#include "tests/desktop/page_inspector.h"
+#include "tests/desktop/program_harness.h"
+#include "tests/support/x_window.h"
+
+namespace tr {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::PageInspector;
+using test::TempDir;
+
+constexpr const char* kUnblocked = R"({"blocked":false})";
+
+// An X server of the test's own, ended with the test.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    server_.emplace("/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1000x24",
+                                                              "-nolisten", "tcp"});
+    auto number = server_->read_line(20s);
+    if (!number) throw std::runtime_error("Xvfb did not start");
+    name_ = ":" + *number;
+  }
+  ~VirtualDisplay() {
+    ::kill(server_->pid(), SIGTERM);
+    server_->wait_exit(10s);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::optional<ChildProcess> server_;
+  std::string name_;
+};
+
+// What an X tool printed on `display`.
+std::string run_tool(const std::string& display, const std::string& path, const std::vector<std::string>& args) {
+  ChildProcess tool(path, args, {{"DISPLAY", display}});
+  std::string out;
+  while (auto line = tool.read_line(10s)) out += *line + "\n";
+  tool.wait_exit(10s);
+  return out;
+}
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << " x " << s.height; }
+
+// The program in its window, with its data under `data_home`, which may outlive it.
+class WindowProgram {
+ public:
+  WindowProgram(const VirtualDisplay& display, const std::filesystem::path& data_home)
+      : display_(display.name()), inspector_port_(test::free_loopback_port()) {
+    child_.emplace(TR_PROGRAM_PATH, std::vector<std::string>{},
+                   std::map<std::string, std::string>{
+                       {"DISPLAY", display_},
+                       {"XDG_DATA_HOME", data_home.string()},
+                       {"TALLYROOST_DB", ""},
+                       {"TALLYROOST_HEADLESS", ""},
+                       {"WAYLAND_DISPLAY", ""},
+                       {"WEBKIT_INSPECTOR_HTTP_SERVER", "127.0.0.1:" + std::to_string(inspector_port_)},
+                       // Under Xvfb, with no GPU, the web view draws only without its DMA-BUF renderer.
+                       {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+                       {"NO_AT_BRIDGE", "1"},
+                   });
+  }
+  ~WindowProgram() {
+    if (child_->running()) {
+      ::kill(child_->pid(), SIGTERM);
+      child_->wait_exit(10s);
+    }
+  }
+  WindowProgram(const WindowProgram&) = delete;
+  WindowProgram& operator=(const WindowProgram&) = delete;
+
+  ChildProcess& process() { return *child_; }
+  const std::string& display() const { return display_; }
+
+  // The program's shown window (its X id), once it is there.
+  std::string window() {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+      std::istringstream found(tool("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "tallyroost"}));
+      std::string id;
+      if (found >> id) return id;
+      if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the program showed no window");
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  Size size(const std::string& window) {
+    Size s;
+    std::istringstream info(tool("/usr/bin/xwininfo", {"-id", window}));
+    for (std::string line; std::getline(info, line);) {
+      if (auto at = line.find("Width:"); at != std::string::npos) s.width = std::stoi(line.substr(at + 6));
+      if (auto at = line.find("Height:"); at != std::string::npos) s.height = std::stoi(line.substr(at + 7));
+    }
+    return s;
+  }
+
+  std::string tool(const std::string& path, const std::vector<std::string>& args) {
+    return run_tool(display_, path, args);
+  }
+
+  PageInspector& page() {
+    if (!page_) page_.emplace(inspector_port_);
+    return *page_;
+  }
+
+  // The start-up state that the page shows once its first `startup_state` has been answered.
+  std::string shown_startup_state() {
+    return page()
+        .wait_for("(document.querySelector('output') || {}).textContent || null",
+                  [](const Json& v) { return v.is_string(); }, 30s)
+        .get<std::string>();
+  }
+
+ private:
+  std::string display_;
+  int inspector_port_;
+  std::optional<ChildProcess> child_;
+  std::optional<PageInspector> page_;
+};
+
+bool exited_with_zero(ChildProcess& child) {
+  auto status = child.wait_exit(20s);
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out.push_back(kHex[digest[i] >> 4]);
+    out.push_back(kHex[digest[i] & 0xF]);
+  }
+  return out;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  VirtualDisplay display_;
+  TempDir data_;
+};
+
+TEST_F(Window, OpensTitledTallyroostAt1280By800) {
+  WindowProgram p(display_, data_.path());
+  const std::string w = p.window();
+  EXPECT_EQ(p.tool("/usr/bin/xdotool", {"getwindowname", w}), "Tallyroost\n");
+  EXPECT_EQ(p.size(w), (Size{1280, 800}));
+  // The system places the window: the program asks for no position of its own.
+  EXPECT_EQ(p.tool("/usr/bin/xprop", {"-id", w, "WM_NORMAL_HINTS"}).find("program specified location"),
+            std::string::npos);
+}
+
+TEST_F(Window, CannotBeMadeSmallerThan900By600) {
+  WindowProgram p(display_, data_.path());
+  const std::string w = p.window();
+  struct Case {
+    Size asked, got;
+  };
+  const Case cases[] = {
+      {{500, 400}, {900, 600}},
+      {{800, 700}, {900, 700}},
+      {{1000, 300}, {1000, 600}},
+      {{1000, 700}, {1000, 700}},
+      {{1400, 900}, {1400, 900}},
+  };
+  for (const Case& c : cases) {
+    p.tool("/usr/bin/xdotool", {"windowsize", w, std::to_string(c.asked.width), std::to_string(c.asked.height)});
+    Size now;
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    do {
+      std::this_thread::sleep_for(100ms);
+      now = p.size(w);
+    } while (now != c.got && std::chrono::steady_clock::now() < until);
+    EXPECT_EQ(now, c.got) << "asked for " << c.asked;
+  }
+}
+
+TEST_F(Window, AnswersThePagesFirstStartupStateAfterPreparingTheDatabase) {
+  WindowProgram p(display_, data_.path());
+  EXPECT_EQ(p.shown_startup_state(), kUnblocked);
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "com.tallyroost" / "data" / "tallyroost.db"));
+}
+
+TEST_F(Window, BridgeAnswersEachCallWithItsValueOrItsErrorUnchanged) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  struct Case {
+    std::string message;  // what the page posts, as a script expression
+    Json reply;           // what the post settles with
+  };
+  const std::string key = "window.__TALLYROOST__.key";
+  const Case cases[] = {
+      {"{key: " + key + ", cmd: 'startup_state', args: {}}", {{"ok", true}, {"value", {{"blocked", false}}}}},
+      // A task command answers from a worker thread.
+      {"{key: " + key + ", cmd: 'startup_close_other', args: {}}", {{"ok", true}, {"value", {{"blocked", false}}}}},
+      {"{key: " + key + ", cmd: 'quit_app_now', args: {}}", {{"ok", false}, {"error", "Command quit_app_now not found"}}},
+      {"{key: " + key + ", cmd: 'delete_bill', args: {}}",
+       {{"ok", false},
+        {"error",
+         "invalid args `billId` for command `delete_bill`: command delete_bill missing required key billId"}}},
+      {"{key: " + key + ", cmd: 'delete_bill'}",
+       {{"ok", false},
+        {"error",
+         "invalid args `billId` for command `delete_bill`: command delete_bill missing required key billId"}}},
+      {"{key: " + key + ", cmd: 'mark_complete', args: {eventType: 'bill', eventId: 1, month: 'soon'}}",
+       {{"ok", false}, {"error", {{"code", "error"}, {"detail", "bad month: input contains invalid characters"}}}}},
+      {"{key: " + key + ", args: {}}", {{"ok", false}, {"error", "The command call names no command."}}},
+      {"{key: 'AAAAAAAAAAAAAAAAAAAA', cmd: 'startup_state', args: {}}", {{"ok", false}, {"error", "Forbidden"}}},
+      {"{cmd: 'startup_state', args: {}}", {{"ok", false}, {"error", "Forbidden"}}},
+      {"'startup_state'", {{"ok", false}, {"error", "Forbidden"}}},
+  };
+  for (const Case& c : cases) {
+    Json settled = p.page().settle("window.webkit.messageHandlers.tallyroost.postMessage(" + c.message + ")");
+    EXPECT_EQ(settled, Json({{"value", c.reply}})) << c.message;
+  }
+  // The page cannot swap the key for another.
+  EXPECT_EQ(p.page().evaluate("(() => { try { window.__TALLYROOST__ = {key: 'x'}; } catch (e) {} "
+                              "try { window.__TALLYROOST__.key = 'x'; } catch (e) {} "
+                              "return window.__TALLYROOST__.key.length; })()"),
+            Json(20));
+}
+
+TEST_F(Window, ServesTheEmbeddedFilesUnchangedAndNothingElse) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  const char* paths[] = {"/index.html",           "/assets/index-B6q2aySX.js",    "/assets/index-CEqjuflr.css",
+                         "/fonts/Sora-Light.ttf", "/fonts/Sora-Regular.ttf",      "/fonts/Sora-Medium.ttf",
+                         "/fonts/Sora-SemiBold.ttf", "/fonts/IBMPlexMono-Regular.ttf", "/fonts/IBMPlexMono-Medium.ttf"};
+  for (const char* path : paths) {
+    auto asset = find_asset(path);
+    ASSERT_TRUE(asset) << path;
+    Json settled = p.page().settle(
+        "fetch('" + std::string(path) +
+        "').then(r => r.arrayBuffer().then(b => crypto.subtle.digest('SHA-256', b)).then(d => ({status: r.status, "
+        "sha256: Array.from(new Uint8Array(d), x => x.toString(16).padStart(2, '0')).join('')})))");
+    EXPECT_EQ(settled, Json({{"value", {{"status", 200}, {"sha256", sha256_hex(asset->bytes)}}}})) << path;
+  }
+  for (const char* path : {"/", "/index.htm", "/assets/", "/fonts/../index.html.br", "/../etc/passwd"}) {
+    Json settled = p.page().settle("fetch('" + std::string(path) + "').then(r => r.status)");
+    EXPECT_EQ(settled, Json({{"value", 404}})) << path;
+  }
+}
+
+TEST_F(Window, KeepsLocalStorageWhenClosedAndStartedAgain) {
+  const std::string kValue = "kept \u00e9\u2713";
+  for (const char* how : {"window closed", "page asks to quit", "SIGTERM"}) {
+    {
+      WindowProgram first(display_, data_.path());
+      ASSERT_EQ(first.shown_startup_state(), kUnblocked) << how;
+      first.page().evaluate("localStorage.setItem('window-test', " + Json(std::string(how) + kValue).dump() + ")");
+      if (std::string_view(how) == "window closed") {
+        auto asked = test::ask_window_to_close(first.display(), first.window());
+        ASSERT_TRUE(asked) << asked.error();
+      } else if (std::string_view(how) == "page asks to quit") {
+        // Asked a moment later, so the inspector's own call is answered before the program ends.
+        first.page().evaluate(
+            "setTimeout(() => window.webkit.messageHandlers.tallyroost.postMessage({key: window.__TALLYROOST__.key, "
+            "cmd: 'quit_app', args: {}}), 100), 0");
+      } else {
+        ::kill(first.process().pid(), SIGTERM);
+      }
+      EXPECT_TRUE(exited_with_zero(first.process())) << how;
+    }
+    WindowProgram again(display_, data_.path());
+    ASSERT_EQ(again.shown_startup_state(), kUnblocked) << how;
+    EXPECT_EQ(again.page().evaluate("localStorage.getItem('window-test')"), Json(std::string(how) + kValue)) << how;
+    ::kill(again.process().pid(), SIGTERM);
+    EXPECT_TRUE(exited_with_zero(again.process())) << how;
+  }
+}
+
+TEST(WindowSetup, StopsWithTheCauseWhenTheWindowCannotBeMade) {
+  TempDir data;
+  // Through a shell only to read the program's standard error.
+  ChildProcess p("/bin/sh", {"-c", "exec \"$0\" 2>&1", TR_PROGRAM_PATH},
+                 {{"DISPLAY", ":65001"},
+                  {"WAYLAND_DISPLAY", ""},
+                  {"TALLYROOST_HEADLESS", ""},
+                  {"TALLYROOST_DB", ""},
+                  {"XDG_DATA_HOME", data.path().string()}});
+  std::string output;
+  while (auto line = p.read_line(20s)) output += *line + "\n";
+  auto status = p.wait_exit(20s);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0);
+  EXPECT_EQ(output, "Failed to setup app: cannot open display: :65001\n");
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "com.tallyroost" / "data"));
+}
+
+}  // namespace
+}  // namespace tr
