@@ -61,15 +61,10 @@ int run() {
   }
 
   if (!env_is("TALLYROOST_HEADLESS", "1")) {
-    if (has_display()) {
-      std::fputs("tallyroost: this build has no window yet; the page is served on 127.0.0.1 instead. "
-                 "Open the address below in a browser; Ctrl+C ends Tallyroost.\n",
-                 stderr);
-    } else {
-      std::fputs("tallyroost: no display found; the page is served on 127.0.0.1 instead. "
-                 "Open the address below in a browser; Ctrl+C ends Tallyroost.\n",
-                 stderr);
-    }
+    // Only reached without a display: the window door above takes every other start.
+    std::fputs("tallyroost: no display found; the page is served on 127.0.0.1 instead. "
+               "Open the address below in a browser; Ctrl+C ends Tallyroost.\n",
+               stderr);
   }
   auto port = door_port_from_env(std::getenv("TALLYROOST_PORT"));
   if (!port) {
