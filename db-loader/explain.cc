@@ -13,12 +13,9 @@ namespace tr {
 
 namespace {
 
-Json optional_number_json(std::optional<double> x) { return x ? number_json(*x) : Json(nullptr); }
-
 Json steps_json(const AmountTrail& trail, double base_amount, bool seasonal) {
-  Json out = Json::array();
-  for (const ExplainStep& step : trail.steps) out.push_back(explain_step_to_json(step, base_amount, seasonal));
-  return out;
+  return array_of(trail.steps,
+                  [&](const ExplainStep& step) { return explain_step_to_json(step, base_amount, seasonal); });
 }
 
 // The item's entry in one of a projected month's id-to-amount maps; none when the month was not

@@ -12,12 +12,10 @@ namespace {
 Json flag_int(bool flag) { return flag ? 1 : 0; }
 
 Json spending_entries_json(int64_t bill_id, const std::vector<SpendingEntry>& entries) {
-  Json out = Json::array();
-  for (const SpendingEntry& e : entries) {
-    out.push_back(Json{{"bill_id", bill_id}, {"id", e.id}, {"amount", amount_json(e.amount)},
-                       {"label", optional_text_json(e.label)}});
-  }
-  return out;
+  return array_of(entries, [&](const SpendingEntry& e) {
+    return Json{{"bill_id", bill_id}, {"id", e.id}, {"amount", amount_json(e.amount)},
+                {"label", optional_text_json(e.label)}};
+  });
 }
 
 Json bill_json(const ThisMonthBill& b) {
@@ -36,7 +34,7 @@ Json bill_json(const ThisMonthBill& b) {
   o["is_envelope"] = flag_int(b.is_envelope);
   o["is_auto_generated"] = flag_int(b.is_auto_generated);
   o["is_locked"] = flag_int(b.is_locked);
-  o["escalation_rate"] = b.escalation_rate ? number_json(*b.escalation_rate) : Json(nullptr);
+  o["escalation_rate"] = optional_number_json(b.escalation_rate);
   o["completed"] = b.completed;
   o["completion_id"] = optional_id_json(b.completion_id);
   if (b.occurrence != 0) o["occurrence"] = b.occurrence;
@@ -68,8 +66,7 @@ Json income_json(const ThisMonthIncome& i) {
 
 // `account_key` is "deposit_account_id" for income and "pay_from_account_id" for expenses.
 Json one_time_json(const std::vector<ThisMonthItem>& items, const char* account_key) {
-  Json out = Json::array();
-  for (const ThisMonthItem& i : items) {
+  return array_of(items, [&](const ThisMonthItem& i) {
     Json o = Json::object();
     o["id"] = i.id;
     o["label"] = optional_text_json(i.label);
@@ -77,9 +74,8 @@ Json one_time_json(const std::vector<ThisMonthItem>& items, const char* account_
     o[account_key] = optional_id_json(i.account_id);
     o["completed"] = i.completed;
     o["completion_id"] = optional_id_json(i.completion_id);
-    out.push_back(std::move(o));
-  }
-  return out;
+    return o;
+  });
 }
 
 Json transfer_json(const ThisMonthTransfer& t) {
@@ -101,13 +97,6 @@ Json transfer_json(const ThisMonthTransfer& t) {
   o["completed"] = t.completed;
   o["completion_id"] = optional_id_json(t.completion_id);
   return o;
-}
-
-template <typename Item, typename Write>
-Json array_of(const std::vector<Item>& items, Write write) {
-  Json out = Json::array();
-  for (const Item& item : items) out.push_back(write(item));
-  return out;
 }
 
 }  // namespace

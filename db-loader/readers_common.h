@@ -1,7 +1,8 @@
 // Reading rules shared by the table readers: strict column kinds read in order, stored dates
-// parsed after every row is in, the optional-column probe.
+// parsed after every row is in, the optional-column probe, (id, value) rows as a map.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,23 @@ template <typename F>
   return std::move(*rows);
 }
 
+// Runs a two-column (id, value) query into an ordered map, `value` reading the second column
+// (for example `&ColumnCursor::real`); a later row with the same id replaces an earlier one.
+template <typename V>
+[[nodiscard]] LoadResult<std::map<int64_t, V>> read_id_map(const DbConnection& conn, std::string_view sql,
+                                                           const std::vector<SqlParam>& params,
+                                                           V (ColumnCursor::*value)()) {
+  auto rows = read_rows(conn, sql, params, [&](ColumnCursor& c) {
+    int64_t id = c.integer();
+    V v = (c.*value)();
+    return c.finish(std::pair{id, std::move(v)});
+  });
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  std::map<int64_t, V> out;
+  for (auto& [id, v] : *rows) out.insert_or_assign(id, std::move(v));
+  return out;
+}
+
 // Moves a reader's value into a field of a loaded whole; on failure keeps the error and
 // returns false, so a chain of `&&` stops at the first failing reader.
 template <typename T, typename U>
@@ -83,6 +101,20 @@ inline SqlParam sandbox_param(std::optional<int64_t> sandbox) { return opt_param
 // A stored date or month; a text that does not parse is `MonthParse` with the parser's message.
 [[nodiscard]] LoadResult<Date> parse_stored_date(std::string_view text);
 [[nodiscard]] LoadResult<std::optional<Date>> parse_stored_opt_date(const std::optional<std::string>& text);
+
+// Parses a record's stored start month, then its optional end month, into its `start_month`
+// and `end_month`.
+template <typename Rec>
+[[nodiscard]] LoadResult<void> apply_month_range(std::string_view start, const std::optional<std::string>& end,
+                                                 Rec& rec) {
+  auto first = parse_stored_date(start);
+  if (!first) return std::unexpected(std::move(first.error()));
+  auto last = parse_stored_opt_date(end);
+  if (!last) return std::unexpected(std::move(last.error()));
+  rec.start_month = *first;
+  rec.end_month = *last;
+  return {};
+}
 
 // A stored raise month: 1 to 12, anything else absent.
 std::optional<uint32_t> raise_month_of(std::optional<int64_t> stored);

@@ -6,16 +6,8 @@
 namespace tr {
 
 LoadResult<std::map<int64_t, bool>> read_bill_locks(const DbConnection& conn) {
-  auto rows = read_rows(conn, "SELECT id, is_locked FROM bills WHERE is_active = 1 AND sandbox_session_id IS NULL",
-                        {}, [](ColumnCursor& c) {
-                          int64_t id = c.integer();
-                          bool locked = c.flag();
-                          return c.finish(std::pair{id, locked});
-                        });
-  if (!rows) return std::unexpected(std::move(rows.error()));
-  std::map<int64_t, bool> out;
-  for (const auto& [id, locked] : *rows) out.insert_or_assign(id, locked);
-  return out;
+  return read_id_map(conn, "SELECT id, is_locked FROM bills WHERE is_active = 1 AND sandbox_session_id IS NULL", {},
+                     &ColumnCursor::flag);
 }
 
 LoadResult<std::map<std::pair<int64_t, Date>, double>> read_transfer_completions_by_month(const DbConnection& conn) {

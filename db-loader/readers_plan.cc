@@ -38,15 +38,19 @@ template <typename Rec>
 LoadResult<void> apply_schedule(const ScheduleTexts& t, Rec& rec) {
   auto anchor = parse_pay_anchor(t.pay_anchor_date);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  auto start = parse_stored_date(t.start_month);
-  if (!start) return std::unexpected(std::move(start.error()));
-  auto end = parse_stored_opt_date(t.end_month);
-  if (!end) return std::unexpected(std::move(end.error()));
+  if (auto months = apply_month_range(t.start_month, t.end_month, rec); !months) return months;
   rec.pay_anchor_date = *anchor;
-  rec.start_month = *start;
-  rec.end_month = *end;
   rec.raise_month = raise_month_of(t.raise_month);
   return {};
+}
+
+// The records keyed by their ids; a later record with the same id replaces an earlier one.
+template <typename Rec>
+LoadResult<std::map<int64_t, Rec>> keyed_by_id(LoadResult<std::vector<Rec>>&& rows) {
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  std::map<int64_t, Rec> out;
+  for (auto& r : *rows) out.insert_or_assign(r.id, std::move(r));
+  return out;
 }
 
 }  // namespace
@@ -74,10 +78,7 @@ LoadResult<std::map<int64_t, Account>> read_accounts(const DbConnection& conn) {
                           a.loc_payment_type = c.opt_text();
                           return c.finish(std::move(a));
                         });
-  if (!rows) return std::unexpected(std::move(rows.error()));
-  std::map<int64_t, Account> out;
-  for (auto& a : *rows) out.insert_or_assign(a.id, std::move(a));
-  return out;
+  return keyed_by_id(std::move(rows));
 }
 
 LoadResult<std::map<int64_t, Scenario>> read_scenarios(const DbConnection& conn) {
@@ -88,10 +89,7 @@ LoadResult<std::map<int64_t, Scenario>> read_scenarios(const DbConnection& conn)
     s.is_baseline = c.flag();
     return c.finish(std::move(s));
   });
-  if (!rows) return std::unexpected(std::move(rows.error()));
-  std::map<int64_t, Scenario> out;
-  for (auto& s : *rows) out.insert_or_assign(s.id, std::move(s));
-  return out;
+  return keyed_by_id(std::move(rows));
 }
 
 LoadResult<int64_t> find_baseline_scenario(const std::map<int64_t, Scenario>& scenarios) {

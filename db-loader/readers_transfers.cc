@@ -32,20 +32,6 @@ std::optional<TransferChangeKind> transfer_change_kind(const std::string& text) 
   return std::nullopt;
 }
 
-// Runs a two-column (id, total) query into an ordered map.
-LoadResult<std::map<int64_t, double>> read_totals(const DbConnection& conn, const char* sql,
-                                                  const std::vector<SqlParam>& params) {
-  auto rows = read_rows(conn, sql, params, [](ColumnCursor& c) {
-    int64_t id = c.integer();
-    double total = c.real();
-    return c.finish(std::pair{id, total});
-  });
-  if (!rows) return std::unexpected(std::move(rows.error()));
-  std::map<int64_t, double> out;
-  for (const auto& [id, total] : *rows) out.insert_or_assign(id, total);
-  return out;
-}
-
 }  // namespace
 
 LoadResult<std::vector<Transfer>> read_transfers(const DbConnection& conn, std::optional<int64_t> sandbox) {
@@ -106,12 +92,8 @@ LoadResult<std::vector<Transfer>> read_transfers(const DbConnection& conn, std::
   for (auto& r : *transfers) {
     r.rec.is_once = r.frequency == "once";
     r.rec.is_above = r.amount_mode == "above";
-    auto start = parse_stored_date(r.start_month);
-    if (!start) return std::unexpected(std::move(start.error()));
-    auto end = parse_stored_opt_date(r.end_month);
-    if (!end) return std::unexpected(std::move(end.error()));
-    r.rec.start_month = *start;
-    r.rec.end_month = *end;
+    if (auto months = apply_month_range(r.start_month, r.end_month, r.rec); !months)
+      return std::unexpected(std::move(months.error()));
     if (auto it = by_transfer.find(r.rec.id); it != by_transfer.end()) {
       r.rec.changes = std::move(it->second);
       by_transfer.erase(it);
@@ -123,10 +105,10 @@ LoadResult<std::vector<Transfer>> read_transfers(const DbConnection& conn, std::
 }
 
 LoadResult<std::map<int64_t, double>> read_transfer_completion_totals(const DbConnection& conn) {
-  return read_totals(conn,
+  return read_id_map(conn,
                      "SELECT event_id, SUM(amount) FROM event_completions WHERE event_type = 'transfer' AND amount "
                      "IS NOT NULL GROUP BY event_id",
-                     {});
+                     {}, &ColumnCursor::real);
 }
 
 LoadResult<std::optional<int64_t>> read_default_account(const DbConnection& conn) {
@@ -141,10 +123,10 @@ LoadResult<std::optional<int64_t>> read_default_account(const DbConnection& conn
 }
 
 LoadResult<std::map<int64_t, double>> read_month_spending(const DbConnection& conn, Date month) {
-  return read_totals(conn,
+  return read_id_map(conn,
                      "SELECT bill_id, COALESCE(SUM(amount), 0.0) FROM spending_entries WHERE month = ? GROUP BY "
                      "bill_id",
-                     {month_key_text(month)});
+                     {month_key_text(month)}, &ColumnCursor::real);
 }
 
 }  // namespace tr

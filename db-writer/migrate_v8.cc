@@ -1,15 +1,14 @@
 // The upgrade to version 8: one-time transfers become general transfers between the user's
 // own accounts, bills that move money between own accounts go, and completions take the
 // version-8 shape. Rows that cannot be carried over are reported on standard error.
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db-writer/migrate_probes.h"
 #include "db-writer/migrate_steps.h"
+#include "db-writer/request.h"
 #include "db-writer/schema.h"
 #include "db-writer/store_helpers.h"
 #include "db-writer/table_rebuild.h"
@@ -21,11 +20,8 @@ namespace {
 // The account types that hold the user's own money, as an SQL list.
 constexpr std::string_view kOwnAccountTypes = "'checking', 'savings', 'investment', 'other'";
 
-SqlResult<bool> table_exists(const DbConnection& conn, std::string_view table) {
-  return conn.query_row("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)",
-                        {std::string(table)}, [](const Statement& s) { return s.get_flag(0); });
-}
-
+// Whether the table has the column (false when there is no such table). Unlike `column_exists`
+// it looks through the table's whole column list, as this step's column tests do.
 SqlResult<bool> has_column(const DbConnection& conn, std::string_view table, std::string_view column) {
   auto cols = table_columns(conn, table);
   if (!cols) return std::unexpected(cols.error());
@@ -43,42 +39,24 @@ std::string id_list_text(const std::vector<int64_t>& ids) {
   return out;
 }
 
-// True when the text is empty or Unicode white space only; bytes that are not UTF-8 count
-// as content.
-bool is_blank(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t n = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) return false;
-  }
-  return true;
-}
-
 // Runs one statement only when `table` exists.
 WriteResult<void> execute_if_table(const DbConnection& conn, std::string_view table, const std::string& sql) {
   auto exists = table_exists(conn, table);
   if (!exists) return std::unexpected(WriteError::sqlite(exists.error()));
   if (!*exists) return {};
-  if (auto r = conn.execute(sql); !r) return std::unexpected(WriteError::sqlite(r.error()));
-  return {};
+  return execute_sql(conn, sql);
 }
 
 void note(const std::string& line) { std::cerr << line << '\n' << std::flush; }
 
 SqlResult<std::optional<PayFromAccount>> first_account(const DbConnection& conn, const std::string& sql) {
-  auto row = conn.query_row(sql, {}, [](const Statement& s) -> SqlResult<PayFromAccount> {
+  return query_optional_row(conn, sql, {}, [](const Statement& s) -> SqlResult<PayFromAccount> {
     auto id = s.get_i64(0);
     if (!id) return std::unexpected(id.error());
     auto name = s.get_text(1);
     if (!name) return std::unexpected(name.error());
     return PayFromAccount{*id, std::move(*name)};
   });
-  if (row) return std::optional<PayFromAccount>(std::move(*row));
-  if (row.error().kind() == SqliteError::Kind::NoRows) return std::optional<PayFromAccount>();
-  return std::unexpected(row.error());
 }
 
 }  // namespace
@@ -182,7 +160,7 @@ WriteResult<void> copy_one_time_transfers(const DbConnection& conn) {
     if ((!t.from || *t.from == 0) && *fallback) {
       const std::string added = "From account set to " + (*fallback)->name + " by the 1.3.8 update.";
       t.from = (*fallback)->id;
-      t.notes = (!t.notes || is_blank(*t.notes)) ? added : *t.notes + "\n" + added;
+      t.notes = (!t.notes || trim_unicode_space(*t.notes).empty()) ? added : *t.notes + "\n" + added;
     }
     auto reason = skip_reason(conn, t);
     if (!reason) return std::unexpected(WriteError::sqlite(reason.error()));
@@ -191,13 +169,14 @@ WriteResult<void> copy_one_time_transfers(const DbConnection& conn) {
       skipped.push_back(t.id);
       continue;
     }
-    auto inserted = conn.execute(
+    auto inserted = execute_sql(
+        conn,
         "INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, amount, "
         "start_month, end_month, notes, sandbox_session_id, created_at) "
         "VALUES (?1, ?2, ?3, ?4, 'once', 'fixed', ?5, ?6, ?6, ?7, ?8, ?9)",
         {t.id, t.label, *t.from, *t.to, t.amount, t.planned_month, opt_param(t.notes), opt_param(t.sandbox),
          t.created_at});
-    if (!inserted) return std::unexpected(WriteError::sqlite(inserted.error()));
+    if (!inserted) return inserted;
   }
 
   if (skipped.empty()) return {};
@@ -273,7 +252,7 @@ WriteResult<void> delete_own_account_bills(const DbConnection& conn) {
     const std::string sql = k.set_null
                                 ? "UPDATE " + table + " SET " + column + " = NULL WHERE " + column + " IN " + in_list
                                 : "DELETE FROM " + table + " WHERE " + column + " IN " + in_list;
-    if (auto r = conn.execute(sql); !r) return std::unexpected(WriteError::sqlite(r.error()));
+    if (auto r = execute_sql(conn, sql); !r) return r;
   }
 
   if (auto r = execute_if_table(conn, "event_completions",
@@ -284,8 +263,7 @@ WriteResult<void> delete_own_account_bills(const DbConnection& conn) {
                                 "DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id IN " + in_list);
       !r)
     return r;
-  if (auto r = conn.execute("DELETE FROM bills WHERE id IN " + in_list); !r)
-    return std::unexpected(WriteError::sqlite(r.error()));
+  if (auto r = execute_sql(conn, "DELETE FROM bills WHERE id IN " + in_list); !r) return r;
 
   for (const auto& b : *bills)
     note("schema v8: bill " + std::to_string(b.id) + " \"" + b.label +

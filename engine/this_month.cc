@@ -19,6 +19,14 @@ double month_interest_factor(const Account& account) {
   return account.interest_rate ? 1.0 + *account.interest_rate / 12.0 : 1.0;
 }
 
+// The value kept under `key`, or none.
+template <typename Map>
+std::optional<typename Map::mapped_type> value_at(const Map& map, const typename Map::key_type& key) {
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
 // Everything one call reads, with the month already on its first day.
 struct MonthContext {
   const MonthInputs& in;
@@ -35,9 +43,7 @@ struct MonthContext {
   }
 
   std::optional<double> recorded_transfer_amount(int64_t transfer_id) const {
-    auto it = in.transfer_completions.find({transfer_id, month});
-    if (it == in.transfer_completions.end()) return std::nullopt;
-    return it->second;
+    return value_at(in.transfer_completions, {transfer_id, month});
   }
 
   const Account* account(std::optional<int64_t> id) const {
@@ -47,9 +53,7 @@ struct MonthContext {
   }
 
   std::optional<double> projected_balance(int64_t account_id) const {
-    auto it = projected->account_balances.find(account_id);
-    if (it == projected->account_balances.end()) return std::nullopt;
-    return it->second;
+    return value_at(projected->account_balances, account_id);
   }
 };
 
