@@ -34,28 +34,208 @@ std::vector<Date> held_raise_dates(std::span<const AmountChange> changes, std::o
   return held;
 }
 
-// Records the raises between the two dates on the trail and applies them to `amount`.
-double escalate_over(AmountTrail& trail, std::optional<double> rate, unsigned raise_month, Date from,
-                     Date to, double amount) {
-  push_raise_step(trail, rate, raise_month, from, to);
-  if (!escalation_on(rate)) return amount;
-  int k = count_raises(from, to, raise_month, trail.held_raise_dates);
-  if (k <= 0) return amount;
+// The amount is worked out once, whatever receives its steps: the trail for an explanation,
+// or only the raise count for the month loop, which asks for every item every month.
+class TrailSink {
+ public:
+  explicit TrailSink(AmountTrail& trail) : trail_(trail) {}
+  void restart(ExplainStep first) {
+    trail_.steps.assign(1, first);
+    trail_.raise_count = 0;
+  }
+  void add(ExplainStep step) { trail_.steps.push_back(step); }
+  void raises(int count, unsigned raise_month, double rate) {
+    trail_.steps.push_back(ExplainStep::raises_step(count, raise_month, rate));
+    trail_.raise_count += count;
+  }
+
+ private:
+  AmountTrail& trail_;
+};
+
+class RaiseCountSink {
+ public:
+  void restart(ExplainStep) { raise_count = 0; }
+  void add(ExplainStep) {}
+  void raises(int count, unsigned, double) { raise_count += count; }
+
+  int raise_count = 0;
+};
+
+// Raises between the two dates, 0 when escalation is off.
+int raises_between(std::optional<double> rate, unsigned raise_month, std::span<const Date> held, Date from,
+                   Date to) {
+  if (!escalation_on(rate)) return 0;
+  return std::max(count_raises(from, to, raise_month, held), 0);
+}
+
+// Records the raises between the two dates and applies them to `amount`.
+template <class Sink>
+double escalate_over(Sink& sink, std::optional<double> rate, unsigned raise_month, std::span<const Date> held,
+                     Date from, Date to, double amount) {
+  const int k = raises_between(rate, raise_month, held, from, to);
+  if (k == 0) return amount;
+  sink.raises(k, clamp_raise_month(raise_month), *rate);
   return round_cents(amount * std::pow(1.0 + *rate, k));
 }
 
 double with_percent(double amount, double percent) { return round_cents((1.0 + percent / 100.0) * amount); }
 
-void restart_trail(AmountTrail& trail, ExplainStep first) {
-  trail.steps.assign(1, first);
-  trail.raise_count = 0;
+struct Changed {
+  ChangeResult::Mode mode = ChangeResult::Mode::Factor;
+  double value = 1.0;
+};
+
+template <class Sink>
+Changed apply_changes(std::span<const AmountChange> changes, Date month, std::optional<double> rate,
+                      unsigned raise_month, std::span<const Date> held, Sink& sink) {
+  using Mode = ChangeResult::Mode;
+  Changed r;
+  sink.restart(ExplainStep::own_step());
+  if (changes.empty()) return r;
+
+  Date t{};  // from when an absolute amount is escalated
+  for (const AmountChange& c : changes) {
+    if (c.one_month) continue;
+    const Date e = c.effective_month;
+    if (month < e) break;
+    switch (c.kind) {
+      case ChangeKind::resume:
+        sink.restart(ExplainStep::resume_step(e));
+        r.mode = Mode::Factor;
+        r.value = 1.0;
+        break;
+      case ChangeKind::set: {
+        const double v = c.value.value_or(0.0);
+        sink.restart(ExplainStep::set_step(false, e, v));
+        r.mode = Mode::Absolute;
+        r.value = v;
+        t = e;
+        break;
+      }
+      case ChangeKind::percent: {
+        const double p = c.value.value_or(0.0);
+        if (r.mode == Mode::Absolute) {
+          r.value = with_percent(escalate_over(sink, rate, raise_month, held, t, e, r.value), p);
+          t = e;
+        } else {
+          r.value *= 1.0 + p / 100.0;
+        }
+        sink.add(ExplainStep::percent_step(false, e, p));
+        break;
+      }
+      case ChangeKind::ends:
+        sink.add(ExplainStep::ends_step(false, e));
+        r.mode = Mode::Ended;
+        r.value = 0.0;
+        return r;
+    }
+  }
+
+  // Of several one-month changes for the month, the last in list order (the highest id) decides.
+  const AmountChange* once = nullptr;
+  for (const AmountChange& c : changes) {
+    if (c.one_month && c.effective_month == month) once = &c;
+  }
+  if (once != nullptr) {
+    switch (once->kind) {
+      case ChangeKind::set: {
+        const double v = once->value.value_or(0.0);
+        sink.restart(ExplainStep::set_step(true, month, v));
+        r.mode = Mode::Absolute;
+        r.value = v;
+        return r;
+      }
+      case ChangeKind::percent: {
+        const double p = once->value.value_or(0.0);
+        if (r.mode == Mode::Absolute) {
+          const double escalated = escalate_over(sink, rate, raise_month, held, t, month, r.value);
+          sink.add(ExplainStep::percent_step(true, month, p));
+          r.value = with_percent(escalated, p);
+        } else {
+          sink.add(ExplainStep::percent_step(true, month, p));
+          r.value *= 1.0 + p / 100.0;
+        }
+        return r;
+      }
+      case ChangeKind::ends:
+        sink.add(ExplainStep::ends_step(true, month));
+        r.mode = Mode::Ended;
+        r.value = 0.0;
+        return r;
+      case ChangeKind::resume:
+        sink.restart(ExplainStep::resume_step(month));
+        r.mode = Mode::Factor;
+        r.value = 1.0;
+        return r;
+    }
+  }
+
+  if (r.mode == Mode::Absolute) r.value = escalate_over(sink, rate, raise_month, held, t, month, r.value);
+  return r;
 }
 
 // Amount of a Factor result: the own amount times the multiplier, escalated from the start month.
-double amount_from_own(ChangeResult& r, double own, Date start_month, std::optional<double> rate,
-                       unsigned raise_month, Date month) {
+template <class Sink>
+double amount_from_own(const Changed& r, double own, Date start_month, const AmountBasis& basis, Date month,
+                       Sink& sink) {
   double amount = r.value != 1.0 ? round_cents(r.value * own) : own;
-  return escalate_over(r.trail, rate, raise_month, start_month, month, amount);
+  return escalate_over(sink, basis.rate, basis.raise_month, basis.held_raise_dates, start_month, month, amount);
+}
+
+template <class Sink>
+PlainBillAmount bill_amount_with(const Bill& bill, const AmountBasis& basis, Date month,
+                                 const MonthlyOverrides& monthly_overrides, Sink& sink) {
+  const Changed r =
+      apply_changes(basis.changes, month, basis.rate, basis.raise_month, basis.held_raise_dates, sink);
+  PlainBillAmount out;
+  switch (r.mode) {
+    case ChangeResult::Mode::Ended:
+      out.kind = BillAmount::Kind::Ended;
+      break;
+    case ChangeResult::Mode::Absolute:
+      out.kind = BillAmount::Kind::FromSet;
+      out.amount = r.value;
+      break;
+    case ChangeResult::Mode::Factor: {
+      double own = bill.default_amount;
+      if (bill.is_seasonal) {
+        if (auto b = monthly_overrides.find(bill.id); b != monthly_overrides.end()) {
+          auto m = b->second.find(static_cast<unsigned>(month.month()));
+          if (m != b->second.end()) own = m->second;
+        }
+      }
+      out.kind = BillAmount::Kind::FromOwn;
+      out.amount = amount_from_own(r, own, bill.start_month, basis, month, sink);
+      break;
+    }
+  }
+  return out;
+}
+
+template <class Sink>
+std::optional<double> income_amount_with(const IncomeStream& stream, const AmountBasis& basis, Date month,
+                                         Sink& sink) {
+  const Changed r =
+      apply_changes(basis.changes, month, basis.rate, basis.raise_month, basis.held_raise_dates, sink);
+  switch (r.mode) {
+    case ChangeResult::Mode::Ended:
+      return std::nullopt;
+    case ChangeResult::Mode::Absolute:
+      return r.value;
+    case ChangeResult::Mode::Factor:
+      break;
+  }
+  return amount_from_own(r, stream.amount, stream.start_month, basis, month, sink);
+}
+
+AmountBasis basis_of(std::span<const AmountChange> changes, std::optional<double> rate,
+                     std::optional<uint32_t> stored_raise_month) {
+  const unsigned raise_month = raise_month_of(stored_raise_month);
+  return AmountBasis{.changes = changes,
+                     .rate = rate,
+                     .raise_month = raise_month,
+                     .held_raise_dates = held_raise_dates(changes, rate, raise_month)};
 }
 
 }  // namespace
@@ -88,157 +268,70 @@ int count_raises(Date from, Date to, unsigned raise_month, std::span<const Date>
 
 void push_raise_step(AmountTrail& trail, std::optional<double> rate, unsigned raise_month, Date from,
                      Date to) {
-  if (!escalation_on(rate)) return;
-  int k = count_raises(from, to, raise_month, trail.held_raise_dates);
-  if (k <= 0) return;
-  trail.steps.push_back(ExplainStep::raises_step(k, clamp_raise_month(raise_month), *rate));
-  trail.raise_count += k;
+  const int k = raises_between(rate, raise_month, trail.held_raise_dates, from, to);
+  if (k == 0) return;
+  TrailSink(trail).raises(k, clamp_raise_month(raise_month), *rate);
 }
 
 ChangeResult apply_amount_changes(std::span<const AmountChange> changes, Date month,
                                   std::optional<double> rate, unsigned raise_month) {
-  using Mode = ChangeResult::Mode;
   ChangeResult r;
   r.trail.held_raise_dates = held_raise_dates(changes, rate, raise_month);
-  r.trail.steps.push_back(ExplainStep::own_step());
-  if (changes.empty()) return r;
-
-  Date t{};  // from when an absolute amount is escalated
-  for (const AmountChange& c : changes) {
-    if (c.one_month) continue;
-    const Date e = c.effective_month;
-    if (month < e) break;
-    switch (c.kind) {
-      case ChangeKind::resume:
-        restart_trail(r.trail, ExplainStep::resume_step(e));
-        r.mode = Mode::Factor;
-        r.value = 1.0;
-        break;
-      case ChangeKind::set: {
-        const double v = c.value.value_or(0.0);
-        restart_trail(r.trail, ExplainStep::set_step(false, e, v));
-        r.mode = Mode::Absolute;
-        r.value = v;
-        t = e;
-        break;
-      }
-      case ChangeKind::percent: {
-        const double p = c.value.value_or(0.0);
-        if (r.mode == Mode::Absolute) {
-          r.value = with_percent(escalate_over(r.trail, rate, raise_month, t, e, r.value), p);
-          t = e;
-        } else {
-          r.value *= 1.0 + p / 100.0;
-        }
-        r.trail.steps.push_back(ExplainStep::percent_step(false, e, p));
-        break;
-      }
-      case ChangeKind::ends:
-        r.trail.steps.push_back(ExplainStep::ends_step(false, e));
-        r.mode = Mode::Ended;
-        r.value = 0.0;
-        return r;
-    }
-  }
-
-  // Of several one-month changes for the month, the last in list order (the highest id) decides.
-  const AmountChange* once = nullptr;
-  for (const AmountChange& c : changes) {
-    if (c.one_month && c.effective_month == month) once = &c;
-  }
-  if (once != nullptr) {
-    switch (once->kind) {
-      case ChangeKind::set: {
-        const double v = once->value.value_or(0.0);
-        restart_trail(r.trail, ExplainStep::set_step(true, month, v));
-        r.mode = Mode::Absolute;
-        r.value = v;
-        return r;
-      }
-      case ChangeKind::percent: {
-        const double p = once->value.value_or(0.0);
-        if (r.mode == Mode::Absolute) {
-          const double escalated = escalate_over(r.trail, rate, raise_month, t, month, r.value);
-          r.trail.steps.push_back(ExplainStep::percent_step(true, month, p));
-          r.value = with_percent(escalated, p);
-        } else {
-          r.trail.steps.push_back(ExplainStep::percent_step(true, month, p));
-          r.value *= 1.0 + p / 100.0;
-        }
-        return r;
-      }
-      case ChangeKind::ends:
-        r.trail.steps.push_back(ExplainStep::ends_step(true, month));
-        r.mode = Mode::Ended;
-        r.value = 0.0;
-        return r;
-      case ChangeKind::resume:
-        restart_trail(r.trail, ExplainStep::resume_step(month));
-        r.mode = Mode::Factor;
-        r.value = 1.0;
-        return r;
-    }
-  }
-
-  if (r.mode == Mode::Absolute) r.value = escalate_over(r.trail, rate, raise_month, t, month, r.value);
+  TrailSink sink(r.trail);
+  const Changed c = apply_changes(changes, month, rate, raise_month, r.trail.held_raise_dates, sink);
+  r.mode = c.mode;
+  r.value = c.value;
   return r;
+}
+
+AmountBasis bill_amount_basis(const Bill& bill, const AmountChangeMap& bill_changes) {
+  return basis_of(changes_of(bill_changes, bill.id), bill.escalation_rate, bill.raise_month);
+}
+
+AmountBasis income_amount_basis(const IncomeStream& stream, const AmountChangeMap& income_changes) {
+  return basis_of(changes_of(income_changes, stream.id), stream.escalation_rate, stream.raise_month);
+}
+
+PlainBillAmount plain_bill_amount(const Bill& bill, const AmountBasis& basis, Date month,
+                                  const MonthlyOverrides& monthly_overrides) {
+  RaiseCountSink sink;
+  PlainBillAmount out = bill_amount_with(bill, basis, month, monthly_overrides, sink);
+  out.estimated = sink.raise_count > 0;
+  return out;
+}
+
+PlainIncomeAmount plain_income_amount(const IncomeStream& stream, const AmountBasis& basis, Date month) {
+  RaiseCountSink sink;
+  PlainIncomeAmount out{.amount = income_amount_with(stream, basis, month, sink)};
+  out.estimated = sink.raise_count > 0;
+  return out;
 }
 
 BillAmount bill_amount_for_month(const Bill& bill, Date month, const MonthlyOverrides& monthly_overrides,
                                  const AmountChangeMap& bill_changes) {
-  const unsigned raise_month = raise_month_of(bill.raise_month);
-  ChangeResult r =
-      apply_amount_changes(changes_of(bill_changes, bill.id), month, bill.escalation_rate, raise_month);
+  AmountBasis basis = bill_amount_basis(bill, bill_changes);
   BillAmount out;
-  switch (r.mode) {
-    case ChangeResult::Mode::Ended:
-      out.kind = BillAmount::Kind::Ended;
-      break;
-    case ChangeResult::Mode::Absolute:
-      out.kind = BillAmount::Kind::FromSet;
-      out.amount = r.value;
-      break;
-    case ChangeResult::Mode::Factor: {
-      double own = bill.default_amount;
-      if (bill.is_seasonal) {
-        if (auto b = monthly_overrides.find(bill.id); b != monthly_overrides.end()) {
-          auto m = b->second.find(static_cast<unsigned>(month.month()));
-          if (m != b->second.end()) own = m->second;
-        }
-      }
-      out.kind = BillAmount::Kind::FromOwn;
-      out.amount = amount_from_own(r, own, bill.start_month, bill.escalation_rate, raise_month, month);
-      break;
-    }
-  }
-  out.trail = std::move(r.trail);
+  TrailSink sink(out.trail);
+  const PlainBillAmount a = bill_amount_with(bill, basis, month, monthly_overrides, sink);
+  out.amount = a.amount;
+  out.kind = a.kind;
+  out.trail.held_raise_dates = std::move(basis.held_raise_dates);
   return out;
 }
 
 IncomeAmount income_amount_for_month(const IncomeStream& stream, Date month,
                                      const AmountChangeMap& income_changes) {
-  const unsigned raise_month = raise_month_of(stream.raise_month);
-  ChangeResult r = apply_amount_changes(changes_of(income_changes, stream.id), month,
-                                        stream.escalation_rate, raise_month);
+  AmountBasis basis = income_amount_basis(stream, income_changes);
   IncomeAmount out;
-  switch (r.mode) {
-    case ChangeResult::Mode::Ended:
-      break;
-    case ChangeResult::Mode::Absolute:
-      out.amount = r.value;
-      break;
-    case ChangeResult::Mode::Factor:
-      out.amount =
-          amount_from_own(r, stream.amount, stream.start_month, stream.escalation_rate, raise_month, month);
-      break;
-  }
-  out.trail = std::move(r.trail);
+  TrailSink sink(out.trail);
+  out.amount = income_amount_with(stream, basis, month, sink);
+  out.trail.held_raise_dates = std::move(basis.held_raise_dates);
   return out;
 }
 
 std::optional<double> income_amount_no_trail(const IncomeStream& stream, Date month,
                                              const AmountChangeMap& income_changes) {
-  return income_amount_for_month(stream, month, income_changes).amount;
+  return plain_income_amount(stream, income_amount_basis(stream, income_changes), month).amount;
 }
 
 std::optional<double> income_per_month(const IncomeStream& stream, Date month,

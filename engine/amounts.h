@@ -112,6 +112,38 @@ void push_raise_step(AmountTrail& trail, std::optional<double> rate, unsigned ra
                                                const MonthlyOverrides& monthly_overrides,
                                                const AmountChangeMap& bill_changes);
 
+// An item's amount inputs read once, for a caller that asks about many months: its change
+// list, yearly rate, raise month and the raise dates its permanent percent changes hold.
+struct AmountBasis {
+  std::span<const AmountChange> changes;  // points into the change map it was read from
+  std::optional<double> rate;
+  unsigned raise_month = 1;
+  std::vector<Date> held_raise_dates;
+};
+
+[[nodiscard]] AmountBasis bill_amount_basis(const Bill& bill, const AmountChangeMap& bill_changes);
+[[nodiscard]] AmountBasis income_amount_basis(const IncomeStream& stream,
+                                              const AmountChangeMap& income_changes);
+
+// An amount without its trail, worked out by the same steps as the one with it. `estimated`
+// is what a trail's raise count above 0 says.
+struct PlainBillAmount {
+  double amount = 0.0;
+  BillAmount::Kind kind = BillAmount::Kind::FromOwn;
+  bool estimated = false;
+};
+struct PlainIncomeAmount {
+  std::optional<double> amount;
+  bool estimated = false;
+};
+
+// bill_amount_for_month without the trail; `basis` is the bill's own.
+[[nodiscard]] PlainBillAmount plain_bill_amount(const Bill& bill, const AmountBasis& basis, Date month,
+                                                const MonthlyOverrides& monthly_overrides);
+// income_amount_for_month without the trail; `basis` is the stream's own.
+[[nodiscard]] PlainIncomeAmount plain_income_amount(const IncomeStream& stream, const AmountBasis& basis,
+                                                    Date month);
+
 // The stream's per-occurrence amount in `month`.
 [[nodiscard]] IncomeAmount income_amount_for_month(const IncomeStream& stream, Date month,
                                                    const AmountChangeMap& income_changes);

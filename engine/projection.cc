@@ -99,6 +99,12 @@ struct BillRoute {
   bool pay_to_is_debt = false;
 };
 
+// What the month loop asks of an item's schedule and amount every month, read once per item.
+struct ItemTerms {
+  Schedule schedule;
+  AmountBasis amount;
+};
+
 class MonthLoop {
  public:
   MonthLoop(const ProjectionInputs& in, Date first_month)
@@ -122,10 +128,19 @@ class MonthLoop {
     }
     // From here on `balances_` never gains or loses an entry, so pointers into it stay valid.
     deposit_balances_.reserve(in.income_streams.size());
-    for (const IncomeStream& s : in.income_streams)
+    income_terms_.reserve(in.income_streams.size());
+    for (const IncomeStream& s : in.income_streams) {
       deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
+      income_terms_.push_back({Schedule(s.frequency, s.pay_anchor_date, s.start_month),
+                               income_amount_basis(s, in.income_changes)});
+    }
     bill_routes_.reserve(in.bills.size());
-    for (const Bill& b : in.bills) bill_routes_.push_back(route_of(b));
+    bill_terms_.reserve(in.bills.size());
+    for (const Bill& b : in.bills) {
+      bill_routes_.push_back(route_of(b));
+      bill_terms_.push_back(
+          {Schedule(b.frequency, b.pay_anchor_date, b.start_month), bill_amount_basis(b, in.bill_changes)});
+    }
   }
 
   // Holds pointers into its own balances.
@@ -209,25 +224,26 @@ class MonthLoop {
       // A stream whose money goes to no open account does nothing at all.
       if (balance == nullptr) continue;
       if (s.scenario_id != *m.active_scenario_id || !within(s.start_month, s.end_month, m.month)) continue;
-      const Occurrences occ = occurrences_in_month(s.frequency, s.pay_anchor_date, s.start_month, m.month);
+      const ItemTerms& terms = income_terms_[i];
+      const Schedule::Count occ = terms.schedule.count_in_month(m.month);
       if (!occ.is_due()) continue;
       const bool multi = is_multi_occurrence(s.frequency);
       if (!multi && done_.contains(Event::Income, s.id, m.month)) continue;
-      const IncomeAmount per = income_amount_for_month(s, m.month, in_.income_changes);
+      const PlainIncomeAmount per = plain_income_amount(s, terms.amount, m.month);
       if (!per.amount) continue;
 
       double amount = *per.amount;
       if (multi) {
-        const unsigned open = done_.open_occurrences(Event::Income, s.id, m.month, occ.times());
+        const unsigned open = done_.open_occurrences(Event::Income, s.id, m.month, occ.times);
         amount = round_cents(open * *per.amount);
         if (amount == 0.0) continue;
-      } else if (occ.kind() == Occurrences::Kind::Count || occ.kind() == Occurrences::Kind::Dates) {
-        amount = round_cents(*per.amount * occ.times());
+      } else if (occ.kind == Occurrences::Kind::Count || occ.kind == Occurrences::Kind::Dates) {
+        amount = round_cents(*per.amount * occ.times);
       }
 
       *balance += amount;
       m.income_applied[s.id] = amount;
-      if (per.trail.raise_count > 0) m.estimated_income_ids.insert(s.id);
+      if (per.estimated) m.estimated_income_ids.insert(s.id);
       m.total_income += amount;
     }
   }
@@ -247,14 +263,14 @@ class MonthLoop {
       const BillRoute& route = bill_routes_[i];
       // A bill that can neither debit nor credit an open account changes nothing.
       if (route.own_to_own || (route.paying_balance == nullptr && route.pay_to_balance == nullptr)) continue;
-      if (within(bill.start_month, bill.end_month, m.month)) apply_bill(bill, route, m);
+      if (within(bill.start_month, bill.end_month, m.month)) apply_bill(bill, route, bill_terms_[i], m);
     }
   }
 
-  void apply_bill(const Bill& bill, const BillRoute& route, MonthProjection& m) {
-    const Occurrences occ = occurrences_in_month(bill.frequency, bill.pay_anchor_date, bill.start_month, m.month);
+  void apply_bill(const Bill& bill, const BillRoute& route, const ItemTerms& terms, MonthProjection& m) {
+    const Schedule::Count occ = terms.schedule.count_in_month(m.month);
     unsigned unpaid = 0;
-    switch (occ.kind()) {
+    switch (occ.kind) {
       case Occurrences::Kind::NotDue:
         return;
       case Occurrences::Kind::Once:
@@ -263,15 +279,15 @@ class MonthLoop {
         break;
       case Occurrences::Kind::Count:
       case Occurrences::Kind::Dates:
-        unpaid = done_.open_occurrences(Event::Bill, bill.id, m.month, occ.times());
+        unpaid = done_.open_occurrences(Event::Bill, bill.id, m.month, occ.times);
         if (unpaid == 0) return;
         break;
     }
 
-    const BillAmount per = bill_amount_for_month(bill, m.month, in_.monthly_overrides, in_.bill_changes);
+    const PlainBillAmount per = plain_bill_amount(bill, terms.amount, m.month, in_.monthly_overrides);
     if (per.kind == BillAmount::Kind::Ended) return;
     double amount = unpaid > 1 ? round_cents(per.amount * unpaid) : per.amount;
-    bool estimated = per.trail.raise_count > 0;
+    bool estimated = per.estimated;
 
     // An envelope pays in the first month only what its recorded spending left of it.
     if (bill.is_envelope && m.month == first_month_) {
@@ -324,6 +340,8 @@ class MonthLoop {
   Allowances allowances_;
   std::vector<double*> deposit_balances_;  // per income stream; null: its money goes nowhere
   std::vector<BillRoute> bill_routes_;     // per bill
+  std::vector<ItemTerms> income_terms_;    // per income stream
+  std::vector<ItemTerms> bill_terms_;      // per bill
 };
 
 }  // namespace

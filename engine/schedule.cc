@@ -37,35 +37,94 @@ Date default_pay_anchor(Date start) {
   return Date{s + ahead};
 }
 
-Occurrences pay_dates_in_month(Date anchor, int period_days, Date month_first) {
-  // Only 7 and 14 are asked for; a period that would never advance yields nothing.
-  if (period_days <= 0) return Occurrences::not_due();
-  const sys_days first_day{month_first};
-  const sys_days end{add_months(month_first, 1)};
-  const days period{period_days};
+namespace {
+
+// The first of the dates anchor + k * period (k >= 0) on or after `first_day`.
+sys_days first_pay_day(Date anchor, days period, sys_days first_day) {
   sys_days d{anchor};
   if (d < first_day) {
     // First date of the anchor's cycle on or after the month's first day.
     days gap = first_day - d;
     d += ((gap + period - days{1}) / period) * period;
   }
+  return d;
+}
+
+}  // namespace
+
+Occurrences pay_dates_in_month(Date anchor, int period_days, Date month_first) {
+  // Only 7 and 14 are asked for; a period that would never advance yields nothing.
+  if (period_days <= 0) return Occurrences::not_due();
+  const sys_days end{add_months(month_first, 1)};
+  const days period{period_days};
   std::vector<Date> dates;
-  for (; d < end; d += period) dates.push_back(Date{d});
+  for (sys_days d = first_pay_day(anchor, period, sys_days{month_first}); d < end; d += period) {
+    dates.push_back(Date{d});
+  }
   return Occurrences::from_dates(std::move(dates));
+}
+
+Schedule::Schedule(std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month) {
+  if (frequency == "every_2_weeks" || frequency == "weekly") {
+    rule_ = Rule::EveryNDays;
+    step_ = frequency == "weekly" ? 7 : 14;
+    from_ = pay_anchor(pay_anchor_date, start_month);
+  } else if (frequency == "twice_a_month") {
+    rule_ = Rule::TwiceAMonth;
+    step_ = 0;
+    from_ = start_month;
+  } else if (frequency == "when_planned") {
+    rule_ = Rule::WhenPlanned;
+    step_ = 0;
+    from_ = start_month;
+  } else {
+    rule_ = Rule::EveryNMonths;
+    step_ = month_interval(frequency);
+    from_ = schedule_month_start(start_month);
+  }
+}
+
+Schedule::Count Schedule::count_in_month(Date month) const {
+  using Kind = Occurrences::Kind;
+  const Date m = schedule_month_start(month);
+  switch (rule_) {
+    case Rule::TwiceAMonth:
+      return {Kind::Count, 2};
+    case Rule::WhenPlanned:
+      return {Kind::NotDue, 0};
+    case Rule::EveryNDays: {
+      const days period{step_};
+      const sys_days end{add_months(m, 1)};
+      const sys_days d = first_pay_day(from_, period, sys_days{m});
+      if (d >= end) return {Kind::NotDue, 0};
+      return {Kind::Dates, static_cast<unsigned>((end - d - days{1}) / period + 1)};
+    }
+    case Rule::EveryNMonths:
+      break;
+  }
+  const int d = months_between(from_, m);
+  if (d < 0 || d % step_ != 0) return {Kind::NotDue, 0};
+  return {Kind::Once, 1};
+}
+
+Occurrences Schedule::in_month(Date month) const {
+  if (rule_ == Rule::EveryNDays) return pay_dates_in_month(from_, step_, schedule_month_start(month));
+  const Count c = count_in_month(month);
+  switch (c.kind) {
+    case Occurrences::Kind::Once:
+      return Occurrences::once();
+    case Occurrences::Kind::Count:
+      return Occurrences::count_of(c.times);
+    case Occurrences::Kind::NotDue:
+    case Occurrences::Kind::Dates:
+      break;
+  }
+  return Occurrences::not_due();
 }
 
 Occurrences occurrences_in_month(std::string_view frequency, std::optional<Date> pay_anchor_date,
                                  Date start_month, Date month) {
-  const Date m = schedule_month_start(month);
-  if (frequency == "every_2_weeks") return pay_dates_in_month(pay_anchor(pay_anchor_date, start_month), 14, m);
-  if (frequency == "twice_a_month") return Occurrences::count_of(2);
-  if (frequency == "when_planned") return Occurrences::not_due();
-  if (frequency == "weekly") return pay_dates_in_month(pay_anchor(pay_anchor_date, start_month), 7, m);
-
-  const Date s = schedule_month_start(start_month);
-  const int d = months_between(s, m);
-  if (d < 0) return Occurrences::not_due();
-  return d % month_interval(frequency) == 0 ? Occurrences::once() : Occurrences::not_due();
+  return Schedule(frequency, pay_anchor_date, start_month).in_month(month);
 }
 
 bool is_due_in_month(const IncomeStream& stream, Date month) {

@@ -1,6 +1,7 @@
 // How often a recurring bill or income stream falls due in one calendar month.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,29 @@ class Occurrences {
   Kind kind_;
   unsigned times_;
   std::vector<Date> dates_;
+};
+
+// An item's frequency read once, for a caller that asks about many months. Its answers are
+// occurrences_in_month's.
+class Schedule {
+ public:
+  Schedule(std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month);
+
+  // How the item falls due in the month of `month`, without listing pay dates.
+  struct Count {
+    Occurrences::Kind kind;
+    unsigned times;
+    bool is_due() const { return times != 0; }
+  };
+  [[nodiscard]] Count count_in_month(Date month) const;
+  [[nodiscard]] Occurrences in_month(Date month) const;
+
+ private:
+  enum class Rule : uint8_t { EveryNMonths, TwiceAMonth, WhenPlanned, EveryNDays };
+
+  Rule rule_;
+  int step_;   // months or days between occurrences
+  Date from_;  // EveryNMonths: the first day of the start month; EveryNDays: the pay anchor
 };
 
 // Occurrences of an item with this frequency text in the month containing `month` (any day
