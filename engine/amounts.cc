@@ -69,14 +69,13 @@ int raises_between(std::optional<double> rate, unsigned raise_month, std::span<c
   return std::max(count_raises(from, to, raise_month, held), 0);
 }
 
-// Records the raises between the two dates and applies them to `amount`.
+// Records the item's raises between the two dates and applies them to `amount`.
 template <class Sink>
-double escalate_over(Sink& sink, std::optional<double> rate, unsigned raise_month, std::span<const Date> held,
-                     Date from, Date to, double amount) {
-  const int k = raises_between(rate, raise_month, held, from, to);
+double escalate_over(Sink& sink, const AmountBasis& b, Date from, Date to, double amount) {
+  const int k = raises_between(b.rate, b.raise_month, b.held_raise_dates, from, to);
   if (k == 0) return amount;
-  sink.raises(k, clamp_raise_month(raise_month), *rate);
-  return round_cents(amount * std::pow(1.0 + *rate, k));
+  sink.raises(k, clamp_raise_month(b.raise_month), *b.rate);
+  return round_cents(amount * b.raise_factor.of(*b.rate, k));
 }
 
 double with_percent(double amount, double percent) { return round_cents((1.0 + percent / 100.0) * amount); }
@@ -87,9 +86,9 @@ struct Changed {
 };
 
 template <class Sink>
-Changed apply_changes(std::span<const AmountChange> changes, Date month, std::optional<double> rate,
-                      unsigned raise_month, std::span<const Date> held, Sink& sink) {
+Changed apply_changes(const AmountBasis& b, Date month, Sink& sink) {
   using Mode = ChangeResult::Mode;
+  const std::span<const AmountChange> changes = b.changes;
   Changed r;
   sink.restart(ExplainStep::own_step());
   if (changes.empty()) return r;
@@ -116,7 +115,7 @@ Changed apply_changes(std::span<const AmountChange> changes, Date month, std::op
       case ChangeKind::percent: {
         const double p = c.value.value_or(0.0);
         if (r.mode == Mode::Absolute) {
-          r.value = with_percent(escalate_over(sink, rate, raise_month, held, t, e, r.value), p);
+          r.value = with_percent(escalate_over(sink, b, t, e, r.value), p);
           t = e;
         } else {
           r.value *= 1.0 + p / 100.0;
@@ -149,7 +148,7 @@ Changed apply_changes(std::span<const AmountChange> changes, Date month, std::op
       case ChangeKind::percent: {
         const double p = once->value.value_or(0.0);
         if (r.mode == Mode::Absolute) {
-          const double escalated = escalate_over(sink, rate, raise_month, held, t, month, r.value);
+          const double escalated = escalate_over(sink, b, t, month, r.value);
           sink.add(ExplainStep::percent_step(true, month, p));
           r.value = with_percent(escalated, p);
         } else {
@@ -171,7 +170,7 @@ Changed apply_changes(std::span<const AmountChange> changes, Date month, std::op
     }
   }
 
-  if (r.mode == Mode::Absolute) r.value = escalate_over(sink, rate, raise_month, held, t, month, r.value);
+  if (r.mode == Mode::Absolute) r.value = escalate_over(sink, b, t, month, r.value);
   return r;
 }
 
@@ -180,14 +179,13 @@ template <class Sink>
 double amount_from_own(const Changed& r, double own, Date start_month, const AmountBasis& basis, Date month,
                        Sink& sink) {
   double amount = r.value != 1.0 ? round_cents(r.value * own) : own;
-  return escalate_over(sink, basis.rate, basis.raise_month, basis.held_raise_dates, start_month, month, amount);
+  return escalate_over(sink, basis, start_month, month, amount);
 }
 
 template <class Sink>
 PlainBillAmount bill_amount_with(const Bill& bill, const AmountBasis& basis, Date month,
                                  const MonthlyOverrides& monthly_overrides, Sink& sink) {
-  const Changed r =
-      apply_changes(basis.changes, month, basis.rate, basis.raise_month, basis.held_raise_dates, sink);
+  const Changed r = apply_changes(basis, month, sink);
   PlainBillAmount out;
   switch (r.mode) {
     case ChangeResult::Mode::Ended:
@@ -216,8 +214,7 @@ PlainBillAmount bill_amount_with(const Bill& bill, const AmountBasis& basis, Dat
 template <class Sink>
 std::optional<double> income_amount_with(const IncomeStream& stream, const AmountBasis& basis, Date month,
                                          Sink& sink) {
-  const Changed r =
-      apply_changes(basis.changes, month, basis.rate, basis.raise_month, basis.held_raise_dates, sink);
+  const Changed r = apply_changes(basis, month, sink);
   switch (r.mode) {
     case ChangeResult::Mode::Ended:
       return std::nullopt;
@@ -229,18 +226,26 @@ std::optional<double> income_amount_with(const IncomeStream& stream, const Amoun
   return amount_from_own(r, stream.amount, stream.start_month, basis, month, sink);
 }
 
-AmountBasis basis_of(std::span<const AmountChange> changes, std::optional<double> rate,
-                     std::optional<uint32_t> stored_raise_month) {
-  const unsigned raise_month = raise_month_of(stored_raise_month);
+AmountBasis basis_of(std::span<const AmountChange> changes, std::optional<double> rate, unsigned raise_month) {
   return AmountBasis{.changes = changes,
                      .rate = rate,
                      .raise_month = raise_month,
-                     .held_raise_dates = held_raise_dates(changes, rate, raise_month)};
+                     .held_raise_dates = held_raise_dates(changes, rate, raise_month),
+                     .raise_factor = {}};
 }
 
 }  // namespace
 
 bool escalation_on(std::optional<double> rate) { return rate.has_value() && *rate != 0.0; }
+
+double RaiseFactor::of(double rate, int count) const {
+  if (count != count_ || rate != rate_) {
+    count_ = count;
+    rate_ = rate;
+    factor_ = std::pow(1.0 + rate, count);
+  }
+  return factor_;
+}
 
 unsigned raise_month_of(std::optional<uint32_t> stored) { return clamp_raise_month(stored.value_or(1)); }
 
@@ -275,21 +280,23 @@ void push_raise_step(AmountTrail& trail, std::optional<double> rate, unsigned ra
 
 ChangeResult apply_amount_changes(std::span<const AmountChange> changes, Date month,
                                   std::optional<double> rate, unsigned raise_month) {
+  const AmountBasis basis = basis_of(changes, rate, raise_month);
   ChangeResult r;
-  r.trail.held_raise_dates = held_raise_dates(changes, rate, raise_month);
   TrailSink sink(r.trail);
-  const Changed c = apply_changes(changes, month, rate, raise_month, r.trail.held_raise_dates, sink);
+  const Changed c = apply_changes(basis, month, sink);
+  r.trail.held_raise_dates = basis.held_raise_dates;
   r.mode = c.mode;
   r.value = c.value;
   return r;
 }
 
 AmountBasis bill_amount_basis(const Bill& bill, const AmountChangeMap& bill_changes) {
-  return basis_of(changes_of(bill_changes, bill.id), bill.escalation_rate, bill.raise_month);
+  return basis_of(changes_of(bill_changes, bill.id), bill.escalation_rate, raise_month_of(bill.raise_month));
 }
 
 AmountBasis income_amount_basis(const IncomeStream& stream, const AmountChangeMap& income_changes) {
-  return basis_of(changes_of(income_changes, stream.id), stream.escalation_rate, stream.raise_month);
+  return basis_of(changes_of(income_changes, stream.id), stream.escalation_rate,
+                  raise_month_of(stream.raise_month));
 }
 
 PlainBillAmount plain_bill_amount(const Bill& bill, const AmountBasis& basis, Date month,

@@ -112,6 +112,18 @@ void push_raise_step(AmountTrail& trail, std::optional<double> rate, unsigned ra
                                                const MonthlyOverrides& monthly_overrides,
                                                const AmountChangeMap& bill_changes);
 
+// (1 + rate) to the power of a raise count. The count changes once a year at most, so the last
+// answer is kept.
+class RaiseFactor {
+ public:
+  [[nodiscard]] double of(double rate, int count) const;
+
+ private:
+  mutable int count_ = 0;
+  mutable double rate_ = 0.0;
+  mutable double factor_ = 1.0;
+};
+
 // An item's amount inputs read once, for a caller that asks about many months: its change
 // list, yearly rate, raise month and the raise dates its permanent percent changes hold.
 struct AmountBasis {
@@ -119,6 +131,7 @@ struct AmountBasis {
   std::optional<double> rate;
   unsigned raise_month = 1;
   std::vector<Date> held_raise_dates;
+  RaiseFactor raise_factor;
 };
 
 [[nodiscard]] AmountBasis bill_amount_basis(const Bill& bill, const AmountChangeMap& bill_changes);

@@ -103,7 +103,15 @@ struct BillRoute {
 struct ItemTerms {
   Schedule schedule;
   AmountBasis amount;
+  bool multi = false;  // an income stream paid on several days of a month
 };
+
+// Items are visited in id order, so an entry almost always goes at the end; the hint makes
+// that a push rather than a search.
+void set_amount(IdAmounts& amounts, int64_t id, double amount) {
+  amounts.emplace_hint(amounts.end(), id, amount)->second = amount;
+}
+void add_id(IdSet& ids, int64_t id) { ids.insert(ids.end(), id); }
 
 class MonthLoop {
  public:
@@ -132,7 +140,7 @@ class MonthLoop {
     for (const IncomeStream& s : in.income_streams) {
       deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
       income_terms_.push_back({Schedule(s.frequency, s.pay_anchor_date, s.start_month),
-                               income_amount_basis(s, in.income_changes)});
+                               income_amount_basis(s, in.income_changes), is_multi_occurrence(s.frequency)});
     }
     bill_routes_.reserve(in.bills.size());
     bill_terms_.reserve(in.bills.size());
@@ -152,6 +160,10 @@ class MonthLoop {
     m.month = month;
     m.income_applied.reserve(in_.income_streams.size());
     m.bills_applied.reserve(in_.bills.size());
+    m.transfers.reserve(transfers_.size());
+    // A month mostly estimates the items its last month did; this saves growing the sets.
+    m.estimated_income_ids.reserve(estimated_income_count_);
+    m.estimated_bill_ids.reserve(estimated_bill_count_);
     pick_scenario(m);
     apply_income(m);
     apply_one_time_income(m);
@@ -170,6 +182,8 @@ class MonthLoop {
     m.net_worth = round_cents(sum);
     m.total_income = round_cents(m.total_income);
     m.total_expenses = round_cents(m.total_expenses);
+    estimated_income_count_ = m.estimated_income_ids.size();
+    estimated_bill_count_ = m.estimated_bill_ids.size();
     return m;
   }
 
@@ -227,7 +241,7 @@ class MonthLoop {
       const ItemTerms& terms = income_terms_[i];
       const Schedule::Count occ = terms.schedule.count_in_month(m.month);
       if (!occ.is_due()) continue;
-      const bool multi = is_multi_occurrence(s.frequency);
+      const bool multi = terms.multi;
       if (!multi && done_.contains(Event::Income, s.id, m.month)) continue;
       const PlainIncomeAmount per = plain_income_amount(s, terms.amount, m.month);
       if (!per.amount) continue;
@@ -242,8 +256,8 @@ class MonthLoop {
       }
 
       *balance += amount;
-      m.income_applied[s.id] = amount;
-      if (per.estimated) m.estimated_income_ids.insert(s.id);
+      set_amount(m.income_applied, s.id, amount);
+      if (per.estimated) add_id(m.estimated_income_ids, s.id);
       m.total_income += amount;
     }
   }
@@ -305,8 +319,8 @@ class MonthLoop {
 
     if (route.paying_balance != nullptr) {
       *route.paying_balance -= amount;
-      m.bills_applied[bill.id] = amount;
-      if (estimated) m.estimated_bill_ids.insert(bill.id);
+      set_amount(m.bills_applied, bill.id, amount);
+      if (estimated) add_id(m.estimated_bill_ids, bill.id);
       m.total_expenses += amount;
     }
 
@@ -342,6 +356,8 @@ class MonthLoop {
   std::vector<BillRoute> bill_routes_;     // per bill
   std::vector<ItemTerms> income_terms_;    // per income stream
   std::vector<ItemTerms> bill_terms_;      // per bill
+  size_t estimated_income_count_ = 0;      // in the month last projected
+  size_t estimated_bill_count_ = 0;
 };
 
 }  // namespace

@@ -39,9 +39,12 @@ Date default_pay_anchor(Date start) {
 
 namespace {
 
+// The month of a date, counted from year 0, for month arithmetic on plain integers.
+int month_number(Date d) { return static_cast<int>(d.year()) * 12 + static_cast<int>(static_cast<unsigned>(d.month())) - 1; }
+
 // The first of the dates anchor + k * period (k >= 0) on or after `first_day`.
-sys_days first_pay_day(Date anchor, days period, sys_days first_day) {
-  sys_days d{anchor};
+sys_days first_pay_day(sys_days anchor, days period, sys_days first_day) {
+  sys_days d = anchor;
   if (d < first_day) {
     // First date of the anchor's cycle on or after the month's first day.
     days gap = first_day - d;
@@ -58,7 +61,7 @@ Occurrences pay_dates_in_month(Date anchor, int period_days, Date month_first) {
   const sys_days end{add_months(month_first, 1)};
   const days period{period_days};
   std::vector<Date> dates;
-  for (sys_days d = first_pay_day(anchor, period, sys_days{month_first}); d < end; d += period) {
+  for (sys_days d = first_pay_day(sys_days{anchor}, period, sys_days{month_first}); d < end; d += period) {
     dates.push_back(Date{d});
   }
   return Occurrences::from_dates(std::move(dates));
@@ -69,6 +72,7 @@ Schedule::Schedule(std::string_view frequency, std::optional<Date> pay_anchor_da
     rule_ = Rule::EveryNDays;
     step_ = frequency == "weekly" ? 7 : 14;
     from_ = pay_anchor(pay_anchor_date, start_month);
+    from_count_ = sys_days{from_}.time_since_epoch().count();
   } else if (frequency == "twice_a_month") {
     rule_ = Rule::TwiceAMonth;
     step_ = 0;
@@ -81,12 +85,16 @@ Schedule::Schedule(std::string_view frequency, std::optional<Date> pay_anchor_da
     rule_ = Rule::EveryNMonths;
     step_ = month_interval(frequency);
     from_ = schedule_month_start(start_month);
+    from_count_ = month_number(from_);
   }
 }
 
 Schedule::Count Schedule::count_in_month(Date month) const {
   using Kind = Occurrences::Kind;
-  const Date m = schedule_month_start(month);
+  // Asked for every item every month, so the first of the month is taken inline; a date
+  // without a valid month goes the long way.
+  Date m{month.year(), month.month(), std::chrono::day{1}};
+  if (!m.ok()) m = schedule_month_start(month);
   switch (rule_) {
     case Rule::TwiceAMonth:
       return {Kind::Count, 2};
@@ -94,15 +102,18 @@ Schedule::Count Schedule::count_in_month(Date month) const {
       return {Kind::NotDue, 0};
     case Rule::EveryNDays: {
       const days period{step_};
-      const sys_days end{add_months(m, 1)};
-      const sys_days d = first_pay_day(from_, period, sys_days{m});
+      const sys_days first_day{m};
+      // The first day of the next month.
+      const sys_days end = first_day + days{static_cast<unsigned>(
+                                           std::chrono::year_month_day_last{m.year(), std::chrono::month_day_last{m.month()}}.day())};
+      const sys_days d = first_pay_day(sys_days{days{from_count_}}, period, first_day);
       if (d >= end) return {Kind::NotDue, 0};
       return {Kind::Dates, static_cast<unsigned>((end - d - days{1}) / period + 1)};
     }
     case Rule::EveryNMonths:
       break;
   }
-  const int d = months_between(from_, m);
+  const int d = month_number(m) - from_count_;
   if (d < 0 || d % step_ != 0) return {Kind::NotDue, 0};
   return {Kind::Once, 1};
 }

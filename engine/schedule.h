@@ -68,6 +68,9 @@ class Schedule {
   Rule rule_;
   int step_;   // months or days between occurrences
   Date from_;  // EveryNMonths: the first day of the start month; EveryNDays: the pay anchor
+  // `from_` as a number: EveryNMonths its month counted from year 0, EveryNDays its day
+  // counted from 1970-01-01.
+  int from_count_ = 0;
 };
 
 // Occurrences of an item with this frequency text in the month containing `month` (any day
