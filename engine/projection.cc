@@ -2,6 +2,7 @@
 
 #include <boost/container/flat_set.hpp>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/active_scenario.h"
@@ -30,7 +31,11 @@ const std::vector<const OneTimeItem*>& items_of(const OneTimeIndex& index, Date 
   return it == index.end() ? kNone : it->second;
 }
 
-bool within(Date start, std::optional<Date> end, Date month) { return start <= month && (!end || month <= *end); }
+// A date as one number that orders like the date itself, so the loop compares integers.
+int64_t date_order(Date d) {
+  return (int64_t{static_cast<int>(d.year())} << 16) | (static_cast<unsigned>(d.month()) << 8) |
+         static_cast<unsigned>(d.day());
+}
 
 bool is_own_money_type(std::string_view type) {
   return type == "checking" || type == "savings" || type == "investment" || type == "other";
@@ -104,7 +109,21 @@ struct ItemTerms {
   Schedule schedule;
   AmountBasis amount;
   bool multi = false;  // an income stream paid on several days of a month
+  // The start and end months as date_order: the item runs in months first <= m <= last.
+  int64_t first = 0;
+  int64_t last = 0;
+
+  bool runs_in(int64_t month) const { return first <= month && month <= last; }
 };
+
+ItemTerms terms_of(std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month,
+                   std::optional<Date> end_month, AmountBasis amount, bool multi) {
+  return ItemTerms{.schedule = Schedule(frequency, pay_anchor_date, start_month),
+                   .amount = std::move(amount),
+                   .multi = multi,
+                   .first = date_order(start_month),
+                   .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max()};
+}
 
 // Items are visited in id order, so an entry almost always goes at the end; the hint makes
 // that a push rather than a search.
@@ -139,15 +158,15 @@ class MonthLoop {
     income_terms_.reserve(in.income_streams.size());
     for (const IncomeStream& s : in.income_streams) {
       deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
-      income_terms_.push_back({Schedule(s.frequency, s.pay_anchor_date, s.start_month),
-                               income_amount_basis(s, in.income_changes), is_multi_occurrence(s.frequency)});
+      income_terms_.push_back(terms_of(s.frequency, s.pay_anchor_date, s.start_month, s.end_month,
+                                       income_amount_basis(s, in.income_changes), is_multi_occurrence(s.frequency)));
     }
     bill_routes_.reserve(in.bills.size());
     bill_terms_.reserve(in.bills.size());
     for (const Bill& b : in.bills) {
       bill_routes_.push_back(route_of(b));
-      bill_terms_.push_back(
-          {Schedule(b.frequency, b.pay_anchor_date, b.start_month), bill_amount_basis(b, in.bill_changes)});
+      bill_terms_.push_back(terms_of(b.frequency, b.pay_anchor_date, b.start_month, b.end_month,
+                                     bill_amount_basis(b, in.bill_changes), false));
     }
   }
 
@@ -158,6 +177,7 @@ class MonthLoop {
   MonthProjection project(Date month) {
     MonthProjection m;
     m.month = month;
+    month_order_ = date_order(month);
     m.income_applied.reserve(in_.income_streams.size());
     m.bills_applied.reserve(in_.bills.size());
     m.transfers.reserve(transfers_.size());
@@ -237,8 +257,8 @@ class MonthLoop {
       double* balance = deposit_balances_[i];
       // A stream whose money goes to no open account does nothing at all.
       if (balance == nullptr) continue;
-      if (s.scenario_id != *m.active_scenario_id || !within(s.start_month, s.end_month, m.month)) continue;
       const ItemTerms& terms = income_terms_[i];
+      if (s.scenario_id != *m.active_scenario_id || !terms.runs_in(month_order_)) continue;
       const Schedule::Count occ = terms.schedule.count_in_month(m.month);
       if (!occ.is_due()) continue;
       const bool multi = terms.multi;
@@ -277,7 +297,7 @@ class MonthLoop {
       const BillRoute& route = bill_routes_[i];
       // A bill that can neither debit nor credit an open account changes nothing.
       if (route.own_to_own || (route.paying_balance == nullptr && route.pay_to_balance == nullptr)) continue;
-      if (within(bill.start_month, bill.end_month, m.month)) apply_bill(bill, route, bill_terms_[i], m);
+      if (bill_terms_[i].runs_in(month_order_)) apply_bill(bill, route, bill_terms_[i], m);
     }
   }
 
@@ -356,6 +376,7 @@ class MonthLoop {
   std::vector<BillRoute> bill_routes_;     // per bill
   std::vector<ItemTerms> income_terms_;    // per income stream
   std::vector<ItemTerms> bill_terms_;      // per bill
+  int64_t month_order_ = 0;                // of the month being projected
   size_t estimated_income_count_ = 0;      // in the month last projected
   size_t estimated_bill_count_ = 0;
 };

@@ -94,7 +94,7 @@ Schedule::Count Schedule::count_in_month(Date month) const {
   // Asked for every item every month, so the first of the month is taken inline; a date
   // without a valid month goes the long way.
   Date m{month.year(), month.month(), std::chrono::day{1}};
-  if (!m.ok()) m = schedule_month_start(month);
+  if (!month.year().ok() || !month.month().ok()) m = schedule_month_start(month);
   switch (rule_) {
     case Rule::TwiceAMonth:
       return {Kind::Count, 2};
@@ -114,7 +114,7 @@ Schedule::Count Schedule::count_in_month(Date month) const {
       break;
   }
   const int d = month_number(m) - from_count_;
-  if (d < 0 || d % step_ != 0) return {Kind::NotDue, 0};
+  if (d < 0 || (step_ != 1 && d % step_ != 0)) return {Kind::NotDue, 0};
   return {Kind::Once, 1};
 }
 
