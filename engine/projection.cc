@@ -54,12 +54,16 @@ class CompletionIndex {
 
   explicit CompletionIndex(const CompletionSet& completions) {
     for (const CompletionKey& k : completions) {
-      if (auto e = event_of(k.event_type)) keys_.insert(Key{*e, k.event_id, k.month, k.occurrence});
+      if (auto e = event_of(k.event_type)) {
+        keys_.insert(Key{*e, k.event_id, k.month, k.occurrence});
+        months_.insert(k.month);
+      }
     }
+    last_month_marked_ = months_.contains(last_month_);
   }
 
   bool contains(Event e, int64_t id, Date month, unsigned occurrence = 0) const {
-    if (keys_.empty() || occurrence > 255) return false;
+    if (occurrence > 255 || !has_marks_in(month)) return false;
     return keys_.contains(Key{e, id, month, static_cast<uint8_t>(occurrence)});
   }
 
@@ -89,7 +93,20 @@ class CompletionIndex {
     return std::nullopt;  // transfers look up the set itself
   }
 
+  // Marks fall in few months and the loop asks about one month at a time, so the answer for
+  // the month last asked about is kept.
+  bool has_marks_in(Date month) const {
+    if (month != last_month_) {
+      last_month_ = month;
+      last_month_marked_ = months_.contains(month);
+    }
+    return last_month_marked_;
+  }
+
   boost::container::flat_set<Key> keys_;
+  boost::container::flat_set<Date> months_;  // months with at least one mark
+  mutable Date last_month_{};
+  mutable bool last_month_marked_ = false;
 };
 using Event = CompletionIndex::Event;
 
