@@ -226,7 +226,8 @@ std::optional<double> income_amount_with(const IncomeStream& stream, const Amoun
   return amount_from_own(r, stream.amount, stream.start_month, basis, month, sink);
 }
 
-AmountBasis basis_of(std::span<const AmountChange> changes, std::optional<double> rate, unsigned raise_month) {
+AmountBasis basis_of(std::span<const AmountChange> changes, std::optional<double> rate,
+                     unsigned raise_month) {
   return AmountBasis{.changes = changes,
                      .rate = rate,
                      .raise_month = raise_month,

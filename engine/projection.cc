@@ -176,7 +176,8 @@ class MonthLoop {
     for (const IncomeStream& s : in.income_streams) {
       deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
       income_terms_.push_back(terms_of(s.frequency, s.pay_anchor_date, s.start_month, s.end_month,
-                                       income_amount_basis(s, in.income_changes), is_multi_occurrence(s.frequency)));
+                                       income_amount_basis(s, in.income_changes),
+                                       is_multi_occurrence(s.frequency)));
     }
     bill_routes_.reserve(in.bills.size());
     bill_terms_.reserve(in.bills.size());

@@ -40,7 +40,9 @@ Date default_pay_anchor(Date start) {
 namespace {
 
 // The month of a date, counted from year 0, for month arithmetic on plain integers.
-int month_number(Date d) { return static_cast<int>(d.year()) * 12 + static_cast<int>(static_cast<unsigned>(d.month())) - 1; }
+int month_number(Date d) {
+  return static_cast<int>(d.year()) * 12 + static_cast<int>(static_cast<unsigned>(d.month())) - 1;
+}
 
 // The first of the dates anchor + k * period (k >= 0) on or after `first_day`.
 sys_days first_pay_day(sys_days anchor, days period, sys_days first_day) {
@@ -104,8 +106,8 @@ Schedule::Count Schedule::count_in_month(Date month) const {
       const days period{step_};
       const sys_days first_day{m};
       // The first day of the next month.
-      const sys_days end = first_day + days{static_cast<unsigned>(
-                                           std::chrono::year_month_day_last{m.year(), std::chrono::month_day_last{m.month()}}.day())};
+      const std::chrono::year_month_day_last last{m.year(), std::chrono::month_day_last{m.month()}};
+      const sys_days end = first_day + days{static_cast<unsigned>(last.day())};
       const sys_days d = first_pay_day(sys_days{days{from_count_}}, period, first_day);
       if (d >= end) return {Kind::NotDue, 0};
       return {Kind::Dates, static_cast<unsigned>((end - d - days{1}) / period + 1)};
