@@ -196,6 +196,7 @@ class MonthLoop {
     MonthProjection m;
     m.month = month;
     month_order_ = date_order(month);
+    schedule_month_ = Schedule::Month(month);
     m.income_applied.reserve(in_.income_streams.size());
     m.bills_applied.reserve(in_.bills.size());
     m.transfers.reserve(transfers_.size());
@@ -277,7 +278,7 @@ class MonthLoop {
       if (balance == nullptr) continue;
       const ItemTerms& terms = income_terms_[i];
       if (s.scenario_id != *m.active_scenario_id || !terms.runs_in(month_order_)) continue;
-      const Schedule::Count occ = terms.schedule.count_in_month(m.month);
+      const Schedule::Count occ = terms.schedule.count_in(schedule_month_);
       if (!occ.is_due()) continue;
       const bool multi = terms.multi;
       if (!multi && done_.contains(Event::Income, s.id, m.month)) continue;
@@ -320,7 +321,7 @@ class MonthLoop {
   }
 
   void apply_bill(const Bill& bill, const BillRoute& route, const ItemTerms& terms, MonthProjection& m) {
-    const Schedule::Count occ = terms.schedule.count_in_month(m.month);
+    const Schedule::Count occ = terms.schedule.count_in(schedule_month_);
     unsigned unpaid = 0;
     switch (occ.kind) {
       case Occurrences::Kind::NotDue:
@@ -395,6 +396,7 @@ class MonthLoop {
   std::vector<ItemTerms> income_terms_;    // per income stream
   std::vector<ItemTerms> bill_terms_;      // per bill
   int64_t month_order_ = 0;                // of the month being projected
+  Schedule::Month schedule_month_{Date{}};
   size_t estimated_income_count_ = 0;      // in the month last projected
   size_t estimated_bill_count_ = 0;
 };

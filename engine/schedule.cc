@@ -91,12 +91,18 @@ Schedule::Schedule(std::string_view frequency, std::optional<Date> pay_anchor_da
   }
 }
 
-Schedule::Count Schedule::count_in_month(Date month) const {
+Schedule::Month::Month(Date month) {
+  const Date m = schedule_month_start(month);
+  const sys_days first_day{m};
+  number_ = month_number(m);
+  first_day_ = static_cast<int>(first_day.time_since_epoch().count());
+  end_day_ = static_cast<int>(sys_days{add_months(m, 1)}.time_since_epoch().count());
+}
+
+Schedule::Count Schedule::count_in_month(Date month) const { return count_in(Month(month)); }
+
+Schedule::Count Schedule::count_in(const Month& month) const {
   using Kind = Occurrences::Kind;
-  // Asked for every item every month, so the first of the month is taken inline; a date
-  // without a valid month goes the long way.
-  Date m{month.year(), month.month(), std::chrono::day{1}};
-  if (!month.year().ok() || !month.month().ok()) m = schedule_month_start(month);
   switch (rule_) {
     case Rule::TwiceAMonth:
       return {Kind::Count, 2};
@@ -104,18 +110,15 @@ Schedule::Count Schedule::count_in_month(Date month) const {
       return {Kind::NotDue, 0};
     case Rule::EveryNDays: {
       const days period{step_};
-      const sys_days first_day{m};
-      // The first day of the next month.
-      const std::chrono::year_month_day_last last{m.year(), std::chrono::month_day_last{m.month()}};
-      const sys_days end = first_day + days{static_cast<unsigned>(last.day())};
-      const sys_days d = first_pay_day(sys_days{days{from_count_}}, period, first_day);
+      const sys_days end{days{month.end_day_}};
+      const sys_days d = first_pay_day(sys_days{days{from_count_}}, period, sys_days{days{month.first_day_}});
       if (d >= end) return {Kind::NotDue, 0};
       return {Kind::Dates, static_cast<unsigned>((end - d - days{1}) / period + 1)};
     }
     case Rule::EveryNMonths:
       break;
   }
-  const int d = month_number(m) - from_count_;
+  const int d = month.number_ - from_count_;
   if (d < 0 || (step_ != 1 && d % step_ != 0)) return {Kind::NotDue, 0};
   return {Kind::Once, 1};
 }

@@ -60,6 +60,19 @@ class Schedule {
     bool is_due() const { return times != 0; }
   };
   [[nodiscard]] Count count_in_month(Date month) const;
+
+  // A month as the schedules read it, worked out once for all the items asked about it.
+  class Month {
+   public:
+    explicit Month(Date month);
+
+   private:
+    friend class Schedule;
+    int number_;     // the first day's month counted from year 0
+    int first_day_;  // the first day, counted from 1970-01-01
+    int end_day_;    // the first day of the next month, likewise
+  };
+  [[nodiscard]] Count count_in(const Month& month) const;
   [[nodiscard]] Occurrences in_month(Date month) const;
 
  private:
