@@ -18,6 +18,18 @@ AmountChange change(Date m, ChangeKind kind, std::optional<double> v, bool one_m
   return AmountChange{m, kind, v, one_month};
 }
 
+// A monthly bill or stream, id 7, from October 2024.
+template <class Item>
+Item item_of(std::optional<double> rate, std::optional<uint32_t> raise_month) {
+  Item item;
+  item.id = 7;
+  item.frequency = "monthly";
+  item.start_month = ym(2024, 10);
+  item.escalation_rate = rate;
+  item.raise_month = raise_month;
+  return item;
+}
+
 TEST(PlainAmounts, MatchTheAmountsWithTheirTrailMonthByMonth) {
   struct Case {
     std::string name;
@@ -43,21 +55,11 @@ TEST(PlainAmounts, MatchTheAmountsWithTheirTrailMonthByMonth) {
   overrides[7] = {{1, 80.0}, {7, 140.5}};
 
   for (const Case& c : cases) {
-    Bill bill;
-    bill.id = 7;
+    auto bill = item_of<Bill>(c.rate, c.raise_month);
     bill.default_amount = 123.45;
-    bill.frequency = "monthly";
-    bill.start_month = ym(2024, 10);
-    bill.escalation_rate = c.rate;
-    bill.raise_month = c.raise_month;
     bill.is_seasonal = c.seasonal;
-    IncomeStream stream;
-    stream.id = 7;
+    auto stream = item_of<IncomeStream>(c.rate, c.raise_month);
     stream.amount = 2500.0;
-    stream.frequency = "monthly";
-    stream.start_month = ym(2024, 10);
-    stream.escalation_rate = c.rate;
-    stream.raise_month = c.raise_month;
     AmountChangeMap changes;
     if (!c.changes.empty()) changes[7] = c.changes;
 
