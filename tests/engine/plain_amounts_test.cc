@@ -50,6 +50,12 @@ TEST(PlainAmounts, MatchTheAmountsWithTheirTrailMonthByMonth) {
         change(ym(2026, 4), ChangeKind::set, 250.0), change(ym(2027, 5), ChangeKind::percent, -3.0),
         change(ym(2027, 8), ChangeKind::ends, std::nullopt, true), change(ym(2028, 1), ChangeKind::ends, std::nullopt),
         change(ym(2028, 6), ChangeKind::resume, std::nullopt)}},
+      {"raises before a later set no longer count",
+       0.04,
+       7,
+       false,
+       {change(ym(2025, 1), ChangeKind::set, 250.0), change(ym(2026, 9), ChangeKind::percent, 5.0),
+        change(ym(2027, 2), ChangeKind::set, 300.0)}},
   };
   MonthlyOverrides overrides;
   overrides[7] = {{1, 80.0}, {7, 140.5}};
