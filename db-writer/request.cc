@@ -1,5 +1,7 @@
 #include "db-writer/request.h"
 
+#include "engine/dates.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -80,6 +82,20 @@ WriteResult<std::string> parse_month(std::string_view text) {
   out.reserve(10);
   out.append(year).append("-").append(month).append("-01");
   return out;
+}
+
+WriteResult<std::string> parse_calendar_month(std::string_view text) {
+  auto month = parse_month(text);
+  if (!month) return month;
+  if (!parse_date_text(*month)) {
+    return std::unexpected(invalid_input("bad month: " + std::string(trim_unicode_space(text))));
+  }
+  return month;
+}
+
+WriteResult<void> check_calendar_date_text(std::string_view text) {
+  if (!parse_date_text(text)) return std::unexpected(invalid_input("bad month: " + std::string(text)));
+  return {};
 }
 
 WriteResult<int64_t> required_id_field(const Json& body, std::string_view key) {

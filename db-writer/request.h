@@ -49,6 +49,15 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 // dropped. The characters themselves are not checked. Otherwise "bad month: {trimmed}".
 [[nodiscard]] WriteResult<std::string> parse_month(std::string_view text);
 
+// `parse_month`, and then the result must be a real calendar date ("2025-13-01" is not), because
+// the loader parses every stored month and one bad month would break every projection. Every
+// writer that stores a month uses this. Failure: "bad month: {trimmed}".
+[[nodiscard]] WriteResult<std::string> parse_calendar_month(std::string_view text);
+
+// For months stored as received: the text must read as a calendar date ("%Y-%m-%d") as it
+// stands; otherwise "bad month: {text}".
+[[nodiscard]] WriteResult<void> check_calendar_date_text(std::string_view text);
+
 // The text with Unicode white space (the White_Space property) removed at both ends. Bytes that
 // are not UTF-8 count as not white space.
 [[nodiscard]] std::string_view trim_unicode_space(std::string_view text);

@@ -43,6 +43,36 @@ TEST(RequestHelpersTest, ParseMonthKeepsFourAndTwoBytePartsAndDropsTheDay) {
   }
 }
 
+TEST(RequestHelpersTest, CalendarMonthMustBeARealDate) {
+  struct Case {
+    const char* text;
+    const char* month;  // nullptr: refused as "bad month: {quoted}"
+    const char* quoted;
+  };
+  const Case cases[] = {
+      {"2025-03", "2025-03-01", nullptr},
+      {" 2025-12-31 ", "2025-12-01", nullptr},
+      {"2025-13", nullptr, "2025-13"},
+      {"2025-00-05", nullptr, "2025-00-05"},
+      {"abcd-ef", nullptr, "abcd-ef"},
+      {"2025-3", nullptr, "2025-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto m = parse_calendar_month(c.text);
+    if (c.month) {
+      ASSERT_TRUE(m.has_value()) << m.error().text();
+      EXPECT_EQ(*m, c.month);
+    } else {
+      ASSERT_FALSE(m.has_value());
+      EXPECT_EQ(m.error().text(), "invalid: bad month: " + std::string(c.quoted));
+    }
+  }
+  EXPECT_TRUE(check_calendar_date_text("2025-02-28").has_value());
+  EXPECT_EQ(check_calendar_date_text("2025-02-30").error().text(), "invalid: bad month: 2025-02-30");
+  EXPECT_EQ(check_calendar_date_text("2025-02").error().text(), "invalid: bad month: 2025-02");
+}
+
 TEST(RequestHelpersTest, TrimLeavesBytesThatAreNotUtf8) {
   EXPECT_EQ(trim_unicode_space(" \xff x \xc2"), "\xff x \xc2");
   EXPECT_EQ(trim_unicode_space(" \u2028 "), "");
