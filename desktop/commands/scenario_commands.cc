@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "db-writer/removals.h"
 #include "db-writer/request.h"
 #include "db-writer/scenarios.h"
 #include "db-writer/store_helpers.h"
@@ -50,6 +51,12 @@ BodyResult in_transaction(const DbConnection& db, Write&& write, ReadBack&& read
   if (!row) return std::unexpected(std::move(row.error()));
   if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
   return std::move(*row);
+}
+
+// Answers null once `removed` succeeded.
+BodyResult removed(WriteResult<void> done) {
+  if (!done) return std::unexpected(std::move(done.error()));
+  return Json(nullptr);
 }
 
 WriteResult<void> execute(const DbConnection& db, std::string_view sql, const std::vector<SqlParam>& params = {}) {
@@ -110,6 +117,10 @@ void update_scenario_command(CommandContext& ctx) {
   });
 }
 
+void delete_scenario_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario(db, ctx.args.i64(kId))); });
+}
+
 void create_scenario_switch_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kBodyOnly);
@@ -161,6 +172,10 @@ void update_scenario_switch_command(CommandContext& ctx) {
         },
         [&] { return scenario_switch_json(db, id); });
   });
+}
+
+void delete_scenario_switch_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario_switch(db, ctx.args.i64(kId))); });
 }
 
 }  // namespace tr
