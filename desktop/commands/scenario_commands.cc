@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "db-writer/removals.h"
 #include "db-writer/request.h"
@@ -53,7 +54,7 @@ BodyResult in_transaction(const DbConnection& db, Write&& write, ReadBack&& read
   return std::move(*row);
 }
 
-// Answers null once `removed` succeeded.
+// Null once the removal succeeded, else its error.
 BodyResult removed(WriteResult<void> done) {
   if (!done) return std::unexpected(std::move(done.error()));
   return Json(nullptr);
