@@ -83,7 +83,20 @@ describe("month texts", () => {
   });
 
   it("names the months in order", () => {
-    expect(MONTH_SHORT).toEqual(["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]);
+    expect(MONTH_SHORT).toEqual([
+      "Jan",
+      "Feb",
+      "Mar",
+      "Apr",
+      "May",
+      "Jun",
+      "Jul",
+      "Aug",
+      "Sep",
+      "Oct",
+      "Nov",
+      "Dec",
+    ]);
     expect(MONTH_NAMES[0]).toBe("January");
     expect(MONTH_NAMES[11]).toBe("December");
   });

@@ -5,7 +5,12 @@ describe("niceScale", () => {
   it.each([
     ["0 to 12,345", 0, 12_345, { min: 0, max: 12_500, ticks: [0, 2500, 5000, 7500, 10_000, 12_500] }],
     ["0 to 100 takes the smaller step", 0, 100, { min: 0, max: 100, ticks: [0, 20, 40, 60, 80, 100] }],
-    ["a small dip below zero", -300, 5000, { min: -406, max: 5000, ticks: [0, 1000, 2000, 3000, 4000, 5000] }],
+    [
+      "a small dip below zero",
+      -300,
+      5000,
+      { min: -406, max: 5000, ticks: [0, 1000, 2000, 3000, 4000, 5000] },
+    ],
     ["0 to 0", 0, 0, { min: 0, max: 1, ticks: [0, 1] }],
     ["an open bound", Number.NaN, 10, { min: 0, max: 1, ticks: [0, 1] }],
     ["an endless bound", 0, Number.POSITIVE_INFINITY, { min: 0, max: 1, ticks: [0, 1] }],

@@ -5,7 +5,8 @@ import type { RefObject } from "react";
 import { fieldFromMessage } from "../api";
 
 const CONTAINERS = ".panel-body, [role='dialog'], [role='alertdialog'], form";
-const CONTROLS = "input:not([disabled]), select:not([disabled]), textarea:not([disabled]), button:not([disabled])";
+const CONTROLS =
+  "input:not([disabled]), select:not([disabled]), textarea:not([disabled]), button:not([disabled])";
 
 function fieldLabelText(field: Element): string | null {
   const label = field.querySelector(".field-label");

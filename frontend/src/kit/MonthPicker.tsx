@@ -23,7 +23,13 @@ function parseValue(value: string | null | undefined): { year: number; month: nu
   return month >= 1 && month <= 12 ? { year: Number(match[1]), month } : null;
 }
 
-export function MonthPicker({ value, onChange, placeholder, disabled = false, alignRight = false }: MonthPickerProps) {
+export function MonthPicker({
+  value,
+  onChange,
+  placeholder,
+  disabled = false,
+  alignRight = false,
+}: MonthPickerProps) {
   const labelId = useFieldLabelId();
   const [open, setOpen] = useState(false);
   const now = new Date();
@@ -60,11 +66,21 @@ export function MonthPicker({ value, onChange, placeholder, disabled = false, al
       {open && !disabled && (
         <div className={classNames("month-picker-menu", alignRight && "month-picker-menu-right")}>
           <div className="month-picker-head">
-            <button type="button" className="month-picker-arrow" title="Previous year" onClick={() => moveYear(-1)}>
+            <button
+              type="button"
+              className="month-picker-arrow"
+              title="Previous year"
+              onClick={() => moveYear(-1)}
+            >
               ‹
             </button>
             <span className="month-picker-year">{shownYear}</span>
-            <button type="button" className="month-picker-arrow" title="Next year" onClick={() => moveYear(1)}>
+            <button
+              type="button"
+              className="month-picker-arrow"
+              title="Next year"
+              onClick={() => moveYear(1)}
+            >
               ›
             </button>
           </div>
@@ -94,7 +110,11 @@ export function MonthPicker({ value, onChange, placeholder, disabled = false, al
             <button type="button" className="month-picker-link" onClick={() => pick("")}>
               Clear
             </button>
-            <button type="button" className="month-picker-link" onClick={() => pick(monthValue(thisYear, thisMonth))}>
+            <button
+              type="button"
+              className="month-picker-link"
+              onClick={() => pick(monthValue(thisYear, thisMonth))}
+            >
               This month
             </button>
           </div>

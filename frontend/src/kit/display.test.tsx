@@ -2,7 +2,16 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { Button } from "./Button";
-import { Badge, DataTable, EmptyState, FlowerBurst, MoreOptions, Notification, SectionHeader, Spinner } from "./display";
+import {
+  Badge,
+  DataTable,
+  EmptyState,
+  FlowerBurst,
+  MoreOptions,
+  Notification,
+  SectionHeader,
+  Spinner,
+} from "./display";
 import { HelpBlock, Tip } from "./help";
 import { MonthPicker } from "./MonthPicker";
 import { TransferNoteLines, highlightNegativeMoney } from "./transferNotes";
@@ -77,7 +86,12 @@ describe("MonthPicker", () => {
 describe("DataTable", () => {
   const columns = [
     { key: "label", label: "Label" },
-    { key: "amount", label: "Amount", align: "right" as const, render: (r: { amount: number }) => `$${r.amount}` },
+    {
+      key: "amount",
+      label: "Amount",
+      align: "right" as const,
+      render: (r: { amount: number }) => `$${r.amount}`,
+    },
   ];
 
   it("shows No data without rows, or the screen's own message", () => {
@@ -125,7 +139,9 @@ describe("small pieces", () => {
 
   it("FlowerBurst draws five particles while active", () => {
     const { container, rerender } = render(<FlowerBurst active fixed />);
-    expect(container.querySelector(".flower-burst.flower-burst-fixed")?.getAttribute("aria-hidden")).toBe("true");
+    expect(container.querySelector(".flower-burst.flower-burst-fixed")?.getAttribute("aria-hidden")).toBe(
+      "true",
+    );
     expect(container.querySelectorAll(".flower-particle")).toHaveLength(5);
     rerender(<FlowerBurst active={false} />);
     expect(container.querySelector(".flower-burst")).toBeNull();

@@ -105,7 +105,15 @@ export function DataTable<T>({ columns, rows, onRowClick, emptyMessage = "No dat
   );
 }
 
-export function MoreOptions({ label, children, defaultOpen = false }: { label: string; children?: ReactNode; defaultOpen?: boolean }) {
+export function MoreOptions({
+  label,
+  children,
+  defaultOpen = false,
+}: {
+  label: string;
+  children?: ReactNode;
+  defaultOpen?: boolean;
+}) {
   const [open, setOpen] = useState(defaultOpen);
   return (
     <div className="advanced-options">

@@ -219,7 +219,11 @@ describe("inputs", () => {
       </Field>,
     );
     const select = screen.getByRole("combobox", { name: "Account" });
-    expect([...select.querySelectorAll("option")].map((o) => o.textContent)).toEqual(["Choose…", "Checking", "Savings"]);
+    expect([...select.querySelectorAll("option")].map((o) => o.textContent)).toEqual([
+      "Choose…",
+      "Checking",
+      "Savings",
+    ]);
     fireEvent.change(select, { target: { value: "2" } });
     expect(onChange).toHaveBeenCalledWith("2");
   });

@@ -33,7 +33,13 @@ export function HelpBlock({ viewKey, children }: { viewKey: string; children?: R
           🌱
         </span>
         <span className="help-label">How this works</span>
-        <button type="button" className="help-close" title="Dismiss help" aria-label="Dismiss help" onClick={toggle}>
+        <button
+          type="button"
+          className="help-close"
+          title="Dismiss help"
+          aria-label="Dismiss help"
+          onClick={toggle}
+        >
           ✕
         </button>
       </div>

@@ -4,7 +4,10 @@ import type { NumberKind } from "../format";
 import { classNames } from "./Button";
 import { useFieldLabelId } from "./Field";
 
-type NativeInputProps = Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "onChange" | "type" | "className">;
+type NativeInputProps = Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  "value" | "onChange" | "type" | "className"
+>;
 
 export interface TextInputProps extends NativeInputProps {
   value: string | number | null | undefined;
@@ -63,7 +66,15 @@ export interface SelectInputProps {
   "aria-label"?: string;
 }
 
-export function SelectInput({ value, onChange, options, disabled, placeholder, className, ...rest }: SelectInputProps) {
+export function SelectInput({
+  value,
+  onChange,
+  options,
+  disabled,
+  placeholder,
+  className,
+  ...rest
+}: SelectInputProps) {
   const labelId = useFieldLabelId();
   return (
     <select

@@ -18,7 +18,9 @@ function PanelWithDialog({ onKeyThrough }: { onKeyThrough: () => void }) {
           </Button>
         </SlidePanel>
       )}
-      {dialog && <ConfirmDialog message="Delete this bill?" onConfirm={() => {}} onCancel={() => setDialog(false)} />}
+      {dialog && (
+        <ConfirmDialog message="Delete this bill?" onConfirm={() => {}} onCancel={() => setDialog(false)} />
+      )}
     </div>
   );
 }

@@ -19,7 +19,9 @@ function isFirstFocusable(element: Element): boolean {
 // Where a side panel puts the focus when it opens.
 function initialFocus(panel: HTMLElement, focus: "first" | "none"): HTMLElement {
   const body = panel.querySelector(".panel-body");
-  const marked = body ? [...body.querySelectorAll<HTMLElement>(".panel-autofocus")].find(isEnabled) : undefined;
+  const marked = body
+    ? [...body.querySelectorAll<HTMLElement>(".panel-autofocus")].find(isEnabled)
+    : undefined;
   if (marked) return marked;
   if (focus === "first" && body) {
     const first = [...body.querySelectorAll<HTMLElement>(FIRST_FIELD)].find(isFirstFocusable);
@@ -59,7 +61,10 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
   return createPortal(
     <>
       <div className="panel-backdrop" onClick={onClose} />
-      <aside ref={panelRef} className="slide-panel" role="dialog"
+      <aside
+        ref={panelRef}
+        className="slide-panel"
+        role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
         style={{ width }}

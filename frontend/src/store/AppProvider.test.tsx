@@ -7,7 +7,6 @@ import type { Api, JsonObject } from "../api";
 import { ApiProvider } from "../api/context";
 import { AppProvider, useApp } from "./AppProvider";
 
-
 const SETTINGS = { id: 1, start_month: "2027-01-01" };
 const ACCOUNTS = [{ id: 1, name: "Checking" }];
 const SCENARIOS = [{ id: 1, name: "Baseline" }];
@@ -66,7 +65,13 @@ describe("the start-up load", () => {
     const { result } = renderStore(client);
     expect(result.current.loading).toBe(true);
     await advance(0);
-    expect(result.current).toMatchObject({ loading: false, settings: SETTINGS, accounts: ACCOUNTS, scenarios: SCENARIOS, bills: BILLS });
+    expect(result.current).toMatchObject({
+      loading: false,
+      settings: SETTINGS,
+      accounts: ACCOUNTS,
+      scenarios: SCENARIOS,
+      bills: BILLS,
+    });
     expect(client.getSettings).toHaveBeenCalledTimes(1);
     expect(client.listBills).toHaveBeenCalledTimes(1);
   });
@@ -102,7 +107,13 @@ describe("the start-up load", () => {
     await advance(17_750 - 1);
     expect(result.current.loading).toBe(true);
     await advance(1);
-    expect(result.current).toMatchObject({ loading: false, settings: null, accounts: [], scenarios: [], bills: [] });
+    expect(result.current).toMatchObject({
+      loading: false,
+      settings: null,
+      accounts: [],
+      scenarios: [],
+      bills: [],
+    });
     expect(client.getSettings).toHaveBeenCalledTimes(21);
     expect(consoleError).toHaveBeenCalledWith("Boot failed after retries:", failure);
     await advance(10_000);

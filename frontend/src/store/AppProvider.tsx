@@ -150,7 +150,17 @@ export function AppProvider({ children }: { children?: ReactNode }) {
       setView,
       notify,
     }),
-    [state, runProjection, refreshWorld, refreshSettings, refreshAccounts, refreshScenarios, refreshBills, setView, notify],
+    [
+      state,
+      runProjection,
+      refreshWorld,
+      refreshSettings,
+      refreshAccounts,
+      refreshScenarios,
+      refreshBills,
+      setView,
+      notify,
+    ],
   );
 
   return <AppContext.Provider value={value}>{children}</AppContext.Provider>;

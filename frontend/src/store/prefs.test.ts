@@ -30,7 +30,11 @@ const TABLE: Array<[PrefName, string, unknown, string]> = [
 
 describe("local preferences", () => {
   it("cover the keys of the page", () => {
-    expect(TABLE.map(([, key]) => key).sort()).toEqual(Object.values(prefs).map((p) => p.key).sort());
+    expect(TABLE.map(([, key]) => key).sort()).toEqual(
+      Object.values(prefs)
+        .map((p) => p.key)
+        .sort(),
+    );
   });
 
   it.each(TABLE)("%s is stored under %s with the default %j", (name, key, fallback) => {
@@ -38,12 +42,15 @@ describe("local preferences", () => {
     expect(prefs[name].get()).toEqual(fallback);
   });
 
-  it.each(TABLE)("%s reads a bad value stored under %s as its default (booleans as off)", (name, key, fallback, bad) => {
-    localStorage.setItem(key, bad);
-    // Booleans read anything but the exact text "true" as off.
-    const expected = typeof fallback === "boolean" ? false : fallback;
-    expect(prefs[name].get()).toEqual(expected);
-  });
+  it.each(TABLE)(
+    "%s reads a bad value stored under %s as its default (booleans as off)",
+    (name, key, fallback, bad) => {
+      localStorage.setItem(key, bad);
+      // Booleans read anything but the exact text "true" as off.
+      const expected = typeof fallback === "boolean" ? false : fallback;
+      expect(prefs[name].get()).toEqual(expected);
+    },
+  );
 
   it.each(TABLE)("%s gives its default when the storage cannot be read", (name, key, fallback) => {
     localStorage.setItem(key, "true");

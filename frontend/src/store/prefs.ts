@@ -38,7 +38,11 @@ function pref<T>(key: string, read: (raw: string | null) => T, write: (value: T)
 
 // "true" exactly is on; anything else stored is off; nothing stored is the default.
 export function boolPref(key: string, fallback: boolean): Pref<boolean> {
-  return pref(key, (raw) => (raw === null ? fallback : raw === "true"), (value) => String(value));
+  return pref(
+    key,
+    (raw) => (raw === null ? fallback : raw === "true"),
+    (value) => String(value),
+  );
 }
 
 function leadingWholeNumber(raw: string): number | null {
@@ -94,7 +98,11 @@ export interface SortOrder<K extends string> {
   dir: SortDir;
 }
 
-export function sortPref<K extends string>(key: string, keys: readonly K[], fallback: SortOrder<K>): Pref<SortOrder<K>> {
+export function sortPref<K extends string>(
+  key: string,
+  keys: readonly K[],
+  fallback: SortOrder<K>,
+): Pref<SortOrder<K>> {
   return pref(
     key,
     (raw) => {
