@@ -16,7 +16,7 @@ namespace {
 
 // The page's built files, next to this source tree.
 const std::filesystem::path kDist =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "frontend" / "dist";
+    std::filesystem::path(TR_SOURCE_DIR) / "frontend" / "dist";
 
 const std::vector<std::pair<std::string, std::string>> kServed = {
     {"/index.html", "text/html; charset=utf-8"},

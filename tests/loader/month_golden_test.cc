@@ -19,7 +19,7 @@ namespace {
 using test::ym;
 
 std::filesystem::path golden_path(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / name;
+  return std::filesystem::path(TR_SOURCE_DIR) / "tests" / "golden" / name;
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -22,7 +22,7 @@ namespace {
 using test::ym;
 
 const std::filesystem::path kGolden =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / "projection_small.json";
+    std::filesystem::path(TR_SOURCE_DIR) / "tests" / "golden" / "projection_small.json";
 
 // Salary with a yearly raise in March; rent (already paid in January), a quarterly insurance
 // bill with its own raise, a subscription charged to the card, the card's minimum payment;
