@@ -29,6 +29,13 @@ Json bill_body(Json extra = Json::object()) {
   return b;
 }
 
+// A body refused for one bill, and the answer.
+struct Refusal {
+  int64_t bill;
+  Json body;
+  std::string answer;
+};
+
 class BillCommandsTest : public test::CommandTest {
  protected:
   void SetUp() override {
@@ -234,12 +241,7 @@ TEST_F(BillCommandsTest, UpdateBillRefusals) {
   sql("INSERT INTO bills (id, label, default_amount, start_month, pay_to_account_id) "
       "VALUES (50, 'Old saving bill', 100, '2025-01-01', 2);");
   const std::string p = "update_bill: invalid: ";
-  struct Case {
-    int64_t id;
-    Json body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Refusal> cases = {
       {99, Json::object(), p + "bill 99 not found"},
       {monthly_card, {{"default_amount", -1}, {"raise_month", 0}}, p + "amount must be non-negative"},
       {monthly_card, {{"raise_month", 0}}, p + "raise_month must be 1-12, got 0"},
@@ -262,7 +264,7 @@ TEST_F(BillCommandsTest, UpdateBillRefusals) {
       {monthly_card, {{"frequency", "every_2_weeks"}, {"pay_to_account_id", 99}}, p + kPaymentDate},
   };
   const std::string before = text_of("SELECT group_concat(label || frequency || quote(pay_to_account_id)) FROM bills");
-  for (const Case& c : cases) EXPECT_EQ(update_error(c.id, c.body), c.answer) << c.body.dump();
+  for (const Refusal& c : cases) EXPECT_EQ(update_error(c.bill, c.body), c.answer) << c.body.dump();
   EXPECT_EQ(error_detail("update_bill", {{"billId", monthly_card}, {"body", {{"pay_to_account_id", 99}}}}),
             "update_bill: sqlite: FOREIGN KEY constraint failed");
   EXPECT_EQ(text_of("SELECT group_concat(label || frequency || quote(pay_to_account_id)) FROM bills"), before);
@@ -273,23 +275,14 @@ TEST_F(BillCommandsTest, UpdateBillRefusals) {
 
 TEST_F(BillCommandsTest, UpdateBillClearsOccurrenceMarksOnlyWhenTheScheduleChanges) {
   const int64_t id = create({{"frequency", "every_2_weeks"}, {"pay_anchor_date", "2025-03-07"}});
+  auto row = [&](const char* type, const std::string& month, int occurrence) {
+    return std::string("('") + type + "', " + std::to_string(id) + ", '" + month + "', " +
+           std::to_string(occurrence) + ")";
+  };
   auto add_marks = [&] {
-    sql("DELETE FROM event_completions;"
-        "INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES "
-        "('bill', " +
-        std::to_string(id) + ", '" + kThisMonth +
-        "', 0), "
-        "('bill', " +
-        std::to_string(id) + ", '" + kThisMonth +
-        "', 1), "
-        "('bill', " +
-        std::to_string(id) + ", '" + kNextMonth +
-        "', 2), "
-        "('bill', " +
-        std::to_string(id) + ", '" + kLastMonth +
-        "', 1), "
-        "('income', " +
-        std::to_string(id) + ", '" + kThisMonth + "', 1);");
+    sql("DELETE FROM event_completions; INSERT INTO event_completions (event_type, event_id, month, occurrence) "
+        "VALUES " + row("bill", kThisMonth, 0) + ", " + row("bill", kThisMonth, 1) + ", " +
+        row("bill", kNextMonth, 2) + ", " + row("bill", kLastMonth, 1) + ", " + row("income", kThisMonth, 1) + ";");
   };
   auto marks = [&] {
     return text_of(
@@ -353,11 +346,6 @@ TEST_F(BillCommandsTest, SpendingEntries) {
   const int64_t id = create({{"is_envelope", 1}});
   const int64_t other = create();
   const std::string p = "create_spending: invalid: ";
-  struct Refusal {
-    int64_t bill;
-    Json body;
-    std::string answer;
-  };
   const std::vector<Refusal> refusals = {
       {id, Json::array(), "month required"},
       {id, {{"amount", 5}}, "month required"},
