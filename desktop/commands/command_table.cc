@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "desktop/commands/bill_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
 #include "desktop/commands/list_commands.h"
@@ -80,13 +81,13 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"this_month", kOptMonth, A::Loader, this_month_command},
     {"explain_amount", kBody, A::Loader, explain_amount_command},
     {"update_settings", kBody, A::ReadWrite, update_settings_command},
-    {"create_bill", kBody, A::ReadWrite, kStub},
-    {"update_bill", kBillIdBody, A::ReadWrite, kStub},
-    {"delete_bill", kBillId, A::ReadWrite, kStub},
-    {"create_spending", kBillIdBody, A::ReadWrite, kStub},
-    {"delete_spending", kBillIdEntryId, A::ReadWrite, kStub},
-    {"upsert_bill_override", kBillIdMonthNumberBody, A::ReadWrite, kStub},
-    {"delete_bill_override", kBillIdMonthNumber, A::ReadWrite, kStub},
+    {"create_bill", kBody, A::ReadWrite, create_bill_command},
+    {"update_bill", kBillIdBody, A::ReadWrite, update_bill_command},
+    {"delete_bill", kBillId, A::ReadWrite, delete_bill_command},
+    {"create_spending", kBillIdBody, A::ReadWrite, create_spending_command},
+    {"delete_spending", kBillIdEntryId, A::ReadWrite, delete_spending_command},
+    {"upsert_bill_override", kBillIdMonthNumberBody, A::ReadWrite, upsert_bill_override_command},
+    {"delete_bill_override", kBillIdMonthNumber, A::ReadWrite, delete_bill_override_command},
     {"create_bill_schedule", kBody, A::ReadWrite, kStub},
     {"update_bill_schedule", kEntryIdBody, A::ReadWrite, kStub},
     {"delete_bill_schedule", kEntryId, A::ReadWrite, kStub},
