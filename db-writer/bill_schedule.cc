@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "db-loader/json_values.h"
+#include "db-loader/readers_common.h"
 #include "db-writer/migrate_probes.h"
 #include "db-writer/request.h"
 
@@ -129,28 +130,22 @@ WriteResult<Json> bill_schedule_entry_json(const DbConnection& conn, int64_t row
   auto entry = conn.query_row(
       "SELECT id, item_id, effective_month, CASE WHEN kind = 'resume' THEN NULL ELSE value END, label, created_at, "
       "one_month FROM amount_changes WHERE id = ?1 AND item_type = 'bill'",
-      {row_id}, [](const Statement& s) -> SqlResult<Json> {
-        auto id = s.get_i64(0);
-        auto bill_id = s.get_i64(1);
-        auto month = s.get_text(2);
-        auto amount = s.get_opt_f64(3);
-        auto label = s.get_opt_text(4);
-        auto created_at = s.get_text(5);
-        auto one_month = s.get_flag(6);
-        if (!id) return std::unexpected(id.error());
-        if (!bill_id) return std::unexpected(bill_id.error());
-        if (!month) return std::unexpected(month.error());
-        if (!amount) return std::unexpected(amount.error());
-        if (!label) return std::unexpected(label.error());
-        if (!created_at) return std::unexpected(created_at.error());
-        if (!one_month) return std::unexpected(one_month.error());
-        return Json{{"id", *id},
-                    {"bill_id", *bill_id},
-                    {"effective_month", *month},
-                    {"amount", optional_number_json(*amount)},
-                    {"label", opt_text_json(*label)},
-                    {"created_at", *created_at},
-                    {"one_month", *one_month}};
+      {row_id}, [](const Statement& s) {
+        ColumnCursor c(s);
+        const int64_t id = c.integer();
+        const int64_t bill_id = c.integer();
+        std::string month = c.text();
+        const std::optional<double> amount = c.opt_real();
+        std::optional<std::string> label = c.opt_text();
+        std::string created_at = c.text();
+        const bool one_month = c.flag();
+        return c.finish(Json{{"id", id},
+                             {"bill_id", bill_id},
+                             {"effective_month", std::move(month)},
+                             {"amount", optional_number_json(amount)},
+                             {"label", opt_text_json(label)},
+                             {"created_at", std::move(created_at)},
+                             {"one_month", one_month}});
       });
   if (!entry) return std::unexpected(not_found(item_name::kBillScheduleEntry, row_id));
   return std::move(*entry);
@@ -163,18 +158,13 @@ WriteResult<std::optional<GoverningBillChange>> governing_bill_change(const DbCo
       "SELECT kind = 'resume', source, value FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
       "effective_month <= ?2 AND sandbox_session_id IS NULL AND one_month = 0 AND kind IN ('set', 'resume') "
       "ORDER BY effective_month DESC LIMIT 1",
-      {bill_id, std::string(month)}, [](const Statement& s) -> SqlResult<GoverningBillChange> {
-        auto is_resume = s.get_flag(0);
-        if (!is_resume) return std::unexpected(is_resume.error());
-        auto source = s.get_text(1);
-        if (!source) return std::unexpected(source.error());
-        GoverningBillChange change{*is_resume, std::move(*source), std::nullopt};
-        if (!change.is_resume) {
-          auto value = s.get_opt_f64(2);
-          if (!value) return std::unexpected(value.error());
-          change.value = *value;
-        }
-        return change;
+      {bill_id, std::string(month)}, [](const Statement& s) {
+        ColumnCursor c(s);
+        GoverningBillChange change;
+        change.is_resume = c.flag();
+        change.source = c.text();
+        if (!change.is_resume) change.value = c.opt_real();
+        return c.finish(std::move(change));
       }));
 }
 
@@ -184,17 +174,16 @@ WriteResult<Json> governing_bill_change_row(const DbConnection& conn, int64_t bi
       "SELECT id, kind, value, effective_month FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
       "effective_month <= ?2 AND sandbox_session_id IS NULL AND one_month = 0 AND kind <> 'ends' "
       "ORDER BY effective_month DESC, id DESC LIMIT 1",
-      {bill_id, std::string(month)}, [](const Statement& s) -> SqlResult<Json> {
-        auto id = s.get_i64(0);
-        auto kind = s.get_text(1);
-        auto value = s.get_opt_f64(2);
-        auto month_text = s.get_text(3);
-        if (!id) return std::unexpected(id.error());
-        if (!kind) return std::unexpected(kind.error());
-        if (!value) return std::unexpected(value.error());
-        if (!month_text) return std::unexpected(month_text.error());
-        return Json{
-            {"id", *id}, {"kind", *kind}, {"value", optional_number_json(*value)}, {"effective_month", *month_text}};
+      {bill_id, std::string(month)}, [](const Statement& s) {
+        ColumnCursor c(s);
+        const int64_t id = c.integer();
+        std::string kind = c.text();
+        const std::optional<double> value = c.opt_real();
+        std::string effective_month = c.text();
+        return c.finish(Json{{"id", id},
+                             {"kind", std::move(kind)},
+                             {"value", optional_number_json(value)},
+                             {"effective_month", std::move(effective_month)}});
       })));
 }
 
@@ -204,15 +193,12 @@ WriteResult<Json> existing_amount_change(const DbConnection& conn, std::string_v
       conn,
       "SELECT id, kind, value FROM amount_changes WHERE item_type = ?1 AND item_id = ?2 AND effective_month = ?3 "
       "AND sandbox_session_id IS NULL AND one_month = ?4 AND kind <> 'ends' ORDER BY id DESC LIMIT 1",
-      {std::string(item_type), item_id, std::string(month), int64_t{one_month ? 1 : 0}},
-      [](const Statement& s) -> SqlResult<Json> {
-        auto id = s.get_i64(0);
-        auto kind = s.get_text(1);
-        auto value = s.get_opt_f64(2);
-        if (!id) return std::unexpected(id.error());
-        if (!kind) return std::unexpected(kind.error());
-        if (!value) return std::unexpected(value.error());
-        return Json{{"id", *id}, {"kind", *kind}, {"value", optional_number_json(*value)}};
+      {std::string(item_type), item_id, std::string(month), int64_t{one_month ? 1 : 0}}, [](const Statement& s) {
+        ColumnCursor c(s);
+        const int64_t id = c.integer();
+        std::string kind = c.text();
+        const std::optional<double> value = c.opt_real();
+        return c.finish(Json{{"id", id}, {"kind", std::move(kind)}, {"value", optional_number_json(value)}});
       })));
 }
 
@@ -250,11 +236,11 @@ WriteResult<Json> save_bill_usual_amount(const DbConnection& conn, int64_t bill_
 
 WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t row_id) {
   struct Row {
-    int64_t bill_id;
+    int64_t bill_id = 0;
     std::string month;
-    bool is_resume;
-    bool is_live;
-    bool one_month;
+    bool is_resume = false;
+    bool is_live = false;
+    bool one_month = false;
   };
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
@@ -262,18 +248,15 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
       conn,
       "SELECT item_id, effective_month, kind = 'resume', sandbox_session_id, one_month FROM amount_changes "
       "WHERE id = ?1 AND item_type = 'bill'",
-      {row_id}, [](const Statement& s) -> SqlResult<Row> {
-        auto bill_id = s.get_i64(0);
-        auto month = s.get_text(1);
-        auto is_resume = s.get_flag(2);
-        auto sandbox = s.get_opt_i64(3);
-        auto one_month = s.get_flag(4);
-        if (!bill_id) return std::unexpected(bill_id.error());
-        if (!month) return std::unexpected(month.error());
-        if (!is_resume) return std::unexpected(is_resume.error());
-        if (!sandbox) return std::unexpected(sandbox.error());
-        if (!one_month) return std::unexpected(one_month.error());
-        return Row{*bill_id, std::move(*month), *is_resume, !sandbox->has_value(), *one_month};
+      {row_id}, [](const Statement& s) {
+        ColumnCursor c(s);
+        Row row;
+        row.bill_id = c.integer();
+        row.month = c.text();
+        row.is_resume = c.flag();
+        row.is_live = !c.opt_integer().has_value();
+        row.one_month = c.flag();
+        return c.finish(std::move(row));
       }));
   if (!row) return std::unexpected(std::move(row.error()));
   auto gone = migrate::execute_sql(conn, "DELETE FROM amount_changes WHERE id = ?1 AND item_type = 'bill'", {row_id});
@@ -284,20 +267,20 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
   if (*row && !(*row)->one_month && (*row)->is_live && !(*row)->is_resume) {
     const Row& r = **row;
     struct Next {
-      int64_t id;
-      bool is_resume;
+      int64_t id = 0;
+      bool is_resume = false;
     };
     auto next = lift(migrate::query_optional_row(
         conn,
         "SELECT id, kind = 'resume' FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
         "effective_month > ?2 AND sandbox_session_id IS NULL AND one_month = 0 AND kind IN ('set', 'resume') "
         "ORDER BY effective_month ASC LIMIT 1",
-        {r.bill_id, r.month}, [](const Statement& s) -> SqlResult<Next> {
-          auto id = s.get_i64(0);
-          auto is_resume = s.get_flag(1);
-          if (!id) return std::unexpected(id.error());
-          if (!is_resume) return std::unexpected(is_resume.error());
-          return Next{*id, *is_resume};
+        {r.bill_id, r.month}, [](const Statement& s) {
+          ColumnCursor c(s);
+          Next next;
+          next.id = c.integer();
+          next.is_resume = c.flag();
+          return c.finish(next);
         }));
     if (!next) return std::unexpected(std::move(next.error()));
     if (*next && (*next)->is_resume) {

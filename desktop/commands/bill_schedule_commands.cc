@@ -46,10 +46,18 @@ std::expected<BillMonth, CommandError> read_bill_month(const Json& body) {
   return BillMonth{*bill_id, std::move(*month)};
 }
 
-std::expected<double, CommandError> read_amount(const Json& body) {
+// The bill and month keys, then an amount that must be a number.
+struct BillMonthAmount {
+  BillMonth key;
+  double amount = 0.0;
+};
+
+std::expected<BillMonthAmount, CommandError> read_bill_month_amount(const Json& body) {
+  auto key = read_bill_month(body);
+  if (!key) return std::unexpected(std::move(key.error()));
   auto amount = body_number(body, "amount");
   if (!amount) return refused("amount must be a number");
-  return *amount;
+  return BillMonthAmount{std::move(*key), *amount};
 }
 
 // The body of `create_bill_schedule`: the amount comes first, and null means a terminator.
@@ -122,36 +130,31 @@ void delete_bill_schedule_command(CommandContext& ctx) {
 void set_month_override_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kBody);
-    auto key = read_bill_month(body);
-    if (!key) return std::unexpected(std::move(key.error()));
-    auto amount = read_amount(body);
-    if (!amount) return std::unexpected(std::move(amount.error()));
-    return answer(save_month_override(db, {key->bill_id, std::move(key->month), *amount, body_text(body, "label")}));
+    auto req = read_bill_month_amount(body);
+    if (!req) return std::unexpected(std::move(req.error()));
+    return answer(
+        save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, body_text(body, "label")}));
   });
 }
 
 void set_bill_usual_amount_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kBody);
-    auto key = read_bill_month(body);
-    if (!key) return std::unexpected(std::move(key.error()));
-    auto amount = read_amount(body);
-    if (!amount) return std::unexpected(std::move(amount.error()));
-    return answer(save_bill_usual_amount(db, key->bill_id, key->month, *amount));
+    auto req = read_bill_month_amount(body);
+    if (!req) return std::unexpected(std::move(req.error()));
+    return answer(save_bill_usual_amount(db, req->key.bill_id, req->key.month, req->amount));
   });
 }
 
 void preview_bill_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kBody);
-    auto key = read_bill_month(body);
-    if (!key) return std::unexpected(std::move(key.error()));
-    auto amount = read_amount(body);
-    if (!amount) return std::unexpected(std::move(amount.error()));
+    auto req = read_bill_month_amount(body);
+    if (!req) return std::unexpected(std::move(req.error()));
     // Only a whole number of 0 or more counts; anything else is the default.
     const std::optional<int64_t> given = body_i64(body, "count");
     const uint64_t count = given && *given >= 0 ? static_cast<uint64_t>(*given) : kDefaultPreviewCount;
-    return answer(bill_change_preview(db, key->bill_id, key->month, *amount, count));
+    return answer(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, count));
   });
 }
 
