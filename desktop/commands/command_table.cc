@@ -6,7 +6,9 @@
 #include "desktop/commands/bill_schedule_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
+#include "desktop/commands/list_commands.h"
 #include "desktop/commands/projection_commands.h"
+#include "desktop/commands/scenario_commands.h"
 #include "desktop/commands/settings_commands.h"
 #include "desktop/shell/prefs.h"
 #include "desktop/shell/startup_gate.h"
@@ -141,12 +143,12 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"strategy_apply", kBody, A::ReadWrite, kStub},
     {"strategy_clear", kNoArgs, A::ReadWrite, kStub},
     {"get_strategy_config", kNoArgs, A::ReadOnly, kStub},
-    {"create_scenario", kBody, A::ReadWrite, kStub},
-    {"update_scenario", kScenarioIdBody, A::ReadWrite, kStub},
-    {"delete_scenario", kScenarioId, A::ReadWrite, kStub},
-    {"create_scenario_switch", kBody, A::ReadWrite, kStub},
-    {"update_scenario_switch", kSwitchIdBody, A::ReadWrite, kStub},
-    {"delete_scenario_switch", kSwitchId, A::ReadWrite, kStub},
+    {"create_scenario", kBody, A::ReadWrite, create_scenario_command},
+    {"update_scenario", kScenarioIdBody, A::ReadWrite, update_scenario_command},
+    {"delete_scenario", kScenarioId, A::ReadWrite, delete_scenario_command},
+    {"create_scenario_switch", kBody, A::ReadWrite, create_scenario_switch_command},
+    {"update_scenario_switch", kSwitchIdBody, A::ReadWrite, update_scenario_switch_command},
+    {"delete_scenario_switch", kSwitchId, A::ReadWrite, delete_scenario_switch_command},
     {"create_sandbox", kBody, A::ReadWrite, kStub},
     {"update_sandbox", kSandboxIdBody, A::ReadWrite, kStub},
     {"delete_sandbox", kSandboxId, A::ReadWrite, kStub},
@@ -161,20 +163,20 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"create_sandbox_bill", kSandboxIdBody, A::ReadWrite, kStub},
     {"update_sandbox_bill", kSandboxIdBillIdBody, A::ReadWrite, kStub},
     {"delete_sandbox_bill", kSandboxIdBillId, A::ReadWrite, kStub},
-    {"get_settings", kNoArgs, A::ReadOnly, kStub},
-    {"list_scenarios", kNoArgs, A::ReadOnly, kStub},
-    {"list_income_streams", kNoArgs, A::ReadOnly, kStub},
-    {"list_scenario_income_streams", kScenarioId, A::ReadOnly, kStub},
-    {"list_adjustments", kStreamId, A::ReadOnly, kStub},
-    {"list_switches", kOptSandboxId, A::ReadOnly, kStub},
-    {"list_bills", kNoArgs, A::ReadOnly, kStub},
-    {"list_spending", kBillIdMonth, A::ReadOnly, kStub},
-    {"list_overrides", kBillId, A::ReadOnly, kStub},
-    {"get_all_bill_schedules", kNoArgs, A::ReadOnly, kStub},
-    {"list_one_time_income", kOptSandboxId, A::ReadOnly, kStub},
-    {"list_one_time_expenses", kOptSandboxId, A::ReadOnly, kStub},
-    {"list_transfers", kOptSandboxId, A::ReadOnly, kStub},
-    {"list_milestones", kNoArgs, A::ReadOnly, kStub},
+    {"get_settings", kNoArgs, A::ReadOnly, get_settings_command},
+    {"list_scenarios", kNoArgs, A::ReadOnly, list_scenarios_command},
+    {"list_income_streams", kNoArgs, A::ReadOnly, list_income_streams_command},
+    {"list_scenario_income_streams", kScenarioId, A::ReadOnly, list_scenario_income_streams_command},
+    {"list_adjustments", kStreamId, A::ReadOnly, list_adjustments_command},
+    {"list_switches", kOptSandboxId, A::ReadOnly, list_switches_command},
+    {"list_bills", kNoArgs, A::ReadOnly, list_bills_command},
+    {"list_spending", kBillIdMonth, A::ReadOnly, list_spending_command},
+    {"list_overrides", kBillId, A::ReadOnly, list_overrides_command},
+    {"get_all_bill_schedules", kNoArgs, A::ReadOnly, get_all_bill_schedules_command},
+    {"list_one_time_income", kOptSandboxId, A::ReadOnly, list_one_time_income_command},
+    {"list_one_time_expenses", kOptSandboxId, A::ReadOnly, list_one_time_expenses_command},
+    {"list_transfers", kOptSandboxId, A::ReadOnly, list_transfers_command},
+    {"list_milestones", kNoArgs, A::ReadOnly, list_milestones_command},
     {"list_sandboxes", kNoArgs, A::ReadOnly, kStub},
     {"list_sandbox_streams", kSandboxId, A::ReadOnly, kStub},
     {"list_sandbox_cutoffs", kSandboxId, A::ReadOnly, kStub},

@@ -190,10 +190,11 @@ TEST_F(DispatchTest, BlockedStartUpRefusesEveryDatabaseCommandAfterItsArguments)
 }
 
 TEST_F(DispatchTest, CommandsNotBuiltYetSaySo) {
-  for (std::string_view name : {"list_accounts", "get_settings"}) {
-    Answer a = invoke(name, Json());
-    EXPECT_EQ(a.kind, Answer::Kind::Rejected);
-    EXPECT_EQ(answer_json(a), (Json{{"code", "error"}, {"detail", std::string(name) + ": not available in this build"}}));
+  for (DbAccess access : {DbAccess::ReadOnly, DbAccess::ReadWrite, DbAccess::None}) {
+    auto answers = run(CommandEntry{"unbuilt_cmd", {}, access, not_available_body});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].kind, Answer::Kind::Rejected);
+    EXPECT_EQ(answer_json(answers[0]), (Json{{"code", "error"}, {"detail", "unbuilt_cmd: not available in this build"}}));
   }
 }
 
