@@ -9,7 +9,6 @@
 #include "db-writer/bill_change_preview.h"
 #include "db-writer/bill_schedule.h"
 #include "db-writer/request.h"
-#include "desktop/commands/body_members.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {
@@ -28,6 +27,12 @@ BodyResult answer(WriteResult<Json>&& result) {
   return std::move(*result);
 }
 
+// A text member copied out, or none.
+std::optional<std::string> text_copy(const Json& body, std::string_view key) {
+  const std::string* text = text_member(body, key);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 std::unexpected<CommandError> refused(std::string_view sentence) {
   return std::unexpected(command_error_from_literal(sentence));
 }
@@ -39,9 +44,9 @@ struct BillMonth {
 };
 
 std::expected<BillMonth, CommandError> read_bill_month(const Json& body) {
-  auto bill_id = body_i64(body, "bill_id");
+  auto bill_id = i64_member(body, "bill_id");
   if (!bill_id) return refused("bill_id required");
-  auto month = body_text(body, "effective_month");
+  auto month = text_copy(body, "effective_month");
   if (!month) return refused("effective_month required");
   return BillMonth{*bill_id, std::move(*month)};
 }
@@ -55,29 +60,30 @@ struct BillMonthAmount {
 std::expected<BillMonthAmount, CommandError> read_bill_month_amount(const Json& body) {
   auto key = read_bill_month(body);
   if (!key) return std::unexpected(std::move(key.error()));
-  auto amount = body_number(body, "amount");
+  auto amount = number_member(body, "amount");
   if (!amount) return refused("amount must be a number");
   return BillMonthAmount{std::move(*key), *amount};
 }
 
 // The body of `create_bill_schedule`: the amount comes first, and null means a terminator.
 std::expected<BillScheduleBody, CommandError> read_schedule_body(const Json& body) {
-  const Json* amount = body_member(body, "amount");
-  if (amount == nullptr) return refused("amount required (null = terminator)");
+  const auto member = body.find("amount");  // none in a body that is not an object
+  if (member == body.end()) return refused("amount required (null = terminator)");
+  const Json* amount = &*member;
   if (!amount->is_null() && !amount->is_number()) return refused("amount must be a number or null");
   auto key = read_bill_month(body);
   if (!key) return std::unexpected(std::move(key.error()));
   std::optional<double> value;
   if (amount->is_number()) value = amount->get<double>();
-  return BillScheduleBody{key->bill_id, std::move(key->month), value, body_text(body, "label")};
+  return BillScheduleBody{key->bill_id, std::move(key->month), value, text_copy(body, "label")};
 }
 
 // The edit of one schedule row: what is given replaces, what is not is kept.
 WriteResult<Json> edit_schedule_entry(const DbConnection& db, int64_t entry_id, const Json& body) {
-  const std::optional<double> amount = body_number(body, "amount");
-  const std::optional<std::string> label = body_text(body, "label");
+  const std::optional<double> amount = number_member(body, "amount");
+  const std::optional<std::string> label = text_copy(body, "label");
   std::optional<std::string> month;
-  if (auto given = body_text(body, "effective_month")) {
+  if (auto given = text_copy(body, "effective_month")) {
     auto normalised = parse_calendar_month(*given);
     if (!normalised) return std::unexpected(std::move(normalised.error()));
     month = std::move(*normalised);
@@ -133,7 +139,7 @@ void set_month_override_command(CommandContext& ctx) {
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
     return answer(
-        save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, body_text(body, "label")}));
+        save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, text_copy(body, "label")}));
   });
 }
 
@@ -152,7 +158,7 @@ void preview_bill_change_command(CommandContext& ctx) {
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
     // Only a whole number of 0 or more counts; anything else is the default.
-    const std::optional<int64_t> given = body_i64(body, "count");
+    const std::optional<int64_t> given = i64_member(body, "count");
     const uint64_t count = given && *given >= 0 ? static_cast<uint64_t>(*given) : kDefaultPreviewCount;
     return answer(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, count));
   });
