@@ -1,5 +1,6 @@
 #include "desktop/shell/window_bridge.h"
 
+#include "desktop/commands/request_json.h"
 #include "desktop/shell/bridge_key.h"
 
 namespace tr {
@@ -10,8 +11,11 @@ std::string bridge_user_script(std::string_view key) {
 }
 
 std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view json_text, std::string_view key) {
-  Json message = Json::parse(json_text, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return std::unexpected(std::string("Forbidden"));
+  // The message object holds the arguments, one level above them.
+  auto parsed = parse_request_json(json_text, kMaxRequestDepth + 1);
+  if (!parsed && parsed.error() == RequestJsonError::TooDeep) return std::unexpected(too_deep_text());
+  if (!parsed || !parsed->is_object()) return std::unexpected(std::string("Forbidden"));
+  Json message = std::move(*parsed);
   auto presented = message.find("key");
   if (presented == message.end() || !presented->is_string() ||
       !bridge_key_matches(presented->get_ref<const std::string&>(), key)) {

@@ -30,7 +30,8 @@ struct BridgeMessage {
 
 // Reads a posted message, given as JSON text. Fails with the value to reject the call with:
 // "Forbidden" unless the message is an object whose `key` is the bridge key; otherwise a sentence
-// when `cmd` is not a text.
+// when `cmd` is not a text. Arguments nested deeper than `kMaxRequestDepth` are refused before the
+// key is even looked at, with the sentence of `too_deep_text`.
 [[nodiscard]] std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view json_text,
                                                                           std::string_view key);
 
