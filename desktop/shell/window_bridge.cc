@@ -5,9 +5,11 @@
 
 namespace tr {
 
-std::string bridge_user_script(std::string_view key) {
-  return "Object.defineProperty(window, \"__TALLYROOST__\", {value: Object.freeze({key: " +
-         dump_json(Json(std::string(key))) + "}), writable: false, enumerable: false, configurable: false});";
+std::string bridge_user_script(std::string_view key, std::string_view notice) {
+  std::string fields = "key: " + dump_json(Json(std::string(key)));
+  if (!notice.empty()) fields += ", notice: " + dump_json(Json(std::string(notice)));
+  return "Object.defineProperty(window, \"__TALLYROOST__\", {value: Object.freeze({" + fields +
+         "}), writable: false, enumerable: false, configurable: false});";
 }
 
 std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view json_text, std::string_view key) {

@@ -19,8 +19,10 @@ namespace tr {
 inline constexpr std::string_view kBridgeHandlerName = "tallyroost";
 
 // The script that runs at document start, before the page's own script: it gives the page
-// `window.__TALLYROOST__`, a frozen object holding the key, which the page cannot replace.
-[[nodiscard]] std::string bridge_user_script(std::string_view key);
+// `window.__TALLYROOST__`, a frozen object holding the key, which the page cannot replace. With a
+// `notice`, the object also holds it as `notice`: a sentence the page may show the user once (the
+// window passes one when it has reloaded the page after the page's process ended).
+[[nodiscard]] std::string bridge_user_script(std::string_view key, std::string_view notice = {});
 
 // One command call as the page posts it.
 struct BridgeMessage {
