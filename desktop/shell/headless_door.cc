@@ -22,14 +22,6 @@ constexpr const char* kJsonType = "application/json";
 constexpr const char* kTextType = "text/plain; charset=utf-8";
 constexpr std::string_view kInvokePrefix = "/invoke/";
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // "127.0.0.1:PORT" or "localhost:PORT" (the host name in any case).
 bool is_own_host(std::string_view host, int port) {
   const std::string suffix = ":" + std::to_string(port);

@@ -35,14 +35,6 @@ constexpr auto kAcceptRetry = 50ms;
 // How long answers under way may still go out once the server stops.
 constexpr auto kStopGrace = 2s;
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 class Session;
 
 // Where answers given on other threads are handed to the server's thread; closed once the server
@@ -54,15 +46,23 @@ struct ReplyGate {
 
 }  // namespace
 
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
 size_t HttpRequest::count(std::string_view name) const {
   size_t n = 0;
-  for (const auto& [k, v] : headers) n += iequals(k, name) ? 1 : 0;
+  for (const auto& [k, v] : headers) n += ascii_iequals(k, name) ? 1 : 0;
   return n;
 }
 
 std::string HttpRequest::value(std::string_view name) const {
   for (const auto& [k, v] : headers) {
-    if (iequals(k, name)) return v;
+    if (ascii_iequals(k, name)) return v;
   }
   return {};
 }
@@ -179,7 +179,7 @@ class Session : public std::enable_shared_from_this<Session> {
       return;
     }
     parser_->body_limit(limit);
-    if (head_.has_body && iequals(head_.value("Expect"), "100-continue")) {
+    if (head_.has_body && ascii_iequals(head_.value("Expect"), "100-continue")) {
       auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
       http::async_write(stream_, *go_on, [self = shared_from_this(), go_on](beast::error_code ec, size_t) {
         if (ec) return self->close();

@@ -23,6 +23,9 @@
 
 namespace tr {
 
+// Header names (and some values) compare without regard to ASCII case.
+[[nodiscard]] bool ascii_iequals(std::string_view a, std::string_view b);
+
 struct ServerLimits {
   // How long a request may take to arrive whole, header and body, counted from when the server
   // starts waiting for it (a new connection, or the answer to the previous request).
