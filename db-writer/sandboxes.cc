@@ -1,5 +1,6 @@
 #include "db-writer/sandboxes.h"
 
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,15 +23,33 @@ WriteResult<Json> row_by_id(const DbConnection& conn, std::string_view sql, std:
   return std::move((*rows)[0]);
 }
 
-// The start month, and the end month when given, must read as dates as they stand.
-WriteResult<void> check_item_months(const std::string& start_month, const std::optional<std::string>& end_month) {
-  if (auto ok = check_calendar_date_text(start_month); !ok) return ok;
-  if (end_month) return check_calendar_date_text(*end_month);
-  return {};
+// The frequency and anchor checks of the item's list, then its months, which must read as
+// dates as they stand. Answers the anchor to store.
+template <typename Request>
+WriteResult<std::optional<std::string>> check_schedule(std::span<const std::string_view> allowed,
+                                                       const Request& req) {
+  auto anchor = check_frequency_and_anchor(allowed, req.frequency, req.pay_anchor_date);
+  if (!anchor) return anchor;
+  if (auto ok = check_calendar_date_text(req.start_month); !ok) return std::unexpected(std::move(ok.error()));
+  if (req.end_month) {
+    if (auto ok = check_calendar_date_text(*req.end_month); !ok) return std::unexpected(std::move(ok.error()));
+  }
+  return anchor;
 }
 
+using ItemReader = WriteResult<Json> (*)(const DbConnection&, int64_t);
+
+// An edited item's table (named in SQL, so it comes from this file only), its "not found" name,
+// its completion marks and its reader.
+struct ItemKind {
+  std::string_view table;
+  std::string_view name;
+  std::string_view event_type;
+  ItemReader read;
+};
+
 // The stored frequency and anchor of the item of that sandbox; none when the item is not one of
-// the sandbox's own. `table` comes from this file only.
+// the sandbox's own.
 WriteResult<std::optional<std::pair<std::string, std::optional<std::string>>>> own_item_schedule(
     const DbConnection& conn, std::string_view table, int64_t item_id, int64_t sandbox_id) {
   using Schedule = std::pair<std::string, std::optional<std::string>>;
@@ -52,31 +71,53 @@ WriteResult<std::optional<std::pair<std::string, std::optional<std::string>>>> o
 
 // Inside the caller's transaction: finds the sandbox's own item (else "{name} {id} not found"),
 // and clears the item's occurrence marks when its frequency or anchor changes.
-WriteResult<void> prepare_own_item_edit(const DbConnection& conn, std::string_view table, std::string_view name,
-                                        std::string_view event_type, int64_t item_id, int64_t sandbox_id,
-                                        std::string_view frequency, const std::optional<std::string>& anchor) {
-  auto stored = own_item_schedule(conn, table, item_id, sandbox_id);
+WriteResult<void> prepare_own_item_edit(const DbConnection& conn, const ItemKind& kind, int64_t sandbox_id,
+                                        int64_t item_id, std::string_view frequency,
+                                        const std::optional<std::string>& anchor) {
+  auto stored = own_item_schedule(conn, kind.table, item_id, sandbox_id);
   if (!stored) return std::unexpected(std::move(stored.error()));
   // Changing a row of the live plan or of another sandbox here would be wrong, and answering it
   // unchanged would tell the page the edit was saved.
-  if (!*stored) return std::unexpected(not_found(name, item_id));
+  if (!*stored) return std::unexpected(not_found(kind.name, item_id));
   if ((*stored)->first != frequency || texts_differ((*stored)->second, anchor)) {
-    return clear_occurrence_completions(conn, event_type, item_id);
+    return clear_occurrence_completions(conn, kind.event_type, item_id);
   }
   return {};
 }
 
-// Runs `write` (answering the row id to read back) and `read_back` in one transaction.
-template <typename Write, typename ReadBack>
-WriteResult<Json> write_and_read_back(const DbConnection& conn, Write&& write, ReadBack&& read_back) {
+// Reads the item back and commits.
+WriteResult<Json> read_back_and_commit(const DbConnection& conn, Transaction& tx, ItemReader read, int64_t id) {
+  WriteResult<Json> row = read(conn, id);
+  if (!row) return row;
+  if (auto done = lift(tx.commit()); !done) return std::unexpected(std::move(done.error()));
+  return row;
+}
+
+// In one transaction: the sandbox must exist; `insert_sql` adds the item, which is read back.
+WriteResult<Json> insert_item(const DbConnection& conn, int64_t sandbox_id, std::string_view insert_sql,
+                              const std::vector<SqlParam>& params, ItemReader read) {
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
-  WriteResult<int64_t> id = std::forward<Write>(write)();
+  if (auto ok = check_sandbox_exists(conn, sandbox_id); !ok) return std::unexpected(std::move(ok.error()));
+  auto id = lift(rowid_after_insert(conn.execute(insert_sql, params), conn));
   if (!id) return std::unexpected(std::move(id.error()));
-  WriteResult<Json> row = std::forward<ReadBack>(read_back)(*id);
-  if (!row) return row;
-  if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
-  return row;
+  return read_back_and_commit(conn, *tx, read, *id);
+}
+
+// In one transaction: `prepare_own_item_edit`, then `update_sql` (which names the item and the
+// sandbox itself), then the item read back.
+WriteResult<Json> edit_item(const DbConnection& conn, const ItemKind& kind, int64_t sandbox_id, int64_t item_id,
+                            std::string_view frequency, const std::optional<std::string>& anchor,
+                            std::string_view update_sql, const std::vector<SqlParam>& params) {
+  auto tx = lift(Transaction::begin(conn));
+  if (!tx) return std::unexpected(std::move(tx.error()));
+  if (auto ok = prepare_own_item_edit(conn, kind, sandbox_id, item_id, frequency, anchor); !ok) {
+    return std::unexpected(std::move(ok.error()));
+  }
+  if (auto updated = lift(conn.execute(update_sql, params)); !updated) {
+    return std::unexpected(std::move(updated.error()));
+  }
+  return read_back_and_commit(conn, *tx, kind.read, item_id);
 }
 
 // The baseline scenario that every sandbox stream belongs to; 1 when none is marked (the
@@ -142,48 +183,29 @@ WriteResult<Json> sandbox_stream_json(const DbConnection& conn, int64_t id) {
 }
 
 WriteResult<Json> insert_sandbox_bill(const DbConnection& conn, int64_t sandbox_id, const SandboxBillRequest& req) {
-  auto anchor = check_frequency_and_anchor(BILL_FREQUENCIES, req.frequency, req.pay_anchor_date);
+  auto anchor = check_schedule(BILL_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  if (auto ok = check_item_months(req.start_month, req.end_month); !ok) return std::unexpected(std::move(ok.error()));
-  return write_and_read_back(
-      conn,
-      [&]() -> WriteResult<int64_t> {
-        if (auto ok = check_sandbox_exists(conn, sandbox_id); !ok) return std::unexpected(std::move(ok.error()));
-        return lift(rowid_after_insert(
-            conn.execute("INSERT INTO bills (label, category, default_amount, frequency, start_month, end_month, "
-                         "pay_from_account_id, is_active, sandbox_session_id, pay_anchor_date) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, ?8, ?9)",
-                         {req.label, opt_param(req.category), req.amount, req.frequency, req.start_month,
-                          opt_param(req.end_month), opt_param(req.pay_from_account_id), sandbox_id,
-                          opt_param(*anchor)}),
-            conn));
-      },
-      [&](int64_t id) { return sandbox_bill_json(conn, id); });
+  return insert_item(conn, sandbox_id,
+                     "INSERT INTO bills (label, category, default_amount, frequency, start_month, end_month, "
+                     "pay_from_account_id, is_active, sandbox_session_id, pay_anchor_date) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, ?8, ?9)",
+                     {req.label, opt_param(req.category), req.amount, req.frequency, req.start_month,
+                      opt_param(req.end_month), opt_param(req.pay_from_account_id), sandbox_id, opt_param(*anchor)},
+                     sandbox_bill_json);
 }
 
 WriteResult<Json> edit_sandbox_bill(const DbConnection& conn, int64_t sandbox_id, int64_t bill_id,
                                     const SandboxBillRequest& req) {
-  auto anchor = check_frequency_and_anchor(BILL_FREQUENCIES, req.frequency, req.pay_anchor_date);
+  auto anchor = check_schedule(BILL_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  if (auto ok = check_item_months(req.start_month, req.end_month); !ok) return std::unexpected(std::move(ok.error()));
-  return write_and_read_back(
-      conn,
-      [&]() -> WriteResult<int64_t> {
-        if (auto ok = prepare_own_item_edit(conn, "bills", item_name::kBill, "bill", bill_id, sandbox_id,
-                                            req.frequency, *anchor);
-            !ok) {
-          return std::unexpected(std::move(ok.error()));
-        }
-        auto updated = lift(conn.execute(
-            "UPDATE bills SET pay_anchor_date = ?1, label = ?2, default_amount = ?3, frequency = ?4, "
-            "start_month = ?5, end_month = ?6, pay_from_account_id = ?7, category = ?8 "
-            "WHERE id = ?9 AND sandbox_session_id = ?10",
-            {opt_param(*anchor), req.label, req.amount, req.frequency, req.start_month, opt_param(req.end_month),
-             opt_param(req.pay_from_account_id), opt_param(req.category), bill_id, sandbox_id}));
-        if (!updated) return std::unexpected(std::move(updated.error()));
-        return bill_id;
-      },
-      [&](int64_t id) { return sandbox_bill_json(conn, id); });
+  return edit_item(conn, {"bills", item_name::kBill, "bill", sandbox_bill_json}, sandbox_id, bill_id, req.frequency,
+                   *anchor,
+                   "UPDATE bills SET pay_anchor_date = ?1, label = ?2, default_amount = ?3, frequency = ?4, "
+                   "start_month = ?5, end_month = ?6, pay_from_account_id = ?7, category = ?8 "
+                   "WHERE id = ?9 AND sandbox_session_id = ?10",
+                   {opt_param(*anchor), req.label, req.amount, req.frequency, req.start_month,
+                    opt_param(req.end_month), opt_param(req.pay_from_account_id), opt_param(req.category), bill_id,
+                    sandbox_id});
 }
 
 WriteResult<Json> insert_sandbox_stream(const DbConnection& conn, int64_t sandbox_id,
@@ -191,50 +213,32 @@ WriteResult<Json> insert_sandbox_stream(const DbConnection& conn, int64_t sandbo
   if (auto ok = check_raise_month(req.raise_month); !ok) return std::unexpected(std::move(ok.error()));
   // A stream starting in July raises in July.
   const int64_t raise_month = req.raise_month.value_or(month_number_of_text(req.start_month));
-  auto anchor = check_frequency_and_anchor(STREAM_FREQUENCIES, req.frequency, req.pay_anchor_date);
+  auto anchor = check_schedule(STREAM_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  if (auto ok = check_item_months(req.start_month, req.end_month); !ok) return std::unexpected(std::move(ok.error()));
-  return write_and_read_back(
-      conn,
-      [&]() -> WriteResult<int64_t> {
-        if (auto ok = check_sandbox_exists(conn, sandbox_id); !ok) return std::unexpected(std::move(ok.error()));
-        return lift(rowid_after_insert(
-            conn.execute("INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
-                         "deposit_account_id, sandbox_session_id, escalation_rate, raise_month, pay_anchor_date) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                         {baseline_scenario_id(conn), req.label, req.amount, req.frequency, req.start_month,
-                          opt_param(req.end_month), opt_param(req.deposit_account_id), sandbox_id,
-                          opt_param(req.escalation_rate), raise_month, opt_param(*anchor)}),
-            conn));
-      },
-      [&](int64_t id) { return sandbox_stream_json(conn, id); });
+  return insert_item(conn, sandbox_id,
+                     "INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
+                     "deposit_account_id, sandbox_session_id, escalation_rate, raise_month, pay_anchor_date) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                     {baseline_scenario_id(conn), req.label, req.amount, req.frequency, req.start_month, opt_param(req.end_month),
+                      opt_param(req.deposit_account_id), sandbox_id, opt_param(req.escalation_rate), raise_month,
+                      opt_param(*anchor)},
+                     sandbox_stream_json);
 }
 
 WriteResult<Json> edit_sandbox_stream(const DbConnection& conn, int64_t sandbox_id, int64_t stream_id,
                                       const SandboxStreamRequest& req) {
   if (auto ok = check_raise_month(req.raise_month); !ok) return std::unexpected(std::move(ok.error()));
-  auto anchor = check_frequency_and_anchor(STREAM_FREQUENCIES, req.frequency, req.pay_anchor_date);
+  auto anchor = check_schedule(STREAM_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  if (auto ok = check_item_months(req.start_month, req.end_month); !ok) return std::unexpected(std::move(ok.error()));
-  return write_and_read_back(
-      conn,
-      [&]() -> WriteResult<int64_t> {
-        if (auto ok = prepare_own_item_edit(conn, "income_streams", item_name::kIncomeStream, "income", stream_id,
-                                            sandbox_id, req.frequency, *anchor);
-            !ok) {
-          return std::unexpected(std::move(ok.error()));
-        }
-        auto updated = lift(conn.execute(
-            "UPDATE income_streams SET pay_anchor_date = ?11, label = ?1, amount = ?2, frequency = ?3, "
-            "start_month = ?4, end_month = ?5, deposit_account_id = ?6, escalation_rate = ?7, "
-            "raise_month = COALESCE(?10, raise_month) WHERE id = ?8 AND sandbox_session_id = ?9",
-            {req.label, req.amount, req.frequency, req.start_month, opt_param(req.end_month),
-             opt_param(req.deposit_account_id), opt_param(req.escalation_rate), stream_id, sandbox_id,
-             opt_param(req.raise_month), opt_param(*anchor)}));
-        if (!updated) return std::unexpected(std::move(updated.error()));
-        return stream_id;
-      },
-      [&](int64_t id) { return sandbox_stream_json(conn, id); });
+  // An absent raise month keeps the stored one; the scenario is never touched.
+  return edit_item(conn, {"income_streams", item_name::kIncomeStream, "income", sandbox_stream_json}, sandbox_id,
+                   stream_id, req.frequency, *anchor,
+                   "UPDATE income_streams SET pay_anchor_date = ?11, label = ?1, amount = ?2, frequency = ?3, "
+                   "start_month = ?4, end_month = ?5, deposit_account_id = ?6, escalation_rate = ?7, "
+                   "raise_month = COALESCE(?10, raise_month) WHERE id = ?8 AND sandbox_session_id = ?9",
+                   {req.label, req.amount, req.frequency, req.start_month, opt_param(req.end_month),
+                    opt_param(req.deposit_account_id), opt_param(req.escalation_rate), stream_id, sandbox_id,
+                    opt_param(req.raise_month), opt_param(*anchor)});
 }
 
 WriteResult<Json> set_sandbox_cutoff(const DbConnection& conn, int64_t sandbox_id, const SandboxEnd& end) {
