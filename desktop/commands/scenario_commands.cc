@@ -41,29 +41,10 @@ WriteResult<std::optional<std::string>> opt_switch_month(const std::string* text
   return std::move(*month);
 }
 
-// Runs `write` (returning `WriteResult<void>`) and then `read_back` inside one transaction and
-// answers what `read_back` gives.
-template <typename Write, typename ReadBack>
-BodyResult in_transaction(const DbConnection& db, Write&& write, ReadBack&& read_back) {
-  auto tx = lift(Transaction::begin(db));
-  if (!tx) return std::unexpected(std::move(tx.error()));
-  if (auto written = std::forward<Write>(write)(); !written) return std::unexpected(std::move(written.error()));
-  WriteResult<Json> row = std::forward<ReadBack>(read_back)();
-  if (!row) return std::unexpected(std::move(row.error()));
-  if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
-  return std::move(*row);
-}
-
 // Null once the removal succeeded, else its error.
 BodyResult removed(WriteResult<void> done) {
   if (!done) return std::unexpected(std::move(done.error()));
   return Json(nullptr);
-}
-
-WriteResult<void> execute(const DbConnection& db, std::string_view sql, const std::vector<SqlParam>& params = {}) {
-  auto done = lift(db.execute(sql, params));
-  if (!done) return std::unexpected(std::move(done.error()));
-  return {};
 }
 
 }  // namespace
