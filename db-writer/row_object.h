@@ -26,8 +26,9 @@ class RowObject {
   [[nodiscard]] SqlResult<Json> finish();
 
  private:
-  template <typename Read>
-  RowObject& put(std::string_view key, Read&& read);
+  // Reads the next column with `get` and stores `to_json` of its value under `key`.
+  template <typename T, typename ToJson>
+  RowObject& put(std::string_view key, SqlResult<T> (Statement::*get)(int) const, ToJson&& to_json);
 
   const Statement& row_;
   int column_ = 0;

@@ -40,6 +40,23 @@ MilestoneFields read_milestone_fields(const Json& body) {
                          optional_text(text_member(body, "emoji")), optional_text(text_member(body, "notes"))};
 }
 
+// Every chart loses the default flag; the schema's trigger dates each of them as updated.
+WriteResult<void> clear_default_chart(const DbConnection& db) {
+  return execute_write(db, "UPDATE chart_configurations SET is_default = 0");
+}
+
+// `require` the item, then `delete_sql` with ?1 = `id`, in one transaction; null.
+BodyResult delete_checked(const DbConnection& db, WriteResult<void> (*require)(const DbConnection&, int64_t),
+                          int64_t id, std::string_view delete_sql) {
+  return in_transaction(
+      db,
+      [&]() -> WriteResult<void> {
+        if (auto present = require(db, id); !present) return present;
+        return execute_write(db, delete_sql, {id});
+      },
+      [] { return WriteResult<Json>(Json(nullptr)); });
+}
+
 }  // namespace
 
 void create_milestone_command(CommandContext& ctx) {
@@ -53,20 +70,16 @@ void create_milestone_command(CommandContext& ctx) {
     // A chart places the milestone at this month, so it must be a real one.
     auto month = parse_calendar_month(*month_text);
     if (!month) return std::unexpected(std::move(month.error()));
-    int64_t id = 0;
-    return in_transaction(
+    return create_in_transaction(
         db,
-        [&]() -> WriteResult<void> {
-          auto inserted =
-              execute_write(db,
-                            "INSERT INTO milestones (label, planned_month, planned_date, "
-                            "sandbox_session_id, emoji, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        [&] {
+          return insert_row(db,
+                            "INSERT INTO milestones (label, planned_month, planned_date, sandbox_session_id, emoji, "
+                            "notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                             {*label, *month, opt_param(fields.planned_date), opt_param(fields.sandbox_session_id),
                              opt_param(fields.emoji), opt_param(fields.notes)});
-          id = db.last_insert_rowid();
-          return inserted;
         },
-        [&] { return milestone_json(db, id); });
+        milestone_json);
   });
 }
 
@@ -95,15 +108,8 @@ void update_milestone_command(CommandContext& ctx) {
 }
 
 void delete_milestone_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kItemId);
-    return in_transaction(
-        db,
-        [&]() -> WriteResult<void> {
-          if (auto present = require_milestone(db, id); !present) return present;
-          return execute_write(db, "DELETE FROM milestones WHERE id = ?1", {id});
-        },
-        [] { return WriteResult<Json>(Json(nullptr)); });
+  run_db_command(ctx, [&](DbConnection& db) {
+    return delete_checked(db, require_milestone, ctx.args.i64(kItemId), "DELETE FROM milestones WHERE id = ?1");
   });
 }
 
@@ -127,28 +133,24 @@ void create_chart_command(CommandContext& ctx) {
     for (const ChartSeriesInput& s : *series) {
       if (auto known = check_series_type(s.series_type); !known) return std::unexpected(std::move(known.error()));
     }
-    int64_t id = 0;
-    return in_transaction(
+    return create_in_transaction(
         db,
-        [&]() -> WriteResult<void> {
+        [&]() -> WriteResult<int64_t> {
           if (is_default != 0) {
-            if (auto cleared = execute_write(db, "UPDATE chart_configurations SET is_default = 0"); !cleared) {
-              return cleared;
-            }
+            if (auto cleared = clear_default_chart(db); !cleared) return std::unexpected(std::move(cleared.error()));
           }
-          auto inserted = execute_write(
+          auto id = insert_row(
               db,
-              "INSERT INTO chart_configurations (label, chart_type, date_range_months, "
-              "is_default, sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+              "INSERT INTO chart_configurations (label, chart_type, date_range_months, is_default, "
+              "sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
               {*label, chart_type, opt_param(date_range_months), is_default, opt_param(sandbox), opt_param(notes)});
-          if (!inserted) return inserted;
-          id = db.last_insert_rowid();
+          if (!id) return id;
           for (const ChartSeriesInput& s : *series) {
-            if (auto stored = store_chart_series(db, id, s); !stored) return std::unexpected(std::move(stored.error()));
+            if (auto stored = store_chart_series(db, *id, s); !stored) return stored;
           }
-          return {};
+          return id;
         },
-        [&] { return chart_json(db, id); });
+        chart_json);
   });
 }
 
@@ -171,9 +173,7 @@ void update_chart_command(CommandContext& ctx) {
           if (auto present = require_chart(db, id); !present) return present;
           // Only 1 moves the flag; any other value is stored as given.
           if (is_default == 1) {
-            if (auto cleared = execute_write(db, "UPDATE chart_configurations SET is_default = 0"); !cleared) {
-              return cleared;
-            }
+            if (auto cleared = clear_default_chart(db); !cleared) return cleared;
           }
           return execute_write(
               db,
@@ -188,15 +188,8 @@ void update_chart_command(CommandContext& ctx) {
 }
 
 void delete_chart_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kItemId);
-    return in_transaction(
-        db,
-        [&]() -> WriteResult<void> {
-          if (auto present = require_chart(db, id); !present) return present;
-          return execute_write(db, "DELETE FROM chart_configurations WHERE id = ?1", {id});
-        },
-        [] { return WriteResult<Json>(Json(nullptr)); });
+  run_db_command(ctx, [&](DbConnection& db) {
+    return delete_checked(db, require_chart, ctx.args.i64(kItemId), "DELETE FROM chart_configurations WHERE id = ?1");
   });
 }
 

@@ -40,20 +40,18 @@ void create_scenario_command(CommandContext& ctx) {
     const std::optional<std::string> description = optional_text(text_member(body, "description"));
     // Anything but a JSON integer (true included) reads as 0.
     const int64_t is_baseline = i64_member(body, "is_baseline").value_or(0);
-    int64_t id = 0;
-    return in_transaction(
+    return create_in_transaction(
         db,
-        [&]() -> WriteResult<void> {
+        [&]() -> WriteResult<int64_t> {
           if (is_baseline != 0) {
-            if (auto cleared = execute_write(db, "UPDATE scenarios SET is_baseline = 0"); !cleared) return cleared;
+            if (auto cleared = execute_write(db, "UPDATE scenarios SET is_baseline = 0"); !cleared) {
+              return std::unexpected(std::move(cleared.error()));
+            }
           }
-          auto inserted =
-              execute_write(db, "INSERT INTO scenarios (name, description, is_baseline) VALUES (?1, ?2, ?3)",
+          return insert_row(db, "INSERT INTO scenarios (name, description, is_baseline) VALUES (?1, ?2, ?3)",
                             {*name, opt_param(description), is_baseline});
-          id = db.last_insert_rowid();
-          return inserted;
         },
-        [&] { return scenario_json(db, id); });
+        scenario_json);
   });
 }
 
@@ -100,19 +98,15 @@ void create_scenario_switch_command(CommandContext& ctx) {
     const std::optional<std::string> notes = optional_text(text_member(body, "notes"));
     auto month = opt_switch_month(month_text);
     if (!month) return std::unexpected(std::move(month.error()));
-    int64_t id = 0;
-    return in_transaction(
+    return create_in_transaction(
         db,
-        [&]() -> WriteResult<void> {
-          auto inserted =
-              execute_write(db,
+        [&] {
+          return insert_row(db,
                             "INSERT INTO scenario_switches (from_scenario_id, to_scenario_id, switch_month, "
                             "sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
                             {opt_param(from), *to, opt_param(*month), opt_param(sandbox), opt_param(notes)});
-          id = db.last_insert_rowid();
-          return inserted;
         },
-        [&] { return scenario_switch_json(db, id); });
+        scenario_switch_json);
   });
 }
 

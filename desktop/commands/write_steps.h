@@ -2,6 +2,7 @@
 // a write and its read-back in one transaction, and the answers of an operation and a removal.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,26 @@ template <typename Write, typename ReadBack>
   if (!row) return std::unexpected(std::move(row.error()));
   if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
   return std::move(*row);
+}
+
+// Runs one INSERT and answers the new row's id.
+[[nodiscard]] WriteResult<int64_t> insert_row(const DbConnection& db, std::string_view sql,
+                                              const std::vector<SqlParam>& params);
+
+// Runs `write` (returning `WriteResult<int64_t>`, the id of the row it created) and then
+// `read_back(db, id)` in one transaction, and answers what `read_back` gives.
+template <typename Write, typename ReadBack>
+[[nodiscard]] BodyResult create_in_transaction(const DbConnection& db, Write&& write, ReadBack&& read_back) {
+  int64_t id = 0;
+  return in_transaction(
+      db,
+      [&]() -> WriteResult<void> {
+        auto created = std::forward<Write>(write)();
+        if (!created) return std::unexpected(std::move(created.error()));
+        id = *created;
+        return {};
+      },
+      [&] { return std::forward<ReadBack>(read_back)(db, id); });
 }
 
 // The answer of an operation that answers a JSON value.
