@@ -1,5 +1,6 @@
 #include "desktop/commands/one_time_commands.h"
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
