@@ -63,28 +63,6 @@ void run_db_command(CommandContext& ctx, Work&& work) {
   respond_command(ctx.call.responder, db_command_result(ctx, std::forward<Work>(work)));
 }
 
-// One statement run to its end, its failure as the store's error.
-[[nodiscard]] inline WriteResult<void> execute(const DbConnection& db, std::string_view sql,
-                                               const std::vector<SqlParam>& params = {}) {
-  auto done = lift(db.execute(sql, params));
-  if (!done) return std::unexpected(std::move(done.error()));
-  return {};
-}
-
-// Runs `write` (returning `WriteResult<void>`) and then `read_back` (returning
-// `WriteResult<Json>`) inside one transaction and answers what `read_back` gives; any failure
-// rolls everything back.
-template <typename Write, typename ReadBack>
-[[nodiscard]] BodyResult in_transaction(const DbConnection& db, Write&& write, ReadBack&& read_back) {
-  auto tx = lift(Transaction::begin(db));
-  if (!tx) return std::unexpected(std::move(tx.error()));
-  if (auto written = std::forward<Write>(write)(); !written) return std::unexpected(std::move(written.error()));
-  WriteResult<Json> row = std::forward<ReadBack>(read_back)();
-  if (!row) return std::unexpected(std::move(row.error()));
-  if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
-  return std::move(*row);
-}
-
 // The body of every command not built yet: a database command first checks the path (so the
 // start-up block answers as it will), then "{name}: not available in this build".
 void not_available_body(CommandContext& ctx);

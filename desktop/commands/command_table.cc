@@ -8,6 +8,8 @@
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
 #include "desktop/commands/list_commands.h"
+#include "desktop/commands/milestone_chart_commands.h"
+#include "desktop/commands/one_time_commands.h"
 #include "desktop/commands/projection_commands.h"
 #include "desktop/commands/sandbox_commands.h"
 #include "desktop/commands/sandbox_list_commands.h"
@@ -107,20 +109,20 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"update_income_adjustment", kAdjIdBody, A::ReadWrite, kStub},
     {"delete_income_adjustment", kAdjId, A::ReadWrite, kStub},
     {"preview_delete", kBody, A::ReadWrite, kStub},
-    {"create_one_time_income", kBody, A::ReadWrite, kStub},
-    {"update_one_time_income", kItemIdBody, A::ReadWrite, kStub},
-    {"delete_one_time_income", kItemId, A::ReadWrite, kStub},
-    {"create_one_time_expense", kBody, A::ReadWrite, kStub},
-    {"update_one_time_expense", kItemIdBody, A::ReadWrite, kStub},
-    {"delete_one_time_expense", kItemId, A::ReadWrite, kStub},
-    {"create_chart", kBody, A::ReadWrite, kStub},
-    {"update_chart", kChartIdBody, A::ReadWrite, kStub},
-    {"delete_chart", kChartId, A::ReadWrite, kStub},
-    {"add_chart_series", kChartIdBody, A::ReadWrite, kStub},
-    {"delete_chart_series", kChartIdSeriesId, A::ReadWrite, kStub},
-    {"create_milestone", kBody, A::ReadWrite, kStub},
-    {"update_milestone", kMilestoneIdBody, A::ReadWrite, kStub},
-    {"delete_milestone", kMilestoneId, A::ReadWrite, kStub},
+    {"create_one_time_income", kBody, A::ReadWrite, create_one_time_income_command},
+    {"update_one_time_income", kItemIdBody, A::ReadWrite, update_one_time_income_command},
+    {"delete_one_time_income", kItemId, A::ReadWrite, delete_one_time_income_command},
+    {"create_one_time_expense", kBody, A::ReadWrite, create_one_time_expense_command},
+    {"update_one_time_expense", kItemIdBody, A::ReadWrite, update_one_time_expense_command},
+    {"delete_one_time_expense", kItemId, A::ReadWrite, delete_one_time_expense_command},
+    {"create_chart", kBody, A::ReadWrite, create_chart_command},
+    {"update_chart", kChartIdBody, A::ReadWrite, update_chart_command},
+    {"delete_chart", kChartId, A::ReadWrite, delete_chart_command},
+    {"add_chart_series", kChartIdBody, A::ReadWrite, add_chart_series_command},
+    {"delete_chart_series", kChartIdSeriesId, A::ReadWrite, delete_chart_series_command},
+    {"create_milestone", kBody, A::ReadWrite, create_milestone_command},
+    {"update_milestone", kMilestoneIdBody, A::ReadWrite, update_milestone_command},
+    {"delete_milestone", kMilestoneId, A::ReadWrite, delete_milestone_command},
     {"create_transfer", kBody, A::ReadWrite, kStub},
     {"update_transfer", kItemIdBody, A::ReadWrite, kStub},
     {"delete_transfer", kItemId, A::ReadWrite, kStub},

@@ -14,6 +14,7 @@
 #include "db-writer/store_helpers.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
+#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -118,7 +119,7 @@ void run_item_write(CommandContext& ctx, size_t body_position, Read&& read, Oper
 void run_item_delete(CommandContext& ctx, std::string_view sql) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     return in_transaction(
-        db, [&] { return execute(db, sql, {ctx.args.i64(kItem), ctx.args.i64(kSandbox)}); },
+        db, [&] { return execute_write(db, sql, {ctx.args.i64(kItem), ctx.args.i64(kSandbox)}); },
         []() -> WriteResult<Json> { return Json(nullptr); });
   });
 }
@@ -163,7 +164,7 @@ WriteResult<void> copy_items(const DbConnection& db, std::string_view table, std
   for (int64_t old_id : *ids) {
     auto new_id = copy_row(db, table, columns, copy_id, old_id);
     if (!new_id) return std::unexpected(std::move(new_id.error()));
-    if (auto moved = execute(db,
+    if (auto moved = execute_write(db,
                              "UPDATE amount_changes SET item_id = ?1 WHERE item_type = ?2 AND item_id = ?3 "
                              "AND sandbox_session_id = ?4",
                              {*new_id, std::string(item_type), old_id, copy_id});
@@ -183,7 +184,7 @@ WriteResult<void> copy_transfers(const DbConnection& db, int64_t source_id, int6
   for (int64_t old_id : *ids) {
     auto new_id = copy_row(db, "transfers", kTransferColumns, copy_id, old_id);
     if (!new_id) return std::unexpected(std::move(new_id.error()));
-    if (auto copied = execute(db,
+    if (auto copied = execute_write(db,
                               "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
                               "sandbox_session_id) SELECT ?1, effective_month, kind, value, one_month, "
                               "sandbox_session_id FROM transfer_changes WHERE transfer_id = ?2 ORDER BY id",
@@ -191,7 +192,7 @@ WriteResult<void> copy_transfers(const DbConnection& db, int64_t source_id, int6
         !copied) {
       return copied;
     }
-    if (auto moved = execute(db,
+    if (auto moved = execute_write(db,
                              "UPDATE transfer_changes SET sandbox_session_id = ?1 WHERE transfer_id = ?2 "
                              "AND sandbox_session_id = ?3",
                              {copy_id, *new_id, source_id});
@@ -204,7 +205,7 @@ WriteResult<void> copy_transfers(const DbConnection& db, int64_t source_id, int6
 
 // Everything `duplicate_sandbox` copies, inside the caller's transaction.
 WriteResult<void> copy_sandbox(const DbConnection& db, int64_t source_id, int64_t copy_id) {
-  if (auto copied = execute(db,
+  if (auto copied = execute_write(db,
                             "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month, "
                             "source, label, sandbox_session_id) SELECT item_type, item_id, effective_month, kind, "
                             "value, one_month, source, label, ?1 FROM amount_changes WHERE sandbox_session_id = ?2 "
@@ -219,7 +220,7 @@ WriteResult<void> copy_sandbox(const DbConnection& db, int64_t source_id, int64_
   if (auto copied = copy_items(db, "bills", kBillColumns, "bill", source_id, copy_id); !copied) return copied;
   if (auto copied = copy_transfers(db, source_id, copy_id); !copied) return copied;
   // The source's changes to live transfers.
-  return execute(db,
+  return execute_write(db,
                  "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
                  "sandbox_session_id) SELECT c.transfer_id, c.effective_month, c.kind, c.value, c.one_month, ?1 "
                  "FROM transfer_changes c JOIN transfers t ON t.id = c.transfer_id "
@@ -258,7 +259,7 @@ void update_sandbox_command(CommandContext& ctx) {
         db,
         [&]() -> WriteResult<void> {
           if (auto found = check_sandbox_exists(db, id); !found) return found;
-          return execute(db,
+          return execute_write(db,
                          "UPDATE sandbox_sessions SET label = COALESCE(?1, label), notes = COALESCE(?2, notes), "
                          "is_archived = COALESCE(?3, is_archived), color = COALESCE(?4, color) WHERE id = ?5",
                          {opt_param(f.label), opt_param(f.notes), opt_param(f.is_archived), opt_param(f.color), id});
@@ -275,12 +276,12 @@ void delete_sandbox_command(CommandContext& ctx) {
         [&]() -> WriteResult<void> {
           if (auto found = check_sandbox_exists(db, id); !found) return found;
           for (std::string_view table : kSandboxTables) {
-            if (auto done = execute(db, "DELETE FROM " + std::string(table) + " WHERE sandbox_session_id = ?1", {id});
+            if (auto done = execute_write(db, "DELETE FROM " + std::string(table) + " WHERE sandbox_session_id = ?1", {id});
                 !done) {
               return done;
             }
           }
-          return execute(db, "DELETE FROM sandbox_sessions WHERE id = ?1", {id});
+          return execute_write(db, "DELETE FROM sandbox_sessions WHERE id = ?1", {id});
         },
         []() -> WriteResult<Json> { return Json(nullptr); });
   });
