@@ -1,7 +1,6 @@
 #include "desktop/shell/prefs.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "db-writer/request.h"
 #include "desktop/commands/command_error.h"
+#include "desktop/platform/keep_aside.h"
 
 namespace tr {
 
@@ -55,26 +55,17 @@ void report(const std::string& line) {
   std::fflush(stderr);
 }
 
-// Moves an oversized file out of the way under a new name beside it, so the next save does not
-// silently replace what may still be worth a look.
-void keep_aside(const std::filesystem::path& path) {
-  std::string aside = path.string() + ".too-large.XXXXXX";
-  int fd = ::mkstemp(aside.data());
-  if (fd < 0) {
-    report("the preferences file " + path.string() + " is larger than " + std::to_string(kMaxPrefsFileBytes) +
-           " bytes and could not be kept aside (" + errno_text(errno) + "); the defaults are used");
+// Moves an oversized file out of the way, so the next save does not silently replace what may
+// still be worth a look.
+void keep_oversized_file_aside(const std::filesystem::path& path) {
+  const std::string what =
+      "the preferences file " + path.string() + " is larger than " + std::to_string(kMaxPrefsFileBytes) + " bytes";
+  auto aside = keep_aside(path, "too-large");
+  if (!aside) {
+    report(what + " and could not be kept aside (" + aside.error() + "); the defaults are used");
     return;
   }
-  ::close(fd);
-  if (::rename(path.c_str(), aside.c_str()) != 0) {
-    int err = errno;
-    ::unlink(aside.c_str());
-    report("the preferences file " + path.string() + " is larger than " + std::to_string(kMaxPrefsFileBytes) +
-           " bytes and could not be kept aside (" + errno_text(err) + "); the defaults are used");
-    return;
-  }
-  report("the preferences file " + path.string() + " is larger than " + std::to_string(kMaxPrefsFileBytes) +
-         " bytes; it was kept as " + aside + " and the defaults are used");
+  report(what + "; it was kept as " + *aside + " and the defaults are used");
 }
 
 // The file's text, or none when it counts as no file. Never blocks on a FIFO or a device and
@@ -99,7 +90,7 @@ std::optional<std::string> read_prefs_file(const std::filesystem::path& path) {
     if (n == 0) return text;
     text.append(buf.data(), static_cast<size_t>(n));
     if (text.size() > kMaxPrefsFileBytes) {
-      keep_aside(path);
+      keep_oversized_file_aside(path);
       return std::nullopt;
     }
   }

@@ -71,8 +71,9 @@ TEST(CreateFreshDb, FailuresGiveTheirTexts) {
   const std::vector<Case> cases = {
       {dir.file("file") + "/sub/plan.db",
        "invalid: could not create the folder " + dir.file("file") + "/sub (Not a directory)"},
-      // A folder in the way of the work file: it cannot be deleted, so the open fails.
-      {dir.file("taken.db"), "sqlite: unable to open database file: " + dir.file("taken.db.creating")},
+      // A folder in the way of the work file: it cannot be deleted, so the work file cannot be made.
+      {dir.file("taken.db"),
+       "invalid: could not create the new database " + dir.file("taken.db.creating") + " (File exists)"},
   };
   for (const auto& c : cases) {
     auto r = create_fresh_db(c.path);
