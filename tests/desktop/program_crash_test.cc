@@ -55,6 +55,15 @@ std::vector<std::string> files_in(const fs::path& dir) {
   return files;
 }
 
+// The files of a data folder that are not SQLite's own: a journal whose header was never written
+// stays beside the database until the next write reuses it, which is SQLite's design, not a
+// leftover.
+std::vector<std::string> files_but_the_journal(const fs::path& dir) {
+  std::vector<std::string> files = files_in(dir);
+  std::erase(files, "tallyroost.db-journal");
+  return files;
+}
+
 // A program sharing one data folder across its restarts.
 struct DataHome {
   test::TempDir dir;
@@ -127,7 +136,8 @@ TEST(ProgramCrash, AKillDuringTheUpgradeOfAnOlderDatabaseLosesNothing) {
     EXPECT_EQ(text_of(copy, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(text_of(copy, "PRAGMA user_version"), "7");
     EXPECT_EQ(pad_summary(copy), kPadSummary);
-    EXPECT_EQ(files_in(home.data_folder()), (std::vector<std::string>{"tallyroost.db", "tallyroost.db.pre-migration.bak"}));
+    EXPECT_EQ(files_but_the_journal(home.data_folder()),
+              (std::vector<std::string>{"tallyroost.db", "tallyroost.db.pre-migration.bak"}));
   }
 }
 
@@ -188,7 +198,7 @@ TEST(ProgramCrash, AKillDuringWritingCommandsKeepsEveryAcknowledgedWrite) {
     EXPECT_TRUE(stored == acknowledged || stored == with_cut_off) << stored.size() << " stored, "
                                                                    << acknowledged.size() << " acknowledged";
     acknowledged = stored;  // the cut-off call counts as it landed
-    EXPECT_EQ(files_in(home.data_folder()), std::vector<std::string>{"tallyroost.db"});
+    EXPECT_EQ(files_but_the_journal(home.data_folder()), std::vector<std::string>{"tallyroost.db"});
   }
   EXPECT_GT(acknowledged.size(), 0u);
 }
