@@ -20,6 +20,7 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
 
 // Sets or clears an environment variable for one test and puts the old value back.
 class EnvVar {
@@ -149,13 +150,6 @@ TEST(OpenDatabaseAtStartup, ProblemsBecomeLines) {
   }
   EXPECT_EQ(test::query_int(stuck, "PRAGMA user_version"), 7);
   EXPECT_FALSE(fs::exists(dir.file("any.db")));
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 TEST(OpenDatabaseAtStartup, AnEmptyFileIsKeptAsideAndReplacedByANewDatabase) {

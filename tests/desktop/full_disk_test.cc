@@ -24,20 +24,8 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using test::files_in;
+using test::bytes_of;
 
 // A tmpfs of `bytes` at a new folder, unmounted when dropped. The harness runs this test in a
 // private mount namespace where it can; elsewhere (or without the right to mount) it skips.

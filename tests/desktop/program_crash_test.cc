@@ -30,6 +30,7 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
 using namespace std::chrono_literals;
 using test::DoorAnswer;
 using test::Program;
@@ -46,13 +47,6 @@ std::string text_of(const fs::path& db, const std::string& sql) {
     return s.get_text(0);
   });
   return v ? *v : "query failed: " + v.error().text();
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 // The files of a data folder that are not SQLite's own: a journal whose header was never written

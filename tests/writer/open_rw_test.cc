@@ -20,6 +20,8 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
+using test::bytes_of;
 
 int64_t int_of(const DbConnection& conn, const std::string& sql) {
   auto r = conn.query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); });
@@ -37,13 +39,6 @@ std::string schema_of(const DbConnection& conn) {
   std::string out;
   for (const auto& r : *rows) out += r + "\n";
   return out;
-}
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // A new database as first-run creation leaves it before its first migration.
@@ -241,13 +236,6 @@ TEST(OpenRw, OpenNeverCreatesAFileAndAcceptsUris) {
   ASSERT_TRUE(conn) << conn.error().text();
   EXPECT_EQ(int_of(*conn, "PRAGMA user_version"), 8);
   EXPECT_EQ(version_of(backup_path(path)), 7);
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 TEST(OpenRw, ACopyThatRunsOutOfRoomLeavesNoWorkFiles) {
