@@ -50,6 +50,8 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 [[nodiscard]] const std::string* text_member(const Json& obj, std::string_view key);
 // The member `key` of `obj` when it is a JSON integer within the signed 64-bit range, else none.
 [[nodiscard]] std::optional<int64_t> i64_member(const Json& obj, std::string_view key);
+// The member `key` of `obj` when it is any JSON number, as a 64-bit real, else none.
+[[nodiscard]] std::optional<double> number_member(const Json& obj, std::string_view key);
 
 // A month from a request as "YYYY-MM-01": Unicode white space trimmed, the year part (before the
 // first hyphen) 4 bytes, the month part (up to a second hyphen or the end) 2 bytes; a day is

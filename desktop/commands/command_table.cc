@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "desktop/commands/bill_commands.h"
+#include "desktop/commands/bill_schedule_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
 #include "desktop/commands/list_commands.h"
@@ -88,12 +89,12 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"delete_spending", kBillIdEntryId, A::ReadWrite, delete_spending_command},
     {"upsert_bill_override", kBillIdMonthNumberBody, A::ReadWrite, upsert_bill_override_command},
     {"delete_bill_override", kBillIdMonthNumber, A::ReadWrite, delete_bill_override_command},
-    {"create_bill_schedule", kBody, A::ReadWrite, kStub},
-    {"update_bill_schedule", kEntryIdBody, A::ReadWrite, kStub},
-    {"delete_bill_schedule", kEntryId, A::ReadWrite, kStub},
-    {"set_bill_usual_amount", kBody, A::ReadWrite, kStub},
-    {"set_month_override", kBody, A::ReadWrite, kStub},
-    {"preview_bill_change", kBody, A::ReadWrite, kStub},
+    {"create_bill_schedule", kBody, A::ReadWrite, create_bill_schedule_command},
+    {"update_bill_schedule", kEntryIdBody, A::ReadWrite, update_bill_schedule_command},
+    {"delete_bill_schedule", kEntryId, A::ReadWrite, delete_bill_schedule_command},
+    {"set_bill_usual_amount", kBody, A::ReadWrite, set_bill_usual_amount_command},
+    {"set_month_override", kBody, A::ReadWrite, set_month_override_command},
+    {"preview_bill_change", kBody, A::ReadWrite, preview_bill_change_command},
     {"mark_complete", kMarkComplete, A::ReadWrite, mark_complete_command},
     {"mark_incomplete", kMarkIncomplete, A::ReadWrite, mark_incomplete_command},
     {"create_income_stream", kBody, A::ReadWrite, kStub},
