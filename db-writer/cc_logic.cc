@@ -35,7 +35,8 @@ WriteResult<void> drop_strategy_naming(const DbConnection& conn, int64_t account
   }
   auto listed = id_list_contains(parse_id_list_json(*stored), account_id);
   if (!listed || !*listed) return {};
-  if (auto done = conn.execute("DELETE FROM strategy_config"); !done) return std::unexpected(WriteError::sqlite(done.error()));
+  if (auto done = conn.execute("DELETE FROM strategy_config"); !done)
+    return std::unexpected(WriteError::sqlite(done.error()));
   return {};
 }
 
@@ -50,8 +51,8 @@ WriteResult<Json> set_card_payment_mode(const DbConnection& conn, int64_t accoun
   if (!type) return std::unexpected(not_found(item_name::kAccount, account_id));
   const bool is_card = *type == "credit_card";
   if (!is_card && *type != "line_of_credit") {
-    return std::unexpected(invalid_input("account " + std::to_string(account_id) +
-                                         " is not a revolving account (type: " + *type + ")"));
+    return std::unexpected(
+        invalid_input("account " + std::to_string(account_id) + " is not a revolving account (type: " + *type + ")"));
   }
   if (!accepts(is_card ? std::span<const std::string_view>(kCardModes) : kCreditLineModes, request.mode)) {
     return std::unexpected(invalid_input("mode '" + request.mode + "' is not valid for a " + *type));

@@ -190,8 +190,7 @@ WriteResult<Json> edit_account(const DbConnection& db, int64_t id, const Account
        opt_param(f.interest_rate), opt_param(f.cc_monthly_payment), opt_param(f.is_active), opt_param(f.sort_order),
        opt_param(f.notes), opt_param(f.cc_closing_day), opt_param(f.cc_payment_day),
        opt_param(f.cc_payment_account_id.value), opt_param(f.cc_is_autopay), opt_param(f.cc_payment_type),
-       opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type), id,
-       flag_param(f.cc_payment_account_id.present)}));
+       opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type), id, flag_param(f.cc_payment_account_id.present)}));
   if (!updated) return std::unexpected(std::move(updated.error()));
   if (auto bill = follow_payment_bill(db, id, f); !bill) return std::unexpected(std::move(bill.error()));
   auto account = account_json(db, id);
@@ -203,7 +202,8 @@ WriteResult<Json> edit_account(const DbConnection& db, int64_t id, const Account
 // The balance that `update_balance` records: posted plus pending when a posted balance is given,
 // else the current balance, else 0.
 double new_balance(const Json& body) {
-  if (auto posted = body_number(body, "posted_balance")) return *posted + body_number(body, "pending_amount").value_or(0);
+  if (auto posted = body_number(body, "posted_balance"))
+    return *posted + body_number(body, "pending_amount").value_or(0);
   return body_number(body, "current_balance").value_or(0.0);
 }
 
@@ -229,8 +229,8 @@ std::string check_month() { return current_month_text().substr(0, 7); }
 
 // "\"{name}\" can't {what} yet.", or "\"This account\" …" when the check has no name.
 WriteError refusal(const Json& refs, std::string_view what) {
-  const std::string name = refs.contains("name") && refs["name"].is_string() ? refs["name"].get<std::string>()
-                                                                               : "This account";
+  const std::string name =
+      refs.contains("name") && refs["name"].is_string() ? refs["name"].get<std::string>() : "This account";
   return invalid_input("\"" + name + "\" can't " + std::string(what) + " yet.");
 }
 
@@ -312,8 +312,8 @@ void close_account_command(CommandContext& ctx) {
 }
 
 void reopen_account_command(CommandContext& ctx) {
-  run_db_command(ctx,
-                 [&](DbConnection& db) -> BodyResult { return answer_null(set_account_open(db, ctx.args.i64(kId), true)); });
+  run_db_command(
+      ctx, [&](DbConnection& db) -> BodyResult { return answer_null(set_account_open(db, ctx.args.i64(kId), true)); });
 }
 
 }  // namespace tr

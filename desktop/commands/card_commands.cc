@@ -43,14 +43,14 @@ WriteResult<int64_t> statement_bill(const DbConnection& db, int64_t account_id) 
     std::string type;
     std::optional<std::string> mode;
   };
-  auto card = read_row_or_not_found(db, "SELECT type, cc_payment_type FROM accounts WHERE id = ?1",
-                                    item_name::kAccount, account_id, [](const Statement& s) -> SqlResult<Card> {
-                             auto type = s.get_text(0);
-                             if (!type) return std::unexpected(type.error());
-                             auto mode = s.get_opt_text(1);
-                             if (!mode) return std::unexpected(mode.error());
-                             return Card{std::move(*type), std::move(*mode)};
-                           });
+  auto card = read_row_or_not_found(db, "SELECT type, cc_payment_type FROM accounts WHERE id = ?1", item_name::kAccount,
+                                    account_id, [](const Statement& s) -> SqlResult<Card> {
+                                      auto type = s.get_text(0);
+                                      if (!type) return std::unexpected(type.error());
+                                      auto mode = s.get_opt_text(1);
+                                      if (!mode) return std::unexpected(mode.error());
+                                      return Card{std::move(*type), std::move(*mode)};
+                                    });
   if (!card) return std::unexpected(std::move(card.error()));
   if (card->type != "credit_card" || card->mode != "full") {
     return std::unexpected(invalid_input("statement settlement applies only to pay-in-full credit cards"));
@@ -107,7 +107,8 @@ WriteResult<Json> save_statement_window(const DbConnection& db, int64_t account_
     auto stands = bill_change_exists_at(db, *bill, month);
     if (!stands) return std::unexpected(std::move(stands.error()));
     if (*stands) {
-      if (auto ended = resume_where_set_governs(db, *bill, month, entries); !ended) return std::unexpected(ended.error());
+      if (auto ended = resume_where_set_governs(db, *bill, month, entries); !ended)
+        return std::unexpected(ended.error());
     }
   }
   // No permanent amount set earlier runs on past the statement months.
@@ -132,7 +133,8 @@ WriteResult<Json> save_statement_window(const DbConnection& db, int64_t account_
 WriteResult<Json> read_statement_window(const DbConnection& db, int64_t account_id) {
   auto bill = card_payment_bill_id(db, account_id);
   if (!bill) return std::unexpected(std::move(bill.error()));
-  if (!*bill) return Json{{"bill_id", nullptr}, {"paid_this_month", false}, {"m1_amount", nullptr}, {"m2_amount", nullptr}};
+  if (!*bill)
+    return Json{{"bill_id", nullptr}, {"paid_this_month", false}, {"m1_amount", nullptr}, {"m2_amount", nullptr}};
   const std::string m0 = current_month_text();
   auto paid = lift(db.query_row(
       "SELECT EXISTS(SELECT 1 FROM event_completions WHERE event_type = 'bill' AND event_id = ?1 AND month = ?2 AND "
@@ -143,7 +145,9 @@ WriteResult<Json> read_statement_window(const DbConnection& db, int64_t account_
   if (!m1) return std::unexpected(std::move(m1.error()));
   auto m2 = statement_set_amount(db, **bill, next_month_text(m0));
   if (!m2) return std::unexpected(std::move(m2.error()));
-  return Json{{"bill_id", **bill}, {"paid_this_month", *paid}, {"m1_amount", amount_json(*m1)},
+  return Json{{"bill_id", **bill},
+              {"paid_this_month", *paid},
+              {"m1_amount", amount_json(*m1)},
               {"m2_amount", amount_json(*m2)}};
 }
 
@@ -170,14 +174,14 @@ WriteResult<Json> set_up_autopay_bill(const DbConnection& db, int64_t account_id
   if (!tx) return std::unexpected(std::move(tx.error()));
   auto card = read_row_or_not_found(db, "SELECT type, cc_is_autopay, cc_payment_account_id FROM accounts WHERE id = ?1",
                                     item_name::kAccount, account_id, [](const Statement& s) -> SqlResult<Card> {
-                             auto type = s.get_text(0);
-                             if (!type) return std::unexpected(type.error());
-                             auto autopay = s.get_i64(1);
-                             if (!autopay) return std::unexpected(autopay.error());
-                             auto from = s.get_opt_i64(2);
-                             if (!from) return std::unexpected(from.error());
-                             return Card{std::move(*type), *autopay, *from};
-                           });
+                                      auto type = s.get_text(0);
+                                      if (!type) return std::unexpected(type.error());
+                                      auto autopay = s.get_i64(1);
+                                      if (!autopay) return std::unexpected(autopay.error());
+                                      auto from = s.get_opt_i64(2);
+                                      if (!from) return std::unexpected(from.error());
+                                      return Card{std::move(*type), *autopay, *from};
+                                    });
   if (!card) return std::unexpected(std::move(card.error()));
   if (card->type != "credit_card") return std::unexpected(invalid_input("Account is not a credit card"));
   if (card->autopay == 0) return std::unexpected(invalid_input("CCPIF not enabled on this account"));
@@ -216,7 +220,8 @@ void set_statement_window_command(CommandContext& ctx) {
 }
 
 void get_statement_window_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return answer(read_statement_window(db, ctx.args.i64(kId))); });
+  run_db_command(ctx,
+                 [&](DbConnection& db) -> BodyResult { return answer(read_statement_window(db, ctx.args.i64(kId))); });
 }
 
 void toggle_bill_lock_command(CommandContext& ctx) {
@@ -224,7 +229,8 @@ void toggle_bill_lock_command(CommandContext& ctx) {
 }
 
 void ccpif_setup_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return answer(set_up_autopay_bill(db, ctx.args.i64(kId))); });
+  run_db_command(ctx,
+                 [&](DbConnection& db) -> BodyResult { return answer(set_up_autopay_bill(db, ctx.args.i64(kId))); });
 }
 
 }  // namespace tr

@@ -26,9 +26,10 @@ class AccountCommandsTest : public test::CommandTest {
     const std::string where = " FROM bills WHERE pay_to_account_id = " + std::to_string(id) +
                               " AND parent_account_id = " + std::to_string(id);
     if (count("bills WHERE pay_to_account_id = " + std::to_string(id)) == "0") return "none";
-    return text_of("SELECT label || '|' || default_amount || '|' || start_month || '|' || "
-                   "quote(pay_from_account_id) || '|' || is_active" +
-                   where);
+    return text_of(
+        "SELECT label || '|' || default_amount || '|' || start_month || '|' || "
+        "quote(pay_from_account_id) || '|' || is_active" +
+        where);
   }
 };
 
@@ -79,8 +80,13 @@ TEST_F(AccountCommandsTest, APercentageRateIsStoredAsAFractionOnCreateOnly) {
     double given;
     double stored;
   };
-  for (const Case& c : std::vector<Case>{{24.99, 0.2499}, {19.99, 0.1999}, {1, 0.01}, {0.5, 0.5}, {0.2499, 0.2499},
-                                         {100, 1}, {3.123456789, 0.03123457}}) {
+  for (const Case& c : std::vector<Case>{{24.99, 0.2499},
+                                         {19.99, 0.1999},
+                                         {1, 0.01},
+                                         {0.5, 0.5},
+                                         {0.2499, 0.2499},
+                                         {100, 1},
+                                         {3.123456789, 0.03123457}}) {
     EXPECT_EQ(create({{"name", "Card"}, {"interest_rate", c.given}})["interest_rate"], c.stored) << c.given;
   }
   const int64_t id = create_id({{"name", "Card"}, {"type", "credit_card"}});
@@ -151,8 +157,7 @@ TEST_F(AccountCommandsTest, UpdateKeepsWhatItIsNotGivenAndRefusesATypeChange) {
             p + "an account's type can't be changed after it's created (credit_card \u2192 checking); create a new "
                 "account instead");
   EXPECT_EQ(error_detail("update_account", {{"accountId", card}, {"body", {{"current_balance", -0.01}}}}), p + kCredit);
-  EXPECT_EQ(error_detail("update_account", {{"accountId", 99}, {"body", Json::object()}}),
-            p + "account 99 not found");
+  EXPECT_EQ(error_detail("update_account", {{"accountId", 99}, {"body", Json::object()}}), p + "account 99 not found");
   EXPECT_EQ(error_detail("update_account", {{"accountId", card}, {"body", {{"cc_payment_type", "weekly"}}}}),
             "update_account: sqlite: CHECK constraint failed: cc_payment_type IN ('full', 'fixed', 'minimum')");
   EXPECT_EQ(text_of("SELECT name FROM accounts WHERE id = " + std::to_string(card)), "Visa Gold");
@@ -204,8 +209,10 @@ TEST_F(AccountCommandsTest, DeleteRefusesWhileTheAccountHoldsMoneyIsTheDefaultOr
   const int64_t card = create_id({{"name", "Visa"}, {"type", "credit_card"}, {"cc_payment_account_id", fallback}});
   sql("UPDATE user_settings SET default_account_id = " + std::to_string(fallback) + ";");
   sql("INSERT INTO bills (label, default_amount, start_month, pay_from_account_id) VALUES ('Rent', 900, "
-      "'2020-01-01', " + std::to_string(used) + ");");
-  for (auto [id, name] : std::vector<std::pair<int64_t, std::string>>{{rich, "Rich"}, {fallback, "Main"}, {used, "Used"}}) {
+      "'2020-01-01', " +
+      std::to_string(used) + ");");
+  for (auto [id, name] :
+       std::vector<std::pair<int64_t, std::string>>{{rich, "Rich"}, {fallback, "Main"}, {used, "Used"}}) {
     EXPECT_EQ(error_detail("delete_account", {{"accountId", id}}),
               "delete_account: invalid: \"" + name + "\" can't be deleted yet.");
   }
@@ -252,7 +259,8 @@ TEST_F(AccountCommandsTest, ClosingACardSwitchesItsBillsOffAndReopeningOn) {
   // The sandbox bill pays into the card but is not its own payment bill, so it is a use.
   ASSERT_EQ(check["uses"].size(), 1u);
   EXPECT_EQ(check["uses"][0]["scenario"], "Try");
-  EXPECT_EQ(error_detail("close_account", {{"accountId", card}}), "close_account: invalid: \"Visa\" can't be closed yet.");
+  EXPECT_EQ(error_detail("close_account", {{"accountId", card}}),
+            "close_account: invalid: \"Visa\" can't be closed yet.");
   EXPECT_EQ(text_of("SELECT is_active FROM accounts WHERE id = " + std::to_string(card)), "1");
   sql("DELETE FROM bills WHERE sandbox_session_id IS NOT NULL;");
 
@@ -273,9 +281,11 @@ TEST_F(AccountCommandsTest, TheDefaultAndMissingAccountsCannotClose) {
   const int64_t main = create_id({{"name", "Main"}});
   sql("UPDATE user_settings SET default_account_id = " + std::to_string(main) + ";");
   EXPECT_EQ(ok("close_account_check", {{"accountId", main}})["is_default"], true);
-  EXPECT_EQ(error_detail("close_account", {{"accountId", main}}), "close_account: invalid: \"Main\" can't be closed yet.");
+  EXPECT_EQ(error_detail("close_account", {{"accountId", main}}),
+            "close_account: invalid: \"Main\" can't be closed yet.");
   EXPECT_EQ(text_of("SELECT is_active FROM accounts"), "1");
-  EXPECT_EQ(error_detail("close_account_check", {{"accountId", 99}}), "close_account_check: invalid: account 99 not found");
+  EXPECT_EQ(error_detail("close_account_check", {{"accountId", 99}}),
+            "close_account_check: invalid: account 99 not found");
   EXPECT_EQ(error_detail("close_account", {{"accountId", 99}}), "close_account: invalid: account 99 not found");
   EXPECT_EQ(error_detail("reopen_account", {{"accountId", 99}}), "reopen_account: invalid: account 99 not found");
   EXPECT_EQ(ok("reopen_account", {{"accountId", main}}), nullptr);  // already open

@@ -37,10 +37,11 @@ class CardCommandsTest : public test::CommandTest {
   }
   // The live changes of a bill as "month|kind|value|one_month|source", by month.
   std::string changes_of(int64_t bill) {
-    return text_of("SELECT group_concat(r, ',') FROM (SELECT effective_month || '|' || kind || '|' || "
-                   "coalesce(value, 'NULL') || '|' || one_month || '|' || source AS r FROM amount_changes WHERE "
-                   "item_type = 'bill' AND item_id = " +
-                   std::to_string(bill) + " ORDER BY effective_month, one_month)");
+    return text_of(
+        "SELECT group_concat(r, ',') FROM (SELECT effective_month || '|' || kind || '|' || "
+        "coalesce(value, 'NULL') || '|' || one_month || '|' || source AS r FROM amount_changes WHERE "
+        "item_type = 'bill' AND item_id = " +
+        std::to_string(bill) + " ORDER BY effective_month, one_month)");
   }
   Json window(int64_t account, Json body) {
     return ok("set_statement_window", {{"accountId", account}, {"body", std::move(body)}});
@@ -64,7 +65,9 @@ TEST_F(CardCommandsTest, ModeSwitchRefusals) {
            {99, {{"mode", "full"}}, "cc_set_mode: invalid: account 99 not found"},
            {1, {{"mode", "full"}}, "cc_set_mode: invalid: account 1 is not a revolving account (type: checking)"},
            {3, {{"mode", "minimum"}}, "cc_set_mode: invalid: mode 'minimum' is not valid for a line_of_credit"},
-           {2, {{"mode", "interest_only"}}, "cc_set_mode: invalid: mode 'interest_only' is not valid for a credit_card"},
+           {2,
+            {{"mode", "interest_only"}},
+            "cc_set_mode: invalid: mode 'interest_only' is not valid for a credit_card"},
        }) {
     EXPECT_EQ(error_detail("cc_set_mode", {{"accountId", c.account}, {"body", c.body}}), c.answer) << c.body.dump();
   }
@@ -75,19 +78,22 @@ TEST_F(CardCommandsTest, ModeSwitchAsksBeforeRemovingScheduledPayments) {
   const std::string before = changes_of(10);
   // Only JSON true confirms.
   for (const Json& confirm : {Json(false), Json("true"), Json(1)}) {
-    Answer a = invoke("cc_set_mode", {{"accountId", 2},
-                                      {"body", {{"mode", "fixed"}, {"fixed_amount", 120}, {"confirm_wipe_schedule", confirm}}}});
+    Answer a = invoke(
+        "cc_set_mode",
+        {{"accountId", 2}, {"body", {{"mode", "fixed"}, {"fixed_amount", 120}, {"confirm_wipe_schedule", confirm}}}});
     ASSERT_EQ(a.kind, Answer::Kind::Rejected);
     EXPECT_EQ(test::answer_json(a),
               (Json{{"code", "confirm_required"},
-                    {"detail", "cc_set_mode: invalid: confirm_required: 2 scheduled payment change(s) will be removed "
-                               "by this mode switch"}}));
+                    {"detail",
+                     "cc_set_mode: invalid: confirm_required: 2 scheduled payment change(s) will be removed "
+                     "by this mode switch"}}));
   }
   EXPECT_EQ(changes_of(10), before);
   EXPECT_EQ(text_of("SELECT cc_payment_type || coalesce(cc_fixed_amount, '-') FROM accounts WHERE id = 2"), "full-");
 
-  Json account = ok("cc_set_mode", {{"accountId", 2},
-                                    {"body", {{"mode", "fixed"}, {"fixed_amount", 120}, {"confirm_wipe_schedule", true}}}});
+  Json account =
+      ok("cc_set_mode",
+         {{"accountId", 2}, {"body", {{"mode", "fixed"}, {"fixed_amount", 120}, {"confirm_wipe_schedule", true}}}});
   EXPECT_EQ(account["cc_payment_type"], "fixed");
   EXPECT_EQ(account["cc_fixed_amount"], 120.0);
   EXPECT_EQ(changes_of(10), "NULL");
@@ -134,10 +140,14 @@ TEST_F(CardCommandsTest, StatementWindowWritesTheMonthsAndEndsAnEarlierAmount) {
     std::string left;
   };
   const std::vector<Case> cases = {
-      {"this month's amount; nothing to end", "", {{"m1_amount", 200}},
-       Json::array({{{"month", kM0}, {"amount", 200.0}}}), kM0 + "|set|200.0|1|statement"},
+      {"this month's amount; nothing to end",
+       "",
+       {{"m1_amount", 200}},
+       Json::array({{{"month", kM0}, {"amount", 200.0}}}),
+       kM0 + "|set|200.0|1|statement"},
       {"only next month's amount, an earlier amount ended after it",
-       "(10, '" + kBefore + "', 'set', 100, 0, 'user')", {{"m2_amount", 300}},
+       "(10, '" + kBefore + "', 'set', 100, 0, 'user')",
+       {{"m2_amount", 300}},
        Json::array({{{"month", kM1}, {"amount", 300.0}}, {{"month", kM2}, {"amount", nullptr}}}),
        kBefore + "|set|100.0|0|user," + kM1 + "|set|300.0|1|statement," + kM2 + "|resume|NULL|0|statement"},
       {"both months replace their one-month amounts",
@@ -221,7 +231,8 @@ TEST_F(CardCommandsTest, CcpifSetupChecksTheCardThenKeepsOrMakesItsPaymentBill) 
   Json made = ok("ccpif_setup", {{"accountId", 5}, {"body", Json::object()}});
   const int64_t bill = made["bill_ids"][0].get<int64_t>();
   EXPECT_EQ(text_of("SELECT label || '|' || default_amount || '|' || start_month || '|' || pay_from_account_id "
-                    "FROM bills WHERE id = " + std::to_string(bill)),
+                    "FROM bills WHERE id = " +
+                    std::to_string(bill)),
             "Amex payment|0.0|" + kM0 + "|1");
 }
 

@@ -68,35 +68,52 @@ TEST_F(AccountReferencesTest, UsesAreTheItemsStillAheadThatReferToTheAccount) {
     std::vector<std::string> uses;
   };
   const std::vector<Case> cases = {
-      {"a running bill paid from it", bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL"), 1,
+      {"a running bill paid from it",
+       bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL"),
+       1,
        {"Rent|bill|paid_from|null|null"}},
       {"a bill that ended last month", bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-05-01'"), 1, {}},
       {"an inactive bill", bill(10, "Rent", "1, NULL, NULL, 0, NULL, 0, NULL"), 1, {}},
       {"a monthly bill ending this month and paid",
-       bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-06-01'") + completion("bill", 10), 1, {}},
-      {"a monthly bill ending this month, unpaid", bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-06-01'"),
-       1, {"Rent|bill|paid_from|null|null"}},
+       bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-06-01'") + completion("bill", 10),
+       1,
+       {}},
+      {"a monthly bill ending this month, unpaid",
+       bill(10, "Rent", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-06-01'"),
+       1,
+       {"Rent|bill|paid_from|null|null"}},
       {"a two-weekly bill ending this month still counts when paid",
-       bill(10, "Gym", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-06-01'", "every_2_weeks") + completion("bill", 10), 1,
+       bill(10, "Gym", "1, NULL, NULL, 0, NULL, 1, NULL", "'2030-06-01'", "every_2_weeks") + completion("bill", 10),
+       1,
        {"Gym|bill|paid_from|null|null"}},
       {"paid to a savings goal, and spending on it",
        bill(10, "Goal", "NULL, 3, NULL, 0, NULL, 1, NULL") + bill(11, "Groceries", "NULL, NULL, 3, 0, NULL, 1, NULL"),
-       3, {"Goal|bill|paid_to|null|null", "Groceries|bill|spending_on|null|null"}},
-      {"a card's own payment bill is not a use of the card", bill(10, "Visa payment", "1, 2, 2, 0, NULL, 1, NULL"), 2,
+       3,
+       {"Goal|bill|paid_to|null|null", "Groceries|bill|spending_on|null|null"}},
+      {"a card's own payment bill is not a use of the card",
+       bill(10, "Visa payment", "1, 2, 2, 0, NULL, 1, NULL"),
+       2,
        {}},
-      {"but it is a use of the account paying it", bill(10, "Visa payment", "1, 2, 2, 0, NULL, 1, NULL"), 1,
+      {"but it is a use of the account paying it",
+       bill(10, "Visa payment", "1, 2, 2, 0, NULL, 1, NULL"),
+       1,
        {"Visa payment|bill|paid_from|null|null"}},
-      {"a bill of another parent paying the card is", bill(10, "Extra", "NULL, 2, 3, 0, NULL, 1, NULL"), 2,
+      {"a bill of another parent paying the card is",
+       bill(10, "Extra", "NULL, 2, 3, 0, NULL, 1, NULL"),
+       2,
        {"Extra|bill|paid_to|null|null"}},
       {"bills generated from the account are not uses", bill(10, "Auto", "1, 2, NULL, 1, 1, 1, NULL"), 1, {}},
-      {"a sandbox bill names its sandbox", bill(10, "Flat", "1, NULL, NULL, 0, NULL, 1, 1"), 1,
+      {"a sandbox bill names its sandbox",
+       bill(10, "Flat", "1, NULL, NULL, 0, NULL, 1, 1"),
+       1,
        {"Flat|bill|paid_from|null|Move abroad"}},
       {"income: weekly ending this month counts even when received, monthly does not",
        "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, pay_anchor_date, start_month, "
        "end_month, deposit_account_id) VALUES (20, 1, 'Wages', 100, 'weekly', '2030-01-04', '2030-01-01', "
        "'2030-06-01', 1), (21, 1, 'Bonus', 100, 'monthly', NULL, '2030-01-01', '2030-06-01', 1);" +
            completion("income", 20, "2030-06-01", 1) + completion("income", 21),
-       1, {"Wages|income|paid_into|null|null"}},
+       1,
+       {"Wages|income|paid_into|null|null"}},
       {"one-time items: ahead, this month unpaid; not this month paid or last month",
        "INSERT INTO one_time_income (id, label, amount, planned_month, deposit_account_id) VALUES "
        "(30, 'Gift', 5, '2030-07-01', 1), (31, 'Refund', 5, '2030-06-01', 1), (32, 'Old', 5, '2030-05-01', 1), "
@@ -114,7 +131,8 @@ TEST_F(AccountReferencesTest, UsesAreTheItemsStillAheadThatReferToTheAccount) {
        "(52, 'Done', 1, 3, 'once', 'fixed', 10, '2030-06-01', '2030-06-01'), "
        "(53, 'Ending', 1, 3, 'monthly', 'fixed', 10, '2030-01-01', '2030-06-01');" +
            completion("transfer", 52) + completion("transfer", 53),
-       1, {"Top up|transfer|out_of|2030-08-01|null", "Save|transfer|into|null|null"}},
+       1,
+       {"Top up|transfer|out_of|2030-08-01|null", "Save|transfer|into|null|null"}},
   };
   for (const Case& c : cases) {
     Json r = refs(c.plan, c.account);
@@ -129,8 +147,8 @@ TEST_F(AccountReferencesTest, MoneyIsABalanceThatRoundsToACent) {
     double balance;
     bool money;
   };
-  for (const Case& c : std::vector<Case>{{0, false}, {0.004, false}, {-0.004, false}, {0.005, true}, {-0.005, true},
-                                         {250, true}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, false}, {0.004, false}, {-0.004, false}, {0.005, true}, {-0.005, true}, {250, true}}) {
     Json r = refs("UPDATE accounts SET current_balance = " + std::to_string(c.balance) + " WHERE id = 3;", 3);
     EXPECT_EQ(r["has_money"], c.money) << c.balance;
     EXPECT_EQ(r["can_close"], !c.money) << c.balance;

@@ -111,8 +111,11 @@ TEST_F(AccountRowsTest, StatementSetAmountPrefersTheOneMonthChange) {
     const char* month;
     std::optional<double> amount;
   };
-  for (const Case& c : std::vector<Case>{{"2030-03-01", 80.0}, {"2030-04-01", 100.0}, {"2030-05-01", std::nullopt},
-                                         {"2030-03", std::nullopt}, {"2030-06-01", std::nullopt}}) {
+  for (const Case& c : std::vector<Case>{{"2030-03-01", 80.0},
+                                         {"2030-04-01", 100.0},
+                                         {"2030-05-01", std::nullopt},
+                                         {"2030-03", std::nullopt},
+                                         {"2030-06-01", std::nullopt}}) {
     auto v = statement_set_amount(db_, 4, c.month);
     ASSERT_TRUE(v) << c.month << ": " << v.error().text();
     EXPECT_EQ(*v, c.amount) << c.month;

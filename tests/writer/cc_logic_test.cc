@@ -36,23 +36,27 @@ class CardModeTest : public ::testing::Test {
   }
 
   std::string mode_of(int64_t id) {
-    auto rows = text_rows(db_, "SELECT cc_payment_type || '|' || coalesce(loc_payment_type, 'NULL') || '|' || "
-                               "coalesce(cc_fixed_amount, 'NULL') FROM accounts WHERE id = " +
-                                   std::to_string(id));
+    auto rows = text_rows(db_,
+                          "SELECT cc_payment_type || '|' || coalesce(loc_payment_type, 'NULL') || '|' || "
+                          "coalesce(cc_fixed_amount, 'NULL') FROM accounts WHERE id = " +
+                              std::to_string(id));
     return rows.empty() ? "" : rows[0];
   }
   std::vector<std::string> changes_of(int64_t bill) {
-    return text_rows(db_, "SELECT effective_month || '|' || kind || '|' || coalesce(value, 'NULL') || '|' || "
-                          "one_month || '|' || source FROM amount_changes WHERE item_type = 'bill' AND item_id = " +
-                              std::to_string(bill) + " ORDER BY effective_month, one_month");
+    return text_rows(db_,
+                     "SELECT effective_month || '|' || kind || '|' || coalesce(value, 'NULL') || '|' || "
+                     "one_month || '|' || source FROM amount_changes WHERE item_type = 'bill' AND item_id = " +
+                         std::to_string(bill) + " ORDER BY effective_month, one_month");
   }
   std::string strategy() {
     auto rows = text_rows(db_, "SELECT attack_order FROM strategy_config");
     return rows.empty() ? "none" : rows[0];
   }
   void store_strategy(const std::string& order) {
-    test::run_sql(db_, "DELETE FROM strategy_config; INSERT INTO strategy_config (id, attack_order, applied_at) "
-                       "VALUES (1, '" + order + "', '2025-01-01');");
+    test::run_sql(db_,
+                  "DELETE FROM strategy_config; INSERT INTO strategy_config (id, attack_order, applied_at) "
+                  "VALUES (1, '" +
+                      order + "', '2025-01-01');");
   }
 
   test::TempDir dir_;
@@ -83,9 +87,13 @@ TEST_F(CardModeTest, RefusalsNameTheAccountTheModeAndTheType) {
 }
 
 TEST_F(CardModeTest, ScheduledAmountsNeedConfirmationThenGoWithAResumeWhereAnEarlierSetGoverned) {
-  test::run_sql(db_, "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
-                     "('bill', 20, '" + kBefore + "', 'set', 60, 0), ('bill', 20, '" + kM0 + "', 'set', 70, 1), "
-                     "('bill', 20, '" + kM1 + "', 'set', 90, 0);");
+  test::run_sql(db_,
+                "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
+                "('bill', 20, '" +
+                    kBefore + "', 'set', 60, 0), ('bill', 20, '" + kM0 +
+                    "', 'set', 70, 1), "
+                    "('bill', 20, '" +
+                    kM1 + "', 'set', 90, 0);");
   store_strategy("[9]");
   const std::vector<std::string> before = changes_of(20);
 
@@ -106,12 +114,15 @@ TEST_F(CardModeTest, ScheduledAmountsNeedConfirmationThenGoWithAResumeWhereAnEar
 }
 
 TEST_F(CardModeTest, EarlierSetsAloneNeedNoConfirmation) {
-  test::run_sql(db_, "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
-                     "('bill', 21, '" + kBefore + "', 'set', 60, 0);");
+  test::run_sql(db_,
+                "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
+                "('bill', 21, '" +
+                    kBefore + "', 'set', 60, 0);");
   auto r = set_card_payment_mode(db_, 5, CardModeRequest{"fixed", 120.0, false});
   ASSERT_TRUE(r) << r.error().text();
   EXPECT_EQ(mode_of(5), "full|fixed|120.0");
-  EXPECT_EQ(text_rows(db_, "SELECT CAST(default_amount AS TEXT) FROM bills WHERE id = 21"), std::vector<std::string>{"120.0"});
+  EXPECT_EQ(text_rows(db_, "SELECT CAST(default_amount AS TEXT) FROM bills WHERE id = 21"),
+            std::vector<std::string>{"120.0"});
   EXPECT_EQ(changes_of(21), (std::vector<std::string>{kBefore + "|set|60.0|0|user", kM0 + "|resume|NULL|0|system"}));
 }
 
@@ -119,7 +130,8 @@ TEST_F(CardModeTest, ACardWithoutAPaymentBillSwitchesWithoutAQuestion) {
   auto fixed = set_card_payment_mode(db_, 6, CardModeRequest{"fixed", 120.0, false});
   ASSERT_TRUE(fixed) << fixed.error().text();
   EXPECT_EQ(mode_of(6), "fixed|NULL|120.0");
-  EXPECT_EQ(text_rows(db_, "SELECT CAST(count(*) AS TEXT) FROM bills WHERE pay_to_account_id = 6"), std::vector<std::string>{"0"});
+  EXPECT_EQ(text_rows(db_, "SELECT CAST(count(*) AS TEXT) FROM bills WHERE pay_to_account_id = 6"),
+            std::vector<std::string>{"0"});
   // "fixed" without an amount keeps the stored one; another mode never touches it.
   ASSERT_TRUE(set_card_payment_mode(db_, 6, CardModeRequest{"fixed", std::nullopt, false}));
   EXPECT_EQ(mode_of(6), "fixed|NULL|120.0");

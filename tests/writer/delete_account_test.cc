@@ -72,14 +72,14 @@ TEST_F(DeleteAccountTest, TheAttackOrderLosesEveryMentionOfTheAccount) {
     int64_t account;
     std::string left;
   };
-  for (const Case& c : std::vector<Case>{{"[4,9,4]", 4, "[9]"},
-                                         {"[9]", 9, "none"},
-                                         {"[9,4]", 3, "[9,4]"},
-                                         {"[4,\"x\"]", 4, "[4,\"x\"]"}}) {
+  for (const Case& c : std::vector<Case>{
+           {"[4,9,4]", 4, "[9]"}, {"[9]", 9, "none"}, {"[9,4]", 3, "[9,4]"}, {"[4,\"x\"]", 4, "[4,\"x\"]"}}) {
     test::TempDir dir;
     DbConnection db = test::open_v8_db(dir.file("t.db"));
-    test::run_sql(db, std::string(kPlan) + "DELETE FROM transfers; INSERT INTO strategy_config (id, attack_order, "
-                                           "applied_at) VALUES (1, '" + c.order + "', '2025-01-01');");
+    test::run_sql(db, std::string(kPlan) +
+                          "DELETE FROM transfers; INSERT INTO strategy_config (id, attack_order, "
+                          "applied_at) VALUES (1, '" +
+                          c.order + "', '2025-01-01');");
     auto r = delete_account_cascade(db, c.account);
     ASSERT_TRUE(r) << c.order << ": " << r.error().text();
     auto left = text_rows(db, "SELECT attack_order FROM strategy_config");
