@@ -234,16 +234,13 @@ WriteError refusal(const Json& refs, std::string_view what) {
   return invalid_input("\"" + name + "\" can't " + std::string(what) + " yet.");
 }
 
-bool allows(const Json& refs, const char* flag) { return refs.contains(flag) && refs[flag] == Json(true); }
-
-BodyResult answer(WriteResult<Json>&& r) {
-  if (!r) return std::unexpected(std::move(r.error()));
-  return std::move(*r);
-}
-
-BodyResult answer_null(WriteResult<void>&& r) {
-  if (!r) return std::unexpected(std::move(r.error()));
-  return Json(nullptr);
+// The account's references for this month when its `flag` is exactly true; otherwise the
+// refusal "\"{name}\" can't {what} yet.".
+WriteResult<Json> references_allowing(const DbConnection& db, int64_t id, const char* flag, std::string_view what) {
+  auto refs = account_references(db, id, check_month());
+  if (!refs) return refs;
+  if (!refs->contains(flag) || (*refs)[flag] != Json(true)) return std::unexpected(refusal(*refs, what));
+  return refs;
 }
 
 }  // namespace
@@ -252,29 +249,28 @@ void create_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     AccountFields f = read_account_fields(ctx.args.json(kBodyOnly));
     if (!f.name) return std::unexpected(command_error_from_literal("name required"));
-    return answer(insert_account(db, *f.name, f));
+    return write_answer(insert_account(db, *f.name, f));
   });
 }
 
 void update_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer(edit_account(db, ctx.args.i64(kId), read_account_fields(ctx.args.json(kBody))));
+    return write_answer(edit_account(db, ctx.args.i64(kId), read_account_fields(ctx.args.json(kBody))));
   });
 }
 
 void delete_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kId);
-    auto refs = account_references(db, id, check_month());
+    auto refs = references_allowing(db, id, "can_delete", "be deleted");
     if (!refs) return std::unexpected(std::move(refs.error()));
-    if (!allows(*refs, "can_delete")) return std::unexpected(refusal(*refs, "be deleted"));
-    return answer_null(delete_account_cascade(db, id));
+    return write_answer_null(delete_account_cascade(db, id));
   });
 }
 
 void update_balance_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer(record_balance(db, ctx.args.i64(kId), new_balance(ctx.args.json(kBody))));
+    return write_answer(record_balance(db, ctx.args.i64(kId), new_balance(ctx.args.json(kBody))));
   });
 }
 
@@ -296,24 +292,24 @@ void list_closed_accounts_command(CommandContext& ctx) {
 
 void close_account_check_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer(account_references(db, ctx.args.i64(kId), check_month()));
+    return write_answer(account_references(db, ctx.args.i64(kId), check_month()));
   });
 }
 
 void close_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kId);
-    auto refs = account_references(db, id, check_month());
+    auto refs = references_allowing(db, id, "can_close", "be closed");
     if (!refs) return std::unexpected(std::move(refs.error()));
-    if (!allows(*refs, "can_close")) return std::unexpected(refusal(*refs, "be closed"));
     if (auto closed = set_account_open(db, id, false); !closed) return std::unexpected(std::move(closed.error()));
     return std::move(*refs);
   });
 }
 
 void reopen_account_command(CommandContext& ctx) {
-  run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return answer_null(set_account_open(db, ctx.args.i64(kId), true)); });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    return write_answer_null(set_account_open(db, ctx.args.i64(kId), true));
+  });
 }
 
 }  // namespace tr
