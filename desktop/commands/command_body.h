@@ -57,6 +57,18 @@ template <typename Work>
   return std::move(*result);
 }
 
+// A plan-editor result as a body's answer: its value, or its error behind the command's name.
+[[nodiscard]] inline BodyResult write_answer(WriteResult<Json>&& r) {
+  if (!r) return std::unexpected(std::move(r.error()));
+  return std::move(*r);
+}
+
+// Null once the plan-editor step succeeded, else its error.
+[[nodiscard]] inline BodyResult write_answer_null(WriteResult<void>&& r) {
+  if (!r) return std::unexpected(std::move(r.error()));
+  return Json(nullptr);
+}
+
 // `db_command_result`, answered.
 template <typename Work>
 void run_db_command(CommandContext& ctx, Work&& work) {

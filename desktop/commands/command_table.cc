@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "desktop/commands/account_commands.h"
 #include "desktop/commands/bill_commands.h"
 #include "desktop/commands/bill_schedule_commands.h"
+#include "desktop/commands/card_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
 #include "desktop/commands/list_commands.h"
@@ -130,20 +132,20 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"delete_transfer_change", kItemId, A::ReadWrite, kStub},
     {"clear_transfer_month", kTransferIdMonth, A::ReadWrite, kStub},
     {"preview_transfer", kBody, A::ReadWrite, kStub},
-    {"create_account", kBody, A::ReadWrite, kStub},
-    {"update_account", kAccountIdBody, A::ReadWrite, kStub},
-    {"delete_account", kAccountId, A::ReadWrite, kStub},
-    {"update_balance", kAccountIdBody, A::ReadWrite, kStub},
-    {"close_account_check", kAccountId, A::ReadWrite, kStub},
-    {"close_account", kAccountId, A::ReadWrite, kStub},
-    {"reopen_account", kAccountId, A::ReadWrite, kStub},
-    {"list_accounts", kNoArgs, A::ReadOnly, kStub},
-    {"list_closed_accounts", kNoArgs, A::ReadWrite, kStub},
-    {"ccpif_setup", kAccountIdBody, A::ReadWrite, kStub},
-    {"cc_set_mode", kAccountIdBody, A::ReadWrite, kStub},
-    {"set_statement_window", kAccountIdBody, A::ReadWrite, kStub},
-    {"get_statement_window", kAccountId, A::ReadOnly, kStub},
-    {"toggle_bill_lock", kBillId, A::ReadWrite, kStub},
+    {"create_account", kBody, A::ReadWrite, create_account_command},
+    {"update_account", kAccountIdBody, A::ReadWrite, update_account_command},
+    {"delete_account", kAccountId, A::ReadWrite, delete_account_command},
+    {"update_balance", kAccountIdBody, A::ReadWrite, update_balance_command},
+    {"close_account_check", kAccountId, A::ReadWrite, close_account_check_command},
+    {"close_account", kAccountId, A::ReadWrite, close_account_command},
+    {"reopen_account", kAccountId, A::ReadWrite, reopen_account_command},
+    {"list_accounts", kNoArgs, A::ReadOnly, list_accounts_command},
+    {"list_closed_accounts", kNoArgs, A::ReadWrite, list_closed_accounts_command},
+    {"ccpif_setup", kAccountIdBody, A::ReadWrite, ccpif_setup_command},
+    {"cc_set_mode", kAccountIdBody, A::ReadWrite, cc_set_mode_command},
+    {"set_statement_window", kAccountIdBody, A::ReadWrite, set_statement_window_command},
+    {"get_statement_window", kAccountId, A::ReadOnly, get_statement_window_command},
+    {"toggle_bill_lock", kBillId, A::ReadWrite, toggle_bill_lock_command},
     {"strategy_preview", kBody, A::ReadWrite, kStub},
     {"strategy_apply", kBody, A::ReadWrite, kStub},
     {"strategy_clear", kNoArgs, A::ReadWrite, kStub},

@@ -172,8 +172,10 @@ TEST_F(DispatchTest, BytesPayloadIsRefusedWhereAnArgumentIsRead) {
   EXPECT_EQ(answer_json(a), invalid_args("sandboxId", "list_switches",
                                          "command list_switches expected a value for key sandboxId but the IPC call "
                                          "used a bytes payload"));
-  a = invoke("list_accounts", RawBytes{"anything"});
-  EXPECT_EQ(answer_json(a)["detail"], "list_accounts: not available in this build");
+  // A command that reads no argument takes any payload and goes on to its body.
+  auto answers = run(CommandEntry{"unbuilt_cmd", {}, DbAccess::ReadOnly, not_available_body}, RawBytes{"anything"});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answer_json(answers[0])["detail"], "unbuilt_cmd: not available in this build");
 }
 
 TEST_F(DispatchTest, BlockedStartUpRefusesEveryDatabaseCommandAfterItsArguments) {
