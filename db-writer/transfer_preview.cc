@@ -107,6 +107,9 @@ MonthRange projected_months(const Months& months, Date first, Date last) {
   return {months.lower_bound(first), months.upper_bound(last)};
 }
 
+// Below 0 as the user sees it, to the cent: sums of cents leave float noise around 0.
+bool below_zero(const std::optional<double>& balance) { return balance && round_cents(*balance) < 0; }
+
 Json optional_number(const std::optional<double>& v) { return v ? number_json(*v) : Json(nullptr); }
 
 struct BelowZero {
@@ -124,7 +127,7 @@ BelowZero below_zero_check(const Months& months, Date first, int64_t from) {
   for (const auto& [month, projected] : projected_months(months, first, add_months(first, kBelowZeroMonthsAfter))) {
     out.checked_through = month;
     const std::optional<double> balance = balance_in(projected, from);
-    if (balance && *balance < 0) below.emplace_back(month, *balance);
+    if (below_zero(balance)) below.emplace_back(month, *balance);
     const double counted = balance.value_or(0.0);
     if (!lowest || counted < lowest->second) lowest = std::pair(month, counted);
   }
@@ -173,7 +176,7 @@ Json dip_json(const Months& months, Date first, Date last, const PreviewSettings
   std::vector<std::pair<Date, double>> below;
   for (const auto& [month, projected] : projected_months(months, first, last)) {
     const std::optional<double> balance = balance_in(projected, s.from_account_id);
-    if (balance && *balance < 0) below.emplace_back(month, *balance);
+    if (below_zero(balance)) below.emplace_back(month, *balance);
   }
   if (below.empty()) return nullptr;
   size_t run = 1;
