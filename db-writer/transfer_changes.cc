@@ -95,10 +95,11 @@ WriteResult<Json> save_transfer_change(const DbConnection& conn, const TransferC
 
   const SqlParam sandbox = opt_param(body.sandbox_session_id);
   const int64_t one_month = stored->one_month ? 1 : 0;
-  if (auto r = execute_sql(conn,
-                   "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND kind = ?3 AND "
-                   "one_month = ?4 AND sandbox_session_id IS ?5",
-                   {body.transfer_id, *month, body.kind, one_month, sandbox});
+  if (auto r =
+          execute_sql(conn,
+                      "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND kind = ?3 AND "
+                      "one_month = ?4 AND sandbox_session_id IS ?5",
+                      {body.transfer_id, *month, body.kind, one_month, sandbox});
       !r) {
     return std::unexpected(std::move(r.error()));
   }
@@ -108,12 +109,13 @@ WriteResult<Json> save_transfer_change(const DbConnection& conn, const TransferC
         "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
         "sandbox_session_id IS ?3 AND ";
     sql += body.kind == "pause" ? "kind IN ('amount', 'keep')" : "kind = 'pause'";
-    if (auto r = execute_sql(conn, sql, {body.transfer_id, *month, sandbox}); !r) return std::unexpected(std::move(r.error()));
+    if (auto r = execute_sql(conn, sql, {body.transfer_id, *month, sandbox}); !r)
+      return std::unexpected(std::move(r.error()));
   }
   if (auto r = execute_sql(conn,
-                   "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
-                   "sandbox_session_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                   {body.transfer_id, *month, body.kind, opt_param(stored->value), one_month, sandbox});
+                           "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
+                           "sandbox_session_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                           {body.transfer_id, *month, body.kind, opt_param(stored->value), one_month, sandbox});
       !r) {
     return std::unexpected(std::move(r.error()));
   }

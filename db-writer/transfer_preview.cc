@@ -37,8 +37,13 @@ using Months = std::map<Date, MonthProjection>;
 WriteResult<PreviewSettings> body_settings(const TransferBody& body) {
   auto start = parse_transfer_month(body.start_month);
   if (!start) return std::unexpected(std::move(start.error()));
-  PreviewSettings s{body.from_account_id, body.to_account_id, body.frequency == "once", body.amount_mode == "above",
-                    body.keep_at_least.value_or(0.0), *start, std::nullopt};
+  PreviewSettings s{body.from_account_id,
+                    body.to_account_id,
+                    body.frequency == "once",
+                    body.amount_mode == "above",
+                    body.keep_at_least.value_or(0.0),
+                    *start,
+                    std::nullopt};
   if (body.end_month) {
     auto end = parse_transfer_month(*body.end_month);
     if (!end) return std::unexpected(std::move(end.error()));
@@ -190,7 +195,8 @@ Json dip_json(const Months& months, Date first, Date last, const PreviewSettings
   const double pull_back = std::ceil(round_cents(s.keep - lowest));
   Json pull = nullptr;
   const auto first_listed = months.find(below.front().first);
-  if (auto to = balance_in(first_listed->second, s.to_account_id); to && *to >= pull_back) pull = number_json(pull_back);
+  if (auto to = balance_in(first_listed->second, s.to_account_id); to && *to >= pull_back)
+    pull = number_json(pull_back);
   return {{"first", date_text(below.front().first)},
           {"last", date_text(below[run - 1].first)},
           {"lowest", number_json(lowest)},
@@ -253,12 +259,13 @@ WriteResult<Json> preview_transfer_change(const DbConnection& conn, const Transf
                         std::chrono::day{1}};
   const std::string month_text = month_key_text(current_month);
   int64_t transfer_id = 0;
-  auto projection = preview_with_rollback(conn, current_month, window_end, [&](const DbConnection& c) -> WriteResult<void> {
-    auto id = apply_transfer_preview_request(c, request, month_text);
-    if (!id) return std::unexpected(std::move(id.error()));
-    transfer_id = *id;
-    return {};
-  });
+  auto projection =
+      preview_with_rollback(conn, current_month, window_end, [&](const DbConnection& c) -> WriteResult<void> {
+        auto id = apply_transfer_preview_request(c, request, month_text);
+        if (!id) return std::unexpected(std::move(id.error()));
+        transfer_id = *id;
+        return {};
+      });
   if (!projection) return std::unexpected(std::move(projection.error()));
 
   const auto* change = std::get_if<TransferPreviewChange>(&request);

@@ -76,7 +76,7 @@ WriteResult<void> reduce_completions(const DbConnection& conn, int64_t transfer_
     if (excess <= 0) break;
     const double cut = std::min(amount, excess);
     if (auto r = execute_sql(conn, "UPDATE event_completions SET amount = ?1 WHERE rowid = ?2",
-                     {round_cents(amount - cut), rowid});
+                             {round_cents(amount - cut), rowid});
         !r) {
       return r;
     }
@@ -90,7 +90,8 @@ WriteResult<void> correct_moved_so_far(const DbConnection& conn, int64_t transfe
   auto total = transfer_completion_total(conn, transfer_id);
   if (!total) return std::unexpected(std::move(total.error()));
   if (moved_so_far >= *total) {
-    return execute_sql(conn, "UPDATE transfers SET moved_before = ?1 WHERE id = ?2", {moved_so_far - *total, transfer_id});
+    return execute_sql(conn, "UPDATE transfers SET moved_before = ?1 WHERE id = ?2",
+                       {moved_so_far - *total, transfer_id});
   }
   if (auto r = execute_sql(conn, "UPDATE transfers SET moved_before = 0 WHERE id = ?1", {transfer_id}); !r) return r;
   return reduce_completions(conn, transfer_id, *total - moved_so_far);
@@ -162,13 +163,14 @@ WriteResult<TransferBody> check_transfer(const DbConnection& conn, TransferBody 
 WriteResult<int64_t> insert_transfer(const DbConnection& conn, const TransferBody& body) {
   auto b = check_transfer(conn, body);
   if (!b) return std::unexpected(std::move(b.error()));
-  auto inserted = execute_sql(conn,
-                      "INSERT INTO transfers (label, from_account_id, to_account_id, frequency, amount_mode, amount, "
-                      "keep_at_least, start_month, end_month, stop_after_total, notes, sandbox_session_id) VALUES "
-                      "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-                      {opt_param(b->label), b->from_account_id, b->to_account_id, b->frequency, b->amount_mode,
-                       opt_param(b->amount), opt_param(b->keep_at_least), b->start_month, opt_param(b->end_month),
-                       opt_param(b->stop_after_total), opt_param(b->notes), opt_param(b->sandbox_session_id)});
+  auto inserted =
+      execute_sql(conn,
+                  "INSERT INTO transfers (label, from_account_id, to_account_id, frequency, amount_mode, amount, "
+                  "keep_at_least, start_month, end_month, stop_after_total, notes, sandbox_session_id) VALUES "
+                  "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                  {opt_param(b->label), b->from_account_id, b->to_account_id, b->frequency, b->amount_mode,
+                   opt_param(b->amount), opt_param(b->keep_at_least), b->start_month, opt_param(b->end_month),
+                   opt_param(b->stop_after_total), opt_param(b->notes), opt_param(b->sandbox_session_id)});
   if (!inserted) return std::unexpected(std::move(inserted.error()));
   return conn.last_insert_rowid();
 }
@@ -205,12 +207,12 @@ WriteResult<void> apply_transfer_update(const DbConnection& conn, int64_t transf
   if (!b) return std::unexpected(std::move(b.error()));
   // The sandbox and what moved before stay: a transfer never moves between plan layers here.
   if (auto r = execute_sql(conn,
-                   "UPDATE transfers SET label = ?1, from_account_id = ?2, to_account_id = ?3, frequency = ?4, "
-                   "amount_mode = ?5, amount = ?6, keep_at_least = ?7, start_month = ?8, end_month = ?9, "
-                   "stop_after_total = ?10, notes = ?11 WHERE id = ?12",
-                   {opt_param(b->label), b->from_account_id, b->to_account_id, b->frequency, b->amount_mode,
-                    opt_param(b->amount), opt_param(b->keep_at_least), b->start_month, opt_param(b->end_month),
-                    opt_param(b->stop_after_total), opt_param(b->notes), transfer_id});
+                           "UPDATE transfers SET label = ?1, from_account_id = ?2, to_account_id = ?3, frequency = ?4, "
+                           "amount_mode = ?5, amount = ?6, keep_at_least = ?7, start_month = ?8, end_month = ?9, "
+                           "stop_after_total = ?10, notes = ?11 WHERE id = ?12",
+                           {opt_param(b->label), b->from_account_id, b->to_account_id, b->frequency, b->amount_mode,
+                            opt_param(b->amount), opt_param(b->keep_at_least), b->start_month, opt_param(b->end_month),
+                            opt_param(b->stop_after_total), opt_param(b->notes), transfer_id});
       !r) {
     return r;
   }
@@ -219,9 +221,9 @@ WriteResult<void> apply_transfer_update(const DbConnection& conn, int64_t transf
   }
   if (b->frequency == "once") {
     return execute_sql(conn,
-               "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND kind IN ('amount', 'keep') AND "
-               "sandbox_session_id IS NULL",
-               {transfer_id});
+                       "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND kind IN ('amount', 'keep') AND "
+                       "sandbox_session_id IS NULL",
+                       {transfer_id});
   }
   if (b->amount_mode == "above") {
     return execute_sql(conn, "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND kind = 'amount'", {transfer_id});
@@ -233,7 +235,8 @@ WriteResult<Json> edit_transfer(const DbConnection& conn, int64_t transfer_id, c
                                 std::optional<double> moved_so_far) {
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
-  if (auto r = apply_transfer_update(conn, transfer_id, body, moved_so_far); !r) return std::unexpected(std::move(r.error()));
+  if (auto r = apply_transfer_update(conn, transfer_id, body, moved_so_far); !r)
+    return std::unexpected(std::move(r.error()));
   auto answer = transfer_json(conn, transfer_id);
   if (!answer) return answer;
   if (auto c = lift(tx->commit()); !c) return std::unexpected(std::move(c.error()));

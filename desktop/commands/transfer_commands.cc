@@ -100,7 +100,8 @@ void update_transfer_command(CommandContext& ctx) {
 }
 
 void delete_transfer_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return answer_null(remove_transfer(db, ctx.args.i64(kItemId))); });
+  run_db_command(
+      ctx, [&](DbConnection& db) -> BodyResult { return answer_null(remove_transfer(db, ctx.args.i64(kItemId))); });
 }
 
 void set_transfer_change_command(CommandContext& ctx) {
@@ -124,10 +125,10 @@ void clear_transfer_month_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto month = parse_month(ctx.args.text(kMonth));
     if (!month) return unprefixed(month.error());
-    return answer_null(lift(db.execute(
-        "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
-        "sandbox_session_id IS ?3",
-        {ctx.args.i64(kTransferId), *month, nullptr})));
+    return answer_null(lift(
+        db.execute("DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
+                   "sandbox_session_id IS ?3",
+                   {ctx.args.i64(kTransferId), *month, nullptr})));
   });
 }
 

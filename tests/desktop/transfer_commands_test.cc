@@ -22,7 +22,10 @@ class TransferCommandsTest : public test::CommandTest {
   }
 
   Json monthly() const {
-    return {{"from_account_id", 1}, {"to_account_id", 2}, {"frequency", "monthly"}, {"amount", 100},
+    return {{"from_account_id", 1},
+            {"to_account_id", 2},
+            {"frequency", "monthly"},
+            {"amount", 100},
             {"start_month", month_of(0)}};
   }
 
@@ -48,9 +51,7 @@ TEST_F(TransferCommandsTest, FailuresAreAnsweredWithoutTheCommandsName) {
   };
   const Case cases[] = {
       {"create_transfer", {{"body", Json::object()}}, "invalid: Choose the account the money comes from."},
-      {"create_transfer",
-       {{"body", {{"from_account_id", 1}, {"to_account_id", 2}}}},
-       "invalid: Choose a month."},
+      {"create_transfer", {{"body", {{"from_account_id", 1}, {"to_account_id", 2}}}}, "invalid: Choose a month."},
       {"create_transfer",
        {{"body", {{"from_account_id", 1}, {"to_account_id", 1}, {"start_month", "2030-01"}}}},
        "invalid: From and To must be two different accounts."},
@@ -126,12 +127,13 @@ TEST_F(TransferCommandsTest, ChangesAreSetDeletedAndClearedByMonth) {
   EXPECT_EQ(set["effective_month"], month);
   EXPECT_EQ(set["value"], 50.0);
   EXPECT_EQ(set["one_month"], false);
-  const std::string permanent = "change " + set["id"].dump() + "|" + std::to_string(id) + "|" + month + "|amount|0|NULL";
+  const std::string permanent =
+      "change " + set["id"].dump() + "|" + std::to_string(id) + "|" + month + "|amount|0|NULL";
 
   // One-month changes of the month in the live plan and in a sandbox, and one of the next month.
-  for (const Json& extra : {Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}},
-                            Json{{"kind", "pause"}, {"sandbox_session_id", 1}},
-                            Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}, {"effective_month", month_of(2)}}}) {
+  for (const Json& extra :
+       {Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}}, Json{{"kind", "pause"}, {"sandbox_session_id", 1}},
+        Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}, {"effective_month", month_of(2)}}}) {
     Json b = {{"transfer_id", id}, {"effective_month", month}};
     for (auto& [key, value] : extra.items()) b[key] = value;
     ok("set_transfer_change", {{"body", b}});

@@ -130,7 +130,8 @@ TEST_F(TransfersTest, AcceptedTransfersAreStoredNormalised) {
        "'To Savings'|once|fixed|25.0|NULL|2025-01-01|2025-01-01|NULL|NULL|NULL"},
       {body({{"amount", 25}, {"end_month", "junk"}, {"start_month", " 2025-01-17 "}}),
        "'To Savings'|once|fixed|25.0|NULL|2025-01-01|2025-01-01|NULL|NULL|NULL"},
-      {body({{"amount", 25}, {"to_account_id", 3}}), "'To Visa'|once|fixed|25.0|NULL|2025-01-01|2025-01-01|NULL|NULL|NULL"},
+      {body({{"amount", 25}, {"to_account_id", 3}}),
+       "'To Visa'|once|fixed|25.0|NULL|2025-01-01|2025-01-01|NULL|NULL|NULL"},
       {monthly({{"amount_mode", "above"}, {"amount", 500}, {"keep_at_least", 0}}),
        "'To Savings'|monthly|above|NULL|0.0|2025-01-01|NULL|NULL|NULL|NULL"},
       {monthly({{"keep_at_least", 100}}), "'To Savings'|monthly|fixed|100.0|100.0|2025-01-01|NULL|NULL|NULL|NULL"},
@@ -155,17 +156,18 @@ TEST_F(TransfersTest, TheTransferObjectShowsMovedSoFarToTheCent) {
   Json t = created(monthly({{"notes", "n"}}));
   EXPECT_EQ(t["moved_so_far"], 0.0);
   EXPECT_FALSE(t.contains("moved_before"));
-  for (const char* key : {"id", "label", "from_account_id", "to_account_id", "frequency", "amount_mode", "amount",
-                          "keep_at_least", "start_month", "end_month", "stop_after_total", "moved_so_far", "notes",
-                          "sandbox_session_id", "created_at"}) {
+  for (const char* key :
+       {"id", "label", "from_account_id", "to_account_id", "frequency", "amount_mode", "amount", "keep_at_least",
+        "start_month", "end_month", "stop_after_total", "moved_so_far", "notes", "sandbox_session_id", "created_at"}) {
     EXPECT_TRUE(t.contains(key)) << key;
   }
   EXPECT_EQ(t.size(), 15u);
   const std::string id = t["id"].dump();
   test::run_sql(plan_.db, "UPDATE transfers SET moved_before = 10.004 WHERE id = " + id +
                               "; INSERT INTO event_completions (event_type, event_id, month, amount) VALUES "
-                              "('transfer', " + id + ", '2025-01-01', 0.003), ('transfer', " + id +
-                              ", '2025-02-01', NULL), ('bill', " + id + ", '2025-02-01', 50);");
+                              "('transfer', " +
+                              id + ", '2025-01-01', 0.003), ('transfer', " + id + ", '2025-02-01', NULL), ('bill', " +
+                              id + ", '2025-02-01', 50);");
   auto again = transfer_json(plan_.db, t["id"].get<int64_t>());
   ASSERT_TRUE(again);
   EXPECT_EQ((*again)["moved_so_far"], 10.01);
@@ -192,7 +194,8 @@ TEST_F(TransfersTest, MovedSoFarBelowTheCompletionsIsTakenOffTheNewestFirst) {
     const std::string id = t["id"].dump();
     test::run_sql(plan_.db, "UPDATE transfers SET moved_before = 7 WHERE id = " + id +
                                 "; INSERT INTO event_completions (event_type, event_id, month, amount) VALUES "
-                                "('transfer', " + id + ", '2025-01-01', 100), ('transfer', " + id +
+                                "('transfer', " +
+                                id + ", '2025-01-01', 100), ('transfer', " + id +
                                 ", '2025-03-01', 100), ('transfer', " + id + ", '2025-02-01', 100), ('transfer', " +
                                 id + ", '2025-04-01', NULL);");
     auto read = read_transfer_body(monthly({}));
@@ -221,9 +224,10 @@ TEST_F(TransfersTest, ARefusedUpdateLeavesTheTransferAsItWas) {
   };
   const Case cases[] = {
       {id, monthly({{"amount", 300}, {"label", "New"}}), -1, "invalid: Moved so far can't be less than $0."},
-      {id, monthly({{"to_account_id", 3}}), 10, "invalid: A monthly transfer moves money between checking, savings, "
-                                               "investment or other accounts. To pay a card every month, use its "
-                                               "payment on the Bills page."},
+      {id, monthly({{"to_account_id", 3}}), 10,
+       "invalid: A monthly transfer moves money between checking, savings, "
+       "investment or other accounts. To pay a card every month, use its "
+       "payment on the Bills page."},
       {99, monthly({}), std::nullopt, "invalid: transfer 99 not found"},
       // The missing transfer is reported before the body's own faults.
       {99, monthly({{"amount", 0}}), std::nullopt, "invalid: transfer 99 not found"},
@@ -248,8 +252,7 @@ TEST_F(TransfersTest, AnUpdateRewritesEveryFieldButItsSandboxAndDropsChangesThat
       id + ", '2025-02-01', 'amount', 50, 0, NULL), (" + id + ", '2025-02-01', 'keep', 5, 0, NULL), (" + id +
       ", '2025-03-01', 'pause', NULL, 1, NULL), (" + id + ", '2025-02-01', 'amount', 60, 0, 1), (" + id +
       ", '2025-02-01', 'keep', 6, 0, 1);";
-  const std::string kinds =
-      "SELECT kind || '|' || quote(sandbox_session_id) FROM transfer_changes ORDER BY 1";
+  const std::string kinds = "SELECT kind || '|' || quote(sandbox_session_id) FROM transfer_changes ORDER BY 1";
   struct Case {
     Json body;
     std::vector<std::string> kept;
@@ -284,7 +287,8 @@ TEST_F(TransfersTest, RemovingATransferTakesItsCompletionsAndChangesOnly) {
   const std::string other_id = other["id"].dump();
   test::run_sql(plan_.db, "INSERT INTO event_completions (event_type, event_id, month, amount) VALUES ('transfer', " +
                               id + ", '2025-01-01', 10), ('bill', " + id + ", '2025-01-01', NULL), ('transfer', " +
-                              other_id + ", '2025-01-01', 3);"
+                              other_id +
+                              ", '2025-01-01', 3);"
                               "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value) VALUES (" +
                               id + ", '2025-02-01', 'amount', 50), (" + other_id + ", '2025-02-01', 'amount', 7);");
   ASSERT_TRUE(remove_transfer(plan_.db, t["id"].get<int64_t>()));
