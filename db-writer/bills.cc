@@ -15,11 +15,11 @@ constexpr std::string_view kPaydayPrefix = "Pick the next payday";
 constexpr std::string_view kPaymentDateMessage =
     "Pick the next payment date: Tallyroost uses it to find all the other payment dates.";
 
+}  // namespace
+
 bool is_own_account_type(std::string_view type) {
   return std::find(OWN_ACCOUNT_TYPES.begin(), OWN_ACCOUNT_TYPES.end(), type) != OWN_ACCOUNT_TYPES.end();
 }
-
-}  // namespace
 
 WriteResult<std::optional<std::string>> validate_bill_schedule(const DbConnection& conn, std::string_view frequency,
                                                                const std::optional<std::string>& anchor,

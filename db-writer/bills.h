@@ -18,6 +18,9 @@ namespace tr {
 // transfer, never a bill.
 inline constexpr std::array<std::string_view, 4> OWN_ACCOUNT_TYPES = {"checking", "savings", "investment", "other"};
 
+// True for one of `OWN_ACCOUNT_TYPES`, compared exactly.
+[[nodiscard]] bool is_own_account_type(std::string_view type);
+
 // A new bill as the create command reads it; every field has its value or its default.
 struct BillBody {
   std::string label;

@@ -17,6 +17,7 @@
 #include "desktop/commands/sandbox_list_commands.h"
 #include "desktop/commands/scenario_commands.h"
 #include "desktop/commands/settings_commands.h"
+#include "desktop/commands/transfer_commands.h"
 #include "desktop/shell/prefs.h"
 #include "desktop/shell/startup_gate.h"
 #include "desktop/shell/update_check.h"
@@ -125,13 +126,13 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"create_milestone", kBody, A::ReadWrite, create_milestone_command},
     {"update_milestone", kMilestoneIdBody, A::ReadWrite, update_milestone_command},
     {"delete_milestone", kMilestoneId, A::ReadWrite, delete_milestone_command},
-    {"create_transfer", kBody, A::ReadWrite, kStub},
-    {"update_transfer", kItemIdBody, A::ReadWrite, kStub},
-    {"delete_transfer", kItemId, A::ReadWrite, kStub},
-    {"set_transfer_change", kBody, A::ReadWrite, kStub},
-    {"delete_transfer_change", kItemId, A::ReadWrite, kStub},
-    {"clear_transfer_month", kTransferIdMonth, A::ReadWrite, kStub},
-    {"preview_transfer", kBody, A::ReadWrite, kStub},
+    {"create_transfer", kBody, A::ReadWrite, create_transfer_command},
+    {"update_transfer", kItemIdBody, A::ReadWrite, update_transfer_command},
+    {"delete_transfer", kItemId, A::ReadWrite, delete_transfer_command},
+    {"set_transfer_change", kBody, A::ReadWrite, set_transfer_change_command},
+    {"delete_transfer_change", kItemId, A::ReadWrite, delete_transfer_change_command},
+    {"clear_transfer_month", kTransferIdMonth, A::ReadWrite, clear_transfer_month_command},
+    {"preview_transfer", kBody, A::ReadWrite, preview_transfer_command},
     {"create_account", kBody, A::ReadWrite, create_account_command},
     {"update_account", kAccountIdBody, A::ReadWrite, update_account_command},
     {"delete_account", kAccountId, A::ReadWrite, delete_account_command},
