@@ -179,35 +179,24 @@ WriteResult<Json> edit_bill(const DbConnection& db, int64_t bill_id, const BillU
   return bill;
 }
 
-// A work result of the plan editor as a body's answer.
-BodyResult answer(WriteResult<Json>&& r) {
-  if (!r) return std::unexpected(std::move(r.error()));
-  return std::move(*r);
-}
-
-BodyResult answer_null(WriteResult<void>&& r) {
-  if (!r) return std::unexpected(std::move(r.error()));
-  return Json(nullptr);
-}
-
 }  // namespace
 
 void create_bill_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_bill_body(ctx.args.json(0));
     if (!body) return std::unexpected(std::move(body.error()));
-    return answer(insert_bill(db, *body));
+    return body_answer(insert_bill(db, *body));
   });
 }
 
 void update_bill_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer(edit_bill(db, ctx.args.i64(0), read_bill_update(ctx.args.json(1))));
+    return body_answer(edit_bill(db, ctx.args.i64(0), read_bill_update(ctx.args.json(1))));
   });
 }
 
 void delete_bill_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return answer_null(remove_bill(db, ctx.args.i64(0))); });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return body_answer(remove_bill(db, ctx.args.i64(0))); });
 }
 
 void create_spending_command(CommandContext& ctx) {
@@ -217,13 +206,13 @@ void create_spending_command(CommandContext& ctx) {
     if (!month) return std::unexpected(command_error_from_literal("month required"));
     auto amount = body_number(body, "amount");
     if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-    return answer(insert_spending_entry(db, ctx.args.i64(0), *month, *amount, body_text(body, "label")));
+    return body_answer(insert_spending_entry(db, ctx.args.i64(0), *month, *amount, body_text(body, "label")));
   });
 }
 
 void delete_spending_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer_null(remove_spending_entry(db, ctx.args.i64(0), ctx.args.i64(1)));
+    return body_answer(remove_spending_entry(db, ctx.args.i64(0), ctx.args.i64(1)));
   });
 }
 
@@ -232,13 +221,14 @@ void upsert_bill_override_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(2);
     auto amount = body_number(body, "amount");
     if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-    return answer(upsert_monthly_override(db, ctx.args.i64(0), ctx.args.i64(1), *amount, body_text(body, "notes")));
+    return body_answer(
+        upsert_monthly_override(db, ctx.args.i64(0), ctx.args.i64(1), *amount, body_text(body, "notes")));
   });
 }
 
 void delete_bill_override_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer_null(remove_bill_override(db, ctx.args.i64(0), ctx.args.i64(1)));
+    return body_answer(remove_bill_override(db, ctx.args.i64(0), ctx.args.i64(1)));
   });
 }
 
