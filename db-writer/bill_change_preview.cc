@@ -95,9 +95,7 @@ WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id,
 
 WriteResult<Json> project_bill_variant(const DbConnection& conn, Date start, Date end, Date change_month,
                                        uint64_t count, int64_t bill_id, const PreviewChange& change) {
-  auto projection = preview_with_rollback(conn, start, end, change);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  return first_month_entries(*projection, change_month, count, bill_id, &MonthProjection::bills_applied);
+  return project_item_variant(conn, start, end, change_month, count, bill_id, &MonthProjection::bills_applied, change);
 }
 
 WriteResult<Json> project_usual_variant(const DbConnection& conn, Date start, Date end, Date change_month,

@@ -66,4 +66,12 @@ Json first_month_entries(const ProjectionResult& projection, Date change_month, 
   return entries;
 }
 
+WriteResult<Json> project_item_variant(const DbConnection& conn, Date start, Date end, Date change_month,
+                                       uint64_t count, int64_t item_id, AppliedAmounts applied,
+                                       const PreviewChange& change) {
+  auto projection = preview_with_rollback(conn, start, end, change);
+  if (!projection) return std::unexpected(std::move(projection.error()));
+  return first_month_entries(*projection, change_month, count, item_id, applied);
+}
+
 }  // namespace tr

@@ -63,4 +63,9 @@ using AppliedAmounts = IdAmounts MonthProjection::*;
 [[nodiscard]] Json first_month_entries(const ProjectionResult& projection, Date change_month, uint64_t count,
                                        int64_t item_id, AppliedAmounts applied);
 
+// `first_month_entries` of the preview of `change` from `start` to `end`.
+[[nodiscard]] WriteResult<Json> project_item_variant(const DbConnection& conn, Date start, Date end, Date change_month,
+                                                     uint64_t count, int64_t item_id, AppliedAmounts applied,
+                                                     const PreviewChange& change);
+
 }  // namespace tr

@@ -52,9 +52,8 @@ WriteResult<Json> income_change_preview(const DbConnection& conn, int64_t stream
 
 WriteResult<Json> project_income_variant(const DbConnection& conn, Date start, Date end, Date change_month,
                                          uint64_t count, int64_t stream_id, const PreviewChange& change) {
-  auto projection = preview_with_rollback(conn, start, end, change);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  return first_month_entries(*projection, change_month, count, stream_id, &MonthProjection::income_applied);
+  return project_item_variant(conn, start, end, change_month, count, stream_id, &MonthProjection::income_applied,
+                              change);
 }
 
 }  // namespace tr

@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
-const std::string kThisMonth = month_key_text(kNow);
-const std::string kLastMonth = month_key_text(add_months(kNow, -1));
-const std::string kNextMonth = month_key_text(add_months(kNow, 1));
+const std::string kThisMonth = test::month_from_now(0);
+const std::string kLastMonth = test::month_from_now(-1);
+const std::string kNextMonth = test::month_from_now(1);
 
 const std::string kPayday = "Pick the next payday: Tallyroost uses it to find all the other paydays.";
 
@@ -132,16 +131,24 @@ TEST_F(IncomeCommandsTest, UpdateStreamKeysKeepSetOrClear) {
   const std::string stamp = text_of("SELECT updated_at FROM income_streams WHERE id = 1");
   sql("UPDATE income_streams SET schedule_checked = 0 WHERE id = 1");
   // Notes cannot be cleared; the end month, escalation and raise month can.
-  Json s = update_stream({{"notes", nullptr}, {"end_month", nullptr}, {"escalation_rate", nullptr},
-                          {"raise_month", "4"}, {"schedule_checked", false}});
+  Json s = update_stream({{"notes", nullptr},
+                          {"end_month", nullptr},
+                          {"escalation_rate", nullptr},
+                          {"raise_month", "4"},
+                          {"schedule_checked", false}});
   EXPECT_EQ(s["notes"], "Main job");
   EXPECT_EQ(s["end_month"], nullptr);
   EXPECT_EQ(s["escalation_rate"], nullptr);
   EXPECT_EQ(s["raise_month"], nullptr);
   EXPECT_EQ(s["schedule_checked"], false);
 
-  s = update_stream({{"label", "Pay"}, {"amount", 3100.5}, {"start_month", "2025-02-20"}, {"end_month", "2031-01"},
-                     {"escalation_rate", 0.05}, {"raise_month", 9}, {"notes", "Job"}});
+  s = update_stream({{"label", "Pay"},
+                     {"amount", 3100.5},
+                     {"start_month", "2025-02-20"},
+                     {"end_month", "2031-01"},
+                     {"escalation_rate", 0.05},
+                     {"raise_month", 9},
+                     {"notes", "Job"}});
   EXPECT_EQ(stream_row(), "Pay|3100.5|monthly|NULL|0|2025-02-01|'2031-01-01'|1|'Job'|0.05|9|" + stamp);
   EXPECT_EQ(update_stream({{"schedule_checked", true}})["schedule_checked"], true);
 }
@@ -165,9 +172,10 @@ TEST_F(IncomeCommandsTest, UpdateStreamRefusalsChangeNothing) {
   const std::vector<Case> cases = {
       {{{"frequency", "weekly"}}, p + kPayday},
       {{{"frequency", "weekly"}, {"pay_anchor_date", nullptr}}, p + kPayday},
-      {{{"frequency", "fortnightly"}}, p + "frequency must be one of [\"weekly\", \"every_2_weeks\", "
-                                          "\"twice_a_month\", \"monthly\", \"every_2_months\", \"quarterly\", "
-                                          "\"semiannual\", \"annual\", \"when_planned\"]"},
+      {{{"frequency", "fortnightly"}},
+       p + "frequency must be one of [\"weekly\", \"every_2_weeks\", "
+           "\"twice_a_month\", \"monthly\", \"every_2_months\", \"quarterly\", "
+           "\"semiannual\", \"annual\", \"when_planned\"]"},
       {{{"raise_month", 0}}, p + "raise_month must be 1-12, got 0"},
       {{{"start_month", "2026-2"}}, p + "bad month: 2026-2"},
       {{{"start_month", "2026-13"}}, p + "bad month: 2026-13"},
@@ -206,8 +214,8 @@ TEST_F(IncomeCommandsTest, DeleteStreamTakesItsChanges) {
 
 TEST_F(IncomeCommandsTest, CreateAdjustmentRefusalsComeInOrder) {
   ok("create_income_adjustment", {{"body", adjustment_body()}});
-  ok("create_income_adjustment", {{"body", adjustment_body({{"one_month", true}, {"new_amount", nullptr},
-                                                            {"percent", 5}})}});
+  ok("create_income_adjustment",
+     {{"body", adjustment_body({{"one_month", true}, {"new_amount", nullptr}, {"percent", 5}})}});
   const std::string p = "create_income_adjustment: invalid: ";
   const std::vector<Case> cases = {
       {Json::object(), p + "income_stream_id required"},
@@ -283,7 +291,7 @@ TEST_F(IncomeCommandsTest, AdjustmentsAreAddedEditedAndDeleted) {
 
 TEST_F(IncomeCommandsTest, PreviewRefusalsAreBareOrPrefixed) {
   const std::string p = "preview_income_change: invalid: ";
-  const std::string future = month_key_text(add_months(kNow, 2));
+  const std::string future = test::month_from_now(2);
   const std::vector<Case> cases = {
       {Json::object(), "new_amount or percent required"},
       {{{"income_stream_id", 1}, {"effective_month", future}}, "new_amount or percent required"},
@@ -309,8 +317,8 @@ TEST_F(IncomeCommandsTest, PreviewCountsDefaultToTwo) {
     Json count;
     size_t entries;
   };
-  const std::vector<CountCase> cases = {{nullptr, 3}, {-1, 3}, {2.5, 3}, {"4", 3}, {0, 1}, {4, 5},
-                                        {Json(std::numeric_limits<uint64_t>::max()), 26}};
+  const std::vector<CountCase> cases = {
+      {nullptr, 3}, {-1, 3}, {2.5, 3}, {"4", 3}, {0, 1}, {4, 5}, {Json(std::numeric_limits<uint64_t>::max()), 26}};
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.count.dump());
     Json body = {{"income_stream_id", 1}, {"effective_month", kThisMonth.substr(0, 7)}, {"new_amount", 3500}};

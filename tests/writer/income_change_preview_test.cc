@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dates.h"
+#include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 const Date kNow = current_month_local();
 
-std::string month_of(int months_from_now) { return month_key_text(add_months(kNow, months_from_now)); }
+using test::month_from_now;
 
 // Stream 1: monthly salary of 3000 since a year ago. Stream 2: quarterly 900 from two months on.
 // Stream 3: 500 a month in a second scenario that is never switched to.
@@ -24,11 +25,13 @@ std::string plan_sql() {
          "INSERT INTO scenarios (id, name, is_baseline) VALUES (2, 'New job', 0);"
          "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, start_month, deposit_account_id) "
          "VALUES (1, 1, 'Salary', 3000, 'monthly', '" +
-         month_of(-12) + "', 1), (2, 1, 'Dividends', 900, 'quarterly', '" + month_of(2) +
-         "', 1), (3, 2, 'Side job', 500, 'monthly', '" + month_of(-12) + "', 1);";
+         month_from_now(-12) + "', 1), (2, 1, 'Dividends', 900, 'quarterly', '" + month_from_now(2) +
+         "', 1), (3, 2, 'Side job', 500, 'monthly', '" + month_from_now(-12) + "', 1);";
 }
 
-Json entry(int months_from_now, double amount) { return {{"month", month_of(months_from_now)}, {"amount", amount}}; }
+Json entry(int months_from_now, double amount) {
+  return {{"month", month_from_now(months_from_now)}, {"amount", amount}};
+}
 
 class IncomeChangePreviewTest : public ::testing::Test {
  protected:
@@ -56,16 +59,16 @@ class IncomeChangePreviewTest : public ::testing::Test {
 
 TEST_F(IncomeChangePreviewTest, ShowsTheStreamWithoutAndWithTheChange) {
   const std::string before = stored();
-  Json p = preview(1, month_of(2).substr(0, 7), NewAmount{3500});
+  Json p = preview(1, month_from_now(2).substr(0, 7), NewAmount{3500});
   EXPECT_EQ(p["income_stream_id"], 1);
-  EXPECT_EQ(p["month"], month_of(2));
+  EXPECT_EQ(p["month"], month_from_now(2));
   EXPECT_EQ(p["current"], (Json{entry(2, 3000), entry(3, 3000), entry(4, 3000)}));
   EXPECT_EQ(p["this_month_only"], (Json{entry(2, 3500), entry(3, 3000), entry(4, 3000)}));
   EXPECT_EQ(p["onward"], (Json{entry(2, 3500), entry(3, 3500), entry(4, 3500)}));
   EXPECT_EQ(p["existing"], (Json{{"onward", nullptr}, {"this_month_only", nullptr}}));
   EXPECT_EQ(p.size(), 6u);
 
-  Json raise = preview(1, month_of(0), Percent{10}, 0);
+  Json raise = preview(1, month_from_now(0), Percent{10}, 0);
   EXPECT_EQ(raise["this_month_only"], (Json{entry(0, 3300)}));
   EXPECT_EQ(raise["onward"], (Json{entry(0, 3300)}));
   EXPECT_EQ(stored(), before);
@@ -78,29 +81,31 @@ TEST_F(IncomeChangePreviewTest, EachListHoldsUpToCountPlusOneEntries) {
   };
   for (const Case& c : {Case{0, 1}, Case{2, 3}, Case{5, 6}, Case{std::numeric_limits<uint64_t>::max(), 26}}) {
     SCOPED_TRACE(c.count);
-    Json p = preview(1, month_of(1), NewAmount{10}, c.count);
+    Json p = preview(1, month_from_now(1), NewAmount{10}, c.count);
     for (const char* key : {"current", "this_month_only", "onward"}) EXPECT_EQ(p[key].size(), c.entries) << key;
   }
 }
 
 TEST_F(IncomeChangePreviewTest, AQuarterlyStreamListsOnlyItsPayMonths) {
-  Json p = preview(2, month_of(2), NewAmount{1000});
+  Json p = preview(2, month_from_now(2), NewAmount{1000});
   EXPECT_EQ(p["current"], (Json{entry(2, 900), entry(5, 900), entry(8, 900)}));
   EXPECT_EQ(p["onward"], (Json{entry(2, 1000), entry(5, 1000), entry(8, 1000)}));
   // A this-month-only change in a month without a payday shows nowhere.
-  EXPECT_EQ(preview(2, month_of(3), NewAmount{1000})["this_month_only"],
+  EXPECT_EQ(preview(2, month_from_now(3), NewAmount{1000})["this_month_only"],
             (Json{entry(5, 900), entry(8, 900), entry(11, 900)}));
 }
 
 TEST_F(IncomeChangePreviewTest, AStreamOfAScenarioNotActiveHasNoEntries) {
-  Json never = preview(3, month_of(1), NewAmount{600});
+  Json never = preview(3, month_from_now(1), NewAmount{600});
   EXPECT_EQ(never["current"], Json::array());
   EXPECT_EQ(never["this_month_only"], Json::array());
   EXPECT_EQ(never["onward"], Json::array());
 
-  test::run_sql(plan_.db, "INSERT INTO scenario_switches (from_scenario_id, to_scenario_id, switch_month) VALUES "
-                          "(1, 2, '" + month_of(3) + "');");
-  Json later = preview(3, month_of(1), NewAmount{600});
+  test::run_sql(plan_.db,
+                "INSERT INTO scenario_switches (from_scenario_id, to_scenario_id, switch_month) VALUES "
+                "(1, 2, '" +
+                    month_from_now(3) + "');");
+  Json later = preview(3, month_from_now(1), NewAmount{600});
   EXPECT_EQ(later["current"], (Json{entry(3, 500), entry(4, 500), entry(5, 500)}));
   EXPECT_EQ(later["onward"], (Json{entry(3, 600), entry(4, 600), entry(5, 600)}));
 }
@@ -109,10 +114,10 @@ TEST_F(IncomeChangePreviewTest, AnExistingChangeAtTheMonthIsOverwrittenOnlyInThe
   test::run_sql(plan_.db,
                 "INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value, one_month, label) "
                 "VALUES (40, 'income', 1, '" +
-                    month_of(2) + "', 'set', 3200, 0, 'Promotion'), (41, 'income', 1, '" + month_of(2) +
+                    month_from_now(2) + "', 'set', 3200, 0, 'Promotion'), (41, 'income', 1, '" + month_from_now(2) +
                     "', 'percent', 5, 1, NULL);");
   const std::string before = stored();
-  Json p = preview(1, month_of(2), NewAmount{4000});
+  Json p = preview(1, month_from_now(2), NewAmount{4000});
   EXPECT_EQ(p["current"], (Json{entry(2, 3360), entry(3, 3200), entry(4, 3200)}));
   EXPECT_EQ(p["this_month_only"], (Json{entry(2, 4000), entry(3, 3200), entry(4, 3200)}));
   EXPECT_EQ(p["onward"], (Json{entry(2, 4200), entry(3, 4000), entry(4, 4000)}));
@@ -124,7 +129,7 @@ TEST_F(IncomeChangePreviewTest, AnExistingChangeAtTheMonthIsOverwrittenOnlyInThe
 TEST_F(IncomeChangePreviewTest, RefusalsLeaveTheDatabaseAsItWas) {
   test::run_sql(plan_.db,
                 "INSERT INTO amount_changes (item_type, item_id, effective_month, kind) VALUES ('income', 1, '" +
-                    month_of(4) + "', 'ends');");
+                    month_from_now(4) + "', 'ends');");
   const std::string before = stored();
   const std::string year = std::to_string(static_cast<int>(kNow.year()) + 1);
   struct Case {
@@ -134,13 +139,13 @@ TEST_F(IncomeChangePreviewTest, RefusalsLeaveTheDatabaseAsItWas) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {1, month_of(-1), NewAmount{1}, "invalid: past months can't be changed"},
+      {1, month_from_now(-1), NewAmount{1}, "invalid: past months can't be changed"},
       {1, year + "-5", NewAmount{1}, "invalid: bad month: " + year + "-5"},
       {1, year + "-13", NewAmount{1}, "invalid: bad month: " + year + "-13-01"},
-      {99, month_of(1), NewAmount{1}, "invalid: income_stream 99 not found"},
-      {1, month_of(1), NewAmount{-1}, "invalid: amount must be non-negative"},
-      {1, month_of(1), Percent{-100}, "invalid: a change can't take more than 100% away"},
-      {1, month_of(4), NewAmount{1}, "invalid: this scenario ends the income that month; remove the end first"},
+      {99, month_from_now(1), NewAmount{1}, "invalid: income_stream 99 not found"},
+      {1, month_from_now(1), NewAmount{-1}, "invalid: amount must be non-negative"},
+      {1, month_from_now(1), Percent{-100}, "invalid: a change can't take more than 100% away"},
+      {1, month_from_now(4), NewAmount{1}, "invalid: this scenario ends the income that month; remove the end first"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
