@@ -201,12 +201,13 @@ WriteResult<Json> edit_income_stream(const DbConnection& db, int64_t stream_id, 
   return stream;
 }
 
-// A new change in key order; the first missing key is the answer.
+// A change to add, with its month normalised.
 struct NewAdjustment {
   IncomeAdjustmentBody body;
   std::string month;  // normalised
 };
 
+// Reads a new change in key order; the first missing key is the answer.
 WriteResult<NewAdjustment> read_adjustment_body(const Json& body) {
   IncomeAdjustmentBody b;
   auto stream = required_id_field(body, "income_stream_id");
