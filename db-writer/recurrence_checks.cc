@@ -35,17 +35,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+WriteResult<void> check_one_of(std::string_view field, std::span<const std::string_view> allowed,
+                               std::string_view value) {
+  for (std::string_view member : allowed) {
+    if (member == value) return {};
+  }
+  return std::unexpected(invalid_input(std::string(field) + " must be one of " + quoted_list(allowed)));
+}
+
 WriteResult<std::optional<std::string>> check_frequency_and_anchor(std::span<const std::string_view> allowed,
                                                                    std::string_view frequency,
                                                                    const std::optional<std::string>& anchor) {
-  bool known = false;
-  for (std::string_view f : allowed) {
-    if (f == frequency) {
-      known = true;
-      break;
-    }
+  if (auto known = check_one_of("frequency", allowed, frequency); !known) {
+    return std::unexpected(std::move(known.error()));
   }
-  if (!known) return std::unexpected(invalid_input("frequency must be one of " + quoted_list(allowed)));
   if (!needs_anchor(frequency)) return std::optional<std::string>{};
 
   std::string_view trimmed = anchor ? trim_unicode_space(*anchor) : std::string_view{};

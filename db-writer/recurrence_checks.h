@@ -17,6 +17,11 @@
 
 namespace tr {
 
+// `value` must equal one of `allowed` (exact, case-sensitive), else
+// "{field} must be one of [\"…\", …]" with the list in order.
+[[nodiscard]] WriteResult<void> check_one_of(std::string_view field, std::span<const std::string_view> allowed,
+                                             std::string_view value);
+
 // The frequency must be one of `allowed` (exact, case-sensitive), else
 // "frequency must be one of [\"…\", …]" with the list in order. "weekly" and "every_2_weeks"
 // need an anchor date: absent or blank gives "Pick the next payday: Tallyroost uses it to find

@@ -13,8 +13,10 @@
 #include <expected>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "db-loader/json_util.h"
 #include "db-loader/load_error.h"

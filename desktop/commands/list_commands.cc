@@ -28,10 +28,6 @@ BodyResult rows(const DbConnection& db, std::string_view sql, const std::vector<
   return std::move(*r);
 }
 
-void answer_rows(CommandContext& ctx, std::string_view sql, std::vector<SqlParam> params = {}) {
-  run_db_command(ctx, [&](DbConnection& db) { return rows(db, sql, params); });
-}
-
 // A list of the live plan's rows, with one sandbox's beside them when `sandboxId` is given.
 void answer_live_and_sandbox_rows(CommandContext& ctx, std::string_view live_sql, std::string_view with_sandbox_sql) {
   const std::optional<int64_t> sandbox = ctx.args.opt_i64(kFirst);
@@ -98,6 +94,10 @@ void add_bill_amounts(Json& bill, const std::map<int64_t, Account>& accounts) {
 }
 
 }  // namespace
+
+void answer_rows(CommandContext& ctx, std::string_view sql, std::vector<SqlParam> params) {
+  run_db_command(ctx, [&](DbConnection& db) { return rows(db, sql, params); });
+}
 
 void get_settings_command(CommandContext& ctx) {
   run_db_command(ctx, [](DbConnection& db) -> BodyResult {

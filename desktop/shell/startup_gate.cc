@@ -5,6 +5,7 @@
 #include "desktop/commands/command_error.h"
 #include "desktop/commands/dispatch.h"
 #include "desktop/shell/instance_guard.h"
+#include "desktop/shell/instance_lock.h"
 #include "desktop/startup_flag.h"
 #include "desktop/store/db_location.h"
 
@@ -39,7 +40,7 @@ void prepare_if_first(App& app) {
 }  // namespace
 
 void app_setup(App& app) {
-  if (find_other_copies().empty()) {
+  if (claim_single_instance(app)) {
     open_database_at_startup(app);
   } else {
     startup_blocked().exchange(1);
@@ -49,7 +50,7 @@ void app_setup(App& app) {
 Json startup_state_json() { return Json{{"blocked", startup_blocked().load() != 0}}; }
 
 Json retry_startup(App& app) {
-  if (startup_blocked().load() != 0 && find_other_copies().empty()) prepare_if_first(app);
+  if (startup_blocked().load() != 0 && claim_single_instance(app)) prepare_if_first(app);
   return startup_state_json();
 }
 
