@@ -32,17 +32,6 @@ namespace tr {
 using BodyError = std::variant<CommandError, WriteError, LoadError>;
 using BodyResult = std::expected<Json, BodyError>;
 
-// A plan-editor operation's result as a body's answer: its JSON, or null for an operation that
-// answers nothing; its failure is answered behind the command's name.
-[[nodiscard]] inline BodyResult body_answer(WriteResult<Json>&& r) {
-  if (!r) return std::unexpected(std::move(r.error()));
-  return std::move(*r);
-}
-[[nodiscard]] inline BodyResult body_answer(WriteResult<void>&& r) {
-  if (!r) return std::unexpected(std::move(r.error()));
-  return Json(nullptr);
-}
-
 // The database path; while start-up is blocked, or when there is no data folder, the path's own
 // text unprefixed.
 [[nodiscard]] std::expected<std::string, CommandError> command_db_path(const App& app);

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/bills.h"
 #include "db-writer/income.h"
 #include "db-writer/income_change_preview.h"
 #include "db-writer/recurrence_checks.h"
@@ -18,6 +17,7 @@
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
+#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -76,7 +76,7 @@ WriteResult<IncomeStreamBody> read_stream_body(const Json& body) {
   return b;
 }
 
-WriteResult<Json> insert_income_stream(const DbConnection& db, const IncomeStreamBody& b) {
+BodyResult insert_income_stream(const DbConnection& db, const IncomeStreamBody& b) {
   auto anchor = check_frequency_and_anchor(STREAM_FREQUENCIES, b.frequency, b.pay_anchor_date);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
   if (auto ok = check_raise_month(b.raise_month); !ok) return std::unexpected(std::move(ok.error()));
@@ -87,25 +87,20 @@ WriteResult<Json> insert_income_stream(const DbConnection& db, const IncomeStrea
   // A stream starting in July raises in July.
   const int64_t raise_month = b.raise_month.value_or(month_number_of_text(*start_month));
 
-  auto tx = lift(Transaction::begin(db));
-  if (!tx) return std::unexpected(std::move(tx.error()));
-  auto scenario = db.prepare("SELECT id FROM scenarios WHERE id = ?1");
-  if (!scenario || !query_row_present(*scenario, b.scenario_id)) {
-    return std::unexpected(not_found(item_name::kScenario, b.scenario_id));
-  }
-  auto id = lift(rowid_after_insert(
-      db.execute("INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
-                 "deposit_account_id, notes, escalation_rate, raise_month, pay_anchor_date) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                 {b.scenario_id, b.label, b.amount, b.frequency, *start_month, opt_param(*end_month),
-                  opt_param(b.deposit_account_id), opt_param(b.notes), opt_param(b.escalation_rate), raise_month,
-                  opt_param(*anchor)}),
-      db));
-  if (!id) return std::unexpected(std::move(id.error()));
-  auto stream = income_stream_json(db, *id);
-  if (!stream) return stream;
-  if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
-  return stream;
+  auto write = [&]() -> WriteResult<int64_t> {
+    auto scenario = db.prepare("SELECT id FROM scenarios WHERE id = ?1");
+    if (!scenario || !query_row_present(*scenario, b.scenario_id)) {
+      return std::unexpected(not_found(item_name::kScenario, b.scenario_id));
+    }
+    return insert_row(db,
+                      "INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
+                      "deposit_account_id, notes, escalation_rate, raise_month, pay_anchor_date) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                      {b.scenario_id, b.label, b.amount, b.frequency, *start_month, opt_param(*end_month),
+                       opt_param(b.deposit_account_id), opt_param(b.notes), opt_param(b.escalation_rate), raise_month,
+                       opt_param(*anchor)});
+  };
+  return create_in_transaction(db, write, income_stream_json);
 }
 
 // A stream change: keep-rule keys are none when absent or of another type; the four
@@ -228,15 +223,9 @@ WriteResult<NewAdjustment> read_adjustment_body(const Json& body) {
   return NewAdjustment{std::move(b), std::move(*normalised)};
 }
 
-WriteResult<Json> save_income_adjustment(const DbConnection& db, const NewAdjustment& adj) {
-  auto tx = lift(Transaction::begin(db));
-  if (!tx) return std::unexpected(std::move(tx.error()));
-  auto id = insert_income_adjustment(db, adj.body, adj.month, false);
-  if (!id) return std::unexpected(std::move(id.error()));
-  auto change = income_adjustment_json(db, *id);
-  if (!change) return change;
-  if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
-  return change;
+BodyResult save_income_adjustment(const DbConnection& db, const NewAdjustment& adj) {
+  return create_in_transaction(
+      db, [&] { return insert_income_adjustment(db, adj.body, adj.month, false); }, income_adjustment_json);
 }
 
 // `count`: a whole number of 0 or more, up to the top of the unsigned range; anything else is
@@ -260,26 +249,26 @@ void create_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_stream_body(ctx.args.json(kBody));
     if (!body) return std::unexpected(std::move(body.error()));
-    return body_answer(insert_income_stream(db, *body));
+    return insert_income_stream(db, *body);
   });
 }
 
 void update_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return body_answer(edit_income_stream(db, ctx.args.i64(kId), read_stream_update(ctx.args.json(kIdBody))));
+    return answered(edit_income_stream(db, ctx.args.i64(kId), read_stream_update(ctx.args.json(kIdBody))));
   });
 }
 
 void delete_income_stream_command(CommandContext& ctx) {
-  run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return body_answer(remove_income_stream(db, ctx.args.i64(kId))); });
+  run_db_command(ctx,
+                 [&](DbConnection& db) -> BodyResult { return removed(remove_income_stream(db, ctx.args.i64(kId))); });
 }
 
 void create_income_adjustment_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto adj = read_adjustment_body(ctx.args.json(kBody));
     if (!adj) return std::unexpected(std::move(adj.error()));
-    return body_answer(save_income_adjustment(db, *adj));
+    return save_income_adjustment(db, *adj);
   });
 }
 
@@ -292,14 +281,13 @@ void update_income_adjustment_command(CommandContext& ctx) {
     if (!amount) return std::unexpected(std::move(amount.error()));
     update.amount = *amount;
     update.label = body_text(body, "label");
-    return body_answer(edit_income_adjustment(db, ctx.args.i64(kId), update));
+    return answered(edit_income_adjustment(db, ctx.args.i64(kId), update));
   });
 }
 
 void delete_income_adjustment_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return body_answer(remove_income_adjustment(db, ctx.args.i64(kId)));
-  });
+  run_db_command(
+      ctx, [&](DbConnection& db) -> BodyResult { return removed(remove_income_adjustment(db, ctx.args.i64(kId))); });
 }
 
 void preview_income_change_command(CommandContext& ctx) {
