@@ -1,7 +1,6 @@
 #include "db-writer/bill_change_preview.h"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "db-writer/bill_schedule.h"
@@ -13,9 +12,6 @@ namespace {
 
 // The usual amount "shows" in the change month when the projection applies it to the cent.
 constexpr double kBlockedTolerance = 0.005;
-
-// How far past the change month the variants are projected.
-constexpr int kPreviewMonthsAfter = 25;
 
 PreviewChange upsert_change(int64_t bill_id, std::string month, double amount, bool one_month) {
   return [bill_id, month = std::move(month), amount, one_month](const DbConnection& conn) {
@@ -64,22 +60,21 @@ PreviewChange apply_usual_amount_change(int64_t bill_id, std::string month, doub
 
 WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id, std::string_view month_text,
                                       double amount, uint64_t count) {
-  const Date current = current_month_local();
-  auto month = parse_month(month_text);
-  if (!month) return std::unexpected(std::move(month.error()));
-  auto change_month = parse_date_text(*month);
-  if (!change_month) return std::unexpected(invalid_input("bad month: " + *month));
-  if (*change_month < current) return std::unexpected(invalid_input("past months can't be changed"));
-  const Date end = add_months(*change_month, kPreviewMonthsAfter);
+  auto window = preview_window(month_text);
+  if (!window) return std::unexpected(std::move(window.error()));
+  const Date current = window->start;
+  const Date end = window->end;
+  const std::string& month = window->month;
+  const Date change_month = window->change_month;
 
-  Json answer = {{"bill_id", bill_id}, {"month", *month}, {"amount", number_json(amount)}};
+  Json answer = {{"bill_id", bill_id}, {"month", month}, {"amount", number_json(amount)}};
   const std::pair<const char*, PreviewChange> variants[] = {
       {"current", apply_no_change},
-      {"this_month_only", apply_this_month_change(bill_id, *month, amount)},
-      {"onward", apply_onward_change(bill_id, *month, amount)},
+      {"this_month_only", apply_this_month_change(bill_id, month, amount)},
+      {"onward", apply_onward_change(bill_id, month, amount)},
   };
   for (const auto& [key, change] : variants) {
-    auto entries = project_bill_variant(conn, current, end, *change_month, count, bill_id, change);
+    auto entries = project_bill_variant(conn, current, end, change_month, count, bill_id, change);
     if (!entries) return entries;
     answer[key] = std::move(*entries);
   }
@@ -87,32 +82,20 @@ WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id,
   // A bill that cannot be read counts as not seasonal: the preview still answers.
   answer["usual"] = nullptr;
   if (auto seasonal = is_seasonal_bill(conn, bill_id); seasonal && *seasonal) {
-    auto usual = usual_preview(conn, current, end, *change_month, *month, bill_id, amount);
+    auto usual = usual_preview(conn, current, end, change_month, month, bill_id, amount);
     if (!usual) return usual;
     answer["usual"] = std::move(*usual);
   }
 
-  auto this_month_only = existing_amount_change(conn, "bill", bill_id, *month, true);
-  if (!this_month_only) return this_month_only;
-  auto onward = existing_amount_change(conn, "bill", bill_id, *month, false);
-  if (!onward) return onward;
-  answer["existing"] = {{"this_month_only", std::move(*this_month_only)}, {"onward", std::move(*onward)}};
+  auto existing = existing_changes_json(conn, "bill", bill_id, month);
+  if (!existing) return existing;
+  answer["existing"] = std::move(*existing);
   return answer;
 }
 
 WriteResult<Json> project_bill_variant(const DbConnection& conn, Date start, Date end, Date change_month,
                                        uint64_t count, int64_t bill_id, const PreviewChange& change) {
-  auto projection = preview_with_rollback(conn, start, end, change);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  const uint64_t limit = count == std::numeric_limits<uint64_t>::max() ? count : count + 1;
-  Json entries = Json::array();
-  for (auto it = projection->months.lower_bound(change_month); it != projection->months.end(); ++it) {
-    if (entries.size() >= limit) break;
-    if (auto entry = month_amount_json(bill_id, it->first, it->second.bills_applied)) {
-      entries.push_back(std::move(*entry));
-    }
-  }
-  return entries;
+  return project_item_variant(conn, start, end, change_month, count, bill_id, &MonthProjection::bills_applied, change);
 }
 
 WriteResult<Json> project_usual_variant(const DbConnection& conn, Date start, Date end, Date change_month,

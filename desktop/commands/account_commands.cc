@@ -249,13 +249,13 @@ void create_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     AccountFields f = read_account_fields(ctx.args.json(kBodyOnly));
     if (!f.name) return std::unexpected(command_error_from_literal("name required"));
-    return write_answer(insert_account(db, *f.name, f));
+    return answered(insert_account(db, *f.name, f));
   });
 }
 
 void update_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer(edit_account(db, ctx.args.i64(kId), read_account_fields(ctx.args.json(kBody))));
+    return answered(edit_account(db, ctx.args.i64(kId), read_account_fields(ctx.args.json(kBody))));
   });
 }
 
@@ -264,13 +264,13 @@ void delete_account_command(CommandContext& ctx) {
     const int64_t id = ctx.args.i64(kId);
     auto refs = references_allowing(db, id, "can_delete", "be deleted");
     if (!refs) return std::unexpected(std::move(refs.error()));
-    return write_answer_null(delete_account_cascade(db, id));
+    return removed(delete_account_cascade(db, id));
   });
 }
 
 void update_balance_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer(record_balance(db, ctx.args.i64(kId), new_balance(ctx.args.json(kBody))));
+    return answered(record_balance(db, ctx.args.i64(kId), new_balance(ctx.args.json(kBody))));
   });
 }
 
@@ -292,7 +292,7 @@ void list_closed_accounts_command(CommandContext& ctx) {
 
 void close_account_check_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer(account_references(db, ctx.args.i64(kId), check_month()));
+    return answered(account_references(db, ctx.args.i64(kId), check_month()));
   });
 }
 
@@ -308,7 +308,7 @@ void close_account_command(CommandContext& ctx) {
 
 void reopen_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer_null(set_account_open(db, ctx.args.i64(kId), true));
+    return removed(set_account_open(db, ctx.args.i64(kId), true));
   });
 }
 

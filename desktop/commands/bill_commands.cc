@@ -12,6 +12,7 @@
 #include "db-writer/request.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
+#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -185,19 +186,18 @@ void create_bill_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_bill_body(ctx.args.json(0));
     if (!body) return std::unexpected(std::move(body.error()));
-    return write_answer(insert_bill(db, *body));
+    return answered(insert_bill(db, *body));
   });
 }
 
 void update_bill_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer(edit_bill(db, ctx.args.i64(0), read_bill_update(ctx.args.json(1))));
+    return answered(edit_bill(db, ctx.args.i64(0), read_bill_update(ctx.args.json(1))));
   });
 }
 
 void delete_bill_command(CommandContext& ctx) {
-  run_db_command(ctx,
-                 [&](DbConnection& db) -> BodyResult { return write_answer_null(remove_bill(db, ctx.args.i64(0))); });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return removed(remove_bill(db, ctx.args.i64(0))); });
 }
 
 void create_spending_command(CommandContext& ctx) {
@@ -207,13 +207,13 @@ void create_spending_command(CommandContext& ctx) {
     if (!month) return std::unexpected(command_error_from_literal("month required"));
     auto amount = body_number(body, "amount");
     if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-    return write_answer(insert_spending_entry(db, ctx.args.i64(0), *month, *amount, body_text(body, "label")));
+    return answered(insert_spending_entry(db, ctx.args.i64(0), *month, *amount, body_text(body, "label")));
   });
 }
 
 void delete_spending_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer_null(remove_spending_entry(db, ctx.args.i64(0), ctx.args.i64(1)));
+    return removed(remove_spending_entry(db, ctx.args.i64(0), ctx.args.i64(1)));
   });
 }
 
@@ -222,14 +222,13 @@ void upsert_bill_override_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(2);
     auto amount = body_number(body, "amount");
     if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-    return write_answer(
-        upsert_monthly_override(db, ctx.args.i64(0), ctx.args.i64(1), *amount, body_text(body, "notes")));
+    return answered(upsert_monthly_override(db, ctx.args.i64(0), ctx.args.i64(1), *amount, body_text(body, "notes")));
   });
 }
 
 void delete_bill_override_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return write_answer_null(remove_bill_override(db, ctx.args.i64(0), ctx.args.i64(1)));
+    return removed(remove_bill_override(db, ctx.args.i64(0), ctx.args.i64(1)));
   });
 }
 

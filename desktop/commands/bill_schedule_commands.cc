@@ -10,6 +10,7 @@
 #include "db-writer/bill_schedule.h"
 #include "db-writer/request.h"
 #include "desktop/commands/command_body.h"
+#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -21,11 +22,6 @@ constexpr uint64_t kDefaultPreviewCount = 2;
 constexpr size_t kBody = 0;     // the commands with a body only
 constexpr size_t kEntryId = 0;  // update and delete
 constexpr size_t kEntryBody = 1;
-
-BodyResult answer(WriteResult<Json>&& result) {
-  if (!result) return std::unexpected(std::move(result.error()));
-  return std::move(*result);
-}
 
 // A text member copied out, or none.
 std::optional<std::string> text_copy(const Json& body, std::string_view key) {
@@ -114,22 +110,19 @@ void create_bill_schedule_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_schedule_body(ctx.args.json(kBody));
     if (!body) return std::unexpected(std::move(body.error()));
-    return answer(save_bill_schedule_entry(db, *body));
+    return answered(save_bill_schedule_entry(db, *body));
   });
 }
 
 void update_bill_schedule_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer(edit_schedule_entry(db, ctx.args.i64(kEntryId), ctx.args.json(kEntryBody)));
+    return answered(edit_schedule_entry(db, ctx.args.i64(kEntryId), ctx.args.json(kEntryBody)));
   });
 }
 
 void delete_bill_schedule_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    if (auto deleted = delete_bill_schedule_entry(db, ctx.args.i64(kEntryId)); !deleted) {
-      return std::unexpected(std::move(deleted.error()));
-    }
-    return Json(nullptr);
+    return removed(delete_bill_schedule_entry(db, ctx.args.i64(kEntryId)));
   });
 }
 
@@ -138,7 +131,7 @@ void set_month_override_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(kBody);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
-    return answer(
+    return answered(
         save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, text_copy(body, "label")}));
   });
 }
@@ -148,7 +141,7 @@ void set_bill_usual_amount_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(kBody);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
-    return answer(save_bill_usual_amount(db, req->key.bill_id, req->key.month, req->amount));
+    return answered(save_bill_usual_amount(db, req->key.bill_id, req->key.month, req->amount));
   });
 }
 
@@ -160,7 +153,7 @@ void preview_bill_change_command(CommandContext& ctx) {
     // Only a whole number of 0 or more counts; anything else is the default.
     const std::optional<int64_t> given = i64_member(body, "count");
     const uint64_t count = given && *given >= 0 ? static_cast<uint64_t>(*given) : kDefaultPreviewCount;
-    return answer(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, count));
+    return answered(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, count));
   });
 }
 

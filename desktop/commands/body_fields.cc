@@ -46,6 +46,12 @@ std::optional<double> body_number(const Json& body, std::string_view key) {
   return v ? as_number(*v) : std::nullopt;
 }
 
+std::optional<bool> body_flag(const Json& body, std::string_view key) {
+  const Json* v = body_member(body, key);
+  if (v == nullptr || !v->is_boolean()) return std::nullopt;
+  return v->get<bool>();
+}
+
 SetOrClear<std::string> body_text_set_or_clear(const Json& body, std::string_view key) {
   return set_or_clear<std::string>(body, key, as_text);
 }

@@ -201,7 +201,7 @@ void cc_set_mode_command(CommandContext& ctx) {
     if (!mode) return std::unexpected(command_error_from_literal("cc_set_mode: mode is required"));
     CardModeRequest request{std::move(*mode), body_number(body, "fixed_amount"),
                             body_true(body, "confirm_wipe_schedule")};
-    return write_answer(set_card_payment_mode(db, ctx.args.i64(kId), request));
+    return answered(set_card_payment_mode(db, ctx.args.i64(kId), request));
   });
 }
 
@@ -210,23 +210,23 @@ void set_statement_window_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(kBody);
     StatementRequest request{body_true(body, "paid_this_month"), body_number(body, "m1_amount"),
                              body_number(body, "m2_amount")};
-    return write_answer(save_statement_window(db, ctx.args.i64(kId), request));
+    return answered(save_statement_window(db, ctx.args.i64(kId), request));
   });
 }
 
 void get_statement_window_command(CommandContext& ctx) {
   run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return write_answer(read_statement_window(db, ctx.args.i64(kId))); });
+      ctx, [&](DbConnection& db) -> BodyResult { return answered(read_statement_window(db, ctx.args.i64(kId))); });
 }
 
 void toggle_bill_lock_command(CommandContext& ctx) {
   run_db_command(ctx,
-                 [&](DbConnection& db) -> BodyResult { return write_answer(flip_bill_lock(db, ctx.args.i64(kId))); });
+                 [&](DbConnection& db) -> BodyResult { return answered(flip_bill_lock(db, ctx.args.i64(kId))); });
 }
 
 void ccpif_setup_command(CommandContext& ctx) {
   run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return write_answer(set_up_autopay_bill(db, ctx.args.i64(kId))); });
+      ctx, [&](DbConnection& db) -> BodyResult { return answered(set_up_autopay_bill(db, ctx.args.i64(kId))); });
 }
 
 }  // namespace tr

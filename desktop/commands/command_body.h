@@ -58,13 +58,13 @@ template <typename Work>
 }
 
 // A plan-editor result as a body's answer: its value, or its error behind the command's name.
-[[nodiscard]] inline BodyResult write_answer(WriteResult<Json>&& r) {
+[[nodiscard]] inline BodyResult answered(WriteResult<Json>&& r) {
   if (!r) return std::unexpected(std::move(r.error()));
   return std::move(*r);
 }
 
-// Null once the plan-editor step succeeded, else its error.
-[[nodiscard]] inline BodyResult write_answer_null(WriteResult<void>&& r) {
+// Null once the plan-editor step (a removal, say) succeeded, else its error.
+[[nodiscard]] inline BodyResult removed(WriteResult<void>&& r) {
   if (!r) return std::unexpected(std::move(r.error()));
   return Json(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "desktop/commands/card_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
+#include "desktop/commands/income_commands.h"
 #include "desktop/commands/list_commands.h"
 #include "desktop/commands/milestone_chart_commands.h"
 #include "desktop/commands/one_time_commands.h"
@@ -104,13 +105,13 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"preview_bill_change", kBody, A::ReadWrite, preview_bill_change_command},
     {"mark_complete", kMarkComplete, A::ReadWrite, mark_complete_command},
     {"mark_incomplete", kMarkIncomplete, A::ReadWrite, mark_incomplete_command},
-    {"create_income_stream", kBody, A::ReadWrite, kStub},
-    {"update_income_stream", kStreamIdBody, A::ReadWrite, kStub},
-    {"delete_income_stream", kStreamId, A::ReadWrite, kStub},
-    {"preview_income_change", kBody, A::ReadWrite, kStub},
-    {"create_income_adjustment", kBody, A::ReadWrite, kStub},
-    {"update_income_adjustment", kAdjIdBody, A::ReadWrite, kStub},
-    {"delete_income_adjustment", kAdjId, A::ReadWrite, kStub},
+    {"create_income_stream", kBody, A::ReadWrite, create_income_stream_command},
+    {"update_income_stream", kStreamIdBody, A::ReadWrite, update_income_stream_command},
+    {"delete_income_stream", kStreamId, A::ReadWrite, delete_income_stream_command},
+    {"preview_income_change", kBody, A::ReadWrite, preview_income_change_command},
+    {"create_income_adjustment", kBody, A::ReadWrite, create_income_adjustment_command},
+    {"update_income_adjustment", kAdjIdBody, A::ReadWrite, update_income_adjustment_command},
+    {"delete_income_adjustment", kAdjId, A::ReadWrite, delete_income_adjustment_command},
     {"preview_delete", kBody, A::ReadWrite, kStub},
     {"create_one_time_income", kBody, A::ReadWrite, create_one_time_income_command},
     {"update_one_time_income", kItemIdBody, A::ReadWrite, update_one_time_income_command},

@@ -59,16 +59,4 @@ template <typename Write, typename ReadBack>
       [&] { return std::forward<ReadBack>(read_back)(db, id); });
 }
 
-// The answer of an operation that answers a JSON value.
-[[nodiscard]] inline BodyResult answered(WriteResult<Json>&& result) {
-  if (!result) return std::unexpected(std::move(result.error()));
-  return std::move(*result);
-}
-
-// Null once a removal succeeded, else its error.
-[[nodiscard]] inline BodyResult removed(WriteResult<void>&& done) {
-  if (!done) return std::unexpected(std::move(done.error()));
-  return Json(nullptr);
-}
-
 }  // namespace tr
