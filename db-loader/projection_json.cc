@@ -1,27 +1,13 @@
 #include "db-loader/projection_json.h"
 
-#include <algorithm>
 #include <compare>
 #include <utility>
-#include <vector>
+
+#include "db-loader/json_text.h"
 
 namespace tr {
 
 namespace {
-
-// Builds an object whose keys mostly arrive in ascending order, so each insertion is placed at
-// the end without a search. A key out of order still lands in its place.
-class ObjectBuilder {
- public:
-  ObjectBuilder& add(std::string key, Json value) {
-    object_.emplace_hint(object_.end(), std::move(key), std::move(value));
-    return *this;
-  }
-  Json done() { return Json(std::move(object_)); }
-
- private:
-  Json::object_t object_;
-};
 
 // The position of an id's decimal text in byte order, found without writing the text: the
 // digits scaled to 19 places (so "10" and "1" both start with 1), then the shorter text first,
@@ -43,91 +29,210 @@ TextOrder text_order(int64_t id) {
   return TextOrder{non_negative, scaled, digits};
 }
 
-// {id text: value} with the entries written in the byte order of the id texts.
-template <typename Map, typename ToJson>
-Json id_keyed_object(const Map& map, ToJson to_json) {
-  std::vector<std::pair<TextOrder, const typename Map::value_type*>> order;
-  order.reserve(map.size());
-  for (const auto& entry : map) order.emplace_back(text_order(entry.first), &entry);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  ObjectBuilder out;
-  for (const auto& [key, entry] : order) out.add(id_to_text(entry->first), to_json(entry->second));
-  return out.done();
+void append_optional_id(std::string& out, const std::optional<int64_t>& id) {
+  if (id) {
+    append_int(out, *id);
+  } else {
+    out += "null";
+  }
 }
 
-Json optional_id_json(const std::optional<int64_t>& id) {
-  if (!id) return nullptr;
-  return *id;
+void append_optional_amount(std::string& out, const std::optional<double>& x) {
+  if (x) {
+    append_amount(out, *x);
+  } else {
+    out += "null";
+  }
 }
 
-Json optional_amount_json(const std::optional<double>& x) {
-  if (!x) return nullptr;
-  return amount_json(*x);
+void append_month(std::string& out, Date month) {
+  out += '"';
+  out += month_key_text(month);
+  out += '"';
 }
 
-Json ids_json(const IdSet& ids) {
-  Json::array_t out(ids.begin(), ids.end());
-  return Json(std::move(out));
+void append_ids(std::string& out, const IdSet& ids) {
+  out += '[';
+  bool first = true;
+  for (int64_t id : ids) {
+    if (!first) out += ',';
+    first = false;
+    append_int(out, id);
+  }
+  out += ']';
 }
 
-// `account_key` is "deposit_account_id" for income and "pay_from_account_id" for expenses.
-Json one_time_items_json(const std::vector<OneTimeItem>& items, const char* account_key) {
-  Json::array_t out;
-  out.reserve(items.size());
+// The account key sorts before "id" for income ("deposit_account_id") and between "label" and
+// "planned_month" for expenses ("pay_from_account_id").
+void append_one_time_items(std::string& out, const std::vector<OneTimeItem>& items, bool income) {
+  out += '[';
+  bool first = true;
   for (const OneTimeItem& item : items) {
-    out.push_back(ObjectBuilder()
-                      .add("amount", amount_json(item.amount))
-                      .add(account_key, optional_id_json(item.account_id))
-                      .add("id", item.id)
-                      .add("label", item.label ? Json(*item.label) : Json(nullptr))
-                      .add("planned_month", month_key_text(item.planned_month))
-                      .done());
+    if (!first) out += ',';
+    first = false;
+    out += "{\"amount\":";
+    append_amount(out, item.amount);
+    if (income) {
+      out += ",\"deposit_account_id\":";
+      append_optional_id(out, item.account_id);
+    }
+    out += ",\"id\":";
+    append_int(out, item.id);
+    out += ",\"label\":";
+    if (item.label) {
+      append_json_string(out, *item.label);
+    } else {
+      out += "null";
+    }
+    if (!income) {
+      out += ",\"pay_from_account_id\":";
+      append_optional_id(out, item.account_id);
+    }
+    out += ",\"planned_month\":";
+    append_month(out, item.planned_month);
+    out += '}';
   }
-  return Json(std::move(out));
+  out += ']';
 }
 
-Json transfers_json(const std::vector<TransferOutcome>& outcomes) {
-  Json::array_t out;
-  out.reserve(outcomes.size());
+void append_transfers(std::string& out, const std::vector<TransferOutcome>& outcomes) {
+  out += '[';
+  bool first = true;
   for (const TransferOutcome& t : outcomes) {
-    out.push_back(ObjectBuilder()
-                      .add("from_after", amount_json(t.from_after))
-                      .add("from_before", amount_json(t.from_before))
-                      .add("id", t.transfer_id)
-                      .add("keep", amount_json(t.keep))
-                      .add("moved", amount_json(t.moved))
-                      .add("planned", optional_amount_json(t.planned))
-                      .add("reason", std::string(transfer_reason_text(t.reason)))
-                      .add("remaining", optional_amount_json(t.remaining))
-                      .done());
+    if (!first) out += ',';
+    first = false;
+    out += "{\"from_after\":";
+    append_amount(out, t.from_after);
+    out += ",\"from_before\":";
+    append_amount(out, t.from_before);
+    out += ",\"id\":";
+    append_int(out, t.transfer_id);
+    out += ",\"keep\":";
+    append_amount(out, t.keep);
+    out += ",\"moved\":";
+    append_amount(out, t.moved);
+    out += ",\"planned\":";
+    append_optional_amount(out, t.planned);
+    out += ",\"reason\":\"";
+    out += transfer_reason_text(t.reason);
+    out += "\",\"remaining\":";
+    append_optional_amount(out, t.remaining);
+    out += '}';
   }
-  return Json(std::move(out));
+  out += ']';
 }
 
-Json month_json(const std::string& month_text, const MonthProjection& m) {
-  ObjectBuilder o;
-  o.add("account_balances", id_amounts_to_json(m.account_balances))
-      .add("active_scenario_id", optional_id_json(m.active_scenario_id))
-      .add("active_scenario_name", m.active_scenario_name)
-      .add("bills_applied", id_amounts_to_json(m.bills_applied));
-  if (!m.estimated_income_ids.empty() || !m.estimated_bill_ids.empty()) {
-    o.add("estimated", ObjectBuilder()
-                           .add("bills", ids_json(m.estimated_bill_ids))
-                           .add("income", ids_json(m.estimated_income_ids))
-                           .done());
-  }
-  return o.add("income_applied", id_amounts_to_json(m.income_applied))
-      .add("month", month_text)
-      .add("net_worth", amount_json(m.net_worth))
-      .add("one_time_expenses", one_time_items_json(m.one_time_expenses, "pay_from_account_id"))
-      .add("one_time_income", one_time_items_json(m.one_time_income, "deposit_account_id"))
-      .add("total_expenses", amount_json(m.total_expenses))
-      .add("total_income", amount_json(m.total_income))
-      .add("transfers", transfers_json(m.transfers))
-      .done();
+void append_name_value(std::string& out, const std::string& name) { append_json_string(out, name); }
+
+// {id text: name}, written once per answer.
+void append_names(std::string& out, const std::map<int64_t, std::string>& names) {
+  IdKeyOrder order;
+  order.write(out, names, append_name_value);
 }
 
 }  // namespace
+
+void IdKeyOrder::learn(const std::vector<int64_t>& keys) {
+  std::vector<int64_t> ids;
+  ids.reserve(ids_.size() + keys.size());
+  std::set_union(ids_.begin(), ids_.end(), keys.begin(), keys.end(), std::back_inserter(ids));
+  ids_ = std::move(ids);
+
+  std::vector<std::pair<TextOrder, uint32_t>> order;
+  order.reserve(ids_.size());
+  for (size_t i = 0; i < ids_.size(); ++i) order.emplace_back(text_order(ids_[i]), static_cast<uint32_t>(i));
+  std::sort(order.begin(), order.end());
+
+  rank_.assign(ids_.size(), 0);
+  keys_.clear();
+  key_at_.clear();
+  for (size_t r = 0; r < order.size(); ++r) {
+    rank_[order[r].second] = static_cast<uint32_t>(r);
+    key_at_.push_back(static_cast<uint32_t>(keys_.size()));
+    keys_ += '"';
+    append_int(keys_, ids_[order[r].second]);
+    keys_ += "\":";
+  }
+  key_at_.push_back(static_cast<uint32_t>(keys_.size()));
+  slot_.assign(ids_.size(), nullptr);
+}
+
+ProjectionJsonWriter::ProjectionJsonWriter(const ProjectionResult& frame) {
+  const int span = months_between(frame.start_month, frame.end_month);
+  months_expected_ = span < 0 ? 0 : static_cast<size_t>(span) + 1;
+
+  out_ = "{\"accounts\":";
+  append_names(out_, frame.account_names);
+  out_ += ",\"chart_series\":[],\"end_month\":";
+  append_month(out_, frame.end_month);
+  out_ += ",\"generated_at\":null,\"months\":{";
+
+  tail_ = "},\"sandbox_id\":";
+  append_optional_id(tail_, frame.sandbox_id);
+  tail_ += ",\"scenarios\":";
+  append_names(tail_, frame.scenario_names);
+  tail_ += ",\"start_month\":";
+  append_month(tail_, frame.start_month);
+  tail_ += '}';
+}
+
+void ProjectionJsonWriter::add_month(const MonthProjection& m) {
+  const size_t before = out_.size();
+  if (months_written_ != 0) out_ += ',';
+  const std::string month = month_key_text(m.month);
+  out_ += '"';
+  out_ += month;
+  out_ += "\":{\"account_balances\":";
+  balances_.write(out_, m.account_balances, append_amount);
+  out_ += ",\"active_scenario_id\":";
+  append_optional_id(out_, m.active_scenario_id);
+  out_ += ",\"active_scenario_name\":";
+  append_json_string(out_, m.active_scenario_name);
+  out_ += ",\"bills_applied\":";
+  bills_.write(out_, m.bills_applied, append_amount);
+  if (!m.estimated_income_ids.empty() || !m.estimated_bill_ids.empty()) {
+    out_ += ",\"estimated\":{\"bills\":";
+    append_ids(out_, m.estimated_bill_ids);
+    out_ += ",\"income\":";
+    append_ids(out_, m.estimated_income_ids);
+    out_ += '}';
+  }
+  out_ += ",\"income_applied\":";
+  income_.write(out_, m.income_applied, append_amount);
+  out_ += ",\"month\":\"";
+  out_ += month;
+  out_ += "\",\"net_worth\":";
+  append_amount(out_, m.net_worth);
+  out_ += ",\"one_time_expenses\":";
+  append_one_time_items(out_, m.one_time_expenses, false);
+  out_ += ",\"one_time_income\":";
+  append_one_time_items(out_, m.one_time_income, true);
+  out_ += ",\"total_expenses\":";
+  append_amount(out_, m.total_expenses);
+  out_ += ",\"total_income\":";
+  append_amount(out_, m.total_income);
+  out_ += ",\"transfers\":";
+  append_transfers(out_, m.transfers);
+  out_ += '}';
+
+  // The first month tells roughly how long the rest will be; room that is reserved but never
+  // written is never touched, so a generous guess costs no memory.
+  if (++months_written_ == 1 && months_expected_ > 1) {
+    const size_t month_bytes = out_.size() - before;
+    out_.reserve(out_.size() + month_bytes * (months_expected_ - 1) * 5 / 4 + tail_.size());
+  }
+}
+
+std::string ProjectionJsonWriter::finish() && {
+  out_ += tail_;
+  return std::move(out_);
+}
+
+std::string projection_json_text(const ProjectionResult& result) {
+  ProjectionJsonWriter writer(result);
+  for (const auto& [month, m] : result.months) writer.add_month(m);
+  return std::move(writer).finish();
+}
 
 Json amount_json(double x) {
   Json j = money_json(x);
@@ -137,33 +242,5 @@ Json amount_json(double x) {
 }
 
 std::string id_to_text(int64_t id) { return std::to_string(id); }
-
-Json id_names_to_json(const std::map<int64_t, std::string>& names) {
-  return id_keyed_object(names, [](const std::string& name) { return Json(name); });
-}
-
-Json id_amounts_to_json(const IdAmounts& amounts) {
-  return id_keyed_object(amounts, [](double amount) { return amount_json(amount); });
-}
-
-Json projection_to_json(const ProjectionResult& result) {
-  // Month texts sort as the months do, so the months arrive in key order.
-  ObjectBuilder months;
-  for (const auto& [month, m] : result.months) {
-    std::string text = month_key_text(month);
-    Json value = month_json(text, m);
-    months.add(std::move(text), std::move(value));
-  }
-  return ObjectBuilder()
-      .add("accounts", id_names_to_json(result.account_names))
-      .add("chart_series", Json::array())
-      .add("end_month", month_key_text(result.end_month))
-      .add("generated_at", nullptr)
-      .add("months", months.done())
-      .add("sandbox_id", optional_id_json(result.sandbox_id))
-      .add("scenarios", id_names_to_json(result.scenario_names))
-      .add("start_month", month_key_text(result.start_month))
-      .done();
-}
 
 }  // namespace tr

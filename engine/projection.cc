@@ -192,17 +192,17 @@ class MonthLoop {
   MonthLoop(const MonthLoop&) = delete;
   MonthLoop& operator=(const MonthLoop&) = delete;
 
-  MonthProjection project(Date month) {
-    MonthProjection m;
+  // The month's projection, kept in the loop until the next call so that its containers are
+  // reused rather than allocated again every month.
+  const MonthProjection& project(Date month) {
+    MonthProjection& m = month_;
+    clear(m);
     m.month = month;
     month_order_ = date_order(month);
     schedule_month_ = Schedule::Month(month);
     m.income_applied.reserve(in_.income_streams.size());
     m.bills_applied.reserve(in_.bills.size());
     m.transfers.reserve(transfers_.size());
-    // A month mostly estimates the items its last month did; this saves growing the sets.
-    m.estimated_income_ids.reserve(estimated_income_count_);
-    m.estimated_bill_ids.reserve(estimated_bill_count_);
     pick_scenario(m);
     apply_income(m);
     apply_one_time_income(m);
@@ -221,12 +221,25 @@ class MonthLoop {
     m.net_worth = round_cents(sum);
     m.total_income = round_cents(m.total_income);
     m.total_expenses = round_cents(m.total_expenses);
-    estimated_income_count_ = m.estimated_income_ids.size();
-    estimated_bill_count_ = m.estimated_bill_ids.size();
     return m;
   }
 
  private:
+  static void clear(MonthProjection& m) {
+    m.active_scenario_id.reset();
+    m.one_time_income.clear();
+    m.one_time_expenses.clear();
+    m.transfers.clear();
+    m.active_scenario_name.clear();
+    m.income_applied.clear();
+    m.bills_applied.clear();
+    m.total_income = 0.0;
+    m.total_expenses = 0.0;
+    m.net_worth = 0.0;
+    m.estimated_income_ids.clear();
+    m.estimated_bill_ids.clear();
+  }
+
   // An account id that is absent or 0 falls back to the default account.
   std::optional<int64_t> resolve(std::optional<int64_t> id) const {
     if (id && *id != 0) return id;
@@ -397,8 +410,7 @@ class MonthLoop {
   std::vector<ItemTerms> bill_terms_;      // per bill
   int64_t month_order_ = 0;                // of the month being projected
   Schedule::Month schedule_month_{Date{}};
-  size_t estimated_income_count_ = 0;      // in the month last projected
-  size_t estimated_bill_count_ = 0;
+  MonthProjection month_;                  // the month last projected
 };
 
 }  // namespace
@@ -426,19 +438,35 @@ std::optional<int64_t> default_account(const ProjectionInputs& inputs) {
   return std::nullopt;
 }
 
-ProjectionResult run_projection(const ProjectionInputs& inputs, Date start, Date end,
-                                std::optional<int64_t> sandbox_id) {
+ProjectionResult projection_frame(const ProjectionInputs& inputs, Date start, Date end,
+                                  std::optional<int64_t> sandbox_id) {
   ProjectionResult result;
   result.sandbox_id = sandbox_id;
   result.start_month = month_start(start);
   result.end_month = month_start(end);
-  for (const auto& [id, account] : inputs.accounts) result.account_names.emplace(id, account.name);
-  for (const auto& [id, scenario] : inputs.scenarios) result.scenario_names.emplace(id, scenario.name);
-
-  MonthLoop loop(inputs, result.start_month);
-  for (Date month = result.start_month; month <= result.end_month; month = add_months(month, 1)) {
-    result.months.emplace_hint(result.months.end(), month, loop.project(month));
+  for (const auto& [id, account] : inputs.accounts) {
+    result.account_names.emplace_hint(result.account_names.end(), id, account.name);
   }
+  for (const auto& [id, scenario] : inputs.scenarios) {
+    result.scenario_names.emplace_hint(result.scenario_names.end(), id, scenario.name);
+  }
+  return result;
+}
+
+void for_each_projected_month(const ProjectionInputs& inputs, Date start, Date end,
+                              const std::function<void(const MonthProjection&)>& visit) {
+  const Date first = month_start(start);
+  const Date last = month_start(end);
+  MonthLoop loop(inputs, first);
+  for (Date month = first; month <= last; month = add_months(month, 1)) visit(loop.project(month));
+}
+
+ProjectionResult run_projection(const ProjectionInputs& inputs, Date start, Date end,
+                                std::optional<int64_t> sandbox_id) {
+  ProjectionResult result = projection_frame(inputs, start, end, sandbox_id);
+  for_each_projected_month(inputs, start, end, [&](const MonthProjection& m) {
+    result.months.emplace_hint(result.months.end(), m.month, m);
+  });
   return result;
 }
 
