@@ -72,10 +72,12 @@ void refuse(httplib::Response& res, int status, const std::string& text) {
   res.set_content(text, "text/plain; charset=utf-8");
 }
 
-void answer_json(httplib::Response& res, int status, const std::string& json_text) {
+// The text becomes the response body as it is, without a copy (an answer may be large).
+void answer_json(httplib::Response& res, int status, std::string json_text) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(json_text, kJsonType);
+  res.body = std::move(json_text);
+  res.set_header("Content-Type", kJsonType);
 }
 
 }  // namespace
@@ -223,7 +225,7 @@ std::expected<int, std::string> HeadlessDoor::start(int port) {
       return pending->answer || pending->dropped || shared->closing || (pending->ran && (!pending->handled || pending->unanswered));
     });
     if (pending->answer) {
-      answer_json(res, pending->answer->kind == Answer::Kind::Resolved ? 200 : 422, pending->answer->body);
+      answer_json(res, pending->answer->kind == Answer::Kind::Resolved ? 200 : 422, std::move(pending->answer->body));
     } else if (pending->ran && !pending->handled) {
       answer_json(res, 422, dump_json(Json("Command " + name + " not found")));
     } else if (pending->ran) {
