@@ -1,6 +1,5 @@
 #include "db-loader/json_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -12,58 +11,104 @@ namespace {
 
 // Below this many cents (10^13 dollars) a double's neighbours are far closer than a cent, so the
 // shortest text that reads back as round(x * 100) / 100 is that number of cents with the decimal
-// point put in, which is what the JSON library's shortest-form writer finds. Above it the
-// library's own writer is used.
+// point put in, which is what the JSON library's shortest-form writer finds. Above it, and for
+// non-finite amounts, the library's own writer is used.
 constexpr double kExactCents = 1e15;
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// How many decimal digits `n` has.
+unsigned digit_count(uint64_t n) {
+  unsigned count = 1;
+  for (uint64_t bound = 10; n >= bound && count < 20; bound *= 10) ++count;
+  return count;
+}
+
+// The decimal digits of `n`, written from the last pair backwards.
+char* write_digits(char* at, uint64_t n) {
+  char* const end = at + digit_count(n);
+  char* p = end;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    std::memcpy(p - 2, kDigitPairs + 2 * n, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + n);
+  }
+  return end;
+}
+
+// What `dump_json(amount_json(x))` writes, through the library: every amount the shortcut leaves.
+char* write_amount_by_library(char* at, double x) {
+  const double amount = round_cents(x) + 0.0;  // adding 0 turns -0 into +0
+  if (!std::isfinite(amount)) return write_raw(at, "null");
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, amount);
+  return write_raw(at, std::string_view(buf, static_cast<size_t>(end - buf)));
+}
 
 }  // namespace
 
+char* write_amount(char* at, double x) {
+  const double scaled = x * 100.0;
+  if (!(std::abs(scaled) < kExactCents)) return write_amount_by_library(at, x);
+  // round(scaled), halves away from zero: the fraction cut off is exact at this size.
+  auto cents = static_cast<int64_t>(scaled);
+  const double cut = scaled - static_cast<double>(cents);
+  if (cut >= 0.5) {
+    ++cents;
+  } else if (cut <= -0.5) {
+    --cents;
+  }
+  if (cents < 0) {
+    *at++ = '-';
+    cents = -cents;
+  }
+  const auto c = static_cast<uint64_t>(cents);
+  at = write_digits(at, c / 100);
+  *at++ = '.';
+  // The cents, without a second digit of 0: ".5" and ".05", ".0" for whole amounts.
+  const auto fraction = static_cast<unsigned>(c % 100);
+  std::memcpy(at, kDigitPairs + 2 * fraction, 2);
+  return at + (fraction % 10 != 0 ? 2 : 1);
+}
+
+char* write_int(char* at, int64_t n) {
+  if (n < 0) {
+    *at++ = '-';
+    return write_digits(at, 0 - static_cast<uint64_t>(n));
+  }
+  return write_digits(at, static_cast<uint64_t>(n));
+}
+
+char* write_json_string(char* at, std::string_view text) {
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    // Anything the library would escape or check: quotes, backslashes, controls, non-ASCII.
+    if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return write_raw(at, dump_json(Json(std::string(text))));
+  }
+  *at++ = '"';
+  at = write_raw(at, text);
+  *at++ = '"';
+  return at;
+}
+
 void append_amount(std::string& out, double x) {
-  const double cents = std::round(x * 100.0);
-  // Adding 0 turns -0 into +0, as `amount_json` does.
-  const double amount = cents / 100.0 + 0.0;
-  if (!std::isfinite(amount)) {
-    out += "null";
-    return;
-  }
-  if (std::abs(cents) >= kExactCents) {
-    char buf[64];
-    char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, amount);
-    out.append(buf, end);
-    return;
-  }
-  auto c = static_cast<int64_t>(cents);
-  char buf[24];
-  char* p = buf;
-  if (c < 0) {
-    *p++ = '-';
-    c = -c;
-  }
-  p = std::to_chars(p, buf + sizeof buf, c / 100).ptr;
-  *p++ = '.';
-  const auto fraction = static_cast<int>(c % 100);
-  *p++ = static_cast<char>('0' + fraction / 10);
-  if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
-  out.append(buf, p);
+  append_written(out, kNumberRoom, [&](char* at) { return write_amount(at, x); });
 }
 
 void append_int(std::string& out, int64_t n) {
-  char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+  append_written(out, kNumberRoom, [&](char* at) { return write_int(at, n); });
 }
 
 void append_json_string(std::string& out, std::string_view text) {
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    // Anything the writer would escape or check: quotes, backslashes, controls, non-ASCII.
-    if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') {
-      out += dump_json(Json(std::string(text)));
-      return;
-    }
-  }
-  out += '"';
-  out += text;
-  out += '"';
+  append_written(out, json_string_room(text.size()), [&](char* at) { return write_json_string(at, text); });
 }
 
 }  // namespace tr

@@ -29,105 +29,114 @@ TextOrder text_order(int64_t id) {
   return TextOrder{non_negative, scaled, digits};
 }
 
-void append_optional_id(std::string& out, const std::optional<int64_t>& id) {
-  if (id) {
-    append_int(out, *id);
-  } else {
-    out += "null";
-  }
+char* write_optional_id(char* at, const std::optional<int64_t>& id) {
+  return id ? write_int(at, *id) : write_raw(at, "null");
 }
 
-void append_optional_amount(std::string& out, const std::optional<double>& x) {
-  if (x) {
-    append_amount(out, *x);
-  } else {
-    out += "null";
-  }
+char* write_optional_amount(char* at, const std::optional<double>& x) {
+  return x ? write_amount(at, *x) : write_raw(at, "null");
 }
 
-void append_month(std::string& out, Date month) {
-  out += '"';
-  out += month_key_text(month);
-  out += '"';
+// "YYYY-MM-01" with its quotes.
+constexpr size_t kMonthRoom = 24;
+char* write_month(char* at, Date month) {
+  *at++ = '"';
+  at = write_raw(at, month_key_text(month));
+  *at++ = '"';
+  return at;
 }
 
-void append_ids(std::string& out, const IdSet& ids) {
-  out += '[';
+size_t ids_room(const IdSet& ids) { return 2 + ids.size() * (kNumberRoom + 1); }
+
+char* write_ids(char* at, const IdSet& ids) {
+  *at++ = '[';
   bool first = true;
   for (int64_t id : ids) {
-    if (!first) out += ',';
+    if (!first) *at++ = ',';
     first = false;
-    append_int(out, id);
+    at = write_int(at, id);
   }
-  out += ']';
+  *at++ = ']';
+  return at;
+}
+
+size_t one_time_items_room(const std::vector<OneTimeItem>& items) {
+  size_t room = 2;
+  for (const OneTimeItem& item : items) {
+    room += 96 + 3 * kNumberRoom + kMonthRoom + json_string_room(item.label ? item.label->size() : 4);
+  }
+  return room;
 }
 
 // The account key sorts before "id" for income ("deposit_account_id") and between "label" and
 // "planned_month" for expenses ("pay_from_account_id").
-void append_one_time_items(std::string& out, const std::vector<OneTimeItem>& items, bool income) {
-  out += '[';
+char* write_one_time_items(char* at, const std::vector<OneTimeItem>& items, bool income) {
+  *at++ = '[';
   bool first = true;
   for (const OneTimeItem& item : items) {
-    if (!first) out += ',';
+    if (!first) *at++ = ',';
     first = false;
-    out += "{\"amount\":";
-    append_amount(out, item.amount);
+    at = write_raw(at, "{\"amount\":");
+    at = write_amount(at, item.amount);
     if (income) {
-      out += ",\"deposit_account_id\":";
-      append_optional_id(out, item.account_id);
+      at = write_raw(at, ",\"deposit_account_id\":");
+      at = write_optional_id(at, item.account_id);
     }
-    out += ",\"id\":";
-    append_int(out, item.id);
-    out += ",\"label\":";
-    if (item.label) {
-      append_json_string(out, *item.label);
-    } else {
-      out += "null";
-    }
+    at = write_raw(at, ",\"id\":");
+    at = write_int(at, item.id);
+    at = write_raw(at, ",\"label\":");
+    at = item.label ? write_json_string(at, *item.label) : write_raw(at, "null");
     if (!income) {
-      out += ",\"pay_from_account_id\":";
-      append_optional_id(out, item.account_id);
+      at = write_raw(at, ",\"pay_from_account_id\":");
+      at = write_optional_id(at, item.account_id);
     }
-    out += ",\"planned_month\":";
-    append_month(out, item.planned_month);
-    out += '}';
+    at = write_raw(at, ",\"planned_month\":");
+    at = write_month(at, item.planned_month);
+    *at++ = '}';
   }
-  out += ']';
+  *at++ = ']';
+  return at;
 }
 
-void append_transfers(std::string& out, const std::vector<TransferOutcome>& outcomes) {
-  out += '[';
+size_t transfers_room(const std::vector<TransferOutcome>& outcomes) {
+  return 2 + outcomes.size() * (128 + 7 * kNumberRoom);
+}
+
+char* write_transfers(char* at, const std::vector<TransferOutcome>& outcomes) {
+  *at++ = '[';
   bool first = true;
   for (const TransferOutcome& t : outcomes) {
-    if (!first) out += ',';
+    if (!first) *at++ = ',';
     first = false;
-    out += "{\"from_after\":";
-    append_amount(out, t.from_after);
-    out += ",\"from_before\":";
-    append_amount(out, t.from_before);
-    out += ",\"id\":";
-    append_int(out, t.transfer_id);
-    out += ",\"keep\":";
-    append_amount(out, t.keep);
-    out += ",\"moved\":";
-    append_amount(out, t.moved);
-    out += ",\"planned\":";
-    append_optional_amount(out, t.planned);
-    out += ",\"reason\":\"";
-    out += transfer_reason_text(t.reason);
-    out += "\",\"remaining\":";
-    append_optional_amount(out, t.remaining);
-    out += '}';
+    at = write_raw(at, "{\"from_after\":");
+    at = write_amount(at, t.from_after);
+    at = write_raw(at, ",\"from_before\":");
+    at = write_amount(at, t.from_before);
+    at = write_raw(at, ",\"id\":");
+    at = write_int(at, t.transfer_id);
+    at = write_raw(at, ",\"keep\":");
+    at = write_amount(at, t.keep);
+    at = write_raw(at, ",\"moved\":");
+    at = write_amount(at, t.moved);
+    at = write_raw(at, ",\"planned\":");
+    at = write_optional_amount(at, t.planned);
+    at = write_raw(at, ",\"reason\":\"");
+    at = write_raw(at, transfer_reason_text(t.reason));
+    at = write_raw(at, "\",\"remaining\":");
+    at = write_optional_amount(at, t.remaining);
+    *at++ = '}';
   }
-  out += ']';
+  *at++ = ']';
+  return at;
 }
 
-void append_name_value(std::string& out, const std::string& name) { append_json_string(out, name); }
+size_t amount_room(double) { return kNumberRoom; }
+size_t name_room(const std::string& name) { return json_string_room(name.size()); }
 
 // {id text: name}, written once per answer.
 void append_names(std::string& out, const std::map<int64_t, std::string>& names) {
   IdKeyOrder order;
-  order.write(out, names, append_name_value);
+  order.write(out, names, name_room, write_json_string);
 }
 
 }  // namespace
@@ -144,16 +153,18 @@ void IdKeyOrder::learn(const std::vector<int64_t>& keys) {
   std::sort(order.begin(), order.end());
 
   rank_.assign(ids_.size(), 0);
-  keys_.clear();
-  key_at_.clear();
+  keys_.assign(ids_.size() * kKeyRoom, '\0');
+  key_size_.assign(ids_.size(), 0);
   for (size_t r = 0; r < order.size(); ++r) {
     rank_[order[r].second] = static_cast<uint32_t>(r);
-    key_at_.push_back(static_cast<uint32_t>(keys_.size()));
-    keys_ += '"';
-    append_int(keys_, ids_[order[r].second]);
-    keys_ += "\":";
+    char* const begin = &keys_[r * kKeyRoom];
+    char* at = begin;
+    *at++ = '"';
+    at = write_int(at, ids_[order[r].second]);  // at most 20 bytes: "-9223372036854775808"
+    *at++ = '"';
+    *at++ = ':';
+    key_size_[r] = static_cast<uint8_t>(at - begin);
   }
-  key_at_.push_back(static_cast<uint32_t>(keys_.size()));
   slot_.assign(ids_.size(), nullptr);
 }
 
@@ -163,57 +174,75 @@ ProjectionJsonWriter::ProjectionJsonWriter(const ProjectionResult& frame) {
 
   out_ = "{\"accounts\":";
   append_names(out_, frame.account_names);
-  out_ += ",\"chart_series\":[],\"end_month\":";
-  append_month(out_, frame.end_month);
-  out_ += ",\"generated_at\":null,\"months\":{";
+  append_written(out_, 64 + kMonthRoom, [&](char* at) {
+    at = write_raw(at, ",\"chart_series\":[],\"end_month\":");
+    at = write_month(at, frame.end_month);
+    return write_raw(at, ",\"generated_at\":null,\"months\":{");
+  });
 
-  tail_ = "},\"sandbox_id\":";
-  append_optional_id(tail_, frame.sandbox_id);
-  tail_ += ",\"scenarios\":";
+  append_written(tail_, 64 + kNumberRoom, [&](char* at) {
+    at = write_raw(at, "},\"sandbox_id\":");
+    at = write_optional_id(at, frame.sandbox_id);
+    return write_raw(at, ",\"scenarios\":");
+  });
   append_names(tail_, frame.scenario_names);
-  tail_ += ",\"start_month\":";
-  append_month(tail_, frame.start_month);
-  tail_ += '}';
+  append_written(tail_, 64 + kMonthRoom, [&](char* at) {
+    at = write_raw(at, ",\"start_month\":");
+    at = write_month(at, frame.start_month);
+    *at++ = '}';
+    return at;
+  });
 }
 
 void ProjectionJsonWriter::add_month(const MonthProjection& m) {
   const size_t before = out_.size();
-  if (months_written_ != 0) out_ += ',';
   const std::string month = month_key_text(m.month);
-  out_ += '"';
-  out_ += month;
-  out_ += "\":{\"account_balances\":";
-  balances_.write(out_, m.account_balances, append_amount);
-  out_ += ",\"active_scenario_id\":";
-  append_optional_id(out_, m.active_scenario_id);
-  out_ += ",\"active_scenario_name\":";
-  append_json_string(out_, m.active_scenario_name);
-  out_ += ",\"bills_applied\":";
-  bills_.write(out_, m.bills_applied, append_amount);
-  if (!m.estimated_income_ids.empty() || !m.estimated_bill_ids.empty()) {
-    out_ += ",\"estimated\":{\"bills\":";
-    append_ids(out_, m.estimated_bill_ids);
-    out_ += ",\"income\":";
-    append_ids(out_, m.estimated_income_ids);
-    out_ += '}';
-  }
-  out_ += ",\"income_applied\":";
-  income_.write(out_, m.income_applied, append_amount);
-  out_ += ",\"month\":\"";
-  out_ += month;
-  out_ += "\",\"net_worth\":";
-  append_amount(out_, m.net_worth);
-  out_ += ",\"one_time_expenses\":";
-  append_one_time_items(out_, m.one_time_expenses, false);
-  out_ += ",\"one_time_income\":";
-  append_one_time_items(out_, m.one_time_income, true);
-  out_ += ",\"total_expenses\":";
-  append_amount(out_, m.total_expenses);
-  out_ += ",\"total_income\":";
-  append_amount(out_, m.total_income);
-  out_ += ",\"transfers\":";
-  append_transfers(out_, m.transfers);
-  out_ += '}';
+  append_written(out_, 64 + kMonthRoom, [&](char* at) {
+    if (months_written_ != 0) *at++ = ',';
+    *at++ = '"';
+    at = write_raw(at, month);
+    return write_raw(at, "\":{\"account_balances\":");
+  });
+  balances_.write(out_, m.account_balances, amount_room, write_amount);
+  append_written(out_, 96 + kNumberRoom + json_string_room(m.active_scenario_name.size()), [&](char* at) {
+    at = write_raw(at, ",\"active_scenario_id\":");
+    at = write_optional_id(at, m.active_scenario_id);
+    at = write_raw(at, ",\"active_scenario_name\":");
+    at = write_json_string(at, m.active_scenario_name);
+    return write_raw(at, ",\"bills_applied\":");
+  });
+  bills_.write(out_, m.bills_applied, amount_room, write_amount);
+  append_written(out_, 96 + ids_room(m.estimated_bill_ids) + ids_room(m.estimated_income_ids), [&](char* at) {
+    if (!m.estimated_income_ids.empty() || !m.estimated_bill_ids.empty()) {
+      at = write_raw(at, ",\"estimated\":{\"bills\":");
+      at = write_ids(at, m.estimated_bill_ids);
+      at = write_raw(at, ",\"income\":");
+      at = write_ids(at, m.estimated_income_ids);
+      *at++ = '}';
+    }
+    return write_raw(at, ",\"income_applied\":");
+  });
+  income_.write(out_, m.income_applied, amount_room, write_amount);
+  const size_t rest_room = 192 + kMonthRoom + 3 * kNumberRoom + one_time_items_room(m.one_time_expenses) +
+                           one_time_items_room(m.one_time_income) + transfers_room(m.transfers);
+  append_written(out_, rest_room, [&](char* at) {
+    at = write_raw(at, ",\"month\":\"");
+    at = write_raw(at, month);
+    at = write_raw(at, "\",\"net_worth\":");
+    at = write_amount(at, m.net_worth);
+    at = write_raw(at, ",\"one_time_expenses\":");
+    at = write_one_time_items(at, m.one_time_expenses, false);
+    at = write_raw(at, ",\"one_time_income\":");
+    at = write_one_time_items(at, m.one_time_income, true);
+    at = write_raw(at, ",\"total_expenses\":");
+    at = write_amount(at, m.total_expenses);
+    at = write_raw(at, ",\"total_income\":");
+    at = write_amount(at, m.total_income);
+    at = write_raw(at, ",\"transfers\":");
+    at = write_transfers(at, m.transfers);
+    *at++ = '}';
+    return at;
+  });
 
   // The first month tells roughly how long the rest will be; room that is reserved but never
   // written is never touched, so a generous guess costs no memory.

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "db-loader/json_text.h"
 #include "db-loader/json_util.h"
 #include "engine/projection.h"
 
@@ -21,9 +23,13 @@ namespace tr {
 // with their `"id":` pieces written once and reused for every month that has the same ids.
 class IdKeyOrder {
  public:
-  // Writes the object of `map`'s entries (ascending ids); `write_value(out, value)` writes one value.
-  template <typename Map, typename WriteValue>
-  void write(std::string& out, const Map& map, WriteValue write_value);
+  // Appends the object of `map`'s entries (ascending ids). `write_value(at, value)` writes one
+  // value in at most `value_room(value)` bytes and returns where it stopped.
+  template <typename Map, typename ValueRoom, typename WriteValue>
+  void write(std::string& out, const Map& map, ValueRoom value_room, WriteValue write_value);
+
+  // Room for the `"id":` piece of any id, so that a piece is copied as one fixed-size block.
+  static constexpr size_t kKeyRoom = 24;
 
  private:
   // Marks each id of the map in `slot_` by its text position; false when an id is not known yet.
@@ -32,10 +38,10 @@ class IdKeyOrder {
   // Learns the ids of `keys` besides the known ones.
   void learn(const std::vector<int64_t>& keys);
 
-  std::vector<int64_t> ids_;      // known ids, ascending
-  std::vector<uint32_t> rank_;    // per known id: its position in text order
-  std::string keys_;              // the `"id":` pieces in text order
-  std::vector<uint32_t> key_at_;  // per text position: where its piece starts in `keys_`; one more at the end
+  std::vector<int64_t> ids_;       // known ids, ascending
+  std::vector<uint32_t> rank_;     // per known id: its position in text order
+  std::vector<char> keys_;         // per text position: its `"id":` piece in a block of kKeyRoom bytes
+  std::vector<uint8_t> key_size_;  // per text position: the piece's length
   std::vector<const void*> slot_;  // per text position: the map entry written there, or null
 };
 
@@ -82,8 +88,8 @@ bool IdKeyOrder::place(const Map& map) {
   return true;
 }
 
-template <typename Map, typename WriteValue>
-void IdKeyOrder::write(std::string& out, const Map& map, WriteValue write_value) {
+template <typename Map, typename ValueRoom, typename WriteValue>
+void IdKeyOrder::write(std::string& out, const Map& map, ValueRoom value_room, WriteValue write_value) {
   if (!place(map)) {
     std::fill(slot_.begin(), slot_.end(), nullptr);
     std::vector<int64_t> keys;
@@ -92,17 +98,23 @@ void IdKeyOrder::write(std::string& out, const Map& map, WriteValue write_value)
     learn(keys);
     place(map);
   }
-  out += '{';
-  bool first = true;
-  for (size_t r = 0; r < slot_.size(); ++r) {
-    if (slot_[r] == nullptr) continue;
-    if (!first) out += ',';
-    first = false;
-    out.append(keys_, key_at_[r], key_at_[r + 1] - key_at_[r]);
-    write_value(out, static_cast<const typename Map::value_type*>(slot_[r])->second);
-    slot_[r] = nullptr;
-  }
-  out += '}';
+  size_t room = 2 + map.size() * (kKeyRoom + 1);
+  for (const auto& entry : map) room += value_room(entry.second);
+  append_written(out, room, [&](char* at) {
+    *at++ = '{';
+    bool first = true;
+    for (size_t r = 0; r < slot_.size(); ++r) {
+      if (slot_[r] == nullptr) continue;
+      if (!first) *at++ = ',';
+      first = false;
+      std::memcpy(at, &keys_[r * kKeyRoom], kKeyRoom);
+      at += key_size_[r];
+      at = write_value(at, static_cast<const typename Map::value_type*>(slot_[r])->second);
+      slot_[r] = nullptr;
+    }
+    *at++ = '}';
+    return at;
+  });
 }
 
 }  // namespace tr

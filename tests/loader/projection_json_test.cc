@@ -57,6 +57,13 @@ std::string amount_text(double x) {
   return out;
 }
 
+// The object of `amounts` as `order` writes it.
+std::string amounts_text(IdKeyOrder& order, const IdAmounts& amounts) {
+  std::string text;
+  order.write(text, amounts, [](double) { return kNumberRoom; }, write_amount);
+  return text;
+}
+
 std::string string_text(std::string_view s) {
   std::string out;
   append_json_string(out, s);
@@ -191,13 +198,12 @@ TEST(IdKeyOrder, KeysSortAsTextAndNonFiniteAmountsAreNull) {
   EXPECT_EQ(id_to_text(0), "0");
   EXPECT_EQ(id_to_text(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
   IdKeyOrder amounts;
-  std::string text;
-  amounts.write(text, IdAmounts{{-3, 1}, {2, kNaN}, {10, kInf}, {1, 0.5}}, append_amount);
-  EXPECT_EQ(text, R"({"-3":1.0,"1":0.5,"10":null,"2":null})");
+  EXPECT_EQ(amounts_text(amounts, {{-3, 1}, {2, kNaN}, {10, kInf}, {1, 0.5}}), R"({"-3":1.0,"1":0.5,"10":null,"2":null})");
   IdKeyOrder names;
-  text.clear();
-  names.write(text, std::map<int64_t, std::string>{{100, "c"}, {20, "b"}, {3, "a"}},
-              [](std::string& out, const std::string& name) { append_json_string(out, name); });
+  std::string text;
+  names.write(
+      text, std::map<int64_t, std::string>{{100, "c"}, {20, "b"}, {3, "a"}},
+      [](const std::string& name) { return json_string_room(name.size()); }, write_json_string);
   EXPECT_EQ(text, R"({"100":"c","20":"b","3":"a"})");
 }
 
@@ -214,8 +220,7 @@ TEST(IdKeyOrder, KeysComeInTheByteOrderOfTheirTexts) {
   }
   std::sort(want.begin(), want.end());
   IdKeyOrder order;
-  std::string text;
-  order.write(text, amounts, append_amount);
+  const std::string text = amounts_text(order, amounts);
   EXPECT_EQ(text, dump_json(test::id_amounts_tree_json(amounts)));
   size_t at = 0;
   for (const std::string& key : want) {
@@ -231,9 +236,7 @@ TEST(IdKeyOrder, MonthsWithDifferentIdsEachGetTheirOwnObject) {
   const IdAmounts months[] = {{{2, 1}, {10, 2}}, {{3, 1}, {10, 2}, {100, 3}}, {}, {{2, 5}}, {{-7, 1}, {3, 2}, {25, 3}}};
   IdKeyOrder order;
   for (const IdAmounts& m : months) {
-    std::string text;
-    order.write(text, m, append_amount);
-    EXPECT_EQ(text, dump_json(test::id_amounts_tree_json(m)));
+    EXPECT_EQ(amounts_text(order, m), dump_json(test::id_amounts_tree_json(m)));
   }
 }
 
