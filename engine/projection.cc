@@ -50,7 +50,7 @@ bool is_multi_occurrence(std::string_view frequency) {
 // compares a few integers instead of building a key with its event type text.
 class CompletionIndex {
  public:
-  enum class Event : uint8_t { Income, OneTimeIncome, Bill, OneTimeExpense };
+  enum class Event : uint8_t { Income, OneTimeIncome, Bill, OneTimeExpense, Transfer };
 
   explicit CompletionIndex(const CompletionSet& completions) {
     for (const CompletionKey& k : completions) {
@@ -65,6 +65,16 @@ class CompletionIndex {
   bool contains(Event e, int64_t id, Date month, unsigned occurrence = 0) const {
     if (occurrence > 255 || !has_marks_in(month)) return false;
     return keys_.contains(Key{e, id, month, static_cast<uint8_t>(occurrence)});
+  }
+
+  // Marks fall in few months and the loop asks about one month at a time, so the answer for
+  // the month last asked about is kept.
+  bool has_marks_in(Date month) const {
+    if (month != last_month_) {
+      last_month_ = month;
+      last_month_marked_ = months_.contains(month);
+    }
+    return last_month_marked_;
   }
 
   // Occurrences 1..n of the item in the month that are not marked done.
@@ -90,17 +100,8 @@ class CompletionIndex {
     if (type == "one_time_income") return Event::OneTimeIncome;
     if (type == "bill") return Event::Bill;
     if (type == "one_time_expense") return Event::OneTimeExpense;
-    return std::nullopt;  // transfers look up the set itself
-  }
-
-  // Marks fall in few months and the loop asks about one month at a time, so the answer for
-  // the month last asked about is kept.
-  bool has_marks_in(Date month) const {
-    if (month != last_month_) {
-      last_month_ = month;
-      last_month_marked_ = months_.contains(month);
-    }
-    return last_month_marked_;
+    if (type == "transfer") return Event::Transfer;
+    return std::nullopt;
   }
 
   boost::container::flat_set<Key> keys_;
@@ -119,6 +120,8 @@ struct BillRoute {
   const Account* pay_to_account = nullptr;
   double* pay_to_balance = nullptr;  // null: nothing is credited
   bool pay_to_is_debt = false;
+  CardPayment pay_to_payment = CardPayment::None;  // how a payment into that account is worked out
+  double pay_to_rate = 0.0;
 };
 
 // What the month loop asks of an item's schedule and amount every month, read once per item.
@@ -129,6 +132,11 @@ struct ItemTerms {
   // The start and end months as date_order: the item runs in months first <= m <= last.
   int64_t first = 0;
   int64_t last = 0;
+  // The amount last worked out holds until this month (as date_order); an item's amount mostly
+  // stays the same for a year or more, so it is worked out again only when it may have changed.
+  int64_t amount_until = std::numeric_limits<int64_t>::min();
+  PlainBillAmount bill_amount;
+  PlainIncomeAmount income_amount;
 
   bool runs_in(int64_t month) const { return first <= month && month <= last; }
 };
@@ -158,7 +166,10 @@ class MonthLoop {
         expenses_by_month_(index_by_month(in.one_time_expenses)),
         default_account_(default_account(in)),
         transfers_(order_transfers(in.transfers)),
-        done_(in.completions) {
+        done_(in.completions),
+        interest_(in.accounts, in.bills) {
+    transfer_to_debt_.reserve(transfers_.size());
+    for (const Transfer* t : transfers_) transfer_to_debt_.push_back(is_debt_account(in.accounts, t->to_account_id));
     for (const Transfer& t : in.transfers) {
       if (auto a = transfer_remaining_allowance(t, in.transfer_completion_totals)) allowances_.insert(*a);
     }
@@ -199,6 +210,7 @@ class MonthLoop {
     clear(m);
     m.month = month;
     month_order_ = date_order(month);
+    month_marked_ = done_.has_marks_in(month);
     schedule_month_ = Schedule::Month(month);
     m.income_applied.reserve(in_.income_streams.size());
     m.bills_applied.reserve(in_.bills.size());
@@ -208,12 +220,14 @@ class MonthLoop {
     apply_one_time_income(m);
     apply_bills(m);
     apply_one_time_expenses(m);
-    for (const Transfer* t : transfers_) {
-      if (auto outcome = apply_transfer(*t, month, balances_, allowances_, in_.completions, in_.accounts)) {
+    for (size_t i = 0; i < transfers_.size(); ++i) {
+      const Transfer& t = *transfers_[i];
+      const bool completed = marked(Event::Transfer, t.id, month);
+      if (auto outcome = apply_transfer(t, month, balances_, allowances_, completed, transfer_to_debt_[i])) {
         m.transfers.push_back(*outcome);
       }
     }
-    apply_month_end_interest(in_.accounts, in_.bills, m.bills_applied, balances_);
+    interest_.apply(m.bills_applied, balances_);
 
     m.account_balances = balances_;
     double sum = 0.0;
@@ -238,6 +252,12 @@ class MonthLoop {
     m.net_worth = 0.0;
     m.estimated_income_ids.clear();
     m.estimated_bill_ids.clear();
+  }
+
+  // Most months have no marks at all, which is known once per month.
+  bool marked(Event e, int64_t id, Date month) const { return month_marked_ && done_.contains(e, id, month); }
+  unsigned open_occurrences(Event e, int64_t id, Date month, unsigned n) const {
+    return month_marked_ ? done_.open_occurrences(e, id, month, n) : n;
   }
 
   // An account id that is absent or 0 falls back to the default account.
@@ -265,6 +285,10 @@ class MonthLoop {
     r.pay_to_account = account_of(pay_to);
     r.pay_to_balance = balance_of(pay_to);
     r.pay_to_is_debt = r.pay_to_account != nullptr && is_debt_type(r.pay_to_account->type);
+    if (r.pay_to_account != nullptr) {
+      r.pay_to_payment = card_payment_of(*r.pay_to_account);
+      r.pay_to_rate = r.pay_to_account->interest_rate.value_or(0.0);
+    }
 
     r.paying = resolve(bill.pay_from_account_id);
     if (const Account* a = account_of(r.paying); a != nullptr && a->type == "credit_card") r.paying = default_account_;
@@ -289,18 +313,18 @@ class MonthLoop {
       double* balance = deposit_balances_[i];
       // A stream whose money goes to no open account does nothing at all.
       if (balance == nullptr) continue;
-      const ItemTerms& terms = income_terms_[i];
+      ItemTerms& terms = income_terms_[i];
       if (s.scenario_id != *m.active_scenario_id || !terms.runs_in(month_order_)) continue;
       const Schedule::Count occ = terms.schedule.count_in(schedule_month_);
       if (!occ.is_due()) continue;
       const bool multi = terms.multi;
-      if (!multi && done_.contains(Event::Income, s.id, m.month)) continue;
-      const PlainIncomeAmount per = plain_income_amount(s, terms.amount, m.month);
+      if (!multi && marked(Event::Income, s.id, m.month)) continue;
+      const PlainIncomeAmount& per = income_amount_in(terms, s, m.month);
       if (!per.amount) continue;
 
       double amount = *per.amount;
       if (multi) {
-        const unsigned open = done_.open_occurrences(Event::Income, s.id, m.month, occ.times);
+        const unsigned open = open_occurrences(Event::Income, s.id, m.month, occ.times);
         amount = round_cents(open * *per.amount);
         if (amount == 0.0) continue;
       } else if (occ.kind == Occurrences::Kind::Count || occ.kind == Occurrences::Kind::Dates) {
@@ -316,7 +340,7 @@ class MonthLoop {
 
   void apply_one_time_income(MonthProjection& m) {
     for (const OneTimeItem* item : items_of(income_by_month_, m.month)) {
-      if (done_.contains(Event::OneTimeIncome, item->id, m.month)) continue;
+      if (marked(Event::OneTimeIncome, item->id, m.month)) continue;
       if (double* balance = balance_of(resolve(item->account_id))) *balance += item->amount;
       m.one_time_income.push_back(*item);
       m.total_income += item->amount;
@@ -333,24 +357,24 @@ class MonthLoop {
     }
   }
 
-  void apply_bill(const Bill& bill, const BillRoute& route, const ItemTerms& terms, MonthProjection& m) {
+  void apply_bill(const Bill& bill, const BillRoute& route, ItemTerms& terms, MonthProjection& m) {
     const Schedule::Count occ = terms.schedule.count_in(schedule_month_);
     unsigned unpaid = 0;
     switch (occ.kind) {
       case Occurrences::Kind::NotDue:
         return;
       case Occurrences::Kind::Once:
-        if (done_.contains(Event::Bill, bill.id, m.month)) return;
+        if (marked(Event::Bill, bill.id, m.month)) return;
         unpaid = 1;
         break;
       case Occurrences::Kind::Count:
       case Occurrences::Kind::Dates:
-        unpaid = done_.open_occurrences(Event::Bill, bill.id, m.month, occ.times);
+        unpaid = open_occurrences(Event::Bill, bill.id, m.month, occ.times);
         if (unpaid == 0) return;
         break;
     }
 
-    const PlainBillAmount per = plain_bill_amount(bill, terms.amount, m.month, in_.monthly_overrides);
+    const PlainBillAmount& per = bill_amount_in(terms, bill, m.month);
     if (per.kind == BillAmount::Kind::Ended) return;
     double amount = unpaid > 1 ? round_cents(per.amount * unpaid) : per.amount;
     bool estimated = per.estimated;
@@ -363,7 +387,7 @@ class MonthLoop {
     }
 
     if (route.pay_to_balance != nullptr && per.kind != BillAmount::Kind::FromSet) {
-      if (auto payment = card_payment_amount(*route.pay_to_account, *route.pay_to_balance)) {
+      if (auto payment = card_payment_amount(route.pay_to_payment, route.pay_to_rate, *route.pay_to_balance)) {
         amount = *payment;
         estimated = false;
       }
@@ -385,9 +409,27 @@ class MonthLoop {
     }
   }
 
+  const PlainIncomeAmount& income_amount_in(ItemTerms& terms, const IncomeStream& s, Date month) const {
+    if (month_order_ >= terms.amount_until) {
+      terms.income_amount = plain_income_amount(s, terms.amount, month);
+      terms.amount_until = date_order(amount_steady_until(terms.amount, month));
+    }
+    return terms.income_amount;
+  }
+
+  const PlainBillAmount& bill_amount_in(ItemTerms& terms, const Bill& bill, Date month) const {
+    if (month_order_ >= terms.amount_until) {
+      terms.bill_amount = plain_bill_amount(bill, terms.amount, month, in_.monthly_overrides);
+      // A seasonal bill's own amount may differ every month.
+      const Date until = bill.is_seasonal ? add_months(month, 1) : amount_steady_until(terms.amount, month);
+      terms.amount_until = date_order(until);
+    }
+    return terms.bill_amount;
+  }
+
   void apply_one_time_expenses(MonthProjection& m) {
     for (const OneTimeItem* item : items_of(expenses_by_month_, m.month)) {
-      if (done_.contains(Event::OneTimeExpense, item->id, m.month)) continue;
+      if (marked(Event::OneTimeExpense, item->id, m.month)) continue;
       // Unlike a bill, a one-time expense is paid even from a credit card.
       if (double* balance = balance_of(resolve(item->account_id))) *balance -= item->amount;
       m.one_time_expenses.push_back(*item);
@@ -402,6 +444,9 @@ class MonthLoop {
   const std::optional<int64_t> default_account_;
   const std::vector<const Transfer*> transfers_;  // in processing order, fixed for the whole call
   const CompletionIndex done_;
+  const MonthEndInterest interest_;
+  std::vector<bool> transfer_to_debt_;  // per transfer in processing order: it pays into a debt
+  bool month_marked_ = false;           // the month being projected has items marked done
   Balances balances_;
   Allowances allowances_;
   std::vector<double*> deposit_balances_;  // per income stream; null: its money goes nowhere
