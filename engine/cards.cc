@@ -120,7 +120,7 @@ void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const 
 
 MonthEndInterest::MonthEndInterest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills) {
   for (const auto& [id, account] : accounts) {
-    Entry e{.id = id, .rate = rate_of(account)};
+    Entry e{.id = id, .kind = Kind::Grows, .rate = rate_of(account), .paying_bills = {}};
     if (account.type == "savings" || account.type == "investment") {
       if (!(account.interest_rate && *account.interest_rate > 0.0)) continue;
       e.kind = Kind::Grows;

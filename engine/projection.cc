@@ -147,7 +147,10 @@ ItemTerms terms_of(std::string_view frequency, std::optional<Date> pay_anchor_da
                    .amount = std::move(amount),
                    .multi = multi,
                    .first = date_order(start_month),
-                   .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max()};
+                   .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max(),
+                   .amount_until = std::numeric_limits<int64_t>::min(),
+                   .bill_amount = {},
+                   .income_amount = {}};
 }
 
 // Items are visited in id order, so an entry almost always goes at the end; the hint makes
