@@ -1,5 +1,6 @@
 #include "engine/projection.h"
 
+#include <array>
 #include <boost/container/flat_set.hpp>
 #include <cmath>
 #include <limits>
@@ -111,6 +112,14 @@ class CompletionIndex {
 };
 using Event = CompletionIndex::Event;
 
+// A seasonal bill's amount differs from month to month only by its calendar month as long as
+// nothing else about it changes, so each calendar month's amount is kept until then.
+struct SeasonalAmounts {
+  std::array<PlainBillAmount, 12> by_month{};
+  uint16_t known = 0;  // bit m - 1: the amount of calendar month m is kept
+  int64_t until = std::numeric_limits<int64_t>::min();
+};
+
 // Where a bill's money comes from and goes to. Accounts do not change during a projection, so
 // this is worked out once per bill.
 struct BillRoute {
@@ -137,6 +146,7 @@ struct ItemTerms {
   int64_t amount_until = std::numeric_limits<int64_t>::min();
   PlainBillAmount bill_amount;
   PlainIncomeAmount income_amount;
+  int seasonal = -1;  // a seasonal bill's place in the loop's seasonal amounts
 
   bool runs_in(int64_t month) const { return first <= month && month <= last; }
 };
@@ -150,7 +160,8 @@ ItemTerms terms_of(std::string_view frequency, std::optional<Date> pay_anchor_da
                    .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max(),
                    .amount_until = std::numeric_limits<int64_t>::min(),
                    .bill_amount = {},
-                   .income_amount = {}};
+                   .income_amount = {},
+                   .seasonal = -1};
 }
 
 // Items are visited in id order, so an entry almost always goes at the end; the hint makes
@@ -199,6 +210,10 @@ class MonthLoop {
       bill_routes_.push_back(route_of(b));
       bill_terms_.push_back(terms_of(b.frequency, b.pay_anchor_date, b.start_month, b.end_month,
                                      bill_amount_basis(b, in.bill_changes), false));
+      if (b.is_seasonal) {
+        bill_terms_.back().seasonal = static_cast<int>(seasonal_.size());
+        seasonal_.emplace_back();
+      }
     }
   }
 
@@ -420,12 +435,23 @@ class MonthLoop {
     return terms.income_amount;
   }
 
-  const PlainBillAmount& bill_amount_in(ItemTerms& terms, const Bill& bill, Date month) const {
+  const PlainBillAmount& bill_amount_in(ItemTerms& terms, const Bill& bill, Date month) {
+    if (terms.seasonal >= 0) {
+      SeasonalAmounts& kept = seasonal_[static_cast<size_t>(terms.seasonal)];
+      if (month_order_ >= kept.until) {
+        kept.known = 0;
+        kept.until = date_order(amount_steady_until(terms.amount, month));
+      }
+      const unsigned k = static_cast<unsigned>(month.month()) - 1;
+      if ((kept.known >> k & 1u) == 0) {
+        kept.by_month[k] = plain_bill_amount(bill, terms.amount, month, in_.monthly_overrides);
+        kept.known = static_cast<uint16_t>(kept.known | 1u << k);
+      }
+      return kept.by_month[k];
+    }
     if (month_order_ >= terms.amount_until) {
       terms.bill_amount = plain_bill_amount(bill, terms.amount, month, in_.monthly_overrides);
-      // A seasonal bill's own amount may differ every month.
-      const Date until = bill.is_seasonal ? add_months(month, 1) : amount_steady_until(terms.amount, month);
-      terms.amount_until = date_order(until);
+      terms.amount_until = date_order(amount_steady_until(terms.amount, month));
     }
     return terms.bill_amount;
   }
@@ -456,6 +482,7 @@ class MonthLoop {
   std::vector<BillRoute> bill_routes_;     // per bill
   std::vector<ItemTerms> income_terms_;    // per income stream
   std::vector<ItemTerms> bill_terms_;      // per bill
+  std::vector<SeasonalAmounts> seasonal_;  // per seasonal bill
   int64_t month_order_ = 0;                // of the month being projected
   Schedule::Month schedule_month_{Date{}};
   MonthProjection month_;                  // the month last projected

@@ -99,6 +99,27 @@ Schedule::Month::Month(Date month) {
   end_day_ = static_cast<int>(sys_days{add_months(m, 1)}.time_since_epoch().count());
 }
 
+inline unsigned Schedule::by_step(unsigned n) const {
+  // The steps are a few small numbers; a division by a number known here is a multiplication,
+  // while one by a stored number is a slow divide, asked for every item every month.
+  switch (step_) {
+    case 2:
+      return n / 2;
+    case 3:
+      return n / 3;
+    case 6:
+      return n / 6;
+    case 7:
+      return n / 7;
+    case 12:
+      return n / 12;
+    case 14:
+      return n / 14;
+    default:
+      return n / static_cast<unsigned>(step_);
+  }
+}
+
 Schedule::Count Schedule::count_in_month(Date month) const { return count_in(Month(month)); }
 
 Schedule::Count Schedule::count_in(const Month& month) const {
@@ -123,27 +144,6 @@ Schedule::Count Schedule::count_in(const Month& month) const {
     return {Kind::NotDue, 0};
   }
   return {Kind::Once, 1};
-}
-
-unsigned Schedule::by_step(unsigned n) const {
-  // The steps are a few small numbers; a division by a number known here is a multiplication,
-  // while one by a stored number is a slow divide, asked for every item every month.
-  switch (step_) {
-    case 2:
-      return n / 2;
-    case 3:
-      return n / 3;
-    case 6:
-      return n / 6;
-    case 7:
-      return n / 7;
-    case 12:
-      return n / 12;
-    case 14:
-      return n / 14;
-    default:
-      return n / static_cast<unsigned>(step_);
-  }
 }
 
 Occurrences Schedule::in_month(Date month) const {
