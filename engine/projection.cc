@@ -131,37 +131,41 @@ struct BillRoute {
   bool pay_to_is_debt = false;
   CardPayment pay_to_payment = CardPayment::None;  // how a payment into that account is worked out
   double pay_to_rate = 0.0;
+  bool envelope = false;  // the bill is an envelope
 };
 
 // What the month loop asks of an item's schedule and amount every month, read once per item.
+// The fields read every month come first, so that an item's month mostly touches one cache line.
 struct ItemTerms {
-  Schedule schedule;
-  AmountBasis amount;
-  bool multi = false;  // an income stream paid on several days of a month
+  int64_t id = 0;
   // The start and end months as date_order: the item runs in months first <= m <= last.
   int64_t first = 0;
   int64_t last = 0;
   // The amount last worked out holds until this month (as date_order); an item's amount mostly
   // stays the same for a year or more, so it is worked out again only when it may have changed.
   int64_t amount_until = std::numeric_limits<int64_t>::min();
+  Schedule schedule;
   PlainBillAmount bill_amount;
+  int seasonal = -1;   // a seasonal bill's place in the loop's seasonal amounts
+  bool multi = false;  // an income stream paid on several days of a month
   PlainIncomeAmount income_amount;
-  int seasonal = -1;  // a seasonal bill's place in the loop's seasonal amounts
+  AmountBasis amount;
 
   bool runs_in(int64_t month) const { return first <= month && month <= last; }
 };
 
-ItemTerms terms_of(std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month,
+ItemTerms terms_of(int64_t id, std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month,
                    std::optional<Date> end_month, AmountBasis amount, bool multi) {
-  return ItemTerms{.schedule = Schedule(frequency, pay_anchor_date, start_month),
-                   .amount = std::move(amount),
-                   .multi = multi,
+  return ItemTerms{.id = id,
                    .first = date_order(start_month),
                    .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max(),
                    .amount_until = std::numeric_limits<int64_t>::min(),
+                   .schedule = Schedule(frequency, pay_anchor_date, start_month),
                    .bill_amount = {},
+                   .seasonal = -1,
+                   .multi = multi,
                    .income_amount = {},
-                   .seasonal = -1};
+                   .amount = std::move(amount)};
 }
 
 // Items are visited in id order, so an entry almost always goes at the end; the hint makes
@@ -200,7 +204,7 @@ class MonthLoop {
     income_terms_.reserve(in.income_streams.size());
     for (const IncomeStream& s : in.income_streams) {
       deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
-      income_terms_.push_back(terms_of(s.frequency, s.pay_anchor_date, s.start_month, s.end_month,
+      income_terms_.push_back(terms_of(s.id, s.frequency, s.pay_anchor_date, s.start_month, s.end_month,
                                        income_amount_basis(s, in.income_changes),
                                        is_multi_occurrence(s.frequency)));
     }
@@ -208,7 +212,12 @@ class MonthLoop {
     bill_terms_.reserve(in.bills.size());
     for (const Bill& b : in.bills) {
       bill_routes_.push_back(route_of(b));
-      bill_terms_.push_back(terms_of(b.frequency, b.pay_anchor_date, b.start_month, b.end_month,
+      // A bill that can neither debit nor credit an open account changes nothing.
+      const BillRoute& route = bill_routes_.back();
+      if (!route.own_to_own && (route.paying_balance != nullptr || route.pay_to_balance != nullptr)) {
+        live_bills_.push_back(bill_terms_.size());
+      }
+      bill_terms_.push_back(terms_of(b.id, b.frequency, b.pay_anchor_date, b.start_month, b.end_month,
                                      bill_amount_basis(b, in.bill_changes), false));
       if (b.is_seasonal) {
         bill_terms_.back().seasonal = static_cast<int>(seasonal_.size());
@@ -298,6 +307,7 @@ class MonthLoop {
 
   BillRoute route_of(const Bill& bill) {
     BillRoute r;
+    r.envelope = bill.is_envelope;
     const std::optional<int64_t> pay_to =
         bill.pay_to_account_id && *bill.pay_to_account_id != 0 ? bill.pay_to_account_id : std::nullopt;
     r.pay_to_account = account_of(pay_to);
@@ -366,12 +376,8 @@ class MonthLoop {
   }
 
   void apply_bills(MonthProjection& m) {
-    for (size_t i = 0; i < in_.bills.size(); ++i) {
-      const Bill& bill = in_.bills[i];
-      const BillRoute& route = bill_routes_[i];
-      // A bill that can neither debit nor credit an open account changes nothing.
-      if (route.own_to_own || (route.paying_balance == nullptr && route.pay_to_balance == nullptr)) continue;
-      if (bill_terms_[i].runs_in(month_order_)) apply_bill(bill, route, bill_terms_[i], m);
+    for (const size_t i : live_bills_) {
+      if (bill_terms_[i].runs_in(month_order_)) apply_bill(in_.bills[i], bill_routes_[i], bill_terms_[i], m);
     }
   }
 
@@ -382,12 +388,12 @@ class MonthLoop {
       case Occurrences::Kind::NotDue:
         return;
       case Occurrences::Kind::Once:
-        if (marked(Event::Bill, bill.id, m.month)) return;
+        if (marked(Event::Bill, terms.id, m.month)) return;
         unpaid = 1;
         break;
       case Occurrences::Kind::Count:
       case Occurrences::Kind::Dates:
-        unpaid = open_occurrences(Event::Bill, bill.id, m.month, occ.times);
+        unpaid = open_occurrences(Event::Bill, terms.id, m.month, occ.times);
         if (unpaid == 0) return;
         break;
     }
@@ -398,8 +404,8 @@ class MonthLoop {
     bool estimated = per.estimated;
 
     // An envelope pays in the first month only what its recorded spending left of it.
-    if (bill.is_envelope && m.month == first_month_) {
-      auto spent = in_.month_spending.find(bill.id);
+    if (route.envelope && m.month == first_month_) {
+      auto spent = in_.month_spending.find(terms.id);
       amount = round_cents(std::max(amount - (spent == in_.month_spending.end() ? 0.0 : spent->second), 0.0));
       if (amount == 0.0) return;
     }
@@ -413,15 +419,15 @@ class MonthLoop {
 
     if (route.paying_balance != nullptr) {
       *route.paying_balance -= amount;
-      set_amount(m.bills_applied, bill.id, amount);
-      if (estimated) add_id(m.estimated_bill_ids, bill.id);
+      set_amount(m.bills_applied, terms.id, amount);
+      if (estimated) add_id(m.estimated_bill_ids, terms.id);
       m.total_expenses += amount;
     }
 
     if (route.pay_to_balance == nullptr) return;
     if (route.pay_to_is_debt) {
-      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), bill.id, balances_,
-                            m);
+      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), terms.id,
+                            balances_, m);
     } else {
       *route.pay_to_balance += amount;
     }
@@ -480,6 +486,7 @@ class MonthLoop {
   Allowances allowances_;
   std::vector<double*> deposit_balances_;  // per income stream; null: its money goes nowhere
   std::vector<BillRoute> bill_routes_;     // per bill
+  std::vector<size_t> live_bills_;         // the bills that can debit or credit an open account
   std::vector<ItemTerms> income_terms_;    // per income stream
   std::vector<ItemTerms> bill_terms_;      // per bill
   std::vector<SeasonalAmounts> seasonal_;  // per seasonal bill
