@@ -1,5 +1,6 @@
 #include "db-loader/json_text.h"
 
+#include <bit>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -20,15 +21,36 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// How many decimal digits `n` has.
-unsigned digit_count(uint64_t n) {
-  unsigned count = 1;
-  for (uint64_t bound = 10; n >= bound && count < 20; bound *= 10) ++count;
-  return count;
+constexpr uint64_t kPowersOf10[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
+
+// How many decimal digits `n` has (1 for 0): from its bit length (log10 2 is about 1233 / 4096),
+// less one when it is below the power of ten that guess names.
+inline unsigned digit_count(uint64_t n) {
+  const auto guess = static_cast<unsigned>(std::bit_width(n) * 1233) >> 12;
+  return guess + 1 - (guess > 0 && n < kPowersOf10[guess] ? 1 : 0);
 }
 
 // The decimal digits of `n`, written from the last pair backwards.
-char* write_digits(char* at, uint64_t n) {
+inline char* write_digits(char* at, uint64_t n) {
   char* const end = at + digit_count(n);
   char* p = end;
   while (n >= 100) {

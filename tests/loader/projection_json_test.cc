@@ -176,6 +176,18 @@ TEST(AmountText, SameBytesAsTheLibraryOverARandomSweep) {
   EXPECT_EQ(failures, 0u);
 }
 
+TEST(IntText, SameBytesAsTheLibrary) {
+  std::vector<int64_t> cases = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), -1, 0};
+  for (int64_t p = 1; p <= 1000000000000000000; p *= 10) {
+    for (int64_t n : {p - 1, p, p + 1, -p, 9 * p}) cases.push_back(n);
+  }
+  for (int64_t n : cases) {
+    std::string text;
+    append_int(text, n);
+    EXPECT_EQ(text, dump_json(Json(n)));
+  }
+}
+
 TEST(JsonStringText, SameBytesAsTheLibrary) {
   const std::string cases[] = {
       "",
