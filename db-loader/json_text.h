@@ -41,7 +41,8 @@ inline char* write_raw(char* at, std::string_view bytes) {
 template <typename Write>
 void append_written(std::string& out, size_t room, Write write) {
   const size_t size = out.size();
-  out.resize_and_overwrite(size + room, [&](char* buf, size_t) { return static_cast<size_t>(write(buf + size) - buf); });
+  out.resize_and_overwrite(size + room,
+                           [&](char* buf, size_t) { return static_cast<size_t>(write(buf + size) - buf); });
 }
 
 // The same writers appending to a string.

@@ -106,7 +106,8 @@ std::optional<std::pair<int64_t, double>> transfer_remaining_allowance(
 std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date month, Balances& balances,
                                               Allowances& allowances, const CompletionSet& completions,
                                               const std::map<int64_t, Account>& accounts) {
-  return apply_transfer(transfer, month, balances, allowances, is_completed(completions, "transfer", transfer.id, month, 0),
+  const bool completed = is_completed(completions, "transfer", transfer.id, month, 0);
+  return apply_transfer(transfer, month, balances, allowances, completed,
                         is_debt_account(accounts, transfer.to_account_id));
 }
 

@@ -487,7 +487,8 @@ TEST(AmountSteadyUntil, NoEarlierMonthAnswersOtherwise) {
        resume_at(ym(2026, 6), true)},
       {set_at(ym(2024, 6), 120), percent_at(ym(2025, 6), 5), percent_at(ym(2026, 6), 5), set_at(ym(2029, 2), 80)},
   };
-  for (std::optional<double> rate : {std::optional<double>(), std::optional<double>(0.025), std::optional<double>(0.0)}) {
+  using Rate = std::optional<double>;
+  for (Rate rate : {Rate(), Rate(0.025), Rate(0.0)}) {
     for (uint32_t raise_month : {1u, 6u, 12u}) {
       for (size_t list = 0; list < change_lists.size(); ++list) {
         const Bill bill = bill_of(100, ymd(2024, 4, 10), rate, raise_month);

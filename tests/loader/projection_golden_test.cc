@@ -61,14 +61,19 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
+// The plan above, stored and loaded for a projection from January 2025.
+LoadResult<ProjectionInputs> small_plan_inputs() {
   test::TempDir dir;
   const std::string path = dir.file("plan.db");
   {
     DbConnection conn = test::open_v8_db(path);
     test::run_sql(conn, kPlan);
   }
-  auto inputs = load_inputs(path, ym(2025, 1), std::nullopt);
+  return load_inputs(path, ym(2025, 1), std::nullopt);
+}
+
+TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
+  auto inputs = small_plan_inputs();
   ASSERT_TRUE(inputs) << inputs.error().text();
   const ProjectionResult result = run_projection(*inputs, ym(2025, 1), ym(2025, 4), std::nullopt);
   const std::string answer = projection_json_text(result);
@@ -119,13 +124,7 @@ TEST(ProjectionGolden, LargePlanAnswerIsTheTreeByteForByte) {
 }
 
 TEST(ProjectionGolden, StreamedAnswerOfTheSmallPlanIsTheTree) {
-  test::TempDir dir;
-  const std::string path = dir.file("plan.db");
-  {
-    DbConnection conn = test::open_v8_db(path);
-    test::run_sql(conn, kPlan);
-  }
-  auto inputs = load_inputs(path, ym(2025, 1), std::nullopt);
+  auto inputs = small_plan_inputs();
   ASSERT_TRUE(inputs) << inputs.error().text();
   for (Date end : {ym(2025, 1), ym(2025, 4), ym(2031, 7)}) {
     const ProjectionResult result = run_projection(*inputs, ym(2025, 1), end, std::nullopt);

@@ -210,7 +210,8 @@ TEST(IdKeyOrder, KeysSortAsTextAndNonFiniteAmountsAreNull) {
   EXPECT_EQ(id_to_text(0), "0");
   EXPECT_EQ(id_to_text(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
   IdKeyOrder amounts;
-  EXPECT_EQ(amounts_text(amounts, {{-3, 1}, {2, kNaN}, {10, kInf}, {1, 0.5}}), R"({"-3":1.0,"1":0.5,"10":null,"2":null})");
+  EXPECT_EQ(amounts_text(amounts, {{-3, 1}, {2, kNaN}, {10, kInf}, {1, 0.5}}),
+            R"({"-3":1.0,"1":0.5,"10":null,"2":null})");
   IdKeyOrder names;
   std::string text;
   names.write(
