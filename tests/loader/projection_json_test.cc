@@ -178,7 +178,8 @@ TEST(AmountText, SameBytesAsTheLibraryOverARandomSweep) {
 
 TEST(IntText, SameBytesAsTheLibrary) {
   std::vector<int64_t> cases = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), -1, 0};
-  for (int64_t p = 1; p <= 1000000000000000000; p *= 10) {
+  int64_t p = 1;  // 10^0 through 10^18
+  for (int e = 0; e <= 18; ++e, p = e <= 18 ? p * 10 : p) {
     for (int64_t n : {p - 1, p, p + 1, -p, 9 * p}) cases.push_back(n);
   }
   for (int64_t n : cases) {
