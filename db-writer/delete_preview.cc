@@ -13,6 +13,7 @@
 #include "db-writer/removals.h"
 #include "db-writer/request.h"
 #include "db-writer/store_helpers.h"
+#include "db-writer/strategy.h"
 #include "db-writer/transfer_removal.h"
 
 namespace tr {
@@ -64,7 +65,7 @@ WriteResult<void> run_deletion(const DbConnection& copy, const DeleteTarget& t) 
     case K::Transfer: return remove_transfer(copy, t.id);
     case K::Scenario: return remove_scenario(copy, t.id);
     case K::ScenarioSwitch: return remove_scenario_switch(copy, t.id);
-    case K::PrunePlan: return std::unexpected(invalid_input("unknown deletion 'prune_plan'"));
+    case K::PrunePlan: return clear_strategy_plan(copy);
   }
   std::abort();  // every kind is handled above
 }
