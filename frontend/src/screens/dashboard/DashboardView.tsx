@@ -1,19 +1,18 @@
 // The Dashboard: the account tiles above, the balance table below.
 import { useEffect, useMemo } from "react";
 import { currentMonthStart } from "../../format";
+import type { NavigateTo } from "../../frame/navigation";
 import { prefs, useApp } from "../../store";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
 import { asAccounts, asBills } from "./accounts";
 import { projectionMonths } from "./balanceTable";
 
-export type Navigate = (view: string, params?: Record<string, string>) => void;
-
 export interface DashboardViewProps {
-  navigate?: Navigate;
+  navigateTo?: NavigateTo;
 }
 
-export function DashboardView({ navigate }: DashboardViewProps) {
+export function DashboardView({ navigateTo }: DashboardViewProps) {
   const app = useApp();
   const { runProjection, refreshWorld, setView } = app;
   const accounts = useMemo(() => asAccounts(app.accounts), [app.accounts]);
@@ -27,12 +26,12 @@ export function DashboardView({ navigate }: DashboardViewProps) {
   }, [runProjection]);
 
   const openMonth = (month: string) => {
-    if (navigate) navigate("cashflow", { month });
+    if (navigateTo) navigateTo("cashflow", { month });
     else setView("cashflow");
   };
 
   return (
-    <div className="view view-dashboard">
+    <div className="view-dashboard" data-screen="dashboard">
       <AccountStatusTiles accounts={accounts} bills={bills} onUpdated={refreshWorld} />
       <BalanceTable
         accounts={accounts}
