@@ -9,6 +9,7 @@
 //   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
 // The other screens are built with nothing.
 import type { ReactNode } from "react";
+import { DashboardView } from "../screens/dashboard/DashboardView";
 import { useApp } from "../store";
 import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
 import type { NavParams, NavigateTo, ViewId } from "./navigation";
@@ -37,7 +38,7 @@ function DashboardPlaceholder({ navigateTo }: { navigateTo: NavigateTo }) {
   if (accounts.length === 0 && !projecting) {
     return <WelcomeScreen onGetStarted={() => navigateTo("accounts")} />;
   }
-  return <ScreenPlaceholder view="dashboard" />;
+  return <DashboardView navigateTo={navigateTo} />;
 }
 
 export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNode>> = {
