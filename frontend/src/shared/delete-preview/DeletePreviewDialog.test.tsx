@@ -86,7 +86,9 @@ describe("DeletePreviewDialog", () => {
     expect(screen.getByText("No Repair payment in March 2027.")).toBeTruthy();
     expect(screen.getByText("Your money:")).toBeTruthy();
     const line = document.querySelector(".delete-money-line");
-    expect(line?.textContent).toBe("Checking at the end of March 2027: $620.00 instead of $500.00 ($120.00 more).");
+    expect(line?.textContent).toBe(
+      "Checking at the end of March 2027: $620.00 instead of $500.00 ($120.00 more).",
+    );
     expect(line?.querySelector("strong")?.textContent).toBe("$620.00");
   });
 
@@ -100,7 +102,9 @@ describe("DeletePreviewDialog", () => {
     expect(screen.queryByText("Your plan now:")).toBeNull();
     expect(confirmButton().disabled).toBe(true);
 
-    await act(async () => answers[1]?.resolve({ items: [], first_balance_change: null, new_shortfall: null }));
+    await act(async () =>
+      answers[1]?.resolve({ items: [], first_balance_change: null, new_shortfall: null }),
+    );
     expect(screen.getByText("This does not change any amount in your forecast.")).toBeTruthy();
     expect(confirmButton().disabled).toBe(false);
   });

@@ -21,9 +21,7 @@ export interface DeletePreviewDialogProps {
 }
 
 type Outcome =
-  | { state: "waiting" }
-  | { state: "answered"; preview: DeletePreview }
-  | { state: "failed"; message: string };
+  { state: "waiting" } | { state: "answered"; preview: DeletePreview } | { state: "failed"; message: string };
 
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -132,7 +130,12 @@ export function DeletePreviewDialog({
   return createPortal(
     <>
       <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
-      <div className="confirm-dialog delete-confirm" role="alertdialog" aria-modal="true" aria-labelledby={titleId}>
+      <div
+        className="confirm-dialog delete-confirm"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+      >
         <p className="confirm-message delete-title" id={titleId}>
           {title}
         </p>

@@ -98,13 +98,13 @@ describe("names", () => {
     ["a label ending in the noun stays", monthlyBill(), "Car payment", "Car payments"],
     ["case does not matter", { item_type: "bill", label: "Car PAYMENT" }, "Car PAYMENT", "Car PAYMENTs"],
     ["income has no plural s", { item_type: "income", label: "Salary" }, "Salary income", "Salary income"],
+    ["one-time income", { item_type: "one_time_income", label: "Bonus" }, "Bonus income", "Bonus income"],
     [
-      "one-time income",
-      { item_type: "one_time_income", label: "Bonus" },
-      "Bonus income",
-      "Bonus income",
+      "a transfer",
+      { item_type: "one_time_transfer", label: "Savings" },
+      "Savings transfer",
+      "Savings transfers",
     ],
-    ["a transfer", { item_type: "one_time_transfer", label: "Savings" }, "Savings transfer", "Savings transfers"],
     ["no label", { item_type: "transfer", label: null }, "Unnamed transfer", "Unnamed transfers"],
   ])("%s", (_, item, name, plural) => {
     expect(itemName(item)).toBe(name);
@@ -131,7 +131,11 @@ describe("scheduleText", () => {
     ["yearly, open-ended", { ...yearly, open_ended: true }, "every March, starting 2027"],
     ["every 3 months", monthlyBill({ every_months: 3 }), "every 3 months, April 2027 through May 2028"],
     ["irregular", monthlyBill({ every_months: null }), "in some months, April 2027 through May 2028"],
-    ["irregular, zero", monthlyBill({ every_months: 0, open_ended: true }), "in some months, starting April 2027"],
+    [
+      "irregular, zero",
+      monthlyBill({ every_months: 0, open_ended: true }),
+      "in some months, starting April 2027",
+    ],
   ])("%s", (_, item, text) => {
     expect(scheduleText(item)).toBe(text);
   });
@@ -396,7 +400,9 @@ describe("previewSummary", () => {
   });
 
   it("has no sentences when only balances change", () => {
-    expect(previewSummary({ items: [], first_balance_change: { month: "2027-03-01", accounts: [] } })).toEqual({
+    expect(
+      previewSummary({ items: [], first_balance_change: { month: "2027-03-01", accounts: [] } }),
+    ).toEqual({
       kind: "none",
     });
   });
@@ -410,7 +416,10 @@ describe("previewSummary", () => {
   });
 
   it("lists a single account move as a bullet", () => {
-    expect(previewSummary({ items: [phoneMove] })).toMatchObject({ kind: "list", bullets: [expect.any(String)] });
+    expect(previewSummary({ items: [phoneMove] })).toMatchObject({
+      kind: "list",
+      bullets: [expect.any(String)],
+    });
   });
 
   it("lists five of seven items and counts the rest", () => {

@@ -238,9 +238,10 @@ export function shortfallLine(shortfall: Shortfall): MoneyLineData {
   const name = accountName(shortfall.name);
   const when = month(shortfall.month);
   const before = shortfall.before;
-  const lead = isAmount(before) && before < 0
-    ? `${name} would be below zero at the end of ${when}:`
-    : `${name} would go below zero at the end of ${when}:`;
+  const lead =
+    isAmount(before) && before < 0
+      ? `${name} would be below zero at the end of ${when}:`
+      : `${name} would go below zero at the end of ${when}:`;
   const now = shortfall.balance ?? 0;
   if (!isAmount(before)) return { lead, now, danger: true };
   return { lead, now, was: before, difference: differenceText(now, before), danger: true };
@@ -252,7 +253,9 @@ export function balanceChangeLine(change: BalanceChange, changeMonth: string): M
   const before = change.before ?? 0;
   const after = change.after;
   if (!isAmount(after)) {
-    return { lead: `${name} is removed from your forecast. It has ${formatSignedMoney(before)} at the end of ${when}.` };
+    return {
+      lead: `${name} is removed from your forecast. It has ${formatSignedMoney(before)} at the end of ${when}.`,
+    };
   }
   if (change.is_debt && before <= 0 && after <= 0) {
     const r = roundCents(before - after);
@@ -260,7 +263,12 @@ export function balanceChangeLine(change: BalanceChange, changeMonth: string): M
       r > 0 ? `(${formatSignedMoney(r)} more owed)` : r < 0 ? `(${formatSignedMoney(-r)} less owed)` : "";
     return { lead: `${name} at the end of ${when}: you would owe`, now: -after, was: -before, difference };
   }
-  return { lead: `${name} at the end of ${when}:`, now: after, was: before, difference: differenceText(after, before) };
+  return {
+    lead: `${name} at the end of ${when}:`,
+    now: after,
+    was: before,
+    difference: differenceText(after, before),
+  };
 }
 
 // The text that `MoneyLine` draws, bold aside.
