@@ -7,29 +7,10 @@ import { ApiProvider } from "../../api/context";
 import { AppContext, initialAppState } from "../../store";
 import type { AppContextValue } from "../../store";
 import type { Transfer } from "../../shared/transfers";
-import { TEST_ACCOUNTS } from "../../shared/transfers/testAccounts";
+import { TEST_ACCOUNTS, testTransfer } from "../../shared/transfers/testFixtures";
 import { TransfersView, transferEndingText } from "./TransfersView";
 
-function transfer(patch: Partial<Transfer>): Transfer {
-  return {
-    id: 1,
-    label: "Rainy day",
-    from_account_id: 1,
-    to_account_id: 2,
-    frequency: "monthly",
-    amount_mode: "fixed",
-    amount: 200,
-    keep_at_least: null,
-    start_month: "2027-02-01",
-    end_month: null,
-    stop_after_total: null,
-    moved_so_far: 0,
-    notes: null,
-    sandbox_session_id: null,
-    changes: [],
-    ...patch,
-  };
-}
+const transfer = testTransfer;
 
 const ROWS: Transfer[] = [
   transfer({

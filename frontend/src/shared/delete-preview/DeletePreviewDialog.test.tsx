@@ -4,35 +4,13 @@ import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Api, JsonObject } from "../../api";
 import { ApiProvider } from "../../api/context";
+import { deferred } from "../../testing/deferred";
 import { DeletePreviewDialog } from "./DeletePreviewDialog";
+import { REPAIR_ITEM } from "./testFixtures";
 import type { DeletePreviewDialogProps } from "./DeletePreviewDialog";
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
-
 const REPAIR = {
-  items: [
-    {
-      item_type: "one_time_expense",
-      id: 4,
-      label: "Repair",
-      before: 120,
-      after: null,
-      months: 1,
-      first_month: "2027-03-01",
-      last_month: "2027-03-01",
-      every_months: null,
-      open_ended: false,
-      varies: false,
-    },
-  ],
+  items: [REPAIR_ITEM],
   first_balance_change: {
     month: "2027-03-01",
     accounts: [{ account_id: 1, name: "Checking", is_debt: false, before: 500, after: 620 }],

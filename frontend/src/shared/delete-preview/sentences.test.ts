@@ -19,22 +19,11 @@ import {
   shortfallLine,
 } from "./sentences";
 import type { PreviewItem } from "./sentences";
+import { REPAIR_ITEM } from "./testFixtures";
 
 const MINUS = "\u2212\u2060";
 
-const repair: PreviewItem = {
-  item_type: "one_time_expense",
-  id: 4,
-  label: "Repair",
-  before: 120,
-  after: null,
-  months: 1,
-  first_month: "2027-03-01",
-  last_month: "2027-03-01",
-  every_months: null,
-  open_ended: false,
-  varies: false,
-};
+const repair = REPAIR_ITEM;
 
 const monthlyBill = (over: Partial<PreviewItem> = {}): PreviewItem => ({
   item_type: "bill",

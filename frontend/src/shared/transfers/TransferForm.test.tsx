@@ -6,17 +6,8 @@ import type { Api, JsonObject } from "../../api";
 import { ApiProvider } from "../../api/context";
 import type { Transfer } from "./accounts";
 import { TransferForm } from "./TransferForm";
-import { TEST_ACCOUNTS } from "./testAccounts";
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { TEST_ACCOUNTS, testTransfer } from "./testFixtures";
+import { deferred } from "../../testing/deferred";
 
 const lowest = (amount: number) => ({
   month: "2027-03-01",
@@ -123,22 +114,7 @@ describe("TransferForm's preview", () => {
   });
 
   it("previews a change of a saved transfer as an update with its id", async () => {
-    const { client } = setup({
-      id: 12,
-      label: "Rainy day",
-      from_account_id: 1,
-      to_account_id: 2,
-      frequency: "monthly",
-      amount_mode: "fixed",
-      amount: 200,
-      keep_at_least: null,
-      start_month: "2027-02-01",
-      end_month: null,
-      stop_after_total: null,
-      moved_so_far: 0,
-      notes: null,
-      sandbox_session_id: null,
-    });
+    const { client } = setup(testTransfer());
     await wait(400);
     expect(client.previewTransfer).toHaveBeenCalledWith({
       update: expect.objectContaining({ id: 12, frequency: "monthly", amount: 200, label: "Rainy day" }),

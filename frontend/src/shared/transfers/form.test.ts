@@ -9,7 +9,7 @@ import {
   withFrequency,
 } from "./form";
 import type { TransferFormState } from "./form";
-import { TEST_ACCOUNTS as ACCOUNTS } from "./testAccounts";
+import { TEST_ACCOUNTS as ACCOUNTS, testTransfer } from "./testFixtures";
 
 function form(patch: Partial<TransferFormState> = {}): TransferFormState {
   return {
@@ -23,23 +23,7 @@ function form(patch: Partial<TransferFormState> = {}): TransferFormState {
 
 const monthly = (patch: Partial<TransferFormState> = {}) => form({ frequency: "monthly", ...patch });
 
-const saved: Transfer = {
-  id: 12,
-  label: "Rainy day",
-  from_account_id: 1,
-  to_account_id: 2,
-  frequency: "monthly",
-  amount_mode: "fixed",
-  amount: 200,
-  keep_at_least: 1500.5,
-  start_month: "2027-02-01",
-  end_month: null,
-  stop_after_total: 1000,
-  moved_so_far: 1000,
-  notes: null,
-  sandbox_session_id: null,
-  changes: [],
-};
+const saved = testTransfer({ keep_at_least: 1500.5, stop_after_total: 1000, moved_so_far: 1000 });
 
 describe("the form's starting state", () => {
   it("starts a new transfer once, fixed, in the caller's month", () => {

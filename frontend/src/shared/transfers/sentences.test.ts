@@ -17,7 +17,7 @@ import {
   transferRuleText,
 } from "./sentences";
 import type { TransferMonthItem, TransferPreview, TransferPreviewBody } from "./sentences";
-import { TEST_ACCOUNTS } from "./testAccounts";
+import { TEST_ACCOUNTS } from "./testFixtures";
 
 const ACCOUNTS = TEST_ACCOUNTS;
 
