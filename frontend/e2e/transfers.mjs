@@ -11,10 +11,25 @@ function monthFromNow(offset) {
   return { key, long: date.toLocaleString("en-US", { month: "long", year: "numeric" }) };
 }
 
+const UNBLOCK_WAIT_MS = 180_000;
+
+// Other copies of the program on this machine (other test runs) block the start-up of this one
+// until they have ended; the program looks again on every retry. None of them is ever closed.
+async function unblocked(invoke) {
+  const until = Date.now() + UNBLOCK_WAIT_MS;
+  let state = await invoke("startup_state");
+  while (state?.blocked) {
+    check(Date.now() < until, "another copy of the program kept running: start-up stayed blocked");
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    state = await invoke("startup_retry");
+  }
+}
+
 // The accounts every test uses, made once: {name: id}.
 let accountIds = null;
 async function accounts(invoke) {
   if (accountIds !== null) return accountIds;
+  await unblocked(invoke);
   accountIds = {};
   for (const [name, type, balance] of [
     ["Checking", "checking", 1000],
