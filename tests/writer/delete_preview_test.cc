@@ -278,7 +278,7 @@ TEST_F(DeletePreviewTest, ClearingThePrunePlanRestoresTheBillsOwnAmount) {
   EXPECT_EQ(p["changes"][0]["before"], 400.0);
 }
 
-TEST(DeletePreviewPieces, ItemsWithoutAnAccountOfTheirOwnUseTheDefaultAccount) {
+TEST(DeletePreviewSteps, ItemsWithoutAnAccountOfTheirOwnUseTheDefaultAccount) {
   ProjectionInputs inputs;
   Account checking;
   checking.id = 7;
@@ -320,7 +320,7 @@ TEST(DeletePreviewPieces, ItemsWithoutAnAccountOfTheirOwnUseTheDefaultAccount) {
   EXPECT_EQ(find_item_amount(items, "income", 1), nullptr);
 }
 
-TEST(DeletePreviewPieces, OnlyCardsCreditLinesAndLoansAreDebts) {
+TEST(DeletePreviewSteps, OnlyCardsCreditLinesAndLoansAreDebts) {
   test::PlanDb plan;
   test::run_sql(plan.db,
                 "INSERT INTO accounts (id, name, type) VALUES (1, 'a', 'checking'), (2, 'b', 'savings'), "
