@@ -10,6 +10,7 @@
 // The other screens are built with nothing.
 import type { ReactNode } from "react";
 import { DashboardView } from "../screens/dashboard/DashboardView";
+import { TransfersView } from "../screens/transfers";
 import { useApp } from "../store";
 import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
 import type { NavParams, NavigateTo, ViewId } from "./navigation";
@@ -47,7 +48,7 @@ export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNod
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,
   bills: () => <ScreenPlaceholder view="bills" />,
-  transfers: () => <ScreenPlaceholder view="transfers" />,
+  transfers: () => <TransfersView />,
   events: () => <ScreenPlaceholder view="events" />,
   strategy: () => <ScreenPlaceholder view="strategy" />,
   harvest: () => <ScreenPlaceholder view="harvest" />,
