@@ -23,10 +23,11 @@ std::vector<int64_t> add_cards(const tr::DbConnection& db) {
   std::vector<int64_t> ids;
   for (int i = 0; i < kCards; ++i) {
     const std::string n = std::to_string(i);
-    tr::test::run_sql(db, "INSERT INTO accounts (name, type, current_balance, interest_rate, cc_payment_type) VALUES "
-                          "('Strategy card " +
-                              n + "', 'credit_card', " + std::to_string(1500 + 700 * i) + ", " +
-                              std::to_string(0.14 + 0.01 * i) + ", '" + (i % 2 == 0 ? "minimum" : "fixed") + "')");
+    tr::test::run_sql(db,
+                      "INSERT INTO accounts (name, type, current_balance, interest_rate, cc_payment_type) VALUES "
+                      "('Strategy card " +
+                          n + "', 'credit_card', " + std::to_string(1500 + 700 * i) + ", " +
+                          std::to_string(0.14 + 0.01 * i) + ", '" + (i % 2 == 0 ? "minimum" : "fixed") + "')");
     const int64_t id = db.last_insert_rowid();
     tr::test::run_sql(db,
                       "INSERT INTO bills (label, default_amount, start_month, pay_from_account_id, pay_to_account_id, "

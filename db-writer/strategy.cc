@@ -68,8 +68,12 @@ std::optional<StrategyCard> read_strategy_card(const DbConnection& conn, int64_t
         return c.finish(std::pair{id, amount});
       });
   if (!bill) return std::nullopt;
-  return StrategyCard{std::move(card->name), account_id,  card->balance, card->rate,
-                      minimum_payment(card->mode, card->balance, card->rate, bill->second), bill->first};
+  return StrategyCard{std::move(card->name),
+                      account_id,
+                      card->balance,
+                      card->rate,
+                      minimum_payment(card->mode, card->balance, card->rate, bill->second),
+                      bill->first};
 }
 
 // The live plan as written so far in the caller's transaction, projected over the horizon.
@@ -95,7 +99,8 @@ std::vector<int64_t> account_ids(std::span<const StrategyCard> cards) {
 // Writes one permanent strategy amount and records it.
 WriteResult<void> write_strategy_amount(const DbConnection& conn, const StrategyCard& card, std::string month,
                                         double amount, std::string label, StrategyOutcome& outcome) {
-  auto written = upsert_bill_amount_change(conn, card.payment_bill_id, ChangeSource::Prune, month, amount, label, false);
+  auto written =
+      upsert_bill_amount_change(conn, card.payment_bill_id, ChangeSource::Prune, month, amount, label, false);
   if (!written) return written;
   outcome.entries.push_back(StrategyScheduleEntry{std::move(month), std::move(label), card.payment_bill_id, amount});
   return {};
@@ -223,12 +228,13 @@ Json strategy_result_json(std::span<const StrategyCard> cards, const StrategyOut
   Json order = Json::array();
   for (const StrategyCard& card : cards) {
     auto payoff = outcome.payoff_months.find(card.account_id);
-    order.push_back(Json{{"acct_id", card.account_id},
-                         {"name", card.name},
-                         {"balance", number_json(card.balance)},
-                         {"min_payment", number_json(card.min_payment)},
-                         {"apr", number_json(card.interest_rate)},
-                         {"payoff_month", payoff == outcome.payoff_months.end() ? Json(nullptr) : Json(payoff->second)}});
+    order.push_back(
+        Json{{"acct_id", card.account_id},
+             {"name", card.name},
+             {"balance", number_json(card.balance)},
+             {"min_payment", number_json(card.min_payment)},
+             {"apr", number_json(card.interest_rate)},
+             {"payoff_month", payoff == outcome.payoff_months.end() ? Json(nullptr) : Json(payoff->second)}});
   }
   Json entries = Json::array();
   for (const StrategyScheduleEntry& entry : outcome.entries) {
@@ -253,17 +259,17 @@ WriteResult<void> prune_strategy_bill_changes(const DbConnection& conn, std::str
                                       {prune}));
   if (!bills) return std::unexpected(std::move(bills.error()));
   for (const int64_t bill_id : *bills) {
-    auto deleted = lift(conn.execute(
-        "DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND source = ?2 AND "
-        "effective_month >= ?3 AND sandbox_session_id IS NULL",
-        {bill_id, prune, std::string(month)}));
+    auto deleted =
+        lift(conn.execute("DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND source = ?2 AND "
+                          "effective_month >= ?3 AND sandbox_session_id IS NULL",
+                          {bill_id, prune, std::string(month)}));
     if (!deleted) return std::unexpected(std::move(deleted.error()));
     // A strategy amount from before the month would otherwise go on paying after the plan ends.
     auto governing = governing_bill_change(conn, bill_id, month);
     if (!governing) return std::unexpected(std::move(governing.error()));
     if (!*governing || (*governing)->is_resume || (*governing)->source != prune) continue;
-    auto ended = upsert_bill_amount_change(conn, bill_id, ChangeSource::System, month, std::nullopt, std::nullopt,
-                                           false);
+    auto ended =
+        upsert_bill_amount_change(conn, bill_id, ChangeSource::System, month, std::nullopt, std::nullopt, false);
     if (!ended) return ended;
   }
   return {};

@@ -75,8 +75,7 @@ inline constexpr std::string_view kBelowMinimumsText = "below the cards' combine
                                                              std::span<const StrategyCard> cards, double budget);
 
 // The first projected month in which each account's balance is 0 or more (card debt is negative).
-[[nodiscard]] PayoffMonths card_payoff_months(std::span<const int64_t> account_ids,
-                                              const ProjectionResult& projection);
+[[nodiscard]] PayoffMonths card_payoff_months(std::span<const int64_t> account_ids, const ProjectionResult& projection);
 
 // The latest payoff month of the run, or none when no card is paid off.
 [[nodiscard]] std::optional<std::string> latest_payoff_month(const StrategyOutcome& outcome);

@@ -57,11 +57,11 @@ WriteResult<StrategyRun> run_strategy(const DbConnection& db, const StrategyRequ
 
 WriteResult<void> store_strategy(const DbConnection& db, const StrategyRequest& request, const StrategyRun& run) {
   const std::optional<std::string> debt_free = latest_payoff_month(run.outcome);
-  return execute_write(db,
-                       "INSERT OR REPLACE INTO strategy_config (id, attack_order, monthly_budget, applied_at, "
-                       "debt_free_month) VALUES (1, ?1, ?2, ?3, ?4)",
-                       {ids_to_array_text(request.attack_order), run.budget, date_text(today_local()),
-                        opt_param(debt_free)});
+  return execute_write(
+      db,
+      "INSERT OR REPLACE INTO strategy_config (id, attack_order, monthly_budget, applied_at, "
+      "debt_free_month) VALUES (1, ?1, ?2, ?3, ?4)",
+      {ids_to_array_text(request.attack_order), run.budget, date_text(today_local()), opt_param(debt_free)});
 }
 
 // Reads the body and runs the strategy in a transaction. A preview rolls everything back; an
@@ -113,7 +113,8 @@ LoadResult<Json> read_strategy_config(const DbConnection& db) {
 
 std::expected<std::vector<int64_t>, CommandError> parse_attack_order_arg(const Json& body) {
   const Json* order = body_member(body, "attack_order");
-  if (order == nullptr || !order->is_array()) return std::unexpected(command_error_from_literal("attack_order required"));
+  if (order == nullptr || !order->is_array())
+    return std::unexpected(command_error_from_literal("attack_order required"));
   std::vector<int64_t> ids;
   ids.reserve(order->size());
   for (const Json& element : *order) {
@@ -125,15 +126,11 @@ std::expected<std::vector<int64_t>, CommandError> parse_attack_order_arg(const J
 }
 
 void strategy_preview_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return strategy_body(db, ctx.args.json(kBody), false);
-  });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return strategy_body(db, ctx.args.json(kBody), false); });
 }
 
 void strategy_apply_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return strategy_body(db, ctx.args.json(kBody), true);
-  });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return strategy_body(db, ctx.args.json(kBody), true); });
 }
 
 void strategy_clear_command(CommandContext& ctx) {

@@ -78,7 +78,8 @@ TEST_F(StrategyCommandsTest, CardsTheStrategyCannotUseAreRefusedAsAWhole) {
 
 TEST_F(StrategyCommandsTest, AnEmptyAttackOrderIsRefusedAndNothingIsWritten) {
   sql("INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, source) VALUES "
-      "('bill', 112, '" + kM0 + "', 'set', 90, 'prune')");
+      "('bill', 112, '" +
+      kM0 + "', 'set', 90, 'prune')");
   const std::string before = snapshot();
   EXPECT_EQ(error_detail("strategy_apply", body(Json::array(), 100)),
             "strategy_apply: invalid: Put at least one card in the attack order.");
@@ -109,7 +110,11 @@ TEST_F(StrategyCommandsTest, APreviewAnswersThePlanAndLeavesNothingBehind) {
   const std::string payoff = month_from_now(6);
   EXPECT_EQ(answer,
             (Json{{"attack_order",
-                   {{{"acct_id", 12}, {"name", "Visa"}, {"balance", 1000.0}, {"min_payment", 60.0}, {"apr", 0.0},
+                   {{{"acct_id", 12},
+                     {"name", "Visa"},
+                     {"balance", 1000.0},
+                     {"min_payment", 60.0},
+                     {"apr", 0.0},
                      {"payoff_month", payoff}},
                     {{"acct_id", 7},
                      {"name", "Amex"},
@@ -144,10 +149,8 @@ TEST_F(StrategyCommandsTest, AnApplyKeepsThePlanAndStoresTheStrategy) {
                "|" + Json(entry["amount"]).dump();
   }
   EXPECT_EQ(prune_changes(), written);
-  EXPECT_EQ(applied["schedule_entries"][0], (Json{{"bill_id", 112},
-                                                  {"effective_month", kM0},
-                                                  {"amount", 60.0},
-                                                  {"label", "Prune: attack payment"}}));
+  EXPECT_EQ(applied["schedule_entries"][0],
+            (Json{{"bill_id", 112}, {"effective_month", kM0}, {"amount", 60.0}, {"label", "Prune: attack payment"}}));
   Json config = ok("get_strategy_config", Json::object());
   EXPECT_EQ(config, (Json{{"attack_order", {12, 7}},
                           {"monthly_budget", 100.0},
@@ -170,8 +173,9 @@ TEST_F(StrategyCommandsTest, ClearingRemovesThePlanAndMayBeRepeated) {
     Answer a = invoke("strategy_clear", Json::object());
     EXPECT_EQ(a.kind, Answer::Kind::Resolved);
     EXPECT_TRUE(test::answer_json(a).is_null()) << a.body;
-    EXPECT_EQ(text_of("SELECT count(*) FROM amount_changes WHERE source = 'prune' AND effective_month >= '" + kM0 + "'"),
-              "0");
+    EXPECT_EQ(
+        text_of("SELECT count(*) FROM amount_changes WHERE source = 'prune' AND effective_month >= '" + kM0 + "'"),
+        "0");
     EXPECT_TRUE(ok("get_strategy_config", Json::object()).is_null());
   }
 }
@@ -179,11 +183,10 @@ TEST_F(StrategyCommandsTest, ClearingRemovesThePlanAndMayBeRepeated) {
 TEST_F(StrategyCommandsTest, TheStoredStrategyIsReadBackAsFarAsItReads) {
   sql("INSERT INTO strategy_config (id, attack_order, monthly_budget, applied_at, debt_free_month) VALUES "
       "(1, '[12,', NULL, '2026-01-05', NULL)");
-  EXPECT_EQ(ok("get_strategy_config", Json::object()),
-            (Json{{"attack_order", nullptr},
-                  {"monthly_budget", nullptr},
-                  {"applied_at", "2026-01-05"},
-                  {"debt_free_month", nullptr}}));
+  EXPECT_EQ(ok("get_strategy_config", Json::object()), (Json{{"attack_order", nullptr},
+                                                             {"monthly_budget", nullptr},
+                                                             {"applied_at", "2026-01-05"},
+                                                             {"debt_free_month", nullptr}}));
   sql("DROP TABLE strategy_config");
   EXPECT_TRUE(ok("get_strategy_config", Json::object()).is_null());
 }

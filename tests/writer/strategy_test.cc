@@ -49,8 +49,9 @@ std::string card_sql(const CardSpec& c) {
 class StrategyRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::run_sql(db_, "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', "
-                       "10000000)");
+    test::run_sql(db_,
+                  "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', "
+                  "10000000)");
   }
   void add_cards(const std::vector<CardSpec>& cards) {
     for (const CardSpec& c : cards) test::run_sql(db_, card_sql(c));
@@ -106,8 +107,8 @@ TEST_F(StrategyRunTest, MinimumPaymentsByMode) {
     double min_payment;
   };
   const std::vector<Case> cases = {
-      {{10, "Big", 1000, 0.18, "minimum", 5}, 40.0},       // max(10, 25) + 15
-      {{11, "Small", 20, 0, "minimum", 5}, 20.0},          // the whole debt is less than 25
+      {{10, "Big", 1000, 0.18, "minimum", 5}, 40.0},         // max(10, 25) + 15
+      {{11, "Small", 20, 0, "minimum", 5}, 20.0},            // the whole debt is less than 25
       {{12, "Half down", 100, 0.375, "minimum", 5}, 28.12},  // 28.125 to the even cent
       {{13, "Half up", 108, 0.375, "minimum", 5}, 28.38},    // 28.375
       {{14, "Half debt", 20, 0.375, "minimum", 5}, 20.62},   // 20 + 0.625
@@ -119,8 +120,8 @@ TEST_F(StrategyRunTest, MinimumPaymentsByMode) {
     auto cards = read_strategy_cards(db_, std::vector<int64_t>{c.card.id});
     ASSERT_TRUE(cards.has_value()) << c.card.name;
     ASSERT_EQ(cards->size(), 1u);
-    EXPECT_EQ((*cards)[0], (StrategyCard{c.card.name, c.card.id, c.card.owed, c.card.rate, c.min_payment,
-                                         c.card.id + 100}))
+    EXPECT_EQ((*cards)[0],
+              (StrategyCard{c.card.name, c.card.id, c.card.owed, c.card.rate, c.min_payment, c.card.id + 100}))
         << c.card.name;
   }
 }
@@ -218,7 +219,9 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
     StrategyOutcome outcome = run(ids, c.budget);
     EXPECT_EQ(entry_rows(outcome), c.entries) << c.what;
     EXPECT_EQ(outcome.payoff_months, c.payoff) << c.what;
-    if (c.cards[0].rate == 0) EXPECT_EQ(outcome.total_interest, 0.0) << c.what;
+    if (c.cards[0].rate == 0) {
+      EXPECT_EQ(outcome.total_interest, 0.0) << c.what;
+    }
     db_ = DbConnection();
   }
 }
@@ -263,7 +266,8 @@ TEST_F(StrategyRunTest, NoCardsAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(StrategyRunTest, ARunReplacesTheEarlierStrategyAndTheCardsOwnChanges) {
-  add_cards({{10, "Visa", 1000, 0, "fixed", 40}, {11, "Amex", 3000, 0, "fixed", 30}, {12, "Disc", 500, 0, "fixed", 25}});
+  add_cards(
+      {{10, "Visa", 1000, 0, "fixed", 40}, {11, "Amex", 3000, 0, "fixed", 30}, {12, "Disc", 500, 0, "fixed", 25}});
   const std::string before = month_from_now(-1);
   test::run_sql(db_,
                 "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month, source) "
@@ -310,9 +314,8 @@ TEST_F(StrategyRunTest, PayoffMonthsAgreeWithTheClosedForm) {
     double rate;
     double payment;
   };
-  const std::vector<Case> cases = {{1000, 0.18, 100},  {2500, 0.2499, 120}, {12000, 0.15, 400},
-                                   {800, 0.0, 75},     {5000, 0.29, 130},   {300, 0.1, 299.5},
-                                   {25000, 0.21, 900}, {4321, 0.0899, 87.65}};
+  const std::vector<Case> cases = {{1000, 0.18, 100}, {2500, 0.2499, 120}, {12000, 0.15, 400}, {800, 0.0, 75},
+                                   {5000, 0.29, 130}, {300, 0.1, 299.5},   {25000, 0.21, 900}, {4321, 0.0899, 87.65}};
   for (const Case& c : cases) {
     test::TempDir dir;
     db_ = test::open_v8_db(dir.file("case.db"));
@@ -327,8 +330,8 @@ TEST_F(StrategyRunTest, PayoffMonthsAgreeWithTheClosedForm) {
     const auto found = parse_date_text(outcome.payoff_months.at(10));
     ASSERT_TRUE(found.has_value());
     const int index = months_between(current_month_local(), *found);
-    EXPECT_LE(std::abs(index - expected_index), 1) << c.owed << " at " << c.rate << ": " << index << " vs "
-                                                   << expected_index;
+    EXPECT_LE(std::abs(index - expected_index), 1)
+        << c.owed << " at " << c.rate << ": " << index << " vs " << expected_index;
     db_ = DbConnection();
   }
 }
@@ -349,8 +352,7 @@ class StrategyClearTest : public ::testing::Test {
     test::run_sql(db_,
                   "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month, source) "
                   "VALUES ('bill', 20, '" +
-                      month + "', '" + kind + "', " + value + ", " + std::to_string(one_month) + ", '" + source +
-                      "')");
+                      month + "', '" + kind + "', " + value + ", " + std::to_string(one_month) + ", '" + source + "')");
   }
   std::vector<std::string> changes() {
     return text_rows(db_,
