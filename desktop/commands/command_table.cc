@@ -9,6 +9,7 @@
 #include "desktop/commands/card_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
+#include "desktop/commands/delete_preview_commands.h"
 #include "desktop/commands/income_commands.h"
 #include "desktop/commands/list_commands.h"
 #include "desktop/commands/milestone_chart_commands.h"
@@ -113,7 +114,7 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"create_income_adjustment", kBody, A::ReadWrite, create_income_adjustment_command},
     {"update_income_adjustment", kAdjIdBody, A::ReadWrite, update_income_adjustment_command},
     {"delete_income_adjustment", kAdjId, A::ReadWrite, delete_income_adjustment_command},
-    {"preview_delete", kBody, A::ReadWrite, kStub},
+    {"preview_delete", kBody, A::ReadWrite, preview_delete_command},
     {"create_one_time_income", kBody, A::ReadWrite, create_one_time_income_command},
     {"update_one_time_income", kItemIdBody, A::ReadWrite, update_one_time_income_command},
     {"delete_one_time_income", kItemId, A::ReadWrite, delete_one_time_income_command},
