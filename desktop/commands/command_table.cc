@@ -19,6 +19,7 @@
 #include "desktop/commands/sandbox_list_commands.h"
 #include "desktop/commands/scenario_commands.h"
 #include "desktop/commands/settings_commands.h"
+#include "desktop/commands/strategy_commands.h"
 #include "desktop/commands/transfer_commands.h"
 #include "desktop/shell/prefs.h"
 #include "desktop/shell/startup_gate.h"
@@ -149,10 +150,10 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"set_statement_window", kAccountIdBody, A::ReadWrite, set_statement_window_command},
     {"get_statement_window", kAccountId, A::ReadOnly, get_statement_window_command},
     {"toggle_bill_lock", kBillId, A::ReadWrite, toggle_bill_lock_command},
-    {"strategy_preview", kBody, A::ReadWrite, kStub},
-    {"strategy_apply", kBody, A::ReadWrite, kStub},
-    {"strategy_clear", kNoArgs, A::ReadWrite, kStub},
-    {"get_strategy_config", kNoArgs, A::ReadOnly, kStub},
+    {"strategy_preview", kBody, A::ReadWrite, strategy_preview_command},
+    {"strategy_apply", kBody, A::ReadWrite, strategy_apply_command},
+    {"strategy_clear", kNoArgs, A::ReadWrite, strategy_clear_command},
+    {"get_strategy_config", kNoArgs, A::ReadOnly, get_strategy_config_command},
     {"create_scenario", kBody, A::ReadWrite, create_scenario_command},
     {"update_scenario", kScenarioIdBody, A::ReadWrite, update_scenario_command},
     {"delete_scenario", kScenarioId, A::ReadWrite, delete_scenario_command},
