@@ -1,18 +1,18 @@
 import { describe, expect, it } from "vitest";
-import type { Row } from "../../store";
+import type { Account } from "./accounts";
 import {
   chooseActiveSeries,
   dashboardSeriesOptions,
   drawnSeries,
-  projectionMonths,
+  monthEntries,
   setLineHighlighted,
   setPillShown,
   togglePill,
 } from "./series";
 
-const CHECKING: Row = { id: 3, name: "Checking", type: "checking" };
-const SAVINGS: Row = { id: 4, name: "Savings", type: "savings" };
-const CARD: Row = { id: 5, name: "Card", type: "credit_card", cc_payment_type: "minimum" };
+const CHECKING: Account = { id: 3, name: "Checking", type: "checking" };
+const SAVINGS: Account = { id: 4, name: "Savings", type: "savings" };
+const CARD: Account = { id: 5, name: "Card", type: "credit_card", cc_payment_type: "minimum" };
 
 const PROJECTION = {
   months: {
@@ -32,11 +32,11 @@ const PROJECTION = {
 };
 
 describe("series options", () => {
-  const months = projectionMonths(PROJECTION);
+  const months = monthEntries(PROJECTION);
 
   it("reads the months in month order", () => {
     expect(months.map(([m]) => m)).toEqual(["2027-01-01", "2027-02-01"]);
-    expect(projectionMonths(null)).toEqual([]);
+    expect(monthEntries(null)).toEqual([]);
   });
 
   it("offers the totals, one line per account and net worth only while it is on", () => {
@@ -77,7 +77,7 @@ describe("the lines that are on", () => {
   });
 
   it("draws the active lines in the order they were switched on, with their highlight", () => {
-    const options = dashboardSeriesOptions([CHECKING, CARD], projectionMonths(PROJECTION), false);
+    const options = dashboardSeriesOptions([CHECKING, CARD], monthEntries(PROJECTION), false);
     const drawn = drawnSeries(options, ["account_5", "gone", "total_income"], ["total_income"]);
     expect(drawn.map((s) => [s.id, s.highlighted])).toEqual([
       ["account_5", false],

@@ -1,7 +1,11 @@
 // The lines the Dashboard chart can draw, which of them are on, and the rules of the pill row and
 // its picker.
 import { accountColor } from "../../format";
-import type { Projection, Row } from "../../store";
+import type { Projection } from "../../store";
+import { isDebtAccount } from "./accounts";
+import type { Account } from "./accounts";
+import { projectionMonths } from "./balanceTable";
+import type { ProjectionMonth as TableMonth } from "./balanceTable";
 
 export interface ChartPoint {
   month: string;
@@ -21,11 +25,11 @@ export interface ChartSeries extends SeriesOption {
   highlighted: boolean;
 }
 
-export interface ProjectionMonth {
+// The fields of a projected month that the chart reads, beyond those of the balance table.
+export interface ProjectionMonth extends TableMonth {
   net_worth?: unknown;
   total_income?: unknown;
   total_expenses?: unknown;
-  account_balances?: Record<string, unknown>;
   one_time_income?: unknown;
   one_time_expenses?: unknown;
   transfers?: unknown;
@@ -33,27 +37,20 @@ export interface ProjectionMonth {
 }
 
 export const NET_WORTH_ID = "net_worth";
-const DEBT_TYPES = new Set(["credit_card", "line_of_credit"]);
 
 function amount(value: unknown): number {
   return typeof value === "number" && Number.isFinite(value) ? value : 0;
 }
 
 // The projection's months in month order (the keys are "YYYY-MM-01", which sort as months do).
-export function projectionMonths(projection: Projection | null): Array<[string, ProjectionMonth]> {
-  const months = projection?.months;
-  if (typeof months !== "object" || months === null || Array.isArray(months)) return [];
-  return Object.entries(months as Record<string, ProjectionMonth>).sort(([a], [b]) =>
+export function monthEntries(projection: Projection | null): Array<[string, ProjectionMonth]> {
+  return Object.entries(projectionMonths(projection) as Record<string, ProjectionMonth>).sort(([a], [b]) =>
     a < b ? -1 : a > b ? 1 : 0,
   );
 }
 
 export function accountSeriesId(accountId: number): string {
   return `account_${accountId}`;
-}
-
-export function isPayInFullCard(account: Row): boolean {
-  return account.type === "credit_card" && account.cc_payment_type === "full";
 }
 
 function points(
@@ -66,7 +63,7 @@ function points(
 // Every line the user can choose, in pill order; `accounts` come in type order. Debts are drawn
 // as the amount owed, so a card being paid down falls towards zero.
 export function dashboardSeriesOptions(
-  accounts: readonly Row[],
+  accounts: readonly Account[],
   months: ReadonlyArray<[string, ProjectionMonth]>,
   showNetWorth: boolean,
 ): SeriesOption[] {
@@ -86,10 +83,10 @@ export function dashboardSeriesOptions(
   ];
   for (const account of accounts) {
     const key = String(account.id);
-    const debt = DEBT_TYPES.has(String(account.type));
+    const debt = isDebtAccount(account);
     options.push({
       id: accountSeriesId(account.id),
-      label: String(account.name ?? ""),
+      label: account.name,
       color: accountColor(account.id),
       accountId: account.id,
       points: points(months, (m) => {
@@ -109,7 +106,7 @@ export function dashboardSeriesOptions(
   return options;
 }
 
-export function validSeriesIds(accounts: readonly Row[], showNetWorth: boolean): Set<string> {
+export function validSeriesIds(accounts: readonly Account[], showNetWorth: boolean): Set<string> {
   const ids = new Set(["total_income", "total_expenses", ...accounts.map((a) => accountSeriesId(a.id))]);
   if (showNetWorth) ids.add(NET_WORTH_ID);
   return ids;
@@ -120,7 +117,7 @@ export function validSeriesIds(accounts: readonly Row[], showNetWorth: boolean):
 // ids that are gone, or none at all, falls back to the first checking account's line.
 export function chooseActiveSeries(
   taken: readonly string[] | null,
-  accounts: readonly Row[],
+  accounts: readonly Account[],
   showNetWorth: boolean,
 ): string[] {
   const valid = validSeriesIds(accounts, showNetWorth);
