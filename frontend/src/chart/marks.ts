@@ -33,9 +33,7 @@ export function milestoneText(milestone: MilestoneRow): string {
 export function milestoneMarkerLabel(milestones: readonly MilestoneRow[]): string {
   const joined = milestones.map(milestoneText).join(" · ");
   const chars = Array.from(joined);
-  return chars.length > MILESTONE_LABEL_MAX
-    ? `${chars.slice(0, MILESTONE_LABEL_MAX - 1).join("")}…`
-    : joined;
+  return chars.length > MILESTONE_LABEL_MAX ? `${chars.slice(0, MILESTONE_LABEL_MAX - 1).join("")}…` : joined;
 }
 
 // The milestones grouped by their planned month, in the order they came.

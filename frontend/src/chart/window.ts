@@ -87,12 +87,7 @@ export function panState(
   return { leftDisabled: offset <= 0, rightDisabled: offset >= maxPanOffset(months.length, range) };
 }
 
-export function panOffset(
-  offset: number,
-  direction: -1 | 1,
-  count: number,
-  range: number | null,
-): number {
+export function panOffset(offset: number, direction: -1 | 1, count: number, range: number | null): number {
   const moved = offset + direction * panStep(range);
   return Math.min(maxPanOffset(count, range), Math.max(0, moved));
 }

@@ -193,7 +193,14 @@ export function ProjectionChart(props: ProjectionChartProps) {
                 {tick !== 0 && (
                   <line className="chart-grid-line" x1={0} x2={PLOT_W} y1={y(tick)} y2={y(tick)} />
                 )}
-                <text className="chart-value-label" fontSize={10} x={-8} y={y(tick)} textAnchor="end" dominantBaseline="middle">
+                <text
+                  className="chart-value-label"
+                  fontSize={10}
+                  x={-8}
+                  y={y(tick)}
+                  textAnchor="end"
+                  dominantBaseline="middle"
+                >
                   {formatMoneyAxis(tick)}
                 </text>
               </Fragment>
@@ -201,7 +208,14 @@ export function ProjectionChart(props: ProjectionChartProps) {
             <line className="chart-zero-line" x1={0} x2={PLOT_W} y1={zeroY} y2={zeroY} />
             {shown.map((month, i) =>
               i % labelStep === 0 ? (
-                <text key={month} className="chart-month-label" fontSize={9} x={x(i)} y={PLOT_H + 16} textAnchor="middle">
+                <text
+                  key={month}
+                  className="chart-month-label"
+                  fontSize={9}
+                  x={x(i)}
+                  y={PLOT_H + 16}
+                  textAnchor="middle"
+                >
                   {formatMonthTick(month, labelStep)}
                 </text>
               ) : null,
@@ -214,7 +228,8 @@ export function ProjectionChart(props: ProjectionChartProps) {
                     : -1;
                 const solidEnd = paidOff >= 0 ? paidOff : count - 1;
                 const solid = line.values.slice(0, solidEnd + 1).map((v, i) => [x(i), y(v)] as const);
-                const rest = paidOff >= 0 ? line.values.map((v, i) => [x(i), y(v)] as const).slice(paidOff) : [];
+                const rest =
+                  paidOff >= 0 ? line.values.map((v, i) => [x(i), y(v)] as const).slice(paidOff) : [];
                 return (
                   <g key={line.id} className="chart-series" data-series={line.id}>
                     {line.highlighted && (
@@ -257,7 +272,13 @@ export function ProjectionChart(props: ProjectionChartProps) {
                           stroke={line.color}
                           strokeWidth={1.5}
                         />
-                        <text x={x(paidOff)} y={zeroY} fontSize={11} textAnchor="middle" dominantBaseline="central">
+                        <text
+                          x={x(paidOff)}
+                          y={zeroY}
+                          fontSize={11}
+                          textAnchor="middle"
+                          dominantBaseline="central"
+                        >
                           🌼
                         </text>
                         <text

@@ -46,7 +46,13 @@ export interface SeriesPillPickerProps {
   onHighlight: (id: string, on: boolean) => void;
 }
 
-export function SeriesPillPicker({ options, hidden, onToggle, highlighted, onHighlight }: SeriesPillPickerProps) {
+export function SeriesPillPicker({
+  options,
+  hidden,
+  onToggle,
+  highlighted,
+  onHighlight,
+}: SeriesPillPickerProps) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 

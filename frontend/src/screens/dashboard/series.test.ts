@@ -70,7 +70,13 @@ describe("the lines that are on", () => {
     ["a deleted account's id is dropped", ["account_9", "account_5"], [CHECKING, CARD], false, ["account_5"]],
     ["only deleted ids: the default again", ["account_9"], [CHECKING, CARD], false, ["account_3"]],
     ["net worth only while it is on", ["net_worth", "total_income"], [CHECKING], false, ["total_income"]],
-    ["net worth kept while on", ["net_worth", "total_income"], [CHECKING], true, ["net_worth", "total_income"]],
+    [
+      "net worth kept while on",
+      ["net_worth", "total_income"],
+      [CHECKING],
+      true,
+      ["net_worth", "total_income"],
+    ],
     ["no accounts and nothing stored", null, [], false, []],
   ] as const)("%s", (_, taken, accounts, netWorth, active) => {
     expect(chooseActiveSeries(taken, accounts, netWorth)).toEqual(active);

@@ -4,7 +4,8 @@ import { useEffect, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import type { AppPrefsView } from "../../api";
 import { useApi } from "../../api/context";
-import { UPDATE_CHECK_HINT, WEBSITE_HOST, useAppPrefs } from "../../frame";
+import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "../../frame/texts";
+import { useAppPrefs } from "../../frame/useAppPrefs";
 import { UpdateNotice } from "../../frame/UpdateNotice";
 import type { UpdateOffer } from "../../frame/updateState";
 import { Button, Field, NumberInput, SelectInput } from "../../kit";
@@ -80,8 +81,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   // The preferences asked for when the screen is shown, replaced by later answers of this screen.
   const asked = useAppPrefs();
   const [answered, setAnswered] = useState<AppPrefsView | null>(null);
-  const appPrefs: Partial<AppPrefsView> | null =
-    answered ?? (Object.keys(asked).length > 0 ? asked : null);
+  const appPrefs: Partial<AppPrefsView> | null = answered ?? (Object.keys(asked).length > 0 ? asked : null);
   const [updateCheck, setUpdateCheck] = useState<boolean | null>(null);
   const updateCheckShown = updateCheck ?? appPrefs?.update_check === true;
 
@@ -153,7 +153,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   return (
     <div className="view">
       <h1 className="view-title">Settings</h1>
-      <p className="view-desc">Configure your projection horizon, display preferences, and default account.</p>
+      <p className="view-desc">
+        Configure your projection horizon, display preferences, and default account.
+      </p>
       <form className="settings-form" onSubmit={(event) => void save(event)}>
         <section className="settings-section">
           <h2 className="settings-section-title">Projection horizon</h2>
@@ -177,7 +179,8 @@ export function SettingsView({ section }: { section?: string | undefined }) {
               🌸
             </span>
             <span>
-              Projecting <strong>{yearsAhead} years</strong> into the future — through <strong>{endYear}</strong>.
+              Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
+              <strong>{endYear}</strong>.
             </span>
           </div>
         </section>

@@ -45,8 +45,14 @@ describe("the projection horizon", () => {
 describe("lastCheckText", () => {
   const date = "2027-03-05";
   it.each([
-    [{ date, result: "available", version: "1.4.0" }, "Last check: March 5, 2027. Version 1.4.0 is available at example.org."],
-    [{ date, result: "skipped", version: "1.4.0" }, "Last check: March 5, 2027. Version 1.4.0 is available. You chose to skip it."],
+    [
+      { date, result: "available", version: "1.4.0" },
+      "Last check: March 5, 2027. Version 1.4.0 is available at example.org.",
+    ],
+    [
+      { date, result: "skipped", version: "1.4.0" },
+      "Last check: March 5, 2027. Version 1.4.0 is available. You chose to skip it.",
+    ],
     [{ date, result: "newest", version: null }, "Last check: March 5, 2027. You have the newest version."],
     [{ date, result: "no_answer", version: null }, "Last check: March 5, 2027. No answer from the website."],
     [{ date, result: "something_else", version: null }, "Last check: March 5, 2027. "],
