@@ -141,3 +141,16 @@ export async function runArea(bin, area, tests) {
   }
   return { passed, failed };
 }
+
+// Waits until this program may use its database. Another copy of the program running on this
+// machine (another test run, say) blocks start-up; once it has ended, a retry lets this one in.
+export async function waitUntilStarted(invoke, timeoutMs = 120_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const state = await invoke("startup_state");
+    if (!state?.blocked) return;
+    if (Date.now() > deadline) throw new Failure("start-up stayed blocked by another copy of the program");
+    await new Promise((resolve) => setTimeout(resolve, 2_000));
+    await invoke("startup_retry");
+  }
+}

@@ -7,7 +7,7 @@
 import { existsSync } from "node:fs";
 import { runArea } from "./harness.mjs";
 
-const AREAS = ["page", "theme"];
+const AREAS = ["page", "theme", "dashboard", "settings"];
 
 async function main() {
   const bin = process.env.TALLYROOST_BIN;
