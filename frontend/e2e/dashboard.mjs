@@ -1,7 +1,7 @@
 // The Dashboard's projection chart against the real program: lines, ranges, pills, panning, zoom,
 // month clicks and milestone markers, over seeded accounts, a milestone and a transfer.
 
-import { STEP_TIMEOUT_MS, check, waitUntilStarted } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
 
 const MONTH_NAMES = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });
 
@@ -20,7 +20,6 @@ export function monthLong(month) {
 let seeded = null;
 function seed(invoke) {
   seeded ??= (async () => {
-    await waitUntilStarted(invoke);
     // Settles the update check at start, so no introduction stands over the Dashboard.
     await invoke("set_update_check", { enabled: false });
     const checking = await invoke("create_account", {

@@ -1,14 +1,13 @@
 // The Settings screen against the real program: the horizon saved to the database, a refused year,
 // the theme, the tips switch and the version badge's way in.
 
-import { STEP_TIMEOUT_MS, check, waitUntilStarted } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
 
 const THIS_YEAR = new Date().getFullYear();
 
 let seeded = null;
 function seed(invoke) {
   seeded ??= (async () => {
-    await waitUntilStarted(invoke);
     await invoke("set_update_check", { enabled: false });
     await invoke("create_account", { body: { name: "Checking", type: "checking", current_balance: 1000 } });
   })();

@@ -164,7 +164,7 @@ function Dashboard({ navigate }: DashboardViewProps) {
   const scenarioName = months[0]?.[1].active_scenario_name;
 
   return (
-    <div className="view view-dashboard">
+    <div className="view view-dashboard" data-screen="dashboard">
       <div className="dashboard-header">
         <div>
           <h1 className="view-title">Dashboard</h1>

@@ -96,7 +96,8 @@ export function SettingsView({ section }: { section?: string | undefined }) {
 
   useEffect(() => {
     if (section !== "versions") return;
-    versionsRef.current?.scrollIntoView({ block: "start" });
+    // Called only where it exists: a document without layout (a unit test's) has none.
+    versionsRef.current?.scrollIntoView?.({ block: "start" });
     window.__consumeNav?.("settings", "section");
   }, [section]);
 
@@ -151,7 +152,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const yearsAhead = endYear - CURRENT_YEAR;
 
   return (
-    <div className="view">
+    <div className="view" data-screen="settings">
       <h1 className="view-title">Settings</h1>
       <p className="view-desc">
         Configure your projection horizon, display preferences, and default account.
