@@ -29,7 +29,7 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
 }
 
 export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNode>> = {
-  dashboard: ({ navigateTo }) => <DashboardView navigate={navigateTo} />,
+  dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
   cashflow: () => <ScreenPlaceholder view="cashflow" />,
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,

@@ -33,7 +33,7 @@ import {
 import type { SeriesLists } from "./series";
 
 export interface DashboardViewProps {
-  navigate: NavigateTo;
+  navigateTo: NavigateTo;
 }
 
 // The months of the balance table when the chart shows them all.
@@ -43,19 +43,19 @@ interface MilestoneListRow extends MilestoneRow {
   sandbox_session_id?: unknown;
 }
 
-export function DashboardView({ navigate }: DashboardViewProps) {
+export function DashboardView({ navigateTo }: DashboardViewProps) {
   const { accounts, projecting } = useApp();
   if (accounts.length === 0 && !projecting) {
-    return <WelcomeScreen onGetStarted={() => navigate("accounts")} />;
+    return <WelcomeScreen onGetStarted={() => navigateTo("accounts")} />;
   }
-  return <Dashboard navigate={navigate} />;
+  return <Dashboard navigateTo={navigateTo} />;
 }
 
 function sameList(a: readonly string[], b: readonly string[]): boolean {
   return a.length === b.length && a.every((id, i) => id === b[i]);
 }
 
-function Dashboard({ navigate }: DashboardViewProps) {
+function Dashboard({ navigateTo }: DashboardViewProps) {
   const client = useApi();
   const app = useApp();
   const { runProjection, refreshWorld, projection, projecting } = app;
@@ -159,7 +159,7 @@ function Dashboard({ navigate }: DashboardViewProps) {
     else setOffset(panOffset(offset, direction, monthTexts.length, range));
   };
   const arrows = panState(monthTexts, range, offset, zoom);
-  const openMonth = (month: string) => navigate("cashflow", { month });
+  const openMonth = (month: string) => navigateTo("cashflow", { month });
 
   const scenarioName = months[0]?.[1].active_scenario_name;
 
