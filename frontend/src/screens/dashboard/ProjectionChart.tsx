@@ -360,16 +360,17 @@ export function ProjectionChart(props: ProjectionChartProps) {
                 {line.label}: {formatMoney(line.values[hover.index] ?? 0)}
               </div>
             ))}
-            {items(hoverData?.one_time_income).map((item, i) => (
-              <div key={`in-${i}`} className="tooltip-event tooltip-income">
-                +{formatMoney(itemAmount(item))} {String(item.label ?? "")}
-              </div>
-            ))}
-            {items(hoverData?.one_time_expenses).map((item, i) => (
-              <div key={`out-${i}`} className="tooltip-event tooltip-expense">
-                −{formatMoney(itemAmount(item))} {String(item.label ?? "")}
-              </div>
-            ))}
+            {[
+              { sign: "+", kind: "income", rows: items(hoverData?.one_time_income) },
+              { sign: "−", kind: "expense", rows: items(hoverData?.one_time_expenses) },
+            ].flatMap(({ sign, kind, rows }) =>
+              rows.map((item, i) => (
+                <div key={`${kind}-${i}`} className={`tooltip-event tooltip-${kind}`}>
+                  {sign}
+                  {formatMoney(itemAmount(item))} {String(item.label ?? "")}
+                </div>
+              )),
+            )}
             {tooltipTransfers(items(hoverData?.transfers) as MovedTransfer[], props.transferRoutes).map(
               (t, i) => (
                 <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">

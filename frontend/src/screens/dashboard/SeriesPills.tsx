@@ -1,9 +1,10 @@
 // The row of line pills above the Dashboard chart and the picker that chooses which pills show
 // and which lines are highlighted.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import type { CSSProperties } from "react";
 import { togglePill } from "./series";
 import type { SeriesOption } from "./series";
+import { useOutsidePress } from "./useOutsidePress";
 
 export interface SeriesPillsProps {
   options: readonly SeriesOption[];
@@ -55,16 +56,8 @@ export function SeriesPillPicker({
 }: SeriesPillPickerProps) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
-
-  // A press anywhere outside closes the drop-down.
-  useEffect(() => {
-    if (!open) return undefined;
-    const onPress = (event: MouseEvent) => {
-      if (root.current !== null && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [open]);
+  const close = useCallback(() => setOpen(false), []);
+  useOutsidePress(root, open, close);
 
   return (
     <div className="pill-picker" ref={root}>

@@ -10,7 +10,7 @@ import { UpdateNotice } from "../../frame/UpdateNotice";
 import type { UpdateOffer } from "../../frame/updateState";
 import { Button, Field, NumberInput, SelectInput } from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
-import type { Theme } from "../../store";
+import type { Pref, Theme } from "../../store";
 import {
   HORIZON_OPTIONS,
   TABLE_MONTH_OPTIONS,
@@ -37,6 +37,16 @@ function messageOf(error: unknown): string {
 
 function isUpdateOffer(value: unknown): value is UpdateOffer {
   return typeof value === "object" && value !== null && typeof (value as UpdateOffer).version === "string";
+}
+
+// A display choice that the screen switches and stores at once, with no save.
+function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] {
+  const [value, setValue] = useState(() => pref.get());
+  const change = (on: boolean) => {
+    setValue(on);
+    pref.set(on);
+  };
+  return [value, change];
 }
 
 function CheckboxRow({
@@ -70,9 +80,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const [endYear, setEndYear] = useState(() => storedEndYear(settings, CURRENT_YEAR));
   const [horizon, setHorizon] = useState(() => horizonChoice(endYear, CURRENT_YEAR));
   const [tableMonths, setTableMonths] = useState(() => String(prefs.forecastMonthsDisplay.get()));
-  const [helpToggle, setHelpToggle] = useState(() => prefs.helpShow.get());
-  const [tips, setTips] = useState(() => prefs.tipsShow.get());
-  const [netWorth, setNetWorth] = useState(() => prefs.dashboardShowNetWorth.get());
+  const [helpToggle, setHelpToggle] = useStoredSwitch(prefs.helpShow);
+  const [tips, setTips] = useStoredSwitch(prefs.tipsShow);
+  const [netWorth, setNetWorth] = useStoredSwitch(prefs.dashboardShowNetWorth);
   const [theme, setTheme] = useState<Theme>(() => currentTheme());
   const [saving, setSaving] = useState(false);
   const [checking, setChecking] = useState(false);
@@ -198,22 +208,8 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             label="Show contextual help on each page"
             hint="Displays a '? How this works' button on each page. Turn off once you know your way around."
           >
-            <CheckboxRow
-              label="Show help toggle"
-              checked={helpToggle}
-              onChange={(on) => {
-                setHelpToggle(on);
-                prefs.helpShow.set(on);
-              }}
-            />
-            <CheckboxRow
-              label="Show tips"
-              checked={tips}
-              onChange={(on) => {
-                setTips(on);
-                prefs.tipsShow.set(on);
-              }}
-            />
+            <CheckboxRow label="Show help toggle" checked={helpToggle} onChange={setHelpToggle} />
+            <CheckboxRow label="Show tips" checked={tips} onChange={setTips} />
             <p className="field-hint">
               Short suggestions and reassurances, like "{TIPS_EXAMPLE}" Warnings about your money always show.
             </p>
@@ -222,14 +218,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             label="Show net worth on the Dashboard"
             hint="Net worth is everything you have minus everything you owe. When this is on, the Dashboard shows a Net worth column in the account table and a Net worth button above the chart."
           >
-            <CheckboxRow
-              label="Show net worth"
-              checked={netWorth}
-              onChange={(on) => {
-                setNetWorth(on);
-                prefs.dashboardShowNetWorth.set(on);
-              }}
-            />
+            <CheckboxRow label="Show net worth" checked={netWorth} onChange={setNetWorth} />
           </Field>
         </section>
 
