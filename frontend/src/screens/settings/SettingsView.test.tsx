@@ -102,3 +102,17 @@ describe("the projection horizon", () => {
     expect(screen.getByRole("button", { name: "Save settings" }).hasAttribute("disabled")).toBe(false);
   });
 });
+
+describe("the dashboard display", () => {
+  it("a stored table month count that is none of the choices shows no choice until one is picked", async () => {
+    localStorage.setItem("forecast_months_display", "18");
+    await show(fakeClient());
+    const select = screen.getByRole("combobox", {
+      name: "Account forecast table — months to show",
+    }) as HTMLSelectElement;
+    expect(select.value).toBe("");
+    fireEvent.change(select, { target: { value: "36" } });
+    expect(select.value).toBe("36");
+    expect(select.querySelector('option[value=""]')).toBeNull();
+  });
+});

@@ -202,7 +202,13 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             label="Account forecast table — months to show"
             hint="How many months of projected balances to display in the account table on the dashboard."
           >
-            <SelectInput value={tableMonths} onChange={setTableMonths} options={TABLE_MONTH_OPTIONS} />
+            <SelectInput
+              value={tableMonths}
+              onChange={setTableMonths}
+              options={TABLE_MONTH_OPTIONS}
+              // A stored count that is none of the choices shows no choice rather than the first.
+              placeholder={TABLE_MONTH_OPTIONS.some((o) => o.value === tableMonths) ? undefined : ""}
+            />
           </Field>
           <Field
             label="Show contextual help on each page"
