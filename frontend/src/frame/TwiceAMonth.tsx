@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from "react";
-import { createPortal } from "react-dom";
 import { useApi } from "../api/context";
 import { Button, Field, FormError, TextInput, classNames, useEscapeClose } from "../kit";
 import { useApp } from "../store";
 import type { Row } from "../store";
+import { FrameDialog } from "./FrameDialog";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
 
@@ -53,76 +53,60 @@ export function TwiceAMonthDialog({
     }
   };
 
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" onClick={onNotNow} />
-      <div
-        className="confirm-dialog update-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="schedule-check-title"
-      >
-        <h2 className="update-title" id="schedule-check-title">
-          Please check when your paychecks come
-        </h2>
-        <p className="confirm-sub">
-          Tallyroost now knows two kinds of "twice": your income "{String(income.label ?? "")}" is set to{" "}
-          <strong>Twice a month, on the same 2 dates</strong>.
-        </p>
-        <div className="choice-list" role="radiogroup">
-          {CHOICES.map((option) => (
-            <label
-              key={option.value}
-              className={classNames("choice", choice === option.value && "choice-on")}
-            >
-              <input
-                type="radio"
-                name="schedule-check"
-                value={option.value}
-                checked={choice === option.value}
-                onChange={() => setChoice(option.value)}
-              />
-              <div className="choice-body">
-                <div className="choice-title">
-                  {option.title}
-                  <span className="choice-example">{option.example}</span>
-                </div>
+  return (
+    <FrameDialog titleId="schedule-check-title" onBackdrop={onNotNow}>
+      <h2 className="update-title" id="schedule-check-title">
+        Please check when your paychecks come
+      </h2>
+      <p className="confirm-sub">
+        Tallyroost now knows two kinds of "twice": your income "{String(income.label ?? "")}" is set to{" "}
+        <strong>Twice a month, on the same 2 dates</strong>.
+      </p>
+      <div className="choice-list" role="radiogroup">
+        {CHOICES.map((option) => (
+          <label key={option.value} className={classNames("choice", choice === option.value && "choice-on")}>
+            <input
+              type="radio"
+              name="schedule-check"
+              value={option.value}
+              checked={choice === option.value}
+              onChange={() => setChoice(option.value)}
+            />
+            <div className="choice-body">
+              <div className="choice-title">
+                {option.title}
+                <span className="choice-example">{option.example}</span>
               </div>
-            </label>
-          ))}
-        </div>
-        {choice === "every_2_weeks" && (
-          <Field
-            label="Next payday"
-            required
-            hint="Pick the next payday that hasn't come yet. Tallyroost uses it to find all your other paydays."
-          >
-            <TextInput type="date" value={payday} onChange={(text) => setPayday(text === "" ? null : text)} />
-          </Field>
-        )}
-        <p className="field-hint">
-          Not sure? Look at the dates of your last few paychecks. The same day of the week every 2 weeks means
-          "Every 2 weeks". The same dates every month means "Twice a month".
-        </p>
-        <FormError error={error} />
-        <div className="confirm-actions update-actions">
-          {paydayMissing(choice, payday) && (
-            <span className="form-missing">Pick your next payday to save.</span>
-          )}
-          <Button variant="ghost" onClick={onNotNow}>
-            Not now — ask me again next time
-          </Button>
-          <Button
-            variant="primary"
-            disabled={saveDisabled(choice, payday, saving)}
-            onClick={() => void save()}
-          >
-            {saving ? "Saving…" : "Save"}
-          </Button>
-        </div>
+            </div>
+          </label>
+        ))}
       </div>
-    </>,
-    document.body,
+      {choice === "every_2_weeks" && (
+        <Field
+          label="Next payday"
+          required
+          hint="Pick the next payday that hasn't come yet. Tallyroost uses it to find all your other paydays."
+        >
+          <TextInput type="date" value={payday} onChange={(text) => setPayday(text === "" ? null : text)} />
+        </Field>
+      )}
+      <p className="field-hint">
+        Not sure? Look at the dates of your last few paychecks. The same day of the week every 2 weeks means
+        "Every 2 weeks". The same dates every month means "Twice a month".
+      </p>
+      <FormError error={error} />
+      <div className="confirm-actions update-actions">
+        {paydayMissing(choice, payday) && (
+          <span className="form-missing">Pick your next payday to save.</span>
+        )}
+        <Button variant="ghost" onClick={onNotNow}>
+          Not now — ask me again next time
+        </Button>
+        <Button variant="primary" disabled={saveDisabled(choice, payday, saving)} onClick={() => void save()}>
+          {saving ? "Saving…" : "Save"}
+        </Button>
+      </div>
+    </FrameDialog>
   );
 }
 

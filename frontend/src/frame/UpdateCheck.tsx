@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { createPortal } from "react-dom";
 import { useApi } from "../api/context";
 import { Button, useEscapeClose } from "../kit";
 import { useApp } from "../store";
-import { UPDATE_CHECK_HINT, UPDATE_CHECK_LABEL } from "./texts";
+import { FrameDialog, UpdateCheckBox } from "./FrameDialog";
+import { UPDATE_CHECK_HINT } from "./texts";
 import { UpdateNotice } from "./UpdateNotice";
 import { PENDING, SETTLED, afterCheck, afterIntro, afterPrefs } from "./updateState";
 import type { UpdateState } from "./updateState";
@@ -15,36 +15,20 @@ function ignore(): void {}
 export function UpdateIntroDialog({ onContinue }: { onContinue: (checkUpdates: boolean) => void }) {
   const [checkUpdates, setCheckUpdates] = useState(true);
   useEscapeClose(ignore);
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" />
-      <div
-        className="confirm-dialog update-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="update-intro-title"
-      >
-        <h2 className="update-title" id="update-intro-title">
-          New: Tallyroost can tell you when a new version is ready.
-        </h2>
-        <p className="confirm-sub">{UPDATE_CHECK_HINT}</p>
-        <label className="settings-checkbox-row update-checkbox">
-          <input
-            type="checkbox"
-            checked={checkUpdates}
-            onChange={(event) => setCheckUpdates(event.target.checked)}
-          />
-          <span>{UPDATE_CHECK_LABEL}</span>
-        </label>
-        <p className="confirm-sub">You can change this at any time in Settings.</p>
-        <div className="confirm-actions">
-          <Button variant="primary" autoFocus onClick={() => onContinue(checkUpdates)}>
-            Continue
-          </Button>
-        </div>
+  return (
+    <FrameDialog titleId="update-intro-title">
+      <h2 className="update-title" id="update-intro-title">
+        New: Tallyroost can tell you when a new version is ready.
+      </h2>
+      <p className="confirm-sub">{UPDATE_CHECK_HINT}</p>
+      <UpdateCheckBox className="update-checkbox" checked={checkUpdates} onChange={setCheckUpdates} />
+      <p className="confirm-sub">You can change this at any time in Settings.</p>
+      <div className="confirm-actions">
+        <Button variant="primary" autoFocus onClick={() => onContinue(checkUpdates)}>
+          Continue
+        </Button>
       </div>
-    </>,
-    document.body,
+    </FrameDialog>
   );
 }
 

@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { createPortal } from "react-dom";
 import { useApi } from "../api/context";
 import { Button, useEscapeClose } from "../kit";
+import { FrameDialog } from "./FrameDialog";
 import { WEBSITE_HOST } from "./texts";
 import { useAppPrefs } from "./useAppPrefs";
 import { installSteps } from "./updateState";
@@ -31,41 +31,35 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
     );
   };
 
-  const dialog = downloadStarted ? (
-    <div
-      className="confirm-dialog update-dialog"
-      role="dialog"
-      aria-modal="true"
-      aria-labelledby="update-install-title"
-    >
-      <h2 className="update-title" id="update-install-title">
-        The download has started in your web browser.
-      </h2>
-      <div className="update-highlights">
-        <p className="update-highlights-title">To install it:</p>
-        <ol>
-          {installSteps(navigator.userAgent).map((step) => (
-            <li key={step}>{step}</li>
-          ))}
-        </ol>
-      </div>
-      <p className="confirm-sub">Your data stays where it is when you update.</p>
-      <div className="confirm-actions update-actions">
-        <Button variant="ghost" onClick={onClose}>
-          Keep using Tallyroost
-        </Button>
-        <Button variant="primary" autoFocus onClick={() => client.quitApp().catch(ignore)}>
-          Quit Tallyroost
-        </Button>
-      </div>
-    </div>
-  ) : (
-    <div
-      className="confirm-dialog update-dialog"
-      role="dialog"
-      aria-modal="true"
-      aria-labelledby="update-available-title"
-    >
+  if (downloadStarted) {
+    return (
+      <FrameDialog titleId="update-install-title" onBackdrop={onClose}>
+        <h2 className="update-title" id="update-install-title">
+          The download has started in your web browser.
+        </h2>
+        <div className="update-highlights">
+          <p className="update-highlights-title">To install it:</p>
+          <ol>
+            {installSteps(navigator.userAgent).map((step) => (
+              <li key={step}>{step}</li>
+            ))}
+          </ol>
+        </div>
+        <p className="confirm-sub">Your data stays where it is when you update.</p>
+        <div className="confirm-actions update-actions">
+          <Button variant="ghost" onClick={onClose}>
+            Keep using Tallyroost
+          </Button>
+          <Button variant="primary" autoFocus onClick={() => client.quitApp().catch(ignore)}>
+            Quit Tallyroost
+          </Button>
+        </div>
+      </FrameDialog>
+    );
+  }
+
+  return (
+    <FrameDialog titleId="update-available-title" onBackdrop={onClose}>
       <h2 className="update-title" id="update-available-title">
         Tallyroost {info.version} is available.
       </h2>
@@ -96,14 +90,6 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
           Download {info.version}
         </Button>
       </div>
-    </div>
-  );
-
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" onClick={onClose} />
-      {dialog}
-    </>,
-    document.body,
+    </FrameDialog>
   );
 }

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { useApi } from "../api/context";
-import { UPDATE_CHECK_HINT, UPDATE_CHECK_LABEL, WEBSITE_HOST } from "./texts";
+import { UpdateCheckBox } from "./FrameDialog";
+import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "./texts";
 import { WebsiteLink } from "./WebsiteLink";
 
 // What the Dashboard shows in its place while there are no accounts yet.
@@ -29,14 +30,7 @@ export function WelcomeScreen({ onGetStarted }: { onGetStarted: () => void }) {
         <button type="button" className="welcome-btn" onClick={getStarted}>
           Add your first account
         </button>
-        <label className="settings-checkbox-row welcome-update">
-          <input
-            type="checkbox"
-            checked={checkUpdates}
-            onChange={(event) => setCheckUpdates(event.target.checked)}
-          />
-          <span>{UPDATE_CHECK_LABEL}</span>
-        </label>
+        <UpdateCheckBox className="welcome-update" checked={checkUpdates} onChange={setCheckUpdates} />
         <p className="welcome-update-hint">
           {UPDATE_CHECK_HINT} You can change this at any time in Settings.
         </p>

@@ -10,3 +10,8 @@ export { VersionBadge, versionText } from "./VersionBadge";
 export { WebsiteLink } from "./WebsiteLink";
 export { WelcomeScreen } from "./WelcomeScreen";
 export { useAppPrefs } from "./useAppPrefs";
+export { FrameDialog, UpdateCheckBox } from "./FrameDialog";
+export { UpdateCheck, UpdateIntroDialog } from "./UpdateCheck";
+export { UpdateNotice } from "./UpdateNotice";
+export type { UpdateOffer } from "./updateState";
+export { TwiceAMonthDialog, TwiceAMonthPrompt } from "./TwiceAMonth";
