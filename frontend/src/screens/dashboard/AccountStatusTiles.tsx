@@ -1,6 +1,6 @@
 // The row of account tiles: each chosen account's real balance and how fresh it is (or a card's
 // payment status); a click opens the quick balance update.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useApi } from "../../api/context";
 import { currentMonthStart, formatMoney } from "../../format";
 import { FlowerBurst, classNames } from "../../kit";
@@ -8,9 +8,9 @@ import type { ScheduleEntry } from "../../shared";
 import { prefs } from "../../store";
 import { shownBalance, sortAccountsByType } from "./accounts";
 import type { Account, Bill } from "./accounts";
+import { GearMenu } from "./GearMenu";
 import { QuickBalanceUpdate } from "./QuickBalanceUpdate";
 import { tileStatus } from "./tileStatus";
-import { useOutsidePress } from "./useOutsidePress";
 
 const BURST_MS = 900;
 
@@ -37,37 +37,19 @@ function AccountPicker({
   chosen: readonly string[];
   onToggle: (id: string) => void;
 }) {
-  const [open, setOpen] = useState(false);
-  const box = useRef<HTMLDivElement>(null);
-  const close = useCallback(() => setOpen(false), []);
-  useOutsidePress(box, open, close);
   return (
-    <div className="acct-picker" ref={box}>
-      <button
-        type="button"
-        className="acct-picker-btn"
-        title="Choose which accounts to show"
-        aria-label="Choose which accounts to show"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-      >
-        ⚙
-      </button>
-      {open && (
-        <div className="acct-picker-menu">
-          {accounts.map((account) => (
-            <label key={account.id} className="acct-picker-row">
-              <input
-                type="checkbox"
-                checked={chosen.includes(String(account.id))}
-                onChange={() => onToggle(String(account.id))}
-              />
-              <span>{account.name}</span>
-            </label>
-          ))}
-        </div>
-      )}
-    </div>
+    <GearMenu family="acct-picker" title="Choose which accounts to show">
+      {accounts.map((account) => (
+        <label key={account.id} className="acct-picker-row">
+          <input
+            type="checkbox"
+            checked={chosen.includes(String(account.id))}
+            onChange={() => onToggle(String(account.id))}
+          />
+          <span>{account.name}</span>
+        </label>
+      ))}
+    </GearMenu>
   );
 }
 

@@ -100,7 +100,12 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
   return createPortal(
     <>
       <div className="panel-backdrop dialog-backdrop quick-update-backdrop" onClick={onClose} />
-      <div className="quick-update-dialog" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+      <div
+        className="confirm-dialog quick-update-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+      >
         <h2 className="quick-update-title" id={titleId}>
           {account.name}
         </h2>

@@ -1,6 +1,5 @@
 // Chooses and orders the balance table's columns: the visible ones as a drag-sortable list, the
 // hidden accounts below a divider.
-import { useCallback, useRef, useState } from "react";
 import {
   DndContext,
   KeyboardSensor,
@@ -19,7 +18,7 @@ import {
 } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import type { Account } from "./accounts";
-import { useOutsidePress } from "./useOutsidePress";
+import { GearMenu } from "./GearMenu";
 
 // The visible ids in their new order go back into the places visible ids held, so hidden
 // accounts keep theirs.
@@ -90,10 +89,6 @@ export interface TableColumnPickerProps {
 }
 
 export function TableColumnPicker({ accounts, order, hidden, onChange }: TableColumnPickerProps) {
-  const [open, setOpen] = useState(false);
-  const box = useRef<HTMLDivElement>(null);
-  const close = useCallback(() => setOpen(false), []);
-  useOutsidePress(box, open, close);
   const sensors = useSensors(
     useSensor(PointerSensor),
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
@@ -113,38 +108,24 @@ export function TableColumnPicker({ accounts, order, hidden, onChange }: TableCo
   };
 
   return (
-    <div className="col-picker" ref={box}>
-      <button
-        type="button"
-        className="col-picker-btn"
-        title="Choose table columns"
-        aria-label="Choose table columns"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-      >
-        ⚙
-      </button>
-      {open && (
-        <div className="col-picker-menu">
-          <div className="col-picker-head">Table columns</div>
-          <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
-            <SortableContext items={visible.map((a) => String(a.id))} strategy={verticalListSortingStrategy}>
-              {visible.map((account) => (
-                <SortableRow key={account.id} account={account} onUntick={() => toggle(String(account.id))} />
-              ))}
-            </SortableContext>
-          </DndContext>
-          {hiddenAccounts.length > 0 && <div className="col-picker-divider" role="separator" />}
-          {hiddenAccounts.map((account) => (
-            <div key={account.id} className="col-picker-row col-picker-hidden">
-              <label className="col-picker-label">
-                <input type="checkbox" checked={false} onChange={() => toggle(String(account.id))} />
-                <span>{account.name}</span>
-              </label>
-            </div>
+    <GearMenu family="col-picker" title="Choose table columns">
+      <div className="col-picker-head">Table columns</div>
+      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+        <SortableContext items={visible.map((a) => String(a.id))} strategy={verticalListSortingStrategy}>
+          {visible.map((account) => (
+            <SortableRow key={account.id} account={account} onUntick={() => toggle(String(account.id))} />
           ))}
+        </SortableContext>
+      </DndContext>
+      {hiddenAccounts.length > 0 && <div className="col-picker-divider" role="separator" />}
+      {hiddenAccounts.map((account) => (
+        <div key={account.id} className="col-picker-row col-picker-hidden">
+          <label className="col-picker-label">
+            <input type="checkbox" checked={false} onChange={() => toggle(String(account.id))} />
+            <span>{account.name}</span>
+          </label>
         </div>
-      )}
-    </div>
+      ))}
+    </GearMenu>
   );
 }

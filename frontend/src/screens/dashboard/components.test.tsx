@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import type { ReactNode } from "react";
+import type { ComponentProps, ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Api } from "../../api";
 import { ApiProvider } from "../../api/context";
@@ -178,21 +178,21 @@ describe("the balance table", () => {
     "2027-02-01": { account_balances: { "1": -20, "2": 950, "3": -200 }, bills_applied: { "30": 0 } },
     "2027-03-01": { account_balances: { "1": 80, "2": 990, "3": -100 }, bills_applied: { "30": 200 } },
   };
-
-  it("draws today's balances, this month's closing and the forecast; rows open their month", () => {
-    const onMonthClick = vi.fn();
-    withStore(
-      fakeClient(),
+  const renderTable = (props: Partial<ComponentProps<typeof BalanceTable>> = {}) =>
+    render(
       <BalanceTable
         accounts={[CHECKING, SAVINGS, CARD]}
         bills={BILLS}
         months={months}
         currentMonth="2027-01-01"
-        onMonthClick={onMonthClick}
-        monthCount={2}
-        showNetWorth
+        onMonthClick={() => {}}
+        {...props}
       />,
     );
+
+  it("draws today's balances, this month's closing and the forecast; rows open their month", () => {
+    const onMonthClick = vi.fn();
+    renderTable({ onMonthClick, monthCount: 2, showNetWorth: true });
     const actual = screen.getByText("Actual").closest("tr") as HTMLElement;
     expect([...actual.querySelectorAll("td")].map((td) => td.textContent)).toEqual([
       "ActualToday",
@@ -216,16 +216,7 @@ describe("the balance table", () => {
 
   it("refuses to hide the last visible column", () => {
     localStorage.setItem("dashboard_table_hidden_columns", '["2","3"]');
-    withStore(
-      fakeClient(),
-      <BalanceTable
-        accounts={[CHECKING, SAVINGS, CARD]}
-        bills={BILLS}
-        months={months}
-        currentMonth="2027-01-01"
-        onMonthClick={() => {}}
-      />,
-    );
+    renderTable();
     fireEvent.click(screen.getByTitle("Choose table columns"));
     const only = screen.getByRole("checkbox", { name: "Everyday" }) as HTMLInputElement;
     fireEvent.click(only);
@@ -238,9 +229,7 @@ describe("the balance table", () => {
   });
 
   it("draws nothing without accounts", () => {
-    const { container } = render(
-      <BalanceTable accounts={[]} bills={[]} months={{}} currentMonth="2027-01-01" onMonthClick={() => {}} />,
-    );
+    const { container } = renderTable({ accounts: [] });
     expect(container.innerHTML).toBe("");
   });
 });
