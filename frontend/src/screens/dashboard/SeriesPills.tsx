@@ -1,10 +1,9 @@
 // The row of line pills above the Dashboard chart and the picker that chooses which pills show
 // and which lines are highlighted.
-import { useCallback, useRef, useState } from "react";
 import type { CSSProperties } from "react";
 import { togglePill } from "./series";
 import type { SeriesOption } from "./series";
-import { useOutsidePress } from "./useOutsidePress";
+import { GearMenu } from "./GearMenu";
 
 export interface SeriesPillsProps {
   options: readonly SeriesOption[];
@@ -54,55 +53,36 @@ export function SeriesPillPicker({
   highlighted,
   onHighlight,
 }: SeriesPillPickerProps) {
-  const [open, setOpen] = useState(false);
-  const root = useRef<HTMLDivElement>(null);
-  const close = useCallback(() => setOpen(false), []);
-  useOutsidePress(root, open, close);
-
   return (
-    <div className="pill-picker" ref={root}>
-      <button
-        type="button"
-        className="pill-picker-btn"
-        title="Choose which names to show above the chart"
-        aria-label="Choose which names to show above the chart"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-      >
-        ⚙
-      </button>
-      {open && (
-        <div className="pill-picker-menu">
-          <div className="pill-picker-head">
-            <span>Show</span>
-            <span className="pill-picker-head-name" />
-            <span title="A thicker line with the area under it shaded">Highlight</span>
-          </div>
-          {options.map((o) => (
-            <div key={o.id} className="pill-picker-row">
-              <input
-                type="checkbox"
-                className="pill-picker-show"
-                aria-label={`Show ${o.label}`}
-                checked={!hidden.includes(o.id)}
-                onChange={(event) => onToggle(o.id, event.target.checked)}
-              />
-              <span className="pill-picker-name">
-                <span className="series-dot" style={{ background: o.color }} aria-hidden="true" />
-                {o.label}
-              </span>
-              <input
-                type="checkbox"
-                className="pill-picker-highlight"
-                aria-label={`Highlight ${o.label}`}
-                title={`Highlight ${o.label}`}
-                checked={highlighted.includes(o.id)}
-                onChange={(event) => onHighlight(o.id, event.target.checked)}
-              />
-            </div>
-          ))}
+    <GearMenu family="pill-picker" title="Choose which names to show above the chart">
+      <div className="pill-picker-head">
+        <span>Show</span>
+        <span className="pill-picker-head-name" />
+        <span title="A thicker line with the area under it shaded">Highlight</span>
+      </div>
+      {options.map((o) => (
+        <div key={o.id} className="pill-picker-row">
+          <input
+            type="checkbox"
+            className="pill-picker-show"
+            aria-label={`Show ${o.label}`}
+            checked={!hidden.includes(o.id)}
+            onChange={(event) => onToggle(o.id, event.target.checked)}
+          />
+          <span className="pill-picker-name">
+            <span className="series-dot" style={{ background: o.color }} aria-hidden="true" />
+            {o.label}
+          </span>
+          <input
+            type="checkbox"
+            className="pill-picker-highlight"
+            aria-label={`Highlight ${o.label}`}
+            title={`Highlight ${o.label}`}
+            checked={highlighted.includes(o.id)}
+            onChange={(event) => onHighlight(o.id, event.target.checked)}
+          />
         </div>
-      )}
-    </div>
+      ))}
+    </GearMenu>
   );
 }
