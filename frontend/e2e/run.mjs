@@ -9,7 +9,7 @@ import { runArea } from "./harness.mjs";
 
 // The guard area ends every other copy of the program; it runs last, when no other area's
 // program is running.
-const AREAS = ["page", "theme", "frame", "dashboard-tiles", "transfers", "guard"];
+const AREAS = ["page", "theme", "frame", "dashboard-tiles", "dashboard", "settings", "transfers", "guard"];
 
 async function main() {
   const bin = process.env.TALLYROOST_BIN;

@@ -5,6 +5,7 @@ import {
   MONTH_NAMES,
   MONTH_SHORT,
   accountColor,
+  addMonths,
   currentMonthStart,
   formatDayShort,
   formatMoney,
@@ -13,6 +14,7 @@ import {
   formatMonthTick,
   fromMonthInput,
   monthStartOf,
+  monthsBetween,
   parseAmount,
   parseInteger,
   sanitizeNumberText,
@@ -123,6 +125,17 @@ describe("month texts", () => {
     ["", null],
   ])("fromMonthInput(%s) is %s", (value, month) => {
     expect(fromMonthInput(value)).toBe(month);
+  });
+
+  it.each([
+    ["2027-03-01", 1, "2027-04-01"],
+    ["2027-12-01", 1, "2028-01-01"],
+    ["2027-01-01", -1, "2026-12-01"],
+    ["2027-03-01", -27, "2024-12-01"],
+    ["2027-03-01", 0, "2027-03-01"],
+  ])("addMonths(%s, %s) is %s", (month, count, result) => {
+    expect(addMonths(month, count)).toBe(result);
+    expect(monthsBetween(month, result)).toBe(count);
   });
 });
 

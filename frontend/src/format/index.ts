@@ -2,12 +2,14 @@ export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyWhole } from "
 export {
   MONTH_NAMES,
   MONTH_SHORT,
+  addMonths,
   currentMonthStart,
   formatDayShort,
   formatMonthLong,
   formatMonthTick,
   fromMonthInput,
   monthStartOf,
+  monthsBetween,
   toMonthInput,
 } from "./months";
 export { parseAmount, parseInteger, sanitizeNumberText } from "./numbers";

@@ -82,3 +82,20 @@ export function formatDayShort(day: string | null | undefined): string {
     day: "numeric",
   });
 }
+
+// Calendar arithmetic on "YYYY-MM-01" texts, for windows of months such as a chart's zoom.
+function monthIndex(month: string): number {
+  const [year = "0", monthText = "1"] = month.split("-");
+  return Number(year) * 12 + Number(monthText) - 1;
+}
+
+export function addMonths(month: string, count: number): string {
+  const index = monthIndex(month) + count;
+  const year = Math.floor(index / 12);
+  return `${String(year).padStart(4, "0")}-${pad2(index - year * 12 + 1)}-01`;
+}
+
+// How many months `to` lies after `from` (negative when before).
+export function monthsBetween(from: string, to: string): number {
+  return monthIndex(to) - monthIndex(from);
+}

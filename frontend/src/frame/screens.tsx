@@ -5,16 +5,13 @@
 //     <CashFlowView initialMonth={params.month as string | undefined}
 //       initialAddOneTime={params.addOneTime as AddOneTime | undefined} />),
 //   bills: ({ params }) => <BillsView editBillId={params.editBillId as number | undefined} />,
-//   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,
-//   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
 // The other screens are built with nothing.
 import type { ReactNode } from "react";
-import { DashboardView } from "../screens/dashboard/DashboardView";
 import { TransfersView } from "../screens/transfers";
-import { useApp } from "../store";
 import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
 import type { NavParams, NavigateTo, ViewId } from "./navigation";
-import { WelcomeScreen } from "./WelcomeScreen";
+import { DashboardView } from "../screens/dashboard/DashboardView";
+import { SettingsView } from "../screens/settings/SettingsView";
 
 export interface ScreenInputs {
   params: NavParams;
@@ -32,18 +29,8 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
   );
 }
 
-// Until the Dashboard is built: the welcome screen while there are no accounts, as the Dashboard
-// will show it.
-function DashboardPlaceholder({ navigateTo }: { navigateTo: NavigateTo }) {
-  const { accounts, projecting } = useApp();
-  if (accounts.length === 0 && !projecting) {
-    return <WelcomeScreen onGetStarted={() => navigateTo("accounts")} />;
-  }
-  return <DashboardView navigateTo={navigateTo} />;
-}
-
 export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNode>> = {
-  dashboard: ({ navigateTo }) => <DashboardPlaceholder navigateTo={navigateTo} />,
+  dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
   cashflow: () => <ScreenPlaceholder view="cashflow" />,
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,
@@ -52,5 +39,5 @@ export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNod
   events: () => <ScreenPlaceholder view="events" />,
   strategy: () => <ScreenPlaceholder view="strategy" />,
   harvest: () => <ScreenPlaceholder view="harvest" />,
-  settings: () => <ScreenPlaceholder view="settings" />,
+  settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,
 };

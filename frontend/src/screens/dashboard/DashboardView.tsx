@@ -1,46 +1,280 @@
-// The Dashboard: the account tiles above, the balance table below.
-import { useEffect, useMemo } from "react";
+// The Dashboard: the header, the help box, the account tiles, the projection chart with its range,
+// pills and panning, and the balance table, whose months follow the chart.
+import { useEffect, useMemo, useState } from "react";
+import { useApi } from "../../api/context";
+import {
+  CHART_RANGES,
+  offersPanArrows,
+  panOffset,
+  panState,
+  panZoom,
+  tableWindow,
+  transferRoutes,
+} from "../../chart";
+import type { MilestoneRow, MonthWindow, TransferRouteRow } from "../../chart";
 import { currentMonthStart } from "../../format";
+import { WelcomeScreen } from "../../frame/WelcomeScreen";
 import type { NavigateTo } from "../../frame/navigation";
+import { Button, EmptyState, HelpBlock, Spinner } from "../../kit";
 import { prefs, useApp } from "../../store";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
-import { asAccounts, asBills } from "./accounts";
-import { projectionMonths } from "./balanceTable";
+import { asAccounts, asBills, isPayInFullCard, sortAccountsByType } from "./accounts";
+import { ProjectionChart } from "./ProjectionChart";
+import { SeriesPillPicker, SeriesPills } from "./SeriesPills";
+import {
+  chooseActiveSeries,
+  dashboardSeriesOptions,
+  drawnSeries,
+  monthEntries,
+  setLineHighlighted,
+  setPillShown,
+} from "./series";
+import type { SeriesLists } from "./series";
 
 export interface DashboardViewProps {
-  navigateTo?: NavigateTo;
+  navigateTo: NavigateTo;
+}
+
+// The months of the balance table when the chart shows them all.
+const ALL_TABLE_MONTHS = 120;
+
+interface MilestoneListRow extends MilestoneRow {
+  sandbox_session_id?: unknown;
 }
 
 export function DashboardView({ navigateTo }: DashboardViewProps) {
-  const app = useApp();
-  const { runProjection, refreshWorld, setView } = app;
-  const accounts = useMemo(() => asAccounts(app.accounts), [app.accounts]);
-  const bills = useMemo(() => asBills(app.bills), [app.bills]);
-  const months = useMemo(() => projectionMonths(app.projection), [app.projection]);
-  const showNetWorth = useMemo(() => prefs.dashboardShowNetWorth.get(), []);
+  const { accounts, projecting } = useApp();
+  if (accounts.length === 0 && !projecting) {
+    return <WelcomeScreen onGetStarted={() => navigateTo("accounts")} />;
+  }
+  return <Dashboard navigateTo={navigateTo} />;
+}
 
-  // The live projection is run when the screen is first shown.
+function sameList(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((id, i) => id === b[i]);
+}
+
+function Dashboard({ navigateTo }: DashboardViewProps) {
+  const client = useApi();
+  const app = useApp();
+  const { runProjection, refreshWorld, projection, projecting } = app;
+  const accounts = useMemo(() => sortAccountsByType(asAccounts(app.accounts)), [app.accounts]);
+  const bills = useMemo(() => asBills(app.bills), [app.bills]);
+  const months = useMemo(() => monthEntries(projection), [projection]);
+  const monthTexts = useMemo(() => months.map(([m]) => m), [months]);
+  const tableMonths = useMemo(() => Object.fromEntries(months), [months]);
+
+  // Read once per showing: a change in Settings shows the next time the Dashboard does.
+  const [showNetWorth] = useState(() => prefs.dashboardShowNetWorth.get());
+  const [range, setRange] = useState(() => prefs.dashboardChartRange.get());
+  const [offset, setOffset] = useState(0);
+  const [zoom, setZoom] = useState<MonthWindow | null>(null);
+  const [active, setActive] = useState<string[] | null>(null);
+  const [hidden, setHidden] = useState(() => prefs.dashboardHiddenPills.get());
+  const [highlighted, setHighlighted] = useState(() => prefs.dashboardHighlightedLines.get());
+  const [milestones, setMilestones] = useState<MilestoneListRow[]>([]);
+  const [transfers, setTransfers] = useState<TransferRouteRow[]>([]);
+
   useEffect(() => {
     void runProjection();
-  }, [runProjection]);
+    let live = true;
+    client.listMilestones().then(
+      (rows) => {
+        if (live && Array.isArray(rows)) {
+          setMilestones((rows as MilestoneListRow[]).filter((m) => m.sandbox_session_id == null));
+        }
+      },
+      () => undefined,
+    );
+    client.listTransfers(null).then(
+      (rows) => {
+        if (live) setTransfers(Array.isArray(rows) ? (rows as TransferRouteRow[]) : []);
+      },
+      () => {
+        if (live) setTransfers([]);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [client, runProjection]);
 
-  const openMonth = (month: string) => {
-    if (navigateTo) navigateTo("cashflow", { month });
-    else setView("cashflow");
+  // The lines that are on, chosen again whenever the accounts change; stored when first chosen
+  // and whenever the number of lines changed.
+  useEffect(() => {
+    if (accounts.length === 0) return;
+    const taken = active ?? prefs.dashboardActiveSeries.get();
+    const next = chooseActiveSeries(taken, accounts, showNetWorth);
+    if (active === null || next.length !== active.length) {
+      setActive(next);
+      prefs.dashboardActiveSeries.set(next);
+    }
+    // Runs for a new account list only; the pills store their own changes.
+  }, [accounts, showNetWorth]);
+
+  const options = useMemo(
+    () => dashboardSeriesOptions(accounts, months, showNetWorth),
+    [accounts, months, showNetWorth],
+  );
+  const series = useMemo(
+    () => drawnSeries(options, active ?? [], highlighted),
+    [options, active, highlighted],
+  );
+  const routes = useMemo(
+    () => transferRoutes(transfers, new Map(accounts.map((a) => [a.id, a.name] as const))),
+    [transfers, accounts],
+  );
+  const payInFullIds = useMemo(() => new Set(accounts.filter(isPayInFullCard).map((a) => a.id)), [accounts]);
+
+  const changeActive = (next: string[]) => {
+    setActive(next);
+    prefs.dashboardActiveSeries.set(next);
   };
 
+  // Applies a picker change and stores each list it changed.
+  const changeLists = (next: SeriesLists) => {
+    const before = { active: active ?? [], hidden, highlighted };
+    if (!sameList(before.active, next.active)) changeActive(next.active);
+    if (!sameList(before.hidden, next.hidden)) {
+      setHidden(next.hidden);
+      prefs.dashboardHiddenPills.set(next.hidden);
+    }
+    if (!sameList(before.highlighted, next.highlighted)) {
+      setHighlighted(next.highlighted);
+      prefs.dashboardHighlightedLines.set(next.highlighted);
+    }
+  };
+  const lists = (): SeriesLists => ({ active: active ?? [], hidden, highlighted });
+
+  const chooseRange = (months: number | null) => {
+    setRange(months);
+    prefs.dashboardChartRange.set(months);
+    setOffset(0);
+    setZoom(null);
+  };
+
+  const pan = (direction: -1 | 1) => {
+    if (zoom !== null) setZoom(panZoom(zoom, direction, monthTexts, range));
+    else setOffset(panOffset(offset, direction, monthTexts.length, range));
+  };
+  const arrows = panState(monthTexts, range, offset, zoom);
+  const openMonth = (month: string) => navigateTo("cashflow", { month });
+
+  const scenarioName = months[0]?.[1].active_scenario_name;
+
   return (
-    <div className="view-dashboard" data-screen="dashboard">
+    <div className="view view-dashboard" data-screen="dashboard">
+      <div className="dashboard-header">
+        <div>
+          <h1 className="view-title">Dashboard</h1>
+          <p className="view-sub">
+            {typeof scenarioName === "string" && scenarioName !== ""
+              ? `Scenario: ${scenarioName}`
+              : "Live forecast"}
+          </p>
+        </div>
+        <Button variant="secondary" icon="↺" disabled={projecting} onClick={() => void runProjection()}>
+          {projecting ? "Running…" : "Refresh"}
+        </Button>
+      </div>
+
+      <HelpBlock viewKey="dashboard">
+        <p>
+          The <strong>account tiles</strong> at the top show your real balances. Click any tile to update a
+          balance — do this weekly to keep your forecast grounded in reality.
+        </p>
+        <p>
+          The <strong>projection chart</strong> shows how your accounts trend over time based on your income,
+          bills, and events. Use the range buttons to zoom out, or drag directly on the chart to zoom into any
+          period. Click a point to jump to that month's Cash Flow detail.
+        </p>
+        <p>
+          The <strong>Account balances table</strong> below the chart shows month-end closing balances. Click
+          any row to open Cash Flow for that month. The table range follows the chart's 1Y / 2Y / 5Y / 10Y /
+          All selector.
+        </p>
+      </HelpBlock>
+
       <AccountStatusTiles accounts={accounts} bills={bills} onUpdated={refreshWorld} />
-      <BalanceTable
-        accounts={accounts}
-        bills={bills}
-        months={months}
-        currentMonth={currentMonthStart()}
-        onMonthClick={openMonth}
-        showNetWorth={showNetWorth}
-      />
+
+      <div className="chart-card">
+        <div className="chart-header">
+          <h2 className="chart-title">Projection</h2>
+          <div className="chart-controls">
+            <div className="range-group">
+              {CHART_RANGES.map((r) => (
+                <button
+                  key={r.label}
+                  type="button"
+                  className={r.months === range ? "range-btn range-active" : "range-btn"}
+                  onClick={() => chooseRange(r.months)}
+                >
+                  {r.label}
+                </button>
+              ))}
+            </div>
+            {active !== null && (
+              <SeriesPillPicker
+                options={options}
+                hidden={hidden}
+                onToggle={(id, shown) => changeLists(setPillShown(lists(), id, shown))}
+                highlighted={highlighted}
+                onHighlight={(id, on) => changeLists(setLineHighlighted(lists(), id, on))}
+              />
+            )}
+            {projecting && <Spinner size="sm" />}
+          </div>
+        </div>
+        {active !== null && (
+          <SeriesPills options={options} hidden={hidden} active={active} onChange={changeActive} />
+        )}
+        {projecting && projection === null ? (
+          <div className="chart-loading">
+            <Spinner />
+          </div>
+        ) : (
+          <ProjectionChart
+            series={series}
+            months={months}
+            range={range}
+            panOffset={offset}
+            milestones={milestones}
+            transferRoutes={routes}
+            zoom={zoom}
+            onZoomChange={setZoom}
+            onMonthClick={openMonth}
+            onPanLeft={() => pan(-1)}
+            onPanRight={() => pan(1)}
+            panLeftDisabled={arrows.leftDisabled}
+            panRightDisabled={arrows.rightDisabled}
+            showPanArrows={offersPanArrows(range)}
+            payInFullIds={payInFullIds}
+          />
+        )}
+      </div>
+
+      {accounts.length === 0 ? (
+        <div className="balance-section">
+          <h2 className="balance-title">Account balances</h2>
+          <EmptyState
+            icon="🌱"
+            title="Your garden is waiting"
+            description="Add your first account to start tending to your finances."
+          />
+        </div>
+      ) : (
+        <BalanceTable
+          accounts={accounts}
+          bills={bills}
+          months={tableMonths}
+          currentMonth={currentMonthStart()}
+          onMonthClick={openMonth}
+          monthCount={range ?? ALL_TABLE_MONTHS}
+          showNetWorth={showNetWorth}
+          chartWindow={tableWindow(monthTexts, range, offset, zoom)}
+        />
+      )}
     </div>
   );
 }

@@ -1,0 +1,231 @@
+// The Dashboard's projection chart against the real program: lines, ranges, pills, panning, zoom,
+// month clicks and milestone markers, over seeded accounts, a milestone and a transfer.
+
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+
+const MONTH_NAMES = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });
+
+// "YYYY-MM-01" `count` months after `month`.
+export function addMonths(month, count) {
+  const [year, mon] = month.split("-").map(Number);
+  const index = year * 12 + mon - 1 + count;
+  return `${String(Math.floor(index / 12)).padStart(4, "0")}-${String((index % 12) + 1).padStart(2, "0")}-01`;
+}
+
+export function monthLong(month) {
+  return MONTH_NAMES.format(new Date(`${month}T00:00:00Z`));
+}
+
+// Seeds the plan once per area (every test of the area shares the program and its database).
+let seeded = null;
+function seed(invoke) {
+  seeded ??= (async () => {
+    // Settles the update check at start, so no introduction stands over the Dashboard.
+    await invoke("set_update_check", { enabled: false });
+    const checking = await invoke("create_account", {
+      body: { name: "Checking", type: "checking", current_balance: 5000 },
+    });
+    const savings = await invoke("create_account", {
+      body: { name: "Savings", type: "savings", current_balance: 2000 },
+    });
+    await invoke("create_account", {
+      body: { name: "Card", type: "credit_card", current_balance: 1200, cc_payment_type: "minimum" },
+    });
+    const { start_month: start } = await invoke("project", { req: {} });
+    const milestoneMonth = addMonths(start, 3);
+    await invoke("create_milestone", {
+      body: { label: "Buy a bike", emoji: "🚲", planned_month: milestoneMonth },
+    });
+    await invoke("create_transfer", {
+      body: {
+        from_account_id: checking.id,
+        to_account_id: savings.id,
+        frequency: "once",
+        amount_mode: "fixed",
+        amount: 250,
+        start_month: milestoneMonth,
+      },
+    });
+    return { start, milestoneMonth, checkingId: checking.id, savingsId: savings.id };
+  })();
+  return seeded;
+}
+
+async function openDashboard(page, address) {
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".chart-line").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+async function chooseRange(page, label) {
+  await page.locator(".range-btn", { hasText: new RegExp(`^${label}$`) }).click();
+}
+
+async function spanText(page) {
+  return (await page.locator(".chart-span").textContent())?.trim();
+}
+
+// Where point `index` of `count` shown months lies on the page.
+async function pointAt(page, index, count) {
+  const box = await page.locator(".chart-svg").boundingBox();
+  check(box !== null, "the chart has no box");
+  return {
+    x: box.x + ((72 + (index / (count - 1)) * 604) / 700) * box.width,
+    y: box.y + box.height / 2,
+  };
+}
+
+async function drawnSeries(page) {
+  return page.locator(".chart-series").evaluateAll((groups) => groups.map((g) => g.dataset.series));
+}
+
+export const tests = [
+  [
+    "the chart draws the checking line by default and the range buttons change the months shown",
+    async ({ page, address, invoke, problems }) => {
+      const { start, checkingId } = await seed(invoke);
+      await openDashboard(page, address);
+      const series = await drawnSeries(page);
+      check(
+        JSON.stringify(series) === JSON.stringify([`account_${checkingId}`]),
+        `the chart draws ${JSON.stringify(series)}`,
+      );
+      const stored = await page.evaluate(() => localStorage.getItem("dashboard_active_series"));
+      check(stored === JSON.stringify([`account_${checkingId}`]), `dashboard_active_series is ${stored}`);
+
+      await chooseRange(page, "1Y");
+      const oneYear = `${monthLong(start)} – ${monthLong(addMonths(start, 11))}`;
+      check((await spanText(page)) === oneYear, `1Y shows ${await spanText(page)}`);
+      await chooseRange(page, "2Y");
+      const twoYears = `${monthLong(start)} – ${monthLong(addMonths(start, 23))}`;
+      check((await spanText(page)) === twoYears, `2Y shows ${await spanText(page)}`);
+      check(
+        (await page.locator(".balance-month").count()) === 24,
+        `the table shows ${await page.locator(".balance-month").count()} months under 2Y`,
+      );
+      await chooseRange(page, "All");
+      check((await page.locator(".pan-pill").count()) === 0, "All offers pan arrows");
+      check(
+        (await page.evaluate(() => localStorage.getItem("dashboard_chart_range"))) === "null",
+        "All is not stored as null",
+      );
+      await chooseRange(page, "1Y");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "switching a pill on adds its line and survives a reload",
+    async ({ page, address, invoke }) => {
+      const { checkingId, savingsId } = await seed(invoke);
+      await openDashboard(page, address);
+      await page.locator(".series-pill", { hasText: "Savings" }).click();
+      const both = JSON.stringify([`account_${checkingId}`, `account_${savingsId}`]);
+      check(JSON.stringify(await drawnSeries(page)) === both, `after the pill: ${await drawnSeries(page)}`);
+      await page.reload({ waitUntil: "load" });
+      await page.locator(".chart-line").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page
+        .locator(`.chart-series[data-series="account_${savingsId}"]`)
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(JSON.stringify(await drawnSeries(page)) === both, `after a reload: ${await drawnSeries(page)}`);
+      // Back to the one line for the tests that follow.
+      await page.locator(".series-pill", { hasText: "Savings" }).click();
+    },
+  ],
+  [
+    "› pans a month under 1Y and the balance table follows",
+    async ({ page, address, invoke }) => {
+      const { start } = await seed(invoke);
+      await openDashboard(page, address);
+      await chooseRange(page, "1Y");
+      check(await page.locator(".pan-btn", { hasText: "‹" }).isDisabled(), "‹ is usable at the start");
+      check((await page.locator(".balance-actual").count()) === 1, "the table has no current section");
+      await page.locator(".pan-btn", { hasText: "›" }).click();
+      const moved = `${monthLong(addMonths(start, 1))} – ${monthLong(addMonths(start, 12))}`;
+      check((await spanText(page)) === moved, `after › the chart shows ${await spanText(page)}`);
+      check(
+        (await page.locator(".balance-actual").count()) === 0,
+        "the table still shows the current section",
+      );
+      const rows = await page.locator(".balance-month").evaluateAll((r) => r.map((row) => row.title));
+      check(rows.length === 12, `the table shows ${rows.length} months`);
+      check(
+        rows[0] === `View Cash Flow for ${monthLong(addMonths(start, 1))}` &&
+          rows[11] === `View Cash Flow for ${monthLong(addMonths(start, 12))}`,
+        `the table shows ${rows[0]} to ${rows[11]}`,
+      );
+      await page.locator(".pan-btn", { hasText: "‹" }).click();
+      check(
+        (await page.locator(".balance-actual").count()) === 1,
+        "‹ did not bring the current section back",
+      );
+    },
+  ],
+  [
+    "a drag of four months zooms and × Reset zoom restores the range",
+    async ({ page, address, invoke }) => {
+      const { start } = await seed(invoke);
+      await openDashboard(page, address);
+      await chooseRange(page, "1Y");
+      const from = await pointAt(page, 2, 12);
+      const to = await pointAt(page, 5, 12);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move((from.x + to.x) / 2, to.y);
+      check((await page.locator(".chart-selection").count()) === 1, "no selection is drawn during the drag");
+      await page.mouse.move(to.x, to.y);
+      await page.mouse.up();
+      const zoomed = `${monthLong(addMonths(start, 2))} – ${monthLong(addMonths(start, 5))}`;
+      check((await spanText(page)) === zoomed, `after the drag the chart shows ${await spanText(page)}`);
+      const rows = await page.locator(".balance-month").count();
+      check(rows === 4, `the zoomed table shows ${rows} months`);
+      await page.getByRole("button", { name: "× Reset zoom" }).click();
+      const range = `${monthLong(start)} – ${monthLong(addMonths(start, 11))}`;
+      check((await spanText(page)) === range, `after the reset the chart shows ${await spanText(page)}`);
+      check((await page.getByRole("button", { name: "× Reset zoom" }).count()) === 0, "the reset stays");
+    },
+  ],
+  [
+    "clicking a month opens Cash Flow",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await chooseRange(page, "1Y");
+      const at = await pointAt(page, 3, 12);
+      await page.mouse.click(at.x, at.y);
+      await page
+        .locator(".nav-item.nav-active", { hasText: "Cash Flow" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await page.locator(".chart-card").count()) === 0, "the Dashboard is still shown");
+    },
+  ],
+  [
+    "the milestone marker and its tooltip line show",
+    async ({ page, address, invoke }) => {
+      const { start, milestoneMonth } = await seed(invoke);
+      await openDashboard(page, address);
+      await chooseRange(page, "1Y");
+      const marker = page.locator(".chart-milestone text");
+      check(
+        (await marker.textContent()) === "🚲 Buy a bike",
+        `the marker reads ${await marker.textContent()}`,
+      );
+      const index =
+        Number(milestoneMonth.slice(0, 4)) * 12 +
+        Number(milestoneMonth.slice(5, 7)) -
+        (Number(start.slice(0, 4)) * 12 + Number(start.slice(5, 7)));
+      const at = await pointAt(page, index, 12);
+      await page.mouse.move(at.x, at.y);
+      const tooltip = page.locator(".chart-tooltip");
+      await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const lines = await tooltip.locator("div").allTextContents();
+      check(lines[0] === monthLong(milestoneMonth), `the tooltip's month is ${lines[0]}`);
+      check(lines.includes("🚲 Buy a bike"), `the tooltip reads ${JSON.stringify(lines)}`);
+      check(lines.includes("$250.00 Checking → Savings"), `the tooltip reads ${JSON.stringify(lines)}`);
+      check(
+        lines.some((l) => l.startsWith("Checking: $")),
+        `the tooltip reads ${JSON.stringify(lines)}`,
+      );
+      await page.mouse.move(5, 5);
+      await tooltip.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+];

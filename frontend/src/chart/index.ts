@@ -1,0 +1,38 @@
+export {
+  clampToPlot,
+  indexAtBoxX,
+  monthLabelStep,
+  plotHeight,
+  plotWidth,
+  pointX,
+  pointerToBoxX,
+  polylinePoints,
+  scaleBounds,
+  valueY,
+} from "./geometry";
+export type { ChartBox } from "./geometry";
+export {
+  CHART_RANGES,
+  maxPanOffset,
+  offersPanArrows,
+  panOffset,
+  panState,
+  panStep,
+  panZoom,
+  slideDirection,
+  tableWindow,
+  visibleSpan,
+  zoomFromDrag,
+} from "./window";
+export type { ChartRange, IndexSpan, MonthWindow, PanState } from "./window";
+export {
+  MILESTONE_LABEL_MAX,
+  milestoneMarkerLabel,
+  milestoneText,
+  milestoneTooltipText,
+  milestonesByMonth,
+  paidOffIndex,
+  tooltipTransfers,
+  transferRoutes,
+} from "./marks";
+export type { MilestoneRow, MovedTransfer, TransferLine, TransferRouteRow } from "./marks";

@@ -1,0 +1,118 @@
+// @vitest-environment jsdom
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Api } from "../../api";
+import { ApiProvider } from "../../api/context";
+import { AppProvider, useApp } from "../../store";
+import { SettingsView } from "./SettingsView";
+
+const PREFS = {
+  update_check: true,
+  current_version: "1.3.8",
+  last_check: { date: "2027-03-05", result: "newest", version: null },
+};
+
+function fakeClient(overrides: Record<string, unknown> = {}) {
+  return {
+    getSettings: vi.fn(async () => ({ id: 1, projection_end_year: new Date().getFullYear() + 40 })),
+    listAccounts: vi.fn(async () => []),
+    listScenarios: vi.fn(async () => []),
+    listBills: vi.fn(async () => []),
+    runProjection: vi.fn(async () => ({ months: {} })),
+    getAppPrefs: vi.fn(async () => PREFS),
+    setUpdateCheck: vi.fn(async () => PREFS),
+    checkForUpdate: vi.fn(async () => null),
+    updateSettings: vi.fn(async () => ({})),
+    ...overrides,
+  };
+}
+
+// Stands in for the frame, which shows the store's notice.
+function NoticeProbe() {
+  const { notification } = useApp();
+  return notification === null ? null : <p data-kind={notification.kind}>{notification.message}</p>;
+}
+
+async function show(client: ReturnType<typeof fakeClient>) {
+  render(
+    <ApiProvider client={client as unknown as Api}>
+      <AppProvider>
+        <SettingsView />
+        <NoticeProbe />
+      </AppProvider>
+    </ApiProvider>,
+  );
+  await act(async () => {
+    await Promise.resolve();
+  });
+}
+
+beforeEach(() => localStorage.clear());
+afterEach(() => vi.restoreAllMocks());
+
+describe("the New versions section", () => {
+  it("a manual check answering null shows the new last-check line and no notice", async () => {
+    const after = { ...PREFS, last_check: { date: "2027-04-09", result: "no_answer", version: null } };
+    const client = fakeClient();
+    client.getAppPrefs.mockResolvedValueOnce(PREFS).mockResolvedValueOnce(after);
+    await show(client);
+    expect(await screen.findByText(/Last check: March 5, 2027\. You have the newest version\./)).toBeTruthy();
+
+    fireEvent.click(screen.getByRole("button", { name: "Check now" }));
+    expect(await screen.findByText(/Last check: April 9, 2027\. No answer from the website\./)).toBeTruthy();
+    expect(client.checkForUpdate).toHaveBeenCalledWith(true);
+    expect(client.getAppPrefs).toHaveBeenCalledTimes(2);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(screen.getByRole("button", { name: "Check now" }).hasAttribute("disabled")).toBe(false);
+  });
+
+  it("with get_app_prefs failing the box stays disabled, no last-check line and the version reads …", async () => {
+    const client = fakeClient({ getAppPrefs: vi.fn(async () => Promise.reject(new Error("no prefs"))) });
+    await show(client);
+    await act(async () => {
+      await Promise.resolve();
+    });
+    const box = screen.getByRole("checkbox", { name: "Check for new versions" });
+    expect(box.hasAttribute("disabled")).toBe(true);
+    expect(document.querySelector(".settings-last-check")).toBeNull();
+    const version = [...document.querySelectorAll(".about-row")].find((row) =>
+      row.textContent?.startsWith("Version"),
+    );
+    expect(version?.querySelector(".about-val")?.textContent).toBe("…");
+  });
+});
+
+describe("the projection horizon", () => {
+  it("a refused save shows the error, keeps the table months unstored and frees the button", async () => {
+    const client = fakeClient({
+      updateSettings: vi.fn(async () =>
+        Promise.reject(new Error("update_settings: invalid: projection_end_year cannot be in the past")),
+      ),
+    });
+    await show(client);
+    fireEvent.change(screen.getByRole("combobox", { name: "Account forecast table — months to show" }), {
+      target: { value: "60" },
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    const notice = await screen.findByText(
+      "update_settings: invalid: projection_end_year cannot be in the past",
+    );
+    expect(notice.getAttribute("data-kind")).toBe("error");
+    expect(localStorage.getItem("forecast_months_display")).toBeNull();
+    expect(screen.getByRole("button", { name: "Save settings" }).hasAttribute("disabled")).toBe(false);
+  });
+});
+
+describe("the dashboard display", () => {
+  it("a stored table month count that is none of the choices shows no choice until one is picked", async () => {
+    localStorage.setItem("forecast_months_display", "18");
+    await show(fakeClient());
+    const select = screen.getByRole("combobox", {
+      name: "Account forecast table — months to show",
+    }) as HTMLSelectElement;
+    expect(select.value).toBe("");
+    fireEvent.change(select, { target: { value: "36" } });
+    expect(select.value).toBe("36");
+    expect(select.querySelector('option[value=""]')).toBeNull();
+  });
+});

@@ -1,0 +1,297 @@
+// The Settings screen: the projection horizon (kept in the database), the display choices the page
+// keeps itself, the theme, the update check and what is running.
+import { useEffect, useRef, useState } from "react";
+import type { FormEvent } from "react";
+import type { AppPrefsView } from "../../api";
+import { useApi } from "../../api/context";
+import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "../../frame/texts";
+import { useAppPrefs } from "../../frame/useAppPrefs";
+import { UpdateNotice } from "../../frame/UpdateNotice";
+import type { UpdateOffer } from "../../frame/updateState";
+import { Button, Field, NumberInput, SelectInput } from "../../kit";
+import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
+import type { Pref, Theme } from "../../store";
+import {
+  HORIZON_OPTIONS,
+  TABLE_MONTH_OPTIONS,
+  endYearForChoice,
+  endYearFromInput,
+  horizonChoice,
+  lastCheckText,
+  storedEndYear,
+} from "./settingsRules";
+
+// Read from the local clock once, when the page loads.
+const CURRENT_YEAR = new Date().getFullYear();
+
+const THEMES: ReadonlyArray<{ theme: Theme; label: string; desc: string }> = [
+  { theme: "spring", label: "🌸 Spring", desc: "Bright, warm, growth-oriented" },
+  { theme: "night", label: "🌺 Night", desc: "Refined dark mode" },
+];
+
+const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function isUpdateOffer(value: unknown): value is UpdateOffer {
+  return typeof value === "object" && value !== null && typeof (value as UpdateOffer).version === "string";
+}
+
+// A display choice that the screen switches and stores at once, with no save.
+function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] {
+  const [value, setValue] = useState(() => pref.get());
+  const change = (on: boolean) => {
+    setValue(on);
+    pref.set(on);
+  };
+  return [value, change];
+}
+
+function CheckboxRow({
+  label,
+  checked,
+  disabled,
+  onChange,
+}: {
+  label: string;
+  checked: boolean;
+  disabled?: boolean;
+  onChange: (checked: boolean) => void;
+}) {
+  return (
+    <label className="settings-checkbox-row">
+      <input
+        type="checkbox"
+        checked={checked}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.checked)}
+      />
+      <span>{label}</span>
+    </label>
+  );
+}
+
+export function SettingsView({ section }: { section?: string | undefined }) {
+  const client = useApi();
+  const { settings, refreshWorld, notify } = useApp();
+
+  const [endYear, setEndYear] = useState(() => storedEndYear(settings, CURRENT_YEAR));
+  const [horizon, setHorizon] = useState(() => horizonChoice(endYear, CURRENT_YEAR));
+  const [tableMonths, setTableMonths] = useState(() => String(prefs.forecastMonthsDisplay.get()));
+  const [helpToggle, setHelpToggle] = useStoredSwitch(prefs.helpShow);
+  const [tips, setTips] = useStoredSwitch(prefs.tipsShow);
+  const [netWorth, setNetWorth] = useStoredSwitch(prefs.dashboardShowNetWorth);
+  const [theme, setTheme] = useState<Theme>(() => currentTheme());
+  const [saving, setSaving] = useState(false);
+  const [checking, setChecking] = useState(false);
+  const [offer, setOffer] = useState<UpdateOffer | null>(null);
+
+  // The preferences asked for when the screen is shown, replaced by later answers of this screen.
+  const asked = useAppPrefs();
+  const [answered, setAnswered] = useState<AppPrefsView | null>(null);
+  const appPrefs: Partial<AppPrefsView> | null = answered ?? (Object.keys(asked).length > 0 ? asked : null);
+  const [updateCheck, setUpdateCheck] = useState<boolean | null>(null);
+  const updateCheckShown = updateCheck ?? appPrefs?.update_check === true;
+
+  const versionsRef = useRef<HTMLElement>(null);
+
+  // The settings row arrived or changed: unsaved horizon edits give way to it.
+  useEffect(() => {
+    const year = storedEndYear(settings, CURRENT_YEAR);
+    setEndYear(year);
+    setHorizon(horizonChoice(year, CURRENT_YEAR));
+  }, [settings]);
+
+  useEffect(() => {
+    if (section !== "versions") return;
+    // Called only where it exists: a document without layout (a unit test's) has none.
+    versionsRef.current?.scrollIntoView?.({ block: "start" });
+    window.__consumeNav?.("settings", "section");
+  }, [section]);
+
+  const chooseHorizon = (choice: string) => {
+    setHorizon(choice);
+    setEndYear(endYearForChoice(choice, endYear, CURRENT_YEAR));
+  };
+
+  const pickTheme = (next: Theme) => {
+    setTheme(next);
+    chooseTheme(next);
+  };
+
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    setSaving(true);
+    try {
+      await client.updateSettings({ projection_end_year: endYear });
+      prefs.forecastMonthsDisplay.set(Number.parseInt(tableMonths, 10));
+      await refreshWorld();
+      notify("Settings saved");
+    } catch (error) {
+      // A refused save says why instead of looking like a slow one.
+      notify(messageOf(error), "error");
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const changeUpdateCheck = (enabled: boolean) => {
+    setUpdateCheck(enabled);
+    client.setUpdateCheck(enabled).then(
+      (answer) => {
+        if (typeof answer === "object" && answer !== null) setAnswered(answer as AppPrefsView);
+      },
+      () => undefined,
+    );
+  };
+
+  const checkNow = async () => {
+    setChecking(true);
+    const answer = await client.checkForUpdate(true).catch(() => null);
+    try {
+      setAnswered(await client.getAppPrefs());
+    } catch {
+      // The last-check line keeps what it showed.
+    }
+    setChecking(false);
+    if (isUpdateOffer(answer)) setOffer(answer);
+  };
+
+  const yearsAhead = endYear - CURRENT_YEAR;
+
+  return (
+    <div className="view" data-screen="settings">
+      <h1 className="view-title">Settings</h1>
+      <p className="view-desc">
+        Configure your projection horizon, display preferences, and default account.
+      </p>
+      <form className="settings-form" onSubmit={(event) => void save(event)}>
+        <section className="settings-section">
+          <h2 className="settings-section-title">Projection horizon</h2>
+          <Field
+            label="Calculate into the future for…"
+            hint="How far ahead your forecast runs. 40 years is a solid default for most people."
+          >
+            <SelectInput value={horizon} onChange={chooseHorizon} options={HORIZON_OPTIONS} />
+          </Field>
+          {horizon === "custom" && (
+            <Field label="Calculate until…" hint="Your forecast runs through January of this year.">
+              <NumberInput
+                kind="integer"
+                value={endYear}
+                onChange={(text) => setEndYear(endYearFromInput(text, endYear))}
+              />
+            </Field>
+          )}
+          <div className="settings-callout">
+            <span className="callout-icon" aria-hidden="true">
+              🌸
+            </span>
+            <span>
+              Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
+              <strong>{endYear}</strong>.
+            </span>
+          </div>
+        </section>
+
+        <section className="settings-section">
+          <h2 className="settings-section-title">Dashboard display</h2>
+          <Field
+            label="Account forecast table — months to show"
+            hint="How many months of projected balances to display in the account table on the dashboard."
+          >
+            <SelectInput
+              value={tableMonths}
+              onChange={setTableMonths}
+              options={TABLE_MONTH_OPTIONS}
+              // A stored count that is none of the choices shows no choice rather than the first.
+              placeholder={TABLE_MONTH_OPTIONS.some((o) => o.value === tableMonths) ? undefined : ""}
+            />
+          </Field>
+          <Field
+            label="Show contextual help on each page"
+            hint="Displays a '? How this works' button on each page. Turn off once you know your way around."
+          >
+            <CheckboxRow label="Show help toggle" checked={helpToggle} onChange={setHelpToggle} />
+            <CheckboxRow label="Show tips" checked={tips} onChange={setTips} />
+            <p className="field-hint">
+              Short suggestions and reassurances, like "{TIPS_EXAMPLE}" Warnings about your money always show.
+            </p>
+          </Field>
+          <Field
+            label="Show net worth on the Dashboard"
+            hint="Net worth is everything you have minus everything you owe. When this is on, the Dashboard shows a Net worth column in the account table and a Net worth button above the chart."
+          >
+            <CheckboxRow label="Show net worth" checked={netWorth} onChange={setNetWorth} />
+          </Field>
+        </section>
+
+        <section className="settings-section">
+          <h2 className="settings-section-title">Appearance</h2>
+          <p className="field-hint settings-theme-hint">
+            Choose a theme. Spring is bright and growth-oriented. Night is the classic dark mode.
+          </p>
+          <div className="theme-picker">
+            {THEMES.map((t) => (
+              <button
+                key={t.theme}
+                type="button"
+                className={t.theme === theme ? "theme-option theme-option-active" : "theme-option"}
+                aria-pressed={t.theme === theme}
+                onClick={() => pickTheme(t.theme)}
+              >
+                <span className="theme-option-label">{t.label}</span>
+                <span className="theme-option-desc">{t.desc}</span>
+              </button>
+            ))}
+          </div>
+        </section>
+
+        <section className="settings-section" ref={versionsRef}>
+          <h2 className="settings-section-title">New versions</h2>
+          <Field label="When Tallyroost starts" hint={UPDATE_CHECK_HINT}>
+            <CheckboxRow
+              label="Check for new versions"
+              checked={updateCheckShown}
+              disabled={appPrefs === null}
+              onChange={changeUpdateCheck}
+            />
+          </Field>
+          {appPrefs !== null && (
+            <p className="settings-last-check">
+              {checking ? "Checking…" : lastCheckText(appPrefs.last_check, WEBSITE_HOST)}{" "}
+              <Button variant="secondary" size="sm" disabled={checking} onClick={() => void checkNow()}>
+                Check now
+              </Button>
+            </p>
+          )}
+          {offer !== null && <UpdateNotice info={offer} onClose={() => setOffer(null)} />}
+        </section>
+
+        <section className="settings-section">
+          <h2 className="settings-section-title">About</h2>
+          <div className="about-grid">
+            <div className="about-row">
+              <span className="about-label">App</span>
+              <span className="about-val">🌸 Tallyroost</span>
+            </div>
+            <div className="about-row">
+              <span className="about-label">Version</span>
+              <span className="about-val mono">{appPrefs?.current_version ?? "…"}</span>
+            </div>
+            <div className="about-row">
+              <span className="about-label">Database</span>
+              <span className="about-val mono">SQLite</span>
+            </div>
+          </div>
+        </section>
+
+        <Button type="submit" disabled={saving}>
+          {saving ? "Saving…" : "Save settings"}
+        </Button>
+      </form>
+    </div>
+  );
+}

@@ -1,0 +1,64 @@
+import { describe, expect, it } from "vitest";
+import {
+  endYearForChoice,
+  endYearFromInput,
+  horizonChoice,
+  lastCheckText,
+  storedEndYear,
+} from "./settingsRules";
+
+const NOW = 2026;
+
+describe("the projection horizon", () => {
+  it.each([
+    [NOW + 40, "40"],
+    [NOW + 20, "20"],
+    [NOW + 50, "50"],
+    [NOW + 33, "custom"],
+    [NOW, "custom"],
+    [NOW - 1, "custom"],
+  ])("the end year %s is the choice %s", (endYear, choice) => {
+    expect(horizonChoice(endYear, NOW)).toBe(choice);
+  });
+
+  it("picking a span sets the year from now; picking a custom year keeps it", () => {
+    expect(endYearForChoice("20", NOW + 33, NOW)).toBe(NOW + 20);
+    expect(endYearForChoice("custom", NOW + 33, NOW)).toBe(NOW + 33);
+  });
+
+  it.each([
+    ["2071", 2060, 2071],
+    ["", 2060, 2060],
+    ["0", 2060, 2060],
+    ["abc", 2060, 2060],
+    ["20x9", 2060, 209],
+  ])("typing %j over %s gives %s", (text, before, after) => {
+    expect(endYearFromInput(text, before)).toBe(after);
+  });
+
+  it("a missing settings row gives the default of 40 years from now", () => {
+    expect(storedEndYear(null, NOW)).toBe(NOW + 40);
+    expect(storedEndYear({ projection_end_year: 2070 }, NOW)).toBe(2070);
+  });
+});
+
+describe("lastCheckText", () => {
+  const date = "2027-03-05";
+  it.each([
+    [
+      { date, result: "available", version: "1.4.0" },
+      "Last check: March 5, 2027. Version 1.4.0 is available at example.org.",
+    ],
+    [
+      { date, result: "skipped", version: "1.4.0" },
+      "Last check: March 5, 2027. Version 1.4.0 is available. You chose to skip it.",
+    ],
+    [{ date, result: "newest", version: null }, "Last check: March 5, 2027. You have the newest version."],
+    [{ date, result: "no_answer", version: null }, "Last check: March 5, 2027. No answer from the website."],
+    [{ date, result: "something_else", version: null }, "Last check: March 5, 2027. "],
+    [{ date, result: "toString", version: null }, "Last check: March 5, 2027. "],
+    [null, "No check yet."],
+  ])("%o reads %j", (lastCheck, text) => {
+    expect(lastCheckText(lastCheck, "example.org")).toBe(text);
+  });
+});
