@@ -185,10 +185,12 @@ class WindowProgram {
     return killed;
   }
 
-  // The start-up state that the page shows once its first `startup_state` has been answered.
+  // The start-up state that the page shows once its first `startup_state` has been answered: the
+  // start-up guard while blocked, otherwise the app (its boot screen or its frame).
   std::string shown_startup_state() {
     return page()
-        .wait_for("(document.querySelector('output') || {}).textContent || null",
+        .wait_for("document.querySelector('.app-shell, .boot-screen') ? '{\"blocked\":false}' : "
+                  "document.querySelector('.startup-guard') ? '{\"blocked\":true}' : null",
                   [](const Json& v) { return v.is_string(); }, 30s)
         .get<std::string>();
   }
