@@ -31,20 +31,15 @@ const Json* body_member(const Json& body, std::string_view key) {
   return it == body.end() ? nullptr : &*it;
 }
 
+// The typed readers are the request's member readers; these give a text as a copy.
 std::optional<std::string> body_text(const Json& body, std::string_view key) {
-  const Json* v = body_member(body, key);
-  return v ? as_text(*v) : std::nullopt;
+  const std::string* text = text_member(body, key);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-std::optional<int64_t> body_i64(const Json& body, std::string_view key) {
-  const Json* v = body_member(body, key);
-  return v ? json_i64(*v) : std::nullopt;
-}
+std::optional<int64_t> body_i64(const Json& body, std::string_view key) { return i64_member(body, key); }
 
-std::optional<double> body_number(const Json& body, std::string_view key) {
-  const Json* v = body_member(body, key);
-  return v ? as_number(*v) : std::nullopt;
-}
+std::optional<double> body_number(const Json& body, std::string_view key) { return number_member(body, key); }
 
 std::optional<bool> body_flag(const Json& body, std::string_view key) {
   const Json* v = body_member(body, key);

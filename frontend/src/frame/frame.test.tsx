@@ -11,6 +11,7 @@ import { StartupGuard } from "./StartupGuard";
 import { TwiceAMonthPrompt } from "./TwiceAMonth";
 import { UpdateCheck } from "./UpdateCheck";
 import { UpdateNotice } from "./UpdateNotice";
+import { deferred } from "../testing/deferred";
 
 type Fake = Record<string, (...args: never[]) => Promise<unknown>>;
 
@@ -25,16 +26,6 @@ function fakeClient(methods: Fake): Api {
 
 function withClient(client: Api, children: ReactNode) {
   return <ApiProvider client={client}>{children}</ApiProvider>;
-}
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
 }
 
 const BOOT = {
