@@ -93,11 +93,12 @@ Json update_offer_json(const UpdateOffer& offer) {
   return Json{{"version", offer.version}, {"highlights", offer.highlights}};
 }
 
-Json run_update_check(const App& app, bool manual, const std::function<Date()>& today) {
+Json run_update_check(const App& app, bool manual, const std::function<Date()>& today,
+                      std::chrono::milliseconds time_limit) {
   Prefs prefs = load_prefs(app);
   if (!manual && prefs.update_check != true) return nullptr;
 
-  const HttpGetLimits limits{"Tallyroost", std::chrono::seconds(5), std::chrono::seconds(5), kMaxUpdateAnswerBytes};
+  const HttpGetLimits limits{"Tallyroost", time_limit, time_limit, kMaxUpdateAnswerBytes};
   auto body = http_get(site_address() + "/version.php", limits);
   UpdateOutcome outcome = body ? judge_update_answer(*body, prefs.skipped_version) : no_answer();
 
