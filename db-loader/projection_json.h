@@ -14,10 +14,6 @@ namespace tr {
 // text ("10" before "2"). Amounts go through the cents rule; non-finite ones become null.
 [[nodiscard]] Json projection_to_json(const ProjectionResult& result);
 
-// An amount: rounded to cents, null when not finite, and never -0 (which a page would show
-// as "-$0.00").
-[[nodiscard]] Json amount_json(double x);
-
 // The decimal text of an id: no leading zeros, "-" before a negative id.
 [[nodiscard]] std::string id_to_text(int64_t id);
 
