@@ -55,16 +55,6 @@ Json id_keyed_object(const Map& map, ToJson to_json) {
   return out.done();
 }
 
-Json optional_id_json(const std::optional<int64_t>& id) {
-  if (!id) return nullptr;
-  return *id;
-}
-
-Json optional_amount_json(const std::optional<double>& x) {
-  if (!x) return nullptr;
-  return amount_json(*x);
-}
-
 Json ids_json(const IdSet& ids) {
   Json::array_t out(ids.begin(), ids.end());
   return Json(std::move(out));
