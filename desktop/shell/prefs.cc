@@ -288,10 +288,10 @@ Json app_prefs_json(const Prefs& prefs) {
   if (prefs.last_check) {
     last_check = Json{{"date", prefs.last_check->date},
                       {"result", prefs.last_check->result},
-                      {"version", opt_text_json(prefs.last_check->version)}};
+                      {"version", optional_text_json(prefs.last_check->version)}};
   }
   return Json{{"update_check", prefs.update_check ? Json(*prefs.update_check) : Json(nullptr)},
-              {"skipped_version", opt_text_json(prefs.skipped_version)},
+              {"skipped_version", optional_text_json(prefs.skipped_version)},
               {"last_check", std::move(last_check)},
               {"current_version", kAppVersion}};
 }
