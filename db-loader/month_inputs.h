@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "db-loader/load_error.h"
-#include "engine/inputs.h"
+#include "engine/plan_inputs.h"
 
 namespace tr {
 
