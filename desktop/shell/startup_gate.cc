@@ -5,8 +5,8 @@
 #include "desktop/commands/command_error.h"
 #include "desktop/commands/dispatch.h"
 #include "desktop/shell/instance_guard.h"
-#include "desktop/startup_flag.h"
 #include "desktop/store/db_location.h"
+#include "desktop/store/startup_blocked.h"
 
 namespace tr {
 
