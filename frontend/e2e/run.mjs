@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
+import { readPageFiles } from "../page-files.mjs";
 
 const CHROMIUM = "/usr/bin/chromium";
 const CHROMIUM_FLAGS = [
@@ -25,17 +26,12 @@ const READY_LINE = /^Tallyroost ready at (http:\/\/127\.0\.0\.1:\d+\/#key=\S+)$/
 const START_TIMEOUT_MS = 30_000;
 const STEP_TIMEOUT_MS = 15_000;
 
-const PAGE_FILES = [
-  ["/index.html", "text/html"],
-  ["/assets/index-B6q2aySX.js", "text/javascript"],
-  ["/assets/index-CEqjuflr.css", "text/css"],
-  ["/fonts/Sora-Light.ttf", "font/ttf"],
-  ["/fonts/Sora-Regular.ttf", "font/ttf"],
-  ["/fonts/Sora-Medium.ttf", "font/ttf"],
-  ["/fonts/Sora-SemiBold.ttf", "font/ttf"],
-  ["/fonts/IBMPlexMono-Regular.ttf", "font/ttf"],
-  ["/fonts/IBMPlexMono-Medium.ttf", "font/ttf"],
-];
+// Each built file with the start of the content type it must be served with.
+const CONTENT_TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
+const PAGE_FILES = readPageFiles().map(({ path }) => [
+  `/${path}`,
+  CONTENT_TYPES[path.slice(path.lastIndexOf("."))] ?? "application/octet-stream",
+]);
 
 class Failure extends Error {}
 
