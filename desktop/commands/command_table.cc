@@ -5,12 +5,12 @@
 
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
+#include "desktop/commands/prefs_commands.h"
 #include "desktop/commands/projection_commands.h"
 #include "desktop/commands/settings_commands.h"
-#include "desktop/shell/prefs.h"
-#include "desktop/shell/startup_gate.h"
-#include "desktop/shell/update_check.h"
-#include "desktop/shell/web_pages.h"
+#include "desktop/commands/startup_commands.h"
+#include "desktop/commands/update_commands.h"
+#include "desktop/commands/web_page_commands.h"
 
 namespace tr {
 

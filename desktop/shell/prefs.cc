@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "db-writer/request.h"
-#include "desktop/commands/command_error.h"
 
 namespace tr {
 
@@ -294,30 +293,6 @@ Json app_prefs_json(const Prefs& prefs) {
               {"skipped_version", optional_text_json(prefs.skipped_version)},
               {"last_check", std::move(last_check)},
               {"current_version", kAppVersion}};
-}
-
-void get_app_prefs_command(CommandContext& ctx) {
-  respond_json(ctx.call.responder, app_prefs_json(load_prefs(ctx.call.app)));
-}
-
-void set_update_check_command(CommandContext& ctx) {
-  bool enabled = ctx.args.flag(0);
-  auto saved = update_prefs(ctx.call.app, [enabled](Prefs& p) { p.update_check = enabled; });
-  if (!saved) {
-    respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));
-    return;
-  }
-  respond_json(ctx.call.responder, app_prefs_json(*saved));
-}
-
-void skip_update_version_command(CommandContext& ctx) {
-  const std::string& version = ctx.args.text(0);
-  auto saved = update_prefs(ctx.call.app, [&version](Prefs& p) { p.skipped_version = version; });
-  if (!saved) {
-    respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));
-    return;
-  }
-  respond_json(ctx.call.responder, Json(nullptr));
 }
 
 }  // namespace tr

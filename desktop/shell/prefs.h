@@ -1,6 +1,6 @@
 // The preferences file "app-prefs.json" in the application-data folder: whether the user allows
 // the automatic update check, the version the user chose to skip and the outcome of the last
-// check; and the commands that read and change it.
+// check. The commands that read and change it are in desktop/commands/prefs_commands.h.
 #pragma once
 
 #include <expected>
@@ -12,7 +12,6 @@
 
 #include "db-loader/json_util.h"
 #include "desktop/app.h"
-#include "desktop/commands/command_table.h"
 
 namespace tr {
 
@@ -65,10 +64,5 @@ struct Prefs {
 // The answer of `get_app_prefs` and `set_update_check`: the three fields (absent ones as null)
 // and `current_version`.
 [[nodiscard]] Json app_prefs_json(const Prefs& prefs);
-
-// Command bodies. A failure is answered as its plain text.
-void get_app_prefs_command(CommandContext& ctx);
-void set_update_check_command(CommandContext& ctx);
-void skip_update_version_command(CommandContext& ctx);
 
 }  // namespace tr

@@ -12,7 +12,6 @@
 
 #include "db-loader/json_util.h"
 #include "desktop/app.h"
-#include "desktop/commands/command_table.h"
 #include "engine/dates.h"
 
 namespace tr {
@@ -59,8 +58,5 @@ struct UpdateOutcome {
 // answer within `time_limit` counts as "no_answer".
 [[nodiscard]] Json run_update_check(const App& app, bool manual, const std::function<Date()>& today = today_local,
                                     std::chrono::milliseconds time_limit = kUpdateCheckTimeLimit);
-
-// Starts the check as a task on the shell's run time; the task answers the call.
-void check_for_update_command(CommandContext& ctx);
 
 }  // namespace tr
