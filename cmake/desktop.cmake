@@ -13,7 +13,8 @@ add_library(tr_desktop STATIC ${_desktop_srcs})
 target_include_directories(tr_desktop PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tr_desktop PUBLIC tr_writer PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::ICU
                       PkgConfig::CURL PkgConfig::BROTLI Threads::Threads)
-# The headless door (loopback HTTP) and the constant-time key comparison.
+# cpp-httplib: the HTTP client of the tests (the headless door itself serves through Boost.Beast,
+# header-only); libcrypto: the constant-time key comparison.
 target_link_libraries(tr_desktop PUBLIC PkgConfig::HTTPLIB PkgConfig::LIBCRYPTO)
 
 # The embedded page assets (generated from frontend/dist when it exists).

@@ -1,5 +1,7 @@
 #include "db-loader/sqlite.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace tr {
@@ -305,17 +307,64 @@ SqlResult<Blob> Statement::get_blob(int index) const {
 
 // ---- DbConnection -----------------------------------------------------------
 
+DbConnection::DbConnection(sqlite3* db)
+    // Any statement a caller still holds keeps the handle alive until it is released, so nothing
+    // is ever finalized twice.
+    : db_(db, [](sqlite3* handle) { sqlite3_close_v2(handle); }) {}
+
 DbConnection& DbConnection::operator=(DbConnection&& o) noexcept {
   if (this != &o) {
     close();
-    db_ = std::exchange(o.db_, nullptr);
+    db_ = std::move(o.db_);
   }
   return *this;
 }
 
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The file a path names as SQLite will open it: a "file:" URI's path part, percent-decoded; none
+// for an in-memory or temporary database.
+std::optional<std::string> file_of(std::string_view path, int flags) {
+  if (path.empty() || path == ":memory:") return std::nullopt;
+  if ((flags & SQLITE_OPEN_URI) == 0 || !path.starts_with("file:")) return std::string(path);
+  std::string_view rest = path.substr(5);
+  if (rest.starts_with("//")) {
+    size_t slash = rest.find('/', 2);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  }
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.empty() || rest == ":memory:") return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && hex_value(rest[i + 1]) >= 0 && hex_value(rest[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(rest[i + 1]) * 16 + hex_value(rest[i + 2]));
+      i += 2;
+    } else {
+      out += rest[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 SqlResult<DbConnection> DbConnection::open(std::string_view path, int flags) {
   if (find_utf8_fault(path)) return std::unexpected(SqliteError::invalid_path(path));
   if (auto pos = path.find('\0'); pos != std::string_view::npos) return std::unexpected(SqliteError::nul(pos));
+  // A FIFO or a device would block the open or the first read for good, and is never a database.
+  if (auto file = file_of(path, flags)) {
+    struct stat st;
+    if (::stat(file->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return std::unexpected(SqliteError::failure(SQLITE_CANTOPEN, "not a regular file: " + *file));
+    }
+  }
   std::string cpath(path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(cpath.c_str(), &db, flags, nullptr);
@@ -337,38 +386,38 @@ SqlResult<DbConnection> DbConnection::open(std::string_view path, int flags) {
   return DbConnection(db);
 }
 
-void DbConnection::close() {
-  if (db_ == nullptr) return;
-  // Any statement a caller still holds keeps the handle alive until it is released,
-  // so nothing is ever finalized twice.
-  sqlite3_close_v2(db_);
-  db_ = nullptr;
-}
+void DbConnection::close() { db_.reset(); }
 
 SqlResult<Statement> DbConnection::prepare(std::string_view sql) const {
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &s, nullptr);
+  int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &s, nullptr);
   if (rc != SQLITE_OK) {
     if (s) sqlite3_finalize(s);
-    return std::unexpected(SqliteError::from_handle(db_, rc));
+    return std::unexpected(SqliteError::from_handle(db_.get(), rc));
   }
-  return Statement(s, db_);
+  return Statement(s, db_.get());
 }
 
-SqlResult<void> DbConnection::execute_batch(std::string_view sql) const {
+namespace {
+
+SqlResult<void> exec_batch(sqlite3* db, std::string_view sql) {
   std::string text(sql);
   char* err = nullptr;
-  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
+  int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::optional<std::string> msg;
     if (err) msg = std::string(err);
     sqlite3_free(err);
-    int ext = sqlite3_extended_errcode(db_);
+    int ext = sqlite3_extended_errcode(db);
     if ((ext & 0xff) != (rc & 0xff)) ext = rc;
     return std::unexpected(SqliteError::failure(ext, msg));
   }
   return {};
 }
+
+}  // namespace
+
+SqlResult<void> DbConnection::execute_batch(std::string_view sql) const { return exec_batch(db_.get(), sql); }
 
 SqlResult<int64_t> DbConnection::execute(std::string_view sql, const std::vector<SqlParam>& params) const {
   auto st = prepare(sql);
@@ -378,31 +427,31 @@ SqlResult<int64_t> DbConnection::execute(std::string_view sql, const std::vector
   return changes();
 }
 
-int64_t DbConnection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
-int64_t DbConnection::changes() const { return sqlite3_changes64(db_); }
-bool DbConnection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+int64_t DbConnection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_.get()); }
+int64_t DbConnection::changes() const { return sqlite3_changes64(db_.get()); }
+bool DbConnection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_.get()) == 0; }
 
 // ---- Transaction ------------------------------------------------------------
 
 SqlResult<Transaction> Transaction::begin(const DbConnection& conn) {
   if (auto r = conn.execute_batch("BEGIN DEFERRED"); !r) return std::unexpected(r.error());
-  return Transaction(&conn);
+  return Transaction(conn.db_);
 }
 
 Transaction::~Transaction() { rollback(); }
 
 SqlResult<void> Transaction::commit() {
-  if (conn_ == nullptr) return {};
-  auto r = conn_->execute_batch("COMMIT");
+  if (db_ == nullptr) return {};
+  auto r = exec_batch(db_.get(), "COMMIT");
   if (!r) return r;  // still open: the destructor rolls it back
-  conn_ = nullptr;
+  db_.reset();
   return {};
 }
 
 void Transaction::rollback() {
-  if (conn_ == nullptr) return;
-  if (conn_->in_transaction()) (void)conn_->execute_batch("ROLLBACK");
-  conn_ = nullptr;
+  if (db_ == nullptr) return;
+  if (sqlite3_get_autocommit(db_.get()) == 0) (void)exec_batch(db_.get(), "ROLLBACK");
+  db_.reset();
 }
 
 }  // namespace tr

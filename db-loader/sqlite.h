@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,20 +149,22 @@ class DbConnection {
   static constexpr int kReadWriteCreate = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;  // 6
   static constexpr int kBusyTimeoutMs = 5000;
 
-  // Opens `path` with any SQLite flags. The path must be UTF-8 without NUL bytes.
+  // Opens `path` with any SQLite flags. The path must be UTF-8 without NUL bytes, and a file that
+  // exists there must be a regular file ("not a regular file: " and the path otherwise).
   // A refused open leaves nothing open; a cannot-open message gets ": " and the path.
   // Extended result codes are switched on and the busy timeout set to 5000 ms.
   [[nodiscard]] static SqlResult<DbConnection> open(std::string_view path, int flags);
 
   DbConnection() = default;
-  DbConnection(DbConnection&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}
+  DbConnection(DbConnection&& o) noexcept = default;
   DbConnection& operator=(DbConnection&& o) noexcept;
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;
   ~DbConnection() { close(); }
 
-  // Closes the handle; statements still alive are finalized when they are released,
-  // and the handle is freed with the last of them. Never fails.
+  // Closes the handle; statements still alive are finalized when they are released, and a
+  // transaction still alive ends (rolled back unless committed) before the handle is freed with
+  // the last of them. Never fails.
   void close();
   bool is_open() const { return db_ != nullptr; }
 
@@ -207,18 +210,23 @@ class DbConnection {
   int64_t last_insert_rowid() const;
   int64_t changes() const;
   bool in_transaction() const;  // false while in autocommit mode
-  sqlite3* raw() const { return db_; }
+  sqlite3* raw() const { return db_.get(); }
 
  private:
-  explicit DbConnection(sqlite3* db) : db_(db) {}
-  sqlite3* db_ = nullptr;
+  friend class Transaction;
+  explicit DbConnection(sqlite3* db);
+  // Shared with the transactions begun on it, which therefore never depend on where the
+  // connection object lives: moving or closing the connection cannot leave one dangling.
+  std::shared_ptr<sqlite3> db_;
 };
 
-// "BEGIN DEFERRED" on creation; rolls back when released without `commit`.
+// "BEGIN DEFERRED" on creation; rolls back when released without `commit`. It holds the
+// connection's handle itself, not the connection, so the connection may be moved (or closed)
+// while it lives.
 class Transaction {
  public:
   [[nodiscard]] static SqlResult<Transaction> begin(const DbConnection& conn);
-  Transaction(Transaction&& o) noexcept : conn_(std::exchange(o.conn_, nullptr)) {}
+  Transaction(Transaction&& o) noexcept = default;
   Transaction& operator=(Transaction&&) = delete;
   Transaction(const Transaction&) = delete;
   ~Transaction();
@@ -228,8 +236,8 @@ class Transaction {
   void rollback();
 
  private:
-  explicit Transaction(const DbConnection* c) : conn_(c) {}
-  const DbConnection* conn_;
+  explicit Transaction(std::shared_ptr<sqlite3> db) : db_(std::move(db)) {}
+  std::shared_ptr<sqlite3> db_;
 };
 
 }  // namespace tr

@@ -3,9 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "db-loader/load_error.h"
 #include "db-writer/ensure_schema.h"
@@ -38,6 +41,7 @@ std::string copy_target(const DbConnection& conn, std::string_view path) {
 // beside the copy, then renames it over the copy. A raw copy of an open database could be
 // torn, and a failed copy must never destroy the previous one.
 WriteResult<void> write_safety_copy(const DbConnection& conn, const std::string& copy_path) {
+  // A new name no one else holds (made exclusively), opened without following a link.
   std::string work = copy_path + ".XXXXXX";
   int fd = mkstemp(work.data());
   if (fd < 0) return std::unexpected(backup_failure(copy_path, std::strerror(errno)));
@@ -45,7 +49,7 @@ WriteResult<void> write_safety_copy(const DbConnection& conn, const std::string&
 
   std::string cause;
   {
-    auto dest = DbConnection::open(work, DbConnection::kReadWriteCreate);
+    auto dest = DbConnection::open(work, DbConnection::kReadWriteCreate | SQLITE_OPEN_NOFOLLOW);
     if (!dest) {
       cause = dest.error().text();
     } else {
@@ -61,10 +65,19 @@ WriteResult<void> write_safety_copy(const DbConnection& conn, const std::string&
   }  // the copy's connection is closed before the rename
   if (cause.empty() && std::rename(work.c_str(), copy_path.c_str()) != 0) cause = std::strerror(errno);
   if (!cause.empty()) {
-    std::remove(work.c_str());
+    // The copy's journal too: a copy that ran out of room leaves it behind.
+    ::unlink(work.c_str());
+    ::unlink((work + "-journal").c_str());
     return std::unexpected(backup_failure(copy_path, cause));
   }
   return {};
+}
+
+bool is_work_suffix(std::string_view s) {
+  if (s.ends_with("-journal")) s.remove_suffix(8);
+  return s.size() == 6 && std::ranges::all_of(s, [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+         });
 }
 
 }  // namespace
@@ -73,6 +86,21 @@ std::string backup_path(std::string_view path) {
   std::string p(path);
   p += ".pre-migration.bak";
   return p;
+}
+
+void remove_safety_copy_leftovers(std::string_view db_path) {
+  const std::filesystem::path copy(backup_path(db_path));
+  const std::string prefix = copy.filename().string() + ".";
+  std::filesystem::path folder = copy.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || !is_work_suffix(std::string_view(name).substr(prefix.size()))) continue;
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;  // never ours
+    ::unlink(it->path().c_str());
+  }
 }
 
 WriteResult<DbConnection> open_rw(std::string_view path) {

@@ -30,6 +30,24 @@ std::optional<int64_t> json_i64(const Json& v) {
   return std::nullopt;
 }
 
+const std::string* text_member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+std::optional<int64_t> i64_member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  return it != obj.end() ? json_i64(*it) : std::nullopt;
+}
+
+std::optional<double> number_member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
+}
+
 namespace {
 
 // The code point that starts at byte `i` and the byte after it; -1 for a malformed sequence.

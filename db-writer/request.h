@@ -42,6 +42,15 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 // (fractions, exponents, texts, integers above INT64_MAX).
 [[nodiscard]] std::optional<int64_t> json_i64(const Json& v);
 
+// Request bodies are read key by key with a test of the JSON type; a value of another type, or a
+// body that is not an object, counts as absent.
+// The member `key` of `obj` when it is a JSON string, else nullptr.
+[[nodiscard]] const std::string* text_member(const Json& obj, std::string_view key);
+// The member `key` of `obj` when it is a JSON integer within the signed 64-bit range, else none.
+[[nodiscard]] std::optional<int64_t> i64_member(const Json& obj, std::string_view key);
+// The member `key` of `obj` when it is any JSON number, as a 64-bit real, else none.
+[[nodiscard]] std::optional<double> number_member(const Json& obj, std::string_view key);
+
 // A month from a request as "YYYY-MM-01": Unicode white space trimmed, the year part (before the
 // first hyphen) 4 bytes, the month part (up to a second hyphen or the end) 2 bytes; a day is
 // dropped. The characters themselves are not checked. Otherwise "bad month: {trimmed}".

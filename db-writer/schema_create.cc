@@ -62,9 +62,16 @@ WriteResult<void> create_fresh_db(const std::string& path) {
 
   std::string work = path + ".creating";
   ::unlink(work.c_str());  // left by an interrupted earlier start, or absent
+  // Made anew, never through a link planted under that name.
+  int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return std::unexpected(
+        WriteError::invalid("could not create the new database " + work + " (" + std::strerror(errno) + ")"));
+  }
+  ::close(fd);
 
   {
-    auto conn = DbConnection::open(work, DbConnection::kReadWriteCreate);
+    auto conn = DbConnection::open(work, DbConnection::kReadWriteCreate | SQLITE_OPEN_NOFOLLOW);
     if (!conn) return std::unexpected(WriteError::sqlite(conn.error()));
     // On failure the open transaction rolls back when the connection closes.
     if (auto r = conn->execute_batch(fresh_db_batch_sql()); !r) return std::unexpected(WriteError::sqlite(r.error()));

@@ -12,12 +12,6 @@ namespace {
 
 constexpr int64_t kEndYearSpan = 100;
 
-std::optional<int64_t> i64_member(const Json& body, const char* key) {
-  auto it = body.find(key);
-  if (it == body.end()) return std::nullopt;
-  return json_i64(*it);
-}
-
 // The end year may run from this year through this year + 100.
 WriteResult<void> check_end_year(int64_t year) {
   const int64_t now = static_cast<int>(today_local().year());

@@ -36,6 +36,11 @@ SqlResult<void> query_row_present(Statement& st, const SqlParam& value) {
   return {};
 }
 
+bool row_exists(const DbConnection& conn, std::string_view sql, const SqlParam& value) {
+  auto st = conn.prepare(sql);
+  return st && query_row_present(*st, value).has_value();
+}
+
 SqlResult<int64_t> query_i64_two_params(Statement& st, const SqlParam& first, const SqlParam& second) {
   ResetOnExit reset(st);
   if (auto b = st.bind_all({first, second}); !b) return std::unexpected(b.error());

@@ -20,6 +20,10 @@ namespace tr {
 // statement is reset in every case, so it can be used again.
 [[nodiscard]] SqlResult<void> query_row_present(Statement& st, const SqlParam& value);
 
+// Whether the one-parameter query yields a row. Any failure counts as no row: the callers
+// guard a write with it and answer "not found" either way.
+[[nodiscard]] bool row_exists(const DbConnection& conn, std::string_view sql, const SqlParam& value);
+
 // Column 0 of the first row of a two-parameter statement as an integer.
 [[nodiscard]] SqlResult<int64_t> query_i64_two_params(Statement& st, const SqlParam& first, const SqlParam& second);
 

@@ -56,6 +56,20 @@ std::optional<double> card_payment_amount(const Account& account, double balance
   return round_cents(payment);
 }
 
+std::optional<double> card_payment_from_stored_balance(const Account& account) {
+  const std::optional<std::string_view> mode = card_payment_mode(account);
+  if (!mode) return std::nullopt;
+  const double owed = std::max(account.current_balance, 0.0);
+  const double interest = owed * rate_of(account) / 12.0;
+  double payment = interest;
+  if (*mode == "minimum") {
+    payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
+  } else if (*mode == "full") {
+    payment = owed;
+  }
+  return round_cents(payment);
+}
+
 void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account, bool debited,
                            int64_t bill_id, Balances& balances, MonthProjection& month) {
   auto to = balances.find(pay_to.id);

@@ -34,6 +34,13 @@ using Balances = IdAmounts;
 // `balance`; none when the account has no computed payment and the bill keeps its own amount.
 [[nodiscard]] std::optional<double> card_payment_amount(const Account& account, double balance);
 
+// The payment, rounded to cents, of a bill paying into `account`, worked out from its stored
+// `current_balance` (where a positive balance is what it owes) rather than a projected one; none
+// when the account has no computed payment. The month's interest is owed × rate / 12, multiplied
+// in that order: `card_payment_amount` groups it the other way, and the two can round a half cent
+// apart.
+[[nodiscard]] std::optional<double> card_payment_from_stored_balance(const Account& account);
+
 // Credits one bill's payment `amount` into the debt account `pay_to`, capped by what it owes;
 // the part that cannot be credited goes back to the paying account and out of the month's
 // `bills_applied`, `estimated_bill_ids` and `total_expenses`. `debited` says whether the bill

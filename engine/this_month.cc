@@ -20,22 +20,6 @@ double month_interest_factor(const Account& account) {
   return account.interest_rate ? 1.0 + *account.interest_rate / 12.0 : 1.0;
 }
 
-// A card payment worked out from the card's stored balance (a positive balance is what it owes),
-// for a month without a projection. The month's interest is owed × rate / 12, multiplied in that
-// order: the projection's own formula groups it the other way, and the two can round a half cent
-// apart.
-double payment_from_stored_balance(const Account& card, std::string_view mode) {
-  const double owed = std::max(card.current_balance, 0.0);
-  const double interest = owed * card.interest_rate.value_or(0.0) / 12.0;
-  double payment = interest;
-  if (mode == "minimum") {
-    payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
-  } else if (mode == "full") {
-    payment = owed;
-  }
-  return round_cents(payment);
-}
-
 // The value kept under `key`, or none.
 template <typename Map>
 std::optional<typename Map::mapped_type> value_at(const Map& map, const typename Map::key_type& key) {
@@ -100,8 +84,7 @@ std::optional<double> single_bill_amount(const MonthContext& c, const Bill& bill
                                          bool completed) {
   const double a = own.amount;
   const Account* target = c.account(bill.pay_to_account_id);
-  const std::optional<std::string_view> mode = target != nullptr ? card_payment_mode(*target) : std::nullopt;
-  const bool computed = mode.has_value();
+  const bool computed = target != nullptr && card_payment_mode(*target).has_value();
   const bool capped_debt = target != nullptr && is_debt_type(target->type) && !computed;
 
   double d = a;
@@ -124,7 +107,7 @@ std::optional<double> single_bill_amount(const MonthContext& c, const Bill& bill
     // No projection of a past month: a card payment is worked out from the stored balance,
     // which counts what the card owes as a positive number.
     if (computed) {
-      if (own.kind != BillAmount::Kind::FromSet) d = payment_from_stored_balance(*target, *mode);
+      if (own.kind != BillAmount::Kind::FromSet) d = card_payment_from_stored_balance(*target).value_or(a);
     } else if (target->current_balance > 0.0) {
       const double cap = round_cents(target->current_balance * month_interest_factor(*target));
       if (cap > 0.0 && cap < a) d = cap;

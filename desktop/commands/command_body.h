@@ -13,8 +13,10 @@
 #include <expected>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "db-loader/json_util.h"
 #include "db-loader/load_error.h"
@@ -53,6 +55,18 @@ template <typename Work>
   }  // the connection is closed before the answer goes out
   if (!result) return std::unexpected(body_error_to_command_error(ctx.entry.name, std::move(result.error())));
   return std::move(*result);
+}
+
+// A plan-editor result as a body's answer: its value, or its error behind the command's name.
+[[nodiscard]] inline BodyResult answered(WriteResult<Json>&& r) {
+  if (!r) return std::unexpected(std::move(r.error()));
+  return std::move(*r);
+}
+
+// Null once the plan-editor step (a removal, say) succeeded, else its error.
+[[nodiscard]] inline BodyResult removed(WriteResult<void>&& r) {
+  if (!r) return std::unexpected(std::move(r.error()));
+  return Json(nullptr);
 }
 
 // `db_command_result`, answered.

@@ -24,6 +24,10 @@ void set_update_check_command(CommandContext& ctx) {
 
 void skip_update_version_command(CommandContext& ctx) {
   const std::string& version = ctx.args.text(0);
+  if (!is_plausible_version(version)) {
+    respond_json(ctx.call.responder, std::unexpected(Json(std::string(kBadVersionText))));
+    return;
+  }
   auto saved = update_prefs(ctx.call.app, [&version](Prefs& p) { p.skipped_version = version; });
   if (!saved) {
     respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));

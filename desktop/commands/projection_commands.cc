@@ -19,20 +19,6 @@ namespace tr {
 
 namespace {
 
-// The member `key` of a request object when it is a JSON string; anything else counts as absent.
-const std::string* text_member(const Json& obj, const char* key) {
-  if (!obj.is_object()) return nullptr;
-  auto it = obj.find(key);
-  return it != obj.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-}
-
-// The member `key` of a request object when it is a JSON integer within the signed 64-bit range.
-std::optional<int64_t> i64_member(const Json& obj, const char* key) {
-  if (!obj.is_object()) return std::nullopt;
-  auto it = obj.find(key);
-  return it != obj.end() ? json_i64(*it) : std::nullopt;
-}
-
 // A month argument read as a date, or "{prefix}" and the date reader's message.
 std::expected<Date, CommandError> month_arg_date(const std::string& text, const char* prefix) {
   auto d = month_text_to_date(text);

@@ -1,20 +1,15 @@
 #include "desktop/shell/headless_door.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
+#include <cstdint>
+#include <map>
 #include <mutex>
-#include <optional>
-#include <thread>
+#include <vector>
 
 #include "desktop/assets/asset_table.h"
 #include "desktop/commands/call.h"
+#include "desktop/commands/request_json.h"
 #include "desktop/shell/bridge_key.h"
 #include "desktop/shell/startup_gate.h"
 
@@ -22,26 +17,10 @@ namespace tr {
 
 namespace {
 
-constexpr const char* kLoopback = "127.0.0.1";
+constexpr std::string_view kLoopback = "127.0.0.1";
 constexpr const char* kJsonType = "application/json";
-constexpr size_t kMaxBody = 64 * 1024 * 1024;
-
-// What became of one call: its answer, or why none will come.
-struct PendingCall {
-  std::optional<Answer> answer;
-  bool unanswered = false;  // the responder was released without answering
-  bool ran = false;         // the main thread has run the call
-  bool handled = false;     // the name was a command
-  bool dropped = false;     // the program ended before the call ran
-};
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+constexpr const char* kTextType = "text/plain; charset=utf-8";
+constexpr std::string_view kInvokePrefix = "/invoke/";
 
 // "127.0.0.1:PORT" or "localhost:PORT" (the host name in any case).
 bool is_own_host(std::string_view host, int port) {
@@ -67,23 +46,126 @@ std::string media_type(const std::string& content_type) {
   return out;
 }
 
-void refuse(httplib::Response& res, int status, const std::string& text) {
-  res.status = status;
-  res.set_content(text, "text/plain; charset=utf-8");
+// The path of a request target, without its query.
+std::string_view target_path(std::string_view target) { return target.substr(0, target.find('?')); }
+
+HttpResponse text_answer(int status, std::string text) { return HttpResponse{status, kTextType, std::move(text), {}}; }
+
+HttpResponse json_answer(int status, std::string json_text) {
+  return HttpResponse{status, kJsonType, std::move(json_text), {{"Cache-Control", "no-store"}}};
 }
 
-void answer_json(httplib::Response& res, int status, const std::string& json_text) {
-  res.status = status;
-  res.set_header("Cache-Control", "no-store");
-  res.set_content(json_text, kJsonType);
+HttpResponse json_text_answer(int status, const std::string& text) { return json_answer(status, dump_json(Json(text))); }
+
+// "1 MiB", "16 KiB" or "N bytes".
+std::string size_text(uint64_t bytes) {
+  constexpr uint64_t kMiB = 1024 * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
+
+HttpResponse over_limit_answer(std::string_view what, uint64_t limit) {
+  const bool header = what == "header";
+  return json_text_answer(header ? 431 : 413, std::string(header ? "The request header" : "The request body") +
+                                                  " is larger than the limit of " + size_text(limit) + ".");
+}
+
+// One command call waiting for its answer. Answered once: by the command; with "not found" or
+// "ended without an answer" once the main loop has run it without one; or with "closing" when the
+// program ends first.
+class PendingCall {
+ public:
+  PendingCall(HttpReply reply, std::string name) : reply_(std::move(reply)), name_(std::move(name)) {}
+
+  void give(HttpResponse response) {
+    HttpReply reply;
+    {
+      std::lock_guard lock(mutex_);
+      if (!reply_) return;
+      reply = std::move(reply_);
+      reply_ = nullptr;
+    }
+    reply(std::move(response));
+  }
+
+  // The command's own answer, or word that its responder was let go unanswered.
+  void answered(Answer answer) {
+    if (answer.kind != Answer::Kind::Unanswered) {
+      give(json_answer(answer.kind == Answer::Kind::Resolved ? 200 : 422, std::move(answer.body)));
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      unanswered_ = true;
+      if (!ran_) return;
+    }
+    give_default();
+  }
+
+  // The main loop has handed the call to the dispatcher; `handled` tells whether the name was a
+  // command.
+  void ran(bool handled) {
+    {
+      std::lock_guard lock(mutex_);
+      ran_ = true;
+      handled_ = handled;
+      if (handled && !unanswered_) return;  // the command answers, maybe later from a task
+    }
+    give_default();
+  }
+
+  void closing() { give(json_text_answer(503, "Tallyroost is closing.")); }
+
+ private:
+  void give_default() {
+    bool handled = false;
+    {
+      std::lock_guard lock(mutex_);
+      handled = handled_;
+    }
+    give(json_text_answer(handled ? 500 : 422,
+                          "Command " + name_ + (handled ? " ended without an answer" : " not found")));
+  }
+
+  std::mutex mutex_;
+  HttpReply reply_;
+  std::string name_;
+  bool ran_ = false;
+  bool handled_ = false;
+  bool unanswered_ = false;
+};
+
+// Tells the call that the program is closing when the main loop lets it go without running it.
+class RunMark {
+ public:
+  explicit RunMark(std::shared_ptr<PendingCall> pending) : pending_(std::move(pending)) {}
+  RunMark(RunMark&& other) noexcept : pending_(std::move(other.pending_)) {}
+  RunMark(const RunMark&) = delete;
+  RunMark& operator=(const RunMark&) = delete;
+  RunMark& operator=(RunMark&&) = delete;
+  ~RunMark() {
+    if (pending_) pending_->closing();
+  }
+
+  void ran(bool handled) {
+    auto pending = std::move(pending_);
+    pending_ = nullptr;
+    pending->ran(handled);
+  }
+
+ private:
+  std::shared_ptr<PendingCall> pending_;
+};
 
 }  // namespace
 
+// The calls waiting for an answer, so that stopping can answer them.
 struct HeadlessDoor::Shared {
   std::mutex mutex;
-  std::condition_variable changed;
   bool closing = false;
+  uint64_t next_id = 0;
+  std::map<uint64_t, std::weak_ptr<PendingCall>> calls;
 };
 
 std::string percent_encode(std::string_view text) {
@@ -101,6 +183,26 @@ std::string percent_encode(std::string_view text) {
   return out;
 }
 
+std::string percent_decode(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 std::expected<int, std::string> door_port_from_env(const char* value) {
   if (value == nullptr || *value == '\0') return 0;
   std::string_view text = value;
@@ -112,166 +214,90 @@ std::expected<int, std::string> door_port_from_env(const char* value) {
   return port;
 }
 
-HeadlessDoor::HeadlessDoor(App& app, MainLoop& loop, std::string key)
+HeadlessDoor::HeadlessDoor(App& app, MainLoop& loop, std::string key, ServerLimits limits)
     : app_(app),
       loop_(loop),
       key_(std::move(key)),
-      decoded_key_(httplib::detail::decode_url(key_, false)),
-      shared_(std::make_shared<Shared>()) {}
+      shared_(std::make_shared<Shared>()),
+      server_(limits,
+              HttpRoutes{
+                  .screen = [this](const HttpRequest& head) { return screen(head); },
+                  .too_large = [](const HttpRequest&, std::string_view what,
+                                  uint64_t limit) { return over_limit_answer(what, limit); },
+                  .serve = [this](HttpRequest request, HttpReply reply) { serve(std::move(request), std::move(reply)); },
+              }) {}
 
 HeadlessDoor::~HeadlessDoor() { stop(); }
 
 std::expected<int, std::string> HeadlessDoor::start(int port) {
-  server_ = std::make_unique<httplib::Server>();
-  httplib::Server& server = *server_;
-  // Only SO_REUSEADDR: a second program must never share the port with the first.
-  auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
-  server.set_socket_options([listening](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    *listening = sock;
-  });
-  // Idle browser connections are let go quickly, so the program can end promptly.
-  server.set_keep_alive_timeout(1);
-  server.set_payload_max_length(kMaxBody);
-
-  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_header_value_count("Host") != 1 || !is_own_host(req.get_header_value("Host"), port_)) {
-      refuse(res, 403, "Forbidden");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    size_t origins = req.get_header_value_count("Origin");
-    if (origins > 1 || (origins == 1 && !is_own_origin(req.get_header_value("Origin"), port_))) {
-      refuse(res, 403, "Forbidden");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (req.path.starts_with("/invoke/")) {
-      if (req.get_header_value_count("X-Tallyroost-Key") != 1 ||
-          !key_presented(req.get_header_value("X-Tallyroost-Key"))) {
-        refuse(res, 403, "Forbidden");
-        return httplib::Server::HandlerResponse::Handled;
-      }
-      if (req.method != "POST") {
-        refuse(res, 405, "Method Not Allowed");
-        return httplib::Server::HandlerResponse::Handled;
-      }
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  server.Post(R"(/invoke/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-    Payload payload = Json(nullptr);
-    const std::string type = media_type(req.get_header_value("Content-Type"));
-    if (type == kJsonType) {
-      if (!req.body.empty()) {
-        Json args = Json::parse(req.body, nullptr, false);
-        if (args.is_discarded()) {
-          refuse(res, 400, "The request body is not valid JSON.");
-          return;
-        }
-        payload = std::move(args);
-      }
-    } else if (req.has_header("Content-Type") || !req.body.empty()) {
-      payload = RawBytes{req.body};
-    }
-
-    const std::string name = req.matches[1];
-    auto shared = shared_;
-    auto pending = std::make_shared<PendingCall>();
-    Responder responder([shared, pending](Answer a) {
-      {
-        std::lock_guard lock(shared->mutex);
-        if (a.kind == Answer::Kind::Unanswered) {
-          pending->unanswered = true;
-        } else {
-          pending->answer = std::move(a);
-        }
-      }
-      shared->changed.notify_all();
-    });
-
-    // Marks the call as dropped when the loop ends before running it.
-    struct RunMark {
-      std::shared_ptr<Shared> shared;
-      std::shared_ptr<PendingCall> pending;
-      bool ran = false;
-      RunMark(std::shared_ptr<Shared> s, std::shared_ptr<PendingCall> p) : shared(std::move(s)), pending(std::move(p)) {}
-      RunMark(RunMark&& other) noexcept : shared(std::move(other.shared)), pending(std::move(other.pending)), ran(other.ran) {}
-      ~RunMark() {
-        if (ran || !shared) return;
-        {
-          std::lock_guard lock(shared->mutex);
-          pending->dropped = true;
-        }
-        shared->changed.notify_all();
-      }
-    };
-    loop_.post([call = Call{name, std::move(payload), std::move(responder), app_},
-                mark = RunMark(shared, pending)]() mutable {
-      bool handled = deliver_call(std::move(call));
-      mark.ran = true;
-      {
-        std::lock_guard lock(mark.shared->mutex);
-        mark.pending->ran = true;
-        mark.pending->handled = handled;
-      }
-      mark.shared->changed.notify_all();
-    });
-
-    std::unique_lock lock(shared->mutex);
-    shared->changed.wait(lock, [&] {
-      return pending->answer || pending->dropped || shared->closing || (pending->ran && (!pending->handled || pending->unanswered));
-    });
-    if (pending->answer) {
-      answer_json(res, pending->answer->kind == Answer::Kind::Resolved ? 200 : 422, pending->answer->body);
-    } else if (pending->ran && !pending->handled) {
-      answer_json(res, 422, dump_json(Json("Command " + name + " not found")));
-    } else if (pending->ran) {
-      answer_json(res, 500, dump_json(Json("Command " + name + " ended without an answer")));
-    } else {
-      answer_json(res, 503, dump_json(Json("Tallyroost is closing.")));
-    }
-  });
-
-  // The page itself. It reads the key from the address fragment, which the server never sees.
-  server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
-    auto asset = find_asset(req.path == "/" ? std::string_view("/index.html") : std::string_view(req.path));
-    if (!asset) {
-      refuse(res, 404, "Not Found");
-      return;
-    }
-    res.status = 200;
-    res.set_content(asset->bytes, std::string(asset->content_type));
-  });
-
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    refuse(res, 500, "Internal Server Error");
-  });
-
-  if (port == 0) {
-    port_ = server.bind_to_any_port(kLoopback);
-    if (port_ < 0) return std::unexpected(std::string("could not listen on 127.0.0.1: ") + std::strerror(errno));
-  } else {
-    if (!server.bind_to_port(kLoopback, port)) {
-      return std::unexpected("could not listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
-    }
-    port_ = port;
-  }
-  // The library listens with a queue of 5 connections; a page or a test that opens many at once
-  // would see some of them reset. Listening again only makes the queue longer.
-  if (*listening != INVALID_SOCKET) ::listen(*listening, SOMAXCONN);
-  serving_ = std::thread([&server] { server.listen_after_bind(); });
-  // A stop before the server runs would not reach it, so start only counts once it runs.
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Nobody can reach the door before the port is known, so `port_` is set before any request is
+  // screened against it.
+  auto bound = server_.start(port);
+  if (!bound) return std::unexpected(bound.error());
+  port_ = *bound;
   return port_;
 }
 
-bool HeadlessDoor::key_presented(const std::string& value) const {
-  // This HTTP library percent-decodes header values as it reads them, so a key that holds "%" and
-  // two hex digits arrives altered. Both forms are compared, each in constant time.
-  const bool as_sent = bridge_key_matches(value, key_);
-  const bool as_decoded = bridge_key_matches(value, decoded_key_);
-  return as_sent || as_decoded;
+std::optional<HttpResponse> HeadlessDoor::screen(const HttpRequest& head) const {
+  if (head.count("Host") != 1 || !is_own_host(head.value("Host"), port_)) return text_answer(403, "Forbidden");
+  const size_t origins = head.count("Origin");
+  if (origins > 1 || (origins == 1 && !is_own_origin(head.value("Origin"), port_))) {
+    return text_answer(403, "Forbidden");
+  }
+  const std::string path = percent_decode(target_path(head.target));
+  if (path.starts_with(kInvokePrefix)) {
+    if (head.count("X-Tallyroost-Key") != 1 || !bridge_key_matches(head.value("X-Tallyroost-Key"), key_)) {
+      return text_answer(403, "Forbidden");
+    }
+    if (head.method != "POST") return json_text_answer(405, "Method Not Allowed");
+    return std::nullopt;
+  }
+  if (head.method != "GET" && head.method != "HEAD") return text_answer(404, "Not Found");
+  // The page itself. It reads the key from the address fragment, which the server never sees.
+  auto asset = find_asset(path == "/" ? std::string_view("/index.html") : std::string_view(path));
+  if (!asset) return text_answer(404, "Not Found");
+  return HttpResponse{200, std::string(asset->content_type), std::move(asset->bytes), {}};
+}
+
+void HeadlessDoor::serve(HttpRequest request, HttpReply reply) {
+  Payload payload = Json(nullptr);
+  if (media_type(request.value("Content-Type")) == kJsonType) {
+    if (!request.body.empty()) {
+      auto args = parse_request_json(request.body);
+      if (!args) {
+        reply(json_text_answer(400, args.error() == RequestJsonError::TooDeep ? too_deep_text()
+                                                                               : "The request body is not valid JSON."));
+        return;
+      }
+      payload = std::move(*args);
+    }
+  } else if (request.count("Content-Type") > 0 || !request.body.empty()) {
+    payload = RawBytes{std::move(request.body)};
+  }
+
+  // Any name, however odd, goes to the dispatcher, which answers it as a command or as not found.
+  std::string name = percent_decode(target_path(request.target).substr(kInvokePrefix.size()));
+  auto pending = std::make_shared<PendingCall>(std::move(reply), name);
+  uint64_t id = 0;
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->closing) {
+      id = ++shared_->next_id;
+      shared_->calls.emplace(id, pending);
+    }
+  }
+  if (id == 0) {
+    pending->closing();
+    return;
+  }
+  // The call leaves the list of waiting calls once its responder has spoken.
+  Responder responder([pending, shared = shared_, id](Answer answer) {
+    pending->answered(std::move(answer));
+    std::lock_guard lock(shared->mutex);
+    shared->calls.erase(id);
+  });
+  loop_.post([call = Call{std::move(name), std::move(payload), std::move(responder), app_},
+              mark = RunMark(pending)]() mutable { mark.ran(deliver_call(std::move(call))); });
 }
 
 std::string HeadlessDoor::ready_line() const {
@@ -279,13 +305,17 @@ std::string HeadlessDoor::ready_line() const {
 }
 
 void HeadlessDoor::stop() {
+  std::vector<std::shared_ptr<PendingCall>> waiting;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->closing = true;
+    for (auto& [id, call] : shared_->calls) {
+      if (auto pending = call.lock()) waiting.push_back(std::move(pending));
+    }
+    shared_->calls.clear();
   }
-  shared_->changed.notify_all();
-  if (server_) server_->stop();
-  if (serving_.joinable()) serving_.join();
+  for (auto& pending : waiting) pending->closing();
+  server_.stop();
 }
 
 }  // namespace tr

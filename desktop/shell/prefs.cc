@@ -1,15 +1,20 @@
 #include "desktop/shell/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "db-writer/request.h"
+#include "desktop/platform/keep_aside.h"
 
 namespace tr {
 
@@ -29,6 +34,8 @@ std::string errno_text(int err) { return std::system_category().message(err); }
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
@@ -41,9 +48,36 @@ class FileDescriptor {
   int fd_;
 };
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+void report(const std::string& line) {
+  std::string text = "tallyroost: " + line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// Moves an oversized file out of the way, so the next save does not silently replace what may
+// still be worth a look.
+void keep_oversized_file_aside(const std::filesystem::path& path) {
+  const std::string what =
+      "the preferences file " + path.string() + " is larger than " + std::to_string(kMaxPrefsFileBytes) + " bytes";
+  auto aside = keep_aside(path, "too-large");
+  if (!aside) {
+    report(what + " and could not be kept aside (" + aside.error() + "); the defaults are used");
+    return;
+  }
+  report(what + "; it was kept as " + *aside + " and the defaults are used");
+}
+
+// The file's text, or none when it counts as no file. Never blocks on a FIFO or a device and
+// never reads more than the size limit.
+std::optional<std::string> read_prefs_file(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) {
+    report("the preferences file " + path.string() + " is not a regular file; the defaults are used");
+    return std::nullopt;
+  }
   std::string text;
   std::array<char, 4096> buf;
   while (true) {
@@ -54,6 +88,10 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
     }
     if (n == 0) return text;
     text.append(buf.data(), static_cast<size_t>(n));
+    if (text.size() > kMaxPrefsFileBytes) {
+      keep_oversized_file_aside(path);
+      return std::nullopt;
+    }
   }
 }
 
@@ -183,6 +221,29 @@ bool read_last_check(const Json& v, std::optional<LastCheck>& out) {
   return true;
 }
 
+// Makes the work file new, never through a link: a leftover of an interrupted save (or anything
+// else planted under that name) is removed first, and the file is created exclusively.
+std::expected<FileDescriptor, std::string> create_work_file(const std::filesystem::path& work) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  for (int attempt = 0;; ++attempt) {
+    FileDescriptor fd(::open(work.c_str(), kFlags, 0644));
+    if (fd.valid()) return fd;
+    int err = errno;
+    if (err != EEXIST || attempt == 1) return std::unexpected(errno_text(err));
+    if (::unlink(work.c_str()) != 0 && errno != ENOENT) return std::unexpected(errno_text(errno));
+  }
+}
+
+// Under the lock, so an oversized file is moved aside by one reader only and never after a save
+// of this process has already replaced it.
+Prefs load_unlocked(const App& app) {
+  auto path = prefs_path(app);
+  if (!path) return {};
+  auto text = read_prefs_file(*path);
+  if (!text) return {};
+  return parse_prefs_text(*text).value_or(Prefs{});
+}
+
 std::expected<void, std::string> save_unlocked(const App& app, const Prefs& prefs) {
   auto path = prefs_path(app);
   if (!path) return std::unexpected(std::move(path.error()));
@@ -192,13 +253,28 @@ std::expected<void, std::string> save_unlocked(const App& app, const Prefs& pref
   auto text = prefs_file_text(prefs);
   if (!text) return std::unexpected("prefs: " + text.error());
 
+  // Whatever else stands at the path is not ours to replace.
+  struct stat st;
+  if (::stat(path->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return std::unexpected("prefs save: " + path->string() + " is not a regular file");
+  }
+
   std::filesystem::path work = *path;
   work.replace_extension("json.tmp");
-  FileDescriptor fd(::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd.valid()) return std::unexpected("prefs write: " + errno_text(errno));
-  if (auto written = write_all(fd.get(), *text); !written) return std::unexpected("prefs write: " + written.error());
-  (void)::fsync(fd.get());  // a failed flush still leaves the rename to do its part
-  if (::rename(work.c_str(), path->c_str()) != 0) return std::unexpected("prefs save: " + errno_text(errno));
+  auto fd = create_work_file(work);
+  if (!fd) return std::unexpected("prefs write: " + fd.error());
+  std::string failure;
+  if (auto written = write_all(fd->get(), *text); !written) {
+    failure = "prefs write: " + written.error();
+  } else {
+    (void)::fsync(fd->get());  // a failed flush still leaves the rename to do its part
+    if (::rename(work.c_str(), path->c_str()) != 0) failure = "prefs save: " + errno_text(errno);
+  }
+  if (!failure.empty()) {
+    // The work file is ours (made exclusively above): a failed save leaves nothing behind.
+    ::unlink(work.c_str());
+    return std::unexpected(std::move(failure));
+  }
   return {};  // the work file's handle closes here, after the rename
 }
 
@@ -262,11 +338,8 @@ std::expected<std::string, std::string> prefs_file_text(const Prefs& prefs) {
 }
 
 Prefs load_prefs(const App& app) {
-  auto path = prefs_path(app);
-  if (!path) return {};
-  auto text = read_whole_file(*path);
-  if (!text) return {};
-  return parse_prefs_text(*text).value_or(Prefs{});
+  std::lock_guard lock(prefs_lock());
+  return load_unlocked(app);
 }
 
 std::expected<void, std::string> save_prefs(const App& app, const Prefs& prefs) {
@@ -276,7 +349,7 @@ std::expected<void, std::string> save_prefs(const App& app, const Prefs& prefs) 
 
 std::expected<Prefs, std::string> update_prefs(const App& app, const std::function<void(Prefs&)>& change) {
   std::lock_guard lock(prefs_lock());
-  Prefs prefs = load_prefs(app);
+  Prefs prefs = load_unlocked(app);
   change(prefs);
   if (auto saved = save_unlocked(app, prefs); !saved) return std::unexpected(std::move(saved.error()));
   return prefs;
@@ -293,6 +366,14 @@ Json app_prefs_json(const Prefs& prefs) {
               {"skipped_version", optional_text_json(prefs.skipped_version)},
               {"last_check", std::move(last_check)},
               {"current_version", kAppVersion}};
+}
+
+bool is_plausible_version(std::string_view text) {
+  if (text.empty() || text.size() > kMaxVersionTextBytes) return false;
+  return std::ranges::all_of(text, [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
+           c == '+' || c == ' ';
+  });
 }
 
 }  // namespace tr

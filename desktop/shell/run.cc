@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -25,6 +30,26 @@ bool env_is(const char* name, std::string_view value) {
   return v != nullptr && value == v;
 }
 
+// How long the event loop gets to end after SIGTERM or SIGINT. A wait that does not end (a stuck
+// file system, say) must not make the program deaf to the request: past this the process ends by
+// the signal itself, as a program without a handler would. SQLite's journal keeps the database
+// whole either way.
+constexpr auto kExitGrace = std::chrono::seconds(5);
+
+void end_if_still_running() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    std::thread([] {
+      std::this_thread::sleep_for(kExitGrace);
+      std::fflush(stdout);
+      std::fflush(stderr);
+      ::signal(SIGTERM, SIG_DFL);
+      ::raise(SIGTERM);
+      ::_exit(1);  // not reached
+    }).detach();
+  });
+}
+
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* v = std::getenv(name);
@@ -36,6 +61,10 @@ bool has_display() {
 }  // namespace
 
 int run() {
+  // A write past a file-size limit then fails with EFBIG and is answered like any failed write,
+  // instead of ending the program in the middle of a command.
+  ::signal(SIGXFSZ, SIG_IGN);
+
   auto key = make_bridge_key();
   if (!key) {
     std::fprintf(stderr, "tallyroost: could not make the bridge key: %s\n", key.error().c_str());
@@ -82,7 +111,10 @@ int run() {
     std::fprintf(stderr, "tallyroost: %s\n", started.error().c_str());
     return 1;
   }
-  if (!watch_termination_signals([&loop] { loop.request_exit(0); })) {
+  if (!watch_termination_signals([&loop] {
+        loop.request_exit(0);
+        end_if_still_running();
+      })) {
     std::fputs("tallyroost: could not watch for termination signals\n", stderr);
     return 1;
   }

@@ -4,6 +4,7 @@
 
 #include "desktop/commands/dispatch.h"
 #include "desktop/shell/instance_guard.h"
+#include "desktop/shell/instance_lock.h"
 #include "desktop/store/db_location.h"
 #include "desktop/store/startup_blocked.h"
 
@@ -36,7 +37,7 @@ void prepare_if_first(App& app) {
 }  // namespace
 
 void app_setup(App& app) {
-  if (find_other_copies().empty()) {
+  if (claim_single_instance(app)) {
     open_database_at_startup(app);
   } else {
     startup_blocked().exchange(1);
@@ -46,7 +47,7 @@ void app_setup(App& app) {
 Json startup_state_json() { return Json{{"blocked", startup_blocked().load() != 0}}; }
 
 Json retry_startup(App& app) {
-  if (startup_blocked().load() != 0 && find_other_copies().empty()) prepare_if_first(app);
+  if (startup_blocked().load() != 0 && claim_single_instance(app)) prepare_if_first(app);
   return startup_state_json();
 }
 

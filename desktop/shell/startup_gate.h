@@ -10,15 +10,15 @@
 
 namespace tr {
 
-// The setup hook: called once on the main thread before any command. With another copy running it
-// sets the start-up-blocked flag and leaves the database alone; otherwise it prepares the database
-// (problems go to standard error only).
+// The setup hook: called once on the main thread before any command. Unless this copy can claim
+// the single instance (`claim_single_instance`) it sets the start-up-blocked flag and leaves the
+// database alone; otherwise it prepares the database (problems go to standard error only).
 void app_setup(App& app);
 
 // {"blocked": <flag>}.
 [[nodiscard]] Json startup_state_json();
 
-// With the flag set and no other copy found: clears the flag and prepares the database. Only the
+// With the flag set and the single instance claimed: clears the flag and prepares the database. Only the
 // call whose exchange cleared the flag prepares; commands wait until it is done. Answers the state.
 [[nodiscard]] Json retry_startup(App& app);
 

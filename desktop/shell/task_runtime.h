@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -13,12 +14,18 @@
 
 namespace tr {
 
+// Writes "task failed: " and the failure's text (or "task failed") to standard error: a job that
+// throws is a programming error, and it must not go unseen.
+void report_task_failure(std::exception_ptr failure);
+
 // A fixed set of threads that run jobs in the order they were handed in. A job that throws is a
 // programming error: it is written to standard error and the thread goes on.
 class ThreadPool {
  public:
   using Job = JobQueue::Job;
 
+  // Throws std::system_error when a thread cannot be started; the threads started before it are
+  // then ended and joined first.
   explicit ThreadPool(size_t threads);
   // Lets running jobs finish, drops the ones not started, joins the threads.
   ~ThreadPool();
@@ -29,6 +36,7 @@ class ThreadPool {
 
  private:
   void work();
+  void stop();
 
   JobQueue jobs_;
   std::vector<std::thread> threads_;
@@ -44,7 +52,8 @@ class TaskRuntime {
   void spawn(ThreadPool::Job task) { workers_.post(std::move(task)); }
 
   // Runs `work` on the pool for blocking work, then hands its result to `then` on a worker thread;
-  // `then` gets none when `work` ended without a result (it threw).
+  // `then` gets none when `work` ended without a result (it threw, which is reported like any
+  // failed task).
   template <typename R>
   void spawn_blocking(std::move_only_function<R()> work, std::move_only_function<void(std::optional<R>)> then) {
     blocking_.post([this, work = std::move(work), then = std::move(then)]() mutable {
@@ -52,6 +61,7 @@ class TaskRuntime {
       try {
         result.emplace(work());
       } catch (...) {
+        report_task_failure(std::current_exception());
         result.reset();
       }
       spawn([then = std::move(then), result = std::move(result)]() mutable { then(std::move(result)); });

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <chrono>
+#include <iostream>
 
 #include "db-writer/request.h"
 #include "desktop/platform/http_get.h"
@@ -101,7 +102,10 @@ Json run_update_check(const App& app, bool manual, const std::function<Date()>& 
 
   // The file is read again under the lock, so a choice made while the request ran survives.
   LastCheck last{date_text(today()), outcome.result, outcome.version};
-  (void)update_prefs(app, [&last](Prefs& p) { p.last_check = last; });
+  if (auto saved = update_prefs(app, [&last](Prefs& p) { p.last_check = last; }); !saved) {
+    // The page still gets its answer; the lost record must not go unseen.
+    std::cerr << "tallyroost: could not record the update check: " << saved.error() << '\n' << std::flush;
+  }
 
   if (outcome.offer) return update_offer_json(*outcome.offer);
   return nullptr;

@@ -54,8 +54,9 @@ struct UpdateOutcome {
 // The check as the task runs it: unless `manual` or the stored `update_check` is true, nothing is
 // asked and nothing saved. Otherwise one GET of the site's "/version.php"; the outcome goes into
 // `last_check` (dated by `today` when the check ends) of the file as it is then, changing nothing
-// else in it. Answers the offer for "available", else null; never an error. A site that does not
-// answer within `time_limit` counts as "no_answer".
+// else in it (a failed save is written to standard error). Answers the offer for "available",
+// else null; never an error. A site that does not answer within `time_limit` counts as
+// "no_answer".
 [[nodiscard]] Json run_update_check(const App& app, bool manual, const std::function<Date()>& today = today_local,
                                     std::chrono::milliseconds time_limit = kUpdateCheckTimeLimit);
 

@@ -1,17 +1,23 @@
 #include "desktop/shell/window_bridge.h"
 
+#include "desktop/commands/request_json.h"
 #include "desktop/shell/bridge_key.h"
 
 namespace tr {
 
-std::string bridge_user_script(std::string_view key) {
-  return "Object.defineProperty(window, \"__TALLYROOST__\", {value: Object.freeze({key: " +
-         dump_json(Json(std::string(key))) + "}), writable: false, enumerable: false, configurable: false});";
+std::string bridge_user_script(std::string_view key, std::string_view notice) {
+  std::string fields = "key: " + dump_json(Json(std::string(key)));
+  if (!notice.empty()) fields += ", notice: " + dump_json(Json(std::string(notice)));
+  return "Object.defineProperty(window, \"__TALLYROOST__\", {value: Object.freeze({" + fields +
+         "}), writable: false, enumerable: false, configurable: false});";
 }
 
 std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view json_text, std::string_view key) {
-  Json message = Json::parse(json_text, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return std::unexpected(std::string("Forbidden"));
+  // The message object holds the arguments, one level above them.
+  auto parsed = parse_request_json(json_text, kMaxRequestDepth + 1);
+  if (!parsed && parsed.error() == RequestJsonError::TooDeep) return std::unexpected(too_deep_text());
+  if (!parsed || !parsed->is_object()) return std::unexpected(std::string("Forbidden"));
+  Json message = std::move(*parsed);
   auto presented = message.find("key");
   if (presented == message.end() || !presented->is_string() ||
       !bridge_key_matches(presented->get_ref<const std::string&>(), key)) {

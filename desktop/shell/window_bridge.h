@@ -19,8 +19,10 @@ namespace tr {
 inline constexpr std::string_view kBridgeHandlerName = "tallyroost";
 
 // The script that runs at document start, before the page's own script: it gives the page
-// `window.__TALLYROOST__`, a frozen object holding the key, which the page cannot replace.
-[[nodiscard]] std::string bridge_user_script(std::string_view key);
+// `window.__TALLYROOST__`, a frozen object holding the key, which the page cannot replace. With a
+// `notice`, the object also holds it as `notice`: a sentence the page may show the user once (the
+// window passes one when it has reloaded the page after the page's process ended).
+[[nodiscard]] std::string bridge_user_script(std::string_view key, std::string_view notice = {});
 
 // One command call as the page posts it.
 struct BridgeMessage {
@@ -30,7 +32,8 @@ struct BridgeMessage {
 
 // Reads a posted message, given as JSON text. Fails with the value to reject the call with:
 // "Forbidden" unless the message is an object whose `key` is the bridge key; otherwise a sentence
-// when `cmd` is not a text.
+// when `cmd` is not a text. Arguments nested deeper than `kMaxRequestDepth` are refused before the
+// key is even looked at, with the sentence of `too_deep_text`.
 [[nodiscard]] std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view json_text,
                                                                           std::string_view key);
 

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,10 @@ constexpr const char* kScheme = "tallyroost";
 constexpr std::string_view kPagePrefix = "tallyroost://app/";
 constexpr const char* kStartPage = "tallyroost://app/index.html";
 constexpr const char* kPageOnly[] = {"tallyroost://app/*", nullptr};
+// The plain page shown when the page's process ends twice within `kPageEndWindow`; it holds no key.
+constexpr const char* kErrorPage = "about:blank";
+constexpr auto kPageEndWindow = std::chrono::seconds(60);
+constexpr const char* kReloadNotice = "The page stopped unexpectedly and was loaded again.";
 
 constexpr const char* kWindowLabel = "main";
 constexpr const char* kWindowTitle = "Tallyroost";
@@ -115,7 +120,12 @@ void drop_pending_reply(gpointer data) { delete static_cast<PendingReply*>(data)
 struct Door {
   App& app;
   std::string key;
-  WebKitWebView* view = nullptr;  // owned by the window
+  WebKitWebView* view = nullptr;                // owned by the window
+  WebKitUserContentManager* bridge = nullptr;  // owned by the caller of run_window_door
+  // When the page's process last ended; a second end soon after shows the error page.
+  std::optional<std::chrono::steady_clock::time_point> page_ended;
+  bool notice_shown = true;   // the reloaded page has had its notice
+  bool showing_error = false;
 };
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -143,6 +153,63 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   });
   *handled = deliver_call(Call{parsed->command, Payload(std::move(parsed->args)), std::move(responder), door.app});
   return TRUE;
+}
+
+// Puts the bridge script in place for the next page load, with a notice for the page or without.
+void set_bridge_script(Door& door, std::string_view notice) {
+  webkit_user_content_manager_remove_all_scripts(door.bridge);
+  const std::string source = bridge_user_script(door.key, notice);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPageOnly, nullptr);
+  webkit_user_content_manager_add_script(door.bridge, script);
+  webkit_user_script_unref(script);
+}
+
+std::string page_end_cause(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "The page's process used more memory than it may.";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "The page's process was ended.";
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      break;
+  }
+  return "The page's process crashed.";
+}
+
+std::string page_error_html(const std::string& cause) {
+  return "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Tallyroost</title></head>"
+         "<body style=\"font: 16px/1.5 sans-serif; margin: 3em; max-width: 40em\">"
+         "<h1 style=\"font-size: 1.4em\">Tallyroost cannot show its page</h1><p>" +
+         cause +
+         "</p><p>It stopped twice within a minute, so it is not loaded again. What you saved is kept. Close "
+         "Tallyroost and start it again.</p></body></html>";
+}
+
+// The page's process ended. The page is loaded again, with the key and the bridge as at start, and
+// told so once; a second end soon after shows a plain error page instead of reloading in a loop.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  Door& door = *static_cast<Door*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  const std::string cause = page_end_cause(reason);
+  if (door.page_ended && now - *door.page_ended < kPageEndWindow) {
+    door.showing_error = true;
+    webkit_web_view_load_html(view, page_error_html(cause).c_str(), kErrorPage);
+    return;
+  }
+  door.page_ended = now;
+  set_bridge_script(door, kReloadNotice);
+  door.notice_shown = false;
+  webkit_web_view_load_uri(view, kStartPage);
+}
+
+// Once the reloaded page has loaded, later loads get no notice.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  Door& door = *static_cast<Door*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || door.notice_shown) return;
+  door.notice_shown = true;
+  set_bridge_script(door, {});
 }
 
 // Serves the embedded page; every other path of the origin, and any other origin, is 404.
@@ -174,7 +241,9 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
 
 // The window shows the program's page and nothing else: links, dropped files and new windows that
 // would lead elsewhere are not followed.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  const Door& door = *static_cast<const Door*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -182,7 +251,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (!is_own_page(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const bool error_page = door.showing_error && uri != nullptr && std::string_view(uri) == kErrorPage;
+    if (!is_own_page(uri) && !error_page) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -230,12 +301,8 @@ std::expected<GObjectPtr<WebKitWebContext>, std::string> make_web_context(const 
 // The bridge: the key injected into the program's page only, and the handler with reply.
 GObjectPtr<WebKitUserContentManager> make_bridge(Door& door) {
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  const std::string source = bridge_user_script(door.key);
-  WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPageOnly, nullptr);
-  webkit_user_content_manager_add_script(content.get(), script);
-  webkit_user_script_unref(script);
+  door.bridge = content.get();
+  set_bridge_script(door, {});
   const std::string signal = "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
   g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(on_script_message), &door);
   const std::string handler(kBridgeHandlerName);
@@ -251,7 +318,7 @@ std::expected<int, std::string> run_window_door(App& app, const std::string& key
   auto context = make_web_context(app);
   if (!context) return std::unexpected(context.error());
 
-  Door door{app, key};
+  Door door{.app = app, .key = key, .view = nullptr, .bridge = nullptr, .page_ended = std::nullopt};
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   // Shared with the exit handler, which worker threads may still call while the program ends.
   auto exit = std::make_shared<ExitRequest>(loop);
@@ -260,7 +327,9 @@ std::expected<int, std::string> run_window_door(App& app, const std::string& key
   GObjectPtr<WebKitUserContentManager> bridge = make_bridge(door);
   door.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context->get(),
                                             "user-content-manager", bridge.get(), nullptr));
-  g_signal_connect(door.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(door.view, "decide-policy", G_CALLBACK(on_decide_policy), &door);
+  g_signal_connect(door.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &door);
+  g_signal_connect(door.view, "load-changed", G_CALLBACK(on_load_changed), &door);
   gtk_widget_set_size_request(GTK_WIDGET(door.view), kMinimumWidth, kMinimumHeight);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

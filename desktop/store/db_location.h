@@ -17,7 +17,9 @@ inline constexpr const char* kStartupBlockedText = "Tallyroost is already open i
 [[nodiscard]] std::expected<std::string, std::string> resolve_db_path(const App& app);
 
 // Opens (and so migrates) or creates the database once at start-up. Never fails:
-// problems become lines on standard error.
+// problems become lines on standard error. First removes the work files of safety copies that an
+// ended earlier run left beside the database; an empty database file is kept aside (renamed to
+// "<path>.empty.XXXXXX", with a line on standard error) and a new database created in its place.
 void open_database_at_startup(const App& app);
 
 }  // namespace tr

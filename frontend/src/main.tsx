@@ -1,3 +1,5 @@
+// The theme module comes first: it puts the stored theme on the document before anything is drawn.
+import "./store/theme";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { StartupPlaceholder } from "./StartupPlaceholder";

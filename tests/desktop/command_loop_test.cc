@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -77,6 +84,54 @@ TEST(TaskRuntime, BlockingWorkHandsItsResultToAWorker) {
   runtime.spawn_blocking<bool>([]() -> bool { throw std::runtime_error("lost"); },
                                [&](std::optional<bool> r) { failed.set_value(r); });
   EXPECT_EQ(failed.get_future().get(), std::nullopt);
+}
+
+TEST(TaskRuntime, BlockingWorkThatThrowsIsReported) {
+  TaskRuntime runtime;
+  struct Case {
+    const char* name;
+    std::function<bool()> work;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"standard exception", []() -> bool { throw std::runtime_error("lost"); }, "task failed: lost\n"},
+      {"anything else", []() -> bool { throw 7; }, "task failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    std::promise<std::optional<bool>> failed;
+    runtime.spawn_blocking<bool>([&c] { return c.work(); }, [&](std::optional<bool> r) { failed.set_value(r); });
+    EXPECT_EQ(failed.get_future().get(), std::nullopt);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+  }
+}
+
+TEST(ThreadPool, AThreadThatCannotStartEndsTheOthersFirst) {
+  // In a child process whose address space has room for about one more thread stack: the pool's
+  // constructor fails half-way and must end the threads it already started instead of aborting.
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    size_t vm_kib = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmSize:")) vm_kib = std::stoul(line.substr(7));
+    }
+    rlimit limit{(vm_kib + 12 * 1024) * 1024, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    try {
+      ThreadPool pool(64);
+    } catch (const std::system_error&) {
+      ::_exit(0);
+    }
+    ::_exit(2);  // every thread started: the limit did not bite
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the address-space limit did not stop a thread here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(TaskRuntime, LongBlockingWorkDoesNotHoldTheWorkers) {

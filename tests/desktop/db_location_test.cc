@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db-writer/schema.h"
 #include "desktop/store/db_location.h"
@@ -16,6 +20,7 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
 
 // Sets or clears an environment variable for one test and puts the old value back.
 class EnvVar {
@@ -145,6 +150,50 @@ TEST(OpenDatabaseAtStartup, ProblemsBecomeLines) {
   }
   EXPECT_EQ(test::query_int(stuck, "PRAGMA user_version"), 7);
   EXPECT_FALSE(fs::exists(dir.file("any.db")));
+}
+
+TEST(OpenDatabaseAtStartup, AnEmptyFileIsKeptAsideAndReplacedByANewDatabase) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  { std::ofstream touch(path); }
+  EnvVar env("TALLYROOST_DB", path);
+  std::string lines = startup_lines(TestApp(std::unexpected("unused")));
+
+  EXPECT_EQ(test::query_int(path, "PRAGMA user_version"), 8);
+  EXPECT_EQ(test::query_int(path, "SELECT count(*) FROM scenarios"), 1);
+  auto files = files_in(dir.path());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0], "plan.db");
+  EXPECT_TRUE(files[1].starts_with("plan.db.empty.")) << files[1];
+  EXPECT_EQ(fs::file_size(dir.path() / files[1]), 0u);
+  EXPECT_EQ(lines, "the database file " + path + " was empty; it was kept as " + dir.file(files[1]) +
+                       " and a new database is created\n");
+}
+
+TEST(OpenDatabaseAtStartup, LeftoversOfAnInterruptedSafetyCopyAreRemoved) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  {
+    auto c = DbConnection::open(path, DbConnection::kReadWriteCreate);
+    ASSERT_TRUE(c && c->execute_batch(fresh_db_batch_sql()));
+  }
+  for (const char* name : {"plan.db.pre-migration.bak.Qx81aZ", "plan.db.pre-migration.bak.Qx81aZ-journal"}) {
+    std::ofstream(dir.path() / name) << "torn";
+  }
+  std::ofstream(dir.path() / "notes.txt") << "mine";
+  EnvVar env("TALLYROOST_DB", path);
+  EXPECT_EQ(startup_lines(TestApp(std::unexpected("unused"))), "");
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"notes.txt", "plan.db", "plan.db.pre-migration.bak"}));
+}
+
+TEST(OpenDatabaseAtStartup, AFifoAtTheDatabasePathIsReportedWithoutWaiting) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EnvVar env("TALLYROOST_DB", path);
+  EXPECT_EQ(startup_lines(TestApp(std::unexpected("unused"))),
+            "startup migration failed (will retry on first write): sqlite: not a regular file: " + path + "\n");
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"plan.db"});
 }
 
 }  // namespace

@@ -172,8 +172,10 @@ TEST_F(DispatchTest, BytesPayloadIsRefusedWhereAnArgumentIsRead) {
   EXPECT_EQ(answer_json(a), invalid_args("sandboxId", "list_switches",
                                          "command list_switches expected a value for key sandboxId but the IPC call "
                                          "used a bytes payload"));
-  a = invoke("list_accounts", RawBytes{"anything"});
-  EXPECT_EQ(answer_json(a)["detail"], "list_accounts: not available in this build");
+  // A command that reads no argument takes any payload and goes on to its body.
+  auto answers = run(CommandEntry{"unbuilt_cmd", {}, DbAccess::ReadOnly, not_available_body}, RawBytes{"anything"});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answer_json(answers[0])["detail"], "unbuilt_cmd: not available in this build");
 }
 
 TEST_F(DispatchTest, BlockedStartUpRefusesEveryDatabaseCommandAfterItsArguments) {
@@ -190,10 +192,11 @@ TEST_F(DispatchTest, BlockedStartUpRefusesEveryDatabaseCommandAfterItsArguments)
 }
 
 TEST_F(DispatchTest, CommandsNotBuiltYetSaySo) {
-  for (std::string_view name : {"list_accounts", "get_settings"}) {
-    Answer a = invoke(name, Json());
-    EXPECT_EQ(a.kind, Answer::Kind::Rejected);
-    EXPECT_EQ(answer_json(a), (Json{{"code", "error"}, {"detail", std::string(name) + ": not available in this build"}}));
+  for (DbAccess access : {DbAccess::ReadOnly, DbAccess::ReadWrite, DbAccess::None}) {
+    auto answers = run(CommandEntry{"unbuilt_cmd", {}, access, not_available_body});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].kind, Answer::Kind::Rejected);
+    EXPECT_EQ(answer_json(answers[0]), (Json{{"code", "error"}, {"detail", "unbuilt_cmd: not available in this build"}}));
   }
 }
 

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <iostream>
+#include <vector>
 #include <future>
 #include <thread>
 
 #include "desktop/app.h"
 #include "desktop/shell/main_loop.h"
+#include "tests/desktop/raw_connection.h"
 
 namespace tr {
 namespace {
@@ -22,7 +26,7 @@ struct Door {
   HeadlessDoor door;
   int port;
 
-  explicit Door(std::string key) : door(app, loop, std::move(key)) {
+  explicit Door(std::string key, ServerLimits limits = {}) : door(app, loop, std::move(key), limits) {
     auto started = door.start(0);
     if (!started) throw std::runtime_error(started.error());
     port = *started;
@@ -72,6 +76,77 @@ TEST(HeadlessDoor, CallsLeftWhenTheProgramEndsAreAnsweredAsClosing) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 503);
   EXPECT_EQ(res->body, R"("Tallyroost is closing.")");
+}
+
+TEST(HeadlessDoor, CutsOffRequestsThatDoNotArriveWholeInTime) {
+  const std::string key = "HelloWorldHelloWorld";
+  ServerLimits limits;
+  limits.request_deadline = 500ms;
+  Door d(key, limits);
+  std::thread loop([&] { d.loop.run(); });
+  test::RawConnection idle(d.port);
+  test::RawConnection slow(d.port);
+  std::atomic<bool> stop = false;
+  std::thread sender([&] {
+    // One byte every 100 ms: each byte comes well within any per-read time-out.
+    const std::string request = "POST /invoke/startup_state HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(200, 'x');
+    for (char c : request) {
+      if (stop || !slow.send(std::string_view(&c, 1))) break;
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(slow.closed_within(10s));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  std::cout << "slow sender cut off after " << took.count() << " ms (deadline 500 ms)\n";
+  EXPECT_TRUE(idle.closed_within(10s));
+  stop = true;
+  sender.join();
+  // Callers that send at once are still answered.
+  auto res = d.call("startup_state", key);
+  d.loop.request_exit(0);
+  loop.join();
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+TEST(HeadlessDoor, TheConnectionWaitingLongestMakesRoomForANewOne) {
+  const std::string key = "HelloWorldHelloWorld";
+  ServerLimits limits;
+  limits.max_waiting = 4;
+  Door d(key, limits);
+  std::thread loop([&] { d.loop.run(); });
+  std::vector<std::unique_ptr<test::RawConnection>> idle;
+  for (int i = 0; i < 10; ++i) {
+    idle.push_back(std::make_unique<test::RawConnection>(d.port));
+    // Each is accepted before the next, so the line keeps their order.
+    std::this_thread::sleep_for(20ms);
+  }
+  auto res = d.call("startup_state", key);
+  d.loop.request_exit(0);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(idle[i]->closed_within(5s)) << i;
+  loop.join();
+}
+
+TEST(HeadlessDoor, StartNeverWaitsOnAServerThatStoppedOrStops) {
+  App app;
+  MainLoop loop;
+  {
+    HeadlessDoor door(app, loop, "HelloWorldHelloWorld");
+    door.stop();
+    auto started = door.start(0);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), "the server was stopped before it started");
+  }
+  // A stop racing the start: both return, whichever comes first.
+  for (int i = 0; i < 50; ++i) {
+    HeadlessDoor door(app, loop, "HelloWorldHelloWorld");
+    std::thread stopper([&] { door.stop(); });
+    (void)door.start(0);
+    stopper.join();
+  }
 }
 
 }  // namespace

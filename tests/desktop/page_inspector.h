@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "db-loader/json_util.h"
+#include "tests/desktop/raw_connection.h"
 
 namespace tr::test {
 
@@ -122,14 +123,8 @@ class PageInspector {
 
  private:
   void open_socket(int port, const std::string& path) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      throw std::runtime_error("could not connect to the inspector");
-    }
+    fd_ = connect_loopback(port);
+    if (fd_ < 0) throw std::runtime_error("could not connect to the inspector");
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                 "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";

@@ -1,8 +1,13 @@
 #include "desktop/shell/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <future>
 
 #include <fstream>
 #include <sstream>
@@ -268,6 +273,138 @@ TEST(PrefsFile, ConcurrentChangesAreNeverLost) {
   checks.join();
   const std::string last = std::to_string(kRounds - 1);
   EXPECT_EQ(load_prefs(app), (Prefs{{}, last, LastCheck{"2026-03-01", "newest", last}}));
+  EXPECT_FALSE(fs::exists(dir.path() / "app-prefs.json.tmp"));
+}
+
+TEST(SkipUpdateVersion, StoresOnlyAPlausibleVersionText) {
+  struct Case {
+    const char* name;
+    std::string version;
+    bool stored;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "1.4.0", true},
+      {"leading space, kept as sent", " 1.4.0", true},
+      {"pre-release and build", "2.0.0-beta.1+build7", true},
+      {"longest", std::string(64, '9'), true},
+      {"empty", "", false},
+      {"one byte too long", std::string(65, '9'), false},
+      {"a hundred megabytes", std::string(100u << 20, '1'), false},
+      {"line break", "1.4.0\n", false},
+      {"nul byte", std::string("1.4\0", 4), false},
+      {"quote", "1.4.0\"", false},
+      {"non-ASCII", "1.4.0\xC2\xA0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    DataDirApp app(dir.path());
+    ASSERT_TRUE(save_prefs(app, Prefs{true, "1.0.0", {}}).has_value());
+    const std::string before = read_file(dir.path() / "app-prefs.json");
+    Answer a = call(app, "skip_update_version", Json{{"version", c.version}});
+    if (c.stored) {
+      EXPECT_EQ(a.kind, Answer::Kind::Resolved);
+      EXPECT_EQ(load_prefs(app), (Prefs{true, c.version, {}}));
+    } else {
+      EXPECT_EQ(a.kind, Answer::Kind::Rejected);
+      EXPECT_EQ(answer_json(a), Json(std::string(kBadVersionText)));
+      EXPECT_EQ(read_file(dir.path() / "app-prefs.json"), before);
+    }
+  }
+}
+
+TEST(PrefsFile, AnOversizedFileIsKeptAsideAndReadsAsDefaults) {
+  TempDir dir;
+  DataDirApp app(dir.path());
+  const std::string big = R"({"update_check": true, "skipped_version": ")" + std::string(kMaxPrefsFileBytes, '1') + "\"}";
+  write_file(dir.path() / "app-prefs.json", big);
+
+  testing::internal::CaptureStderr();
+  Prefs loaded = load_prefs(app);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded, Prefs{});
+  EXPECT_NE(err.find("app-prefs.json is larger than 65536 bytes"), std::string::npos) << err;
+
+  // Kept byte for byte under a new name; the next save writes a new file beside it.
+  EXPECT_FALSE(fs::exists(dir.path() / "app-prefs.json"));
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(dir.path())) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(aside[0].filename().string().starts_with("app-prefs.json.too-large.")) << aside[0];
+  EXPECT_EQ(read_file(aside[0]), big);
+  EXPECT_NE(err.find(aside[0].string()), std::string::npos) << err;
+
+  ASSERT_EQ(call(app, "set_update_check", Json{{"enabled", false}}).kind, Answer::Kind::Resolved);
+  EXPECT_EQ(load_prefs(app), (Prefs{false, {}, {}}));
+  EXPECT_EQ(read_file(aside[0]), big);
+}
+
+TEST(PrefsFile, ASaveNeverWritesThroughALinkAtTheWorkFile) {
+  TempDir dir;
+  DataDirApp app(dir.path() / "com.tallyroost");
+  fs::create_directories(dir.path() / "com.tallyroost");
+  const fs::path target = dir.path() / "elsewhere.txt";
+  write_file(target, "not yours");
+  fs::create_symlink(target, dir.path() / "com.tallyroost" / "app-prefs.json.tmp");
+
+  ASSERT_EQ(call(app, "set_update_check", Json{{"enabled", true}}).kind, Answer::Kind::Resolved);
+  EXPECT_EQ(read_file(target), "not yours");
+  EXPECT_EQ(load_prefs(app), (Prefs{true, {}, {}}));
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "com.tallyroost" / "app-prefs.json"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "com.tallyroost" / "app-prefs.json.tmp")));
+}
+
+TEST(PrefsFile, AFailedWriteRemovesItsWorkFileAndKeepsTheOldFile) {
+  TempDir dir;
+  DataDirApp app(dir.path());
+  ASSERT_TRUE(save_prefs(app, Prefs{false, "1.4.0", {}}).has_value());
+  const std::string before = read_file(dir.path() / "app-prefs.json");
+
+  // A file-size limit below the record's size: the write fails with EFBIG instead of a signal.
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_action);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small{16, old_limit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  auto saved = save_prefs(app, Prefs{true, "1.4.0", {}});
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_TRUE(saved.error().starts_with("prefs write: ")) << saved.error();
+  EXPECT_FALSE(fs::exists(dir.path() / "app-prefs.json.tmp"));
+  EXPECT_EQ(read_file(dir.path() / "app-prefs.json"), before);
+  ASSERT_TRUE(save_prefs(app, Prefs{true, "1.4.0", {}}).has_value());
+  EXPECT_EQ(load_prefs(app), (Prefs{true, "1.4.0", {}}));
+}
+
+TEST(PrefsFile, AFifoAtThePathNeitherHangsNorIsReplaced) {
+  TempDir dir;
+  DataDirApp app(dir.path());
+  const fs::path path = dir.path() / "app-prefs.json";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+
+  testing::internal::CaptureStderr();
+  auto answer = std::async(std::launch::async, [&] { return call(app, "get_app_prefs", Json::object()); });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Lets a reader stuck in open() go on, so the test fails instead of hanging.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    answer.wait();
+    if (fd >= 0) ::close(fd);
+    testing::internal::GetCapturedStderr();
+    FAIL() << "reading the preferences blocked on a FIFO";
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer.get().body,
+            R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":null})");
+  EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
+
+  Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+  EXPECT_EQ(a.kind, Answer::Kind::Rejected);
+  EXPECT_EQ(answer_json(a), Json("prefs save: " + path.string() + " is not a regular file"));
+  EXPECT_TRUE(fs::is_fifo(path));
   EXPECT_FALSE(fs::exists(dir.path() / "app-prefs.json.tmp"));
 }
 

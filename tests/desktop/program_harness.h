@@ -217,13 +217,27 @@ struct DoorAnswer {
 };
 
 // The real program, headless, with its own data folder. Its ready line gives the port and key.
+// `launcher`, when given, starts it: the program's path is added as the launcher's last argument
+// (a wrapper that sets a limit or waits for a signal to go, then runs it). Without `wait_ready`
+// the caller reads the ready line later with `wait_ready()`.
 class Program {
  public:
-  explicit Program(std::map<std::string, std::string> env = {}) {
+  explicit Program(std::map<std::string, std::string> env = {}, const std::vector<std::string>& launcher = {},
+                   bool wait_ready_line = true) {
     env.emplace("XDG_DATA_HOME", data_.path().string());
     env.emplace("TALLYROOST_HEADLESS", "1");
     env.emplace("TALLYROOST_DB", "");
-    child_.emplace(TR_PROGRAM_PATH, std::vector<std::string>{}, env);
+    if (launcher.empty()) {
+      child_.emplace(TR_PROGRAM_PATH, std::vector<std::string>{}, env);
+    } else {
+      std::vector<std::string> args(launcher.begin() + 1, launcher.end());
+      args.push_back(TR_PROGRAM_PATH);
+      child_.emplace(launcher.front(), args, env);
+    }
+    if (wait_ready_line) wait_ready();
+  }
+
+  void wait_ready() {
     auto line = child_->read_line();
     if (!line) throw std::runtime_error("the program printed no ready line");
     ready_line_ = *line;

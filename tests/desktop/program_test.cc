@@ -115,7 +115,7 @@ TEST(Program, AnswersUnknownNamesAndBadArgumentsWithTheirTexts) {
       {"delete_bill", R"({"billId":5})", "text/plain", 422,
        R"("invalid args `billId` for command `delete_bill`: command delete_bill expected a value for key billId but the IPC call used a bytes payload")"},
       {"startup_state", "not json at all", "text/plain", 200, kUnblocked},
-      {"startup_state", "{", "application/json", 400, "The request body is not valid JSON."},
+      {"startup_state", "{", "application/json", 400, R"("The request body is not valid JSON.")"},
   };
   for (const Case& c : cases) {
     DoorAnswer a = p.post("/invoke/" + c.name, c.body, c.content_type, {{"X-Tallyroost-Key", p.key()}});

@@ -10,6 +10,7 @@
 
 #include "desktop/store/startup_blocked.h"
 #include "tests/desktop/program_harness.h"
+#include "tests/support/data_dir_app.h"
 #include "tests/support/fixture_db.h"
 
 namespace tr {
@@ -29,7 +30,8 @@ class StartupGate : public ::testing::Test {
 
   test::TempDir dir_;
   std::filesystem::path db_ = dir_.path() / "tallyroost.db";
-  App app_;
+  // Its own data folder, so the instance lock of this test is its own.
+  test::DataDirApp app_{dir_.path() / "com.tallyroost"};
 };
 
 TEST_F(StartupGate, SetupPreparesTheDatabaseOnlyWithoutAnotherCopy) {

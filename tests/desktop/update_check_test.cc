@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -245,6 +246,18 @@ TEST_F(UpdateCheckTest, ManualCheckRunsEvenWhenTheUserSaidNo) {
   store(Prefs{false, "1.4.0", {}});
   EXPECT_EQ(run_update_check(app_, true, fixed_today), Json(nullptr));
   EXPECT_EQ(stored(), (Prefs{false, "1.4.0", LastCheck{"2026-03-14", "newest", "1.3.8"}}));
+}
+
+TEST_F(UpdateCheckTest, AFailedSaveOfTheOutcomeIsReported) {
+  UpdateService service(answer_with(200, R"({"version": "1.4.0"})"));
+  // The data folder is a file: the check still answers, and the lost record is reported.
+  fs::create_directories(dir_.path());
+  std::ofstream(dir_.path() / "com.tallyroost") << "not a folder";
+  testing::internal::CaptureStderr();
+  Json answer = run_update_check(app_, true, fixed_today);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, (Json{{"highlights", Json::array()}, {"version", "1.4.0"}}));
+  EXPECT_NE(err.find("tallyroost: could not record the update check: prefs dir: "), std::string::npos) << err;
 }
 
 TEST_F(UpdateCheckTest, RecordsEachOutcome) {

@@ -1,6 +1,8 @@
 // The messages between the page and the window: what a posted call must hold, and the replies.
 #include "desktop/shell/window_bridge.h"
 
+#include "desktop/commands/request_json.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +48,59 @@ TEST(WindowBridge, ReadsTheCommandAndItsArgumentsOnlyWithTheKey) {
       EXPECT_EQ(read->args, c.args) << c.message;
     }
   }
+}
+
+TEST(WindowBridge, RefusesArgumentsNestedPastTheLimitBeforeReadingThem) {
+  const std::string head = R"({"key":)" + Json(kKey).dump() + R"(,"cmd":"project","args":)";
+  auto arrays = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto objects = [](size_t depth) {
+    std::string s;
+    for (size_t i = 1; i < depth; ++i) s += R"({"a":)";
+    return s + "{}" + std::string(depth - 1, '}');
+  };
+  struct Case {
+    std::string what, args;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"arrays at the limit", arrays(kMaxRequestDepth), false},
+      {"arrays past the limit", arrays(kMaxRequestDepth + 1), true},
+      {"objects at the limit", objects(kMaxRequestDepth), false},
+      {"objects past the limit", objects(kMaxRequestDepth + 1), true},
+      {"inside an argument at the limit", R"({"req":)" + arrays(kMaxRequestDepth - 1) + "}", false},
+      {"inside an argument past the limit", R"({"req":)" + arrays(kMaxRequestDepth) + "}", true},
+      {"130,000 arrays deep", arrays(130'000), true},
+      {"58,000 objects deep", objects(58'000), true},
+  };
+  for (const Case& c : cases) {
+    auto read = read_bridge_message(head + c.args + "}", kKey);
+    if (c.refused) {
+      ASSERT_FALSE(read) << c.what;
+      EXPECT_EQ(read.error(), "The request is nested deeper than 256 levels.") << c.what;
+    } else {
+      ASSERT_TRUE(read) << c.what << ": " << read.error();
+      EXPECT_EQ(read->command, "project") << c.what;
+    }
+  }
+}
+
+TEST(RequestJson, CountsNestingOutsideTextsOnly) {
+  struct Case {
+    std::string text;
+    size_t depth;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"5", 0},
+      {"{}", 1},
+      {R"({"a":[1,{"b":[]}]})", 4},
+      {R"(["[[[[", "\"[[[", {"k]}": 1}])", 2},
+      {"]]]][[", 2},
+      {"[[[[[[[[[[", 10},
+  };
+  for (const Case& c : cases) EXPECT_EQ(json_nesting_depth(c.text, 100), c.depth) << c.text;
+  // Counting stops once past the limit.
+  EXPECT_EQ(json_nesting_depth(std::string(1000, '['), 5), 6u);
 }
 
 TEST(WindowBridge, RepliesWithTheAnswerUnchangedAndNamesCallsLeftUnanswered) {

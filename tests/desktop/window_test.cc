@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -72,6 +74,23 @@ struct Size {
 
 std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << " x " << s.height; }
 
+// True when `pid` is `ancestor` or one of its descendants.
+bool descends_from(pid_t pid, pid_t ancestor) {
+  for (int hops = 0; pid > 1 && hops < 64; ++hops) {
+    if (pid == ancestor) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(all.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    pid = parent;
+  }
+  return false;
+}
+
 // The program in its window, with its data under `data_home`, which may outlive it.
 class WindowProgram {
  public:
@@ -131,6 +150,40 @@ class WindowProgram {
   PageInspector& page() {
     if (!page_) page_.emplace(inspector_port_);
     return *page_;
+  }
+
+  // A new inspector connection, for a page that was loaded again in a new process.
+  PageInspector& reconnect_page() {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+      page_.reset();
+      try {
+        page_.emplace(inspector_port_);
+        // The old page's connection may still be listed for a moment; this one must answer.
+        page_->evaluate("0", 5s);
+        return *page_;
+      } catch (const std::exception&) {
+        if (std::chrono::steady_clock::now() > until) throw;
+        std::this_thread::sleep_for(200ms);
+      }
+    }
+  }
+
+  // Ends the web view's page processes (those started for this program) as a crash would; gives
+  // how many were ended.
+  int kill_page_processes() {
+    int killed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream comm(entry.path() / "comm");
+      std::string command;
+      std::getline(comm, command);
+      if (!command.starts_with("WebKitWebProces")) continue;
+      const pid_t pid = std::stoi(name);
+      if (descends_from(pid, child_->pid()) && ::kill(pid, SIGKILL) == 0) ++killed;
+    }
+    return killed;
   }
 
   // The start-up state that the page shows once its first `startup_state` has been answered.
@@ -296,6 +349,38 @@ TEST_F(Window, KeepsLocalStorageWhenClosedAndStartedAgain) {
     ::kill(again.process().pid(), SIGTERM);
     EXPECT_TRUE(exited_with_zero(again.process())) << how;
   }
+}
+
+TEST_F(Window, ReloadsThePageOnceWhenItsProcessEndsAndShowsTheCauseTheSecondTime) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  EXPECT_EQ(p.page().evaluate("window.__TALLYROOST__.notice === undefined"), Json(true));
+
+  ASSERT_GE(p.kill_page_processes(), 1);
+  // The page comes back with its key and bridge, and is told once that it was loaded again.
+  EXPECT_EQ(p.reconnect_page().wait_for("window.__TALLYROOST__ ? window.__TALLYROOST__.notice : null",
+                                        [](const Json& v) { return v.is_string(); }, 30s),
+            Json("The page stopped unexpectedly and was loaded again."));
+  EXPECT_EQ(p.shown_startup_state(), kUnblocked);
+  Json settled = p.page().settle(
+      "window.webkit.messageHandlers.tallyroost.postMessage({key: window.__TALLYROOST__.key, cmd: 'startup_state', "
+      "args: {}})");
+  EXPECT_EQ(settled, Json({{"value", {{"ok", true}, {"value", {{"blocked", false}}}}}}));
+  // Loading the page again by hand brings no notice.
+  p.page().evaluate("setTimeout(() => location.reload(), 0), 0");
+  EXPECT_EQ(p.reconnect_page().wait_for("window.__TALLYROOST__ ? window.__TALLYROOST__.notice === undefined : null",
+                                        [](const Json& v) { return v.is_boolean(); }, 30s),
+            Json(true));
+
+  // A second end soon after: a plain page with the cause, not another reload.
+  ASSERT_GE(p.kill_page_processes(), 1);
+  Json text = p.reconnect_page().wait_for("document.body ? document.body.innerText : null",
+                                          [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }, 30s);
+  EXPECT_NE(text.get<std::string>().find("The page's process crashed."), std::string::npos) << text;
+  EXPECT_EQ(p.page().evaluate("window.__TALLYROOST__ === undefined"), Json(true));
+  EXPECT_TRUE(p.process().running());
+  ::kill(p.process().pid(), SIGTERM);
+  EXPECT_TRUE(exited_with_zero(p.process()));
 }
 
 TEST(WindowSetup, StopsWithTheCauseWhenTheWindowCannotBeMade) {

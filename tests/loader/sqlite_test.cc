@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "db-loader/load_error.h"
 #include "tests/support/temp_dir.h"
@@ -114,6 +115,46 @@ TEST(Sqlite, TransactionRollsBackUnlessCommitted) {
     ASSERT_TRUE(tx->commit());
   }
   EXPECT_EQ(*db.query_row("SELECT count(*) FROM t", {}, [](const Statement& s) { return s.get_i64(0); }), 1);
+}
+
+TEST(Sqlite, ATransactionFollowsItsConnectionWhenTheConnectionIsMoved) {
+  auto count = [](const DbConnection& db) {
+    return *db.query_row("SELECT count(*) FROM t", {}, [](const Statement& s) { return s.get_i64(0); });
+  };
+  {
+    auto db = memory_db();
+    ASSERT_TRUE(db.execute_batch("CREATE TABLE t(x INTEGER)"));
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(tx);
+    DbConnection moved = std::move(db);
+    ASSERT_TRUE(moved.execute("INSERT INTO t VALUES (1)"));
+    ASSERT_TRUE(tx->commit());
+    EXPECT_FALSE(moved.in_transaction());
+    EXPECT_EQ(count(moved), 1);
+  }
+  {
+    auto db = memory_db();
+    ASSERT_TRUE(db.execute_batch("CREATE TABLE t(x INTEGER)"));
+    std::optional<DbConnection> holder;
+    {
+      auto tx = Transaction::begin(db);
+      ASSERT_TRUE(tx);
+      holder.emplace(std::move(db));
+      ASSERT_TRUE(holder->execute("INSERT INTO t VALUES (1)"));
+    }  // released without commit: rolled back on the connection where it now lives
+    EXPECT_FALSE(holder->in_transaction());
+    EXPECT_EQ(count(*holder), 0);
+  }
+  {
+    // The connection goes first: the transaction still ends cleanly on the handle it holds.
+    auto tx = [] {
+      auto db = memory_db();
+      auto t = Transaction::begin(db);
+      EXPECT_TRUE(db.execute_batch("CREATE TABLE t(x INTEGER); INSERT INTO t VALUES (1)"));
+      return std::move(*t);
+    }();
+    tx.rollback();
+  }
 }
 
 TEST(Sqlite, CloseWithLiveStatementIsSafe) {

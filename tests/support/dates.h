@@ -1,6 +1,8 @@
 // Short spellings of calendar dates for test tables.
 #pragma once
 
+#include <string>
+
 #include "engine/dates.h"
 
 namespace tr::test {
@@ -10,5 +12,8 @@ inline Date ymd(int y, unsigned m, unsigned d) {
 }
 // The first day of a month.
 inline Date ym(int y, unsigned m) { return ymd(y, m, 1); }
+
+// "YYYY-MM-01" of the month `n` months after the current one (before it for a negative `n`).
+inline std::string month_from_now(int n) { return month_key_text(add_months(current_month_local(), n)); }
 
 }  // namespace tr::test

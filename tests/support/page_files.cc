@@ -4,12 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/source_dir.h"
+
 namespace tr::test {
 namespace {
 
-std::filesystem::path frontend() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "frontend";
-}
+std::filesystem::path frontend() { return source_dir() / "frontend"; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tr::test {
 
@@ -19,5 +20,11 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names in a folder, sorted.
+[[nodiscard]] std::vector<std::string> files_in(const std::filesystem::path& dir);
+
+// A file's whole contents ("" when it cannot be read).
+[[nodiscard]] std::string bytes_of(const std::filesystem::path& path);
 
 }  // namespace tr::test

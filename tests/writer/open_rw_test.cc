@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,8 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
+using test::bytes_of;
 
 int64_t int_of(const DbConnection& conn, const std::string& sql) {
   auto r = conn.query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); });
@@ -32,13 +39,6 @@ std::string schema_of(const DbConnection& conn) {
   std::string out;
   for (const auto& r : *rows) out += r + "\n";
   return out;
-}
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // A new database as first-run creation leaves it before its first migration.
@@ -236,6 +236,83 @@ TEST(OpenRw, OpenNeverCreatesAFileAndAcceptsUris) {
   ASSERT_TRUE(conn) << conn.error().text();
   EXPECT_EQ(int_of(*conn, "PRAGMA user_version"), 8);
   EXPECT_EQ(version_of(backup_path(path)), 7);
+}
+
+TEST(OpenRw, ACopyThatRunsOutOfRoomLeavesNoWorkFiles) {
+  test::TempDir dir;
+  std::string path = dir.file("plan.db");
+  make_v7_db(path);
+  {
+    auto conn = DbConnection::open(path, DbConnection::kReadWriteCreate);
+    ASSERT_TRUE(conn && conn->execute_batch("CREATE TABLE pad(b BLOB); INSERT INTO pad VALUES (zeroblob(400000));"));
+  }
+  const std::string before = bytes_of(path);
+
+  // A file-size limit below the database's size stands for a full disk: the copy's writes fail.
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_action);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small{before.size() / 2, old_limit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  auto failed = open_rw(path);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().text().starts_with("invalid: could not write the pre-migration backup to ")) << failed.error().text();
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"plan.db"});
+  EXPECT_EQ(bytes_of(path), before);
+
+  auto conn = open_rw(path);
+  ASSERT_TRUE(conn) << conn.error().text();
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"plan.db", "plan.db.pre-migration.bak"}));
+}
+
+TEST(SafetyCopyLeftovers, OnlyExactlyOurWorkFileNamesAreRemoved) {
+  test::TempDir dir;
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  { std::ofstream(elsewhere / "target") << "keep"; }
+  fs::create_directory(dir.path() / "plan.db.pre-migration.bak.folder");
+  fs::create_symlink(elsewhere / "target", dir.path() / "plan.db.pre-migration.bak.link01");
+  const std::vector<std::string> removed = {"plan.db.pre-migration.bak.Ab12Z9", "plan.db.pre-migration.bak.Ab12Z9-journal",
+                                            "plan.db.pre-migration.bak.000000"};
+  const std::vector<std::string> kept = {"plan.db",
+                                         "plan.db.pre-migration.bak",
+                                         "plan.db.pre-migration.bak.Ab12Z",
+                                         "plan.db.pre-migration.bak.Ab12Z9x",
+                                         "plan.db.pre-migration.bak.Ab_2Z9",
+                                         "plan.db.pre-migration.bak.Ab12Z9-wal",
+                                         "plan.db.pre-migration.bak.Ab12Z9-journal-journal",
+                                         "other.db.pre-migration.bak.Ab12Z9",
+                                         "xplan.db.pre-migration.bak.Ab12Z9"};
+  for (const auto& name : removed) std::ofstream(dir.path() / name) << "x";
+  for (const auto& name : kept) std::ofstream(dir.path() / name) << "x";
+
+  remove_safety_copy_leftovers(dir.file("plan.db"));
+
+  std::vector<std::string> want = kept;
+  want.insert(want.end(), {"elsewhere", "plan.db.pre-migration.bak.folder", "plan.db.pre-migration.bak.link01"});
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(files_in(dir.path()), want);
+  EXPECT_EQ(bytes_of((elsewhere / "target").string()), "keep");
+}
+
+TEST(OpenRw, APathThatIsNotARegularFileIsRefusedAtOnce) {
+  test::TempDir dir;
+  std::string fifo = dir.file("plan.db");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "folder.db");
+  for (const std::string& path : {fifo, "file:" + fifo + "?mode=rw", dir.file("folder.db")}) {
+    SCOPED_TRACE(path);
+    auto conn = open_rw(path);
+    ASSERT_FALSE(conn);
+    std::string file = path.starts_with("file:") ? fifo : path;
+    EXPECT_EQ(conn.error().text(), "sqlite: not a regular file: " + file);
+  }
+  EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"folder.db", "plan.db"}));
 }
 
 }  // namespace

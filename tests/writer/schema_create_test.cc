@@ -13,20 +13,8 @@ namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using test::files_in;
+using test::bytes_of;
 
 TEST(CreateFreshDb, BuildsVersionEightWithItsFolders) {
   test::TempDir dir;
@@ -71,8 +59,9 @@ TEST(CreateFreshDb, FailuresGiveTheirTexts) {
   const std::vector<Case> cases = {
       {dir.file("file") + "/sub/plan.db",
        "invalid: could not create the folder " + dir.file("file") + "/sub (Not a directory)"},
-      // A folder in the way of the work file: it cannot be deleted, so the open fails.
-      {dir.file("taken.db"), "sqlite: unable to open database file: " + dir.file("taken.db.creating")},
+      // A folder in the way of the work file: it cannot be deleted, so the work file cannot be made.
+      {dir.file("taken.db"),
+       "invalid: could not create the new database " + dir.file("taken.db.creating") + " (File exists)"},
   };
   for (const auto& c : cases) {
     auto r = create_fresh_db(c.path);

@@ -4,7 +4,9 @@
 //
 // Window door (WebKit): before the page's script runs, the program injects a user script that sets
 //   window.__TALLYROOST__ = { key: "<bridge key>" }
-// and registers a script-message handler with reply named "tallyroost". The page posts
+// and registers a script-message handler with reply named "tallyroost". When the window has loaded the
+// page again because the page's process ended, the object also holds `notice`, a sentence to show the
+// user once ("The page stopped unexpectedly and was loaded again."); later loads have none. The page posts
 //   window.webkit.messageHandlers.tallyroost.postMessage({ key, cmd, args })
 // where `key` is the injected key, `cmd` the command name and `args` the argument object. The native
 // side always replies with a value (never through WebKit's error path, which would turn the answer

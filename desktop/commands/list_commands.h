@@ -1,0 +1,51 @@
+// The read-only commands through which the page loads the user settings and the plan's rows.
+// Each opens the database read-only and answers rows as JSON objects keyed by column name; an id
+// that matches nothing gives an empty list. A failed statement answers "{name}: " and the load
+// error's text.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "db-loader/sqlite.h"
+#include "desktop/commands/command_table.h"
+
+namespace tr {
+
+// Answers every row of one statement, run on the command's connection, as JSON objects.
+void answer_rows(CommandContext& ctx, std::string_view sql, std::vector<SqlParam> params = {});
+
+// The first settings row as one object.
+void get_settings_command(CommandContext& ctx);
+
+// Every scenario, by name.
+void list_scenarios_command(CommandContext& ctx);
+// The live income streams of all scenarios, by label.
+void list_income_streams_command(CommandContext& ctx);
+// `scenarioId`: the live income streams of that scenario, by label.
+void list_scenario_income_streams_command(CommandContext& ctx);
+// `streamId`: the stream's "set" and "percent" changes, live and of every sandbox.
+void list_adjustments_command(CommandContext& ctx);
+// `sandboxId` (optional): the live switches, plus that sandbox's.
+void list_switches_command(CommandContext& ctx);
+
+// The active live bills, each with the amount the page shows (`display_amount`) and, for a bill
+// paying a card or credit line whose payment is worked out, that payment (`computed_payment`).
+void list_bills_command(CommandContext& ctx);
+// `billId`, `month`: the bill's spending entries of that month.
+void list_spending_command(CommandContext& ctx);
+// `billId`: the bill's seasonal amounts, by month number.
+void list_overrides_command(CommandContext& ctx);
+// The live "set" and "resume" amount changes of every bill.
+void get_all_bill_schedules_command(CommandContext& ctx);
+
+// `sandboxId` (optional): live one-time items, plus that sandbox's, by planned month.
+void list_one_time_income_command(CommandContext& ctx);
+void list_one_time_expenses_command(CommandContext& ctx);
+// `sandboxId` (optional): live transfers, plus that sandbox's, each with `moved_so_far` and its
+// `changes`.
+void list_transfers_command(CommandContext& ctx);
+// Every milestone, live and of every sandbox.
+void list_milestones_command(CommandContext& ctx);
+
+}  // namespace tr

@@ -1,0 +1,143 @@
+#include "desktop/commands/transfer_commands.h"
+
+#include <expected>
+#include <optional>
+#include <utility>
+
+#include "db-writer/request.h"
+#include "db-writer/store_helpers.h"
+#include "db-writer/transfer_changes.h"
+#include "db-writer/transfer_preview.h"
+#include "db-writer/transfer_removal.h"
+#include "db-writer/transfers.h"
+#include "desktop/commands/command_body.h"
+#include "desktop/commands/request_helpers.h"
+
+namespace tr {
+
+namespace {
+
+// Argument positions.
+constexpr size_t kBody = 0;    // the commands with a body only
+constexpr size_t kItemId = 0;  // update and the deletes
+constexpr size_t kItemBody = 1;
+constexpr size_t kTransferId = 0;
+constexpr size_t kMonth = 1;
+
+// The work's error as its own text, without the command's name.
+std::unexpected<CommandError> unprefixed(const WriteError& e) {
+  return std::unexpected(to_command_error(e.text()));
+}
+
+BodyResult answer(WriteResult<Json>&& result) {
+  if (!result) return unprefixed(result.error());
+  return std::move(*result);
+}
+
+// Null once the work succeeded, whatever it gave.
+template <typename T>
+BodyResult answer_null(const WriteResult<T>& result) {
+  if (!result) return unprefixed(result.error());
+  return Json(nullptr);
+}
+
+// Runs `write` in a transaction of its own, committed only when it succeeds.
+template <typename Write>
+WriteResult<Json> in_transaction(const DbConnection& db, Write&& write) {
+  auto tx = lift(Transaction::begin(db));
+  if (!tx) return std::unexpected(std::move(tx.error()));
+  WriteResult<Json> result = std::forward<Write>(write)();
+  if (!result) return result;
+  if (auto c = lift(tx->commit()); !c) return std::unexpected(std::move(c.error()));
+  return result;
+}
+
+std::expected<TransferPreviewRequest, CommandError> read_preview_request(const Json& body) {
+  auto refused = [](std::string_view text) { return std::unexpected(command_error_from_literal(text)); };
+  if (!body.is_object()) return refused("create, update or change required");
+  if (auto create = body.find("create"); create != body.end()) {
+    auto transfer = read_transfer_body(*create);
+    if (!transfer) return unprefixed(transfer.error());
+    return TransferPreviewCreate{std::move(*transfer)};
+  }
+  if (auto update = body.find("update"); update != body.end()) {
+    // The transfer's fields sit beside its id.
+    auto id = i64_member(*update, "id");
+    if (!id) return refused("id required");
+    auto transfer = read_transfer_body(*update);
+    if (!transfer) return unprefixed(transfer.error());
+    return TransferPreviewUpdate{*id, std::move(*transfer)};
+  }
+  if (auto change = body.find("change"); change != body.end()) {
+    auto read = read_transfer_change_body(*change);
+    if (!read) return unprefixed(read.error());
+    return TransferPreviewChange{std::move(*read)};
+  }
+  return refused("create, update or change required");
+}
+
+}  // namespace
+
+void create_transfer_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    auto body = read_transfer_body(ctx.args.json(kBody));
+    if (!body) return unprefixed(body.error());
+    return answer(in_transaction(db, [&]() -> WriteResult<Json> {
+      auto id = insert_transfer(db, *body);
+      if (!id) return std::unexpected(std::move(id.error()));
+      return transfer_json(db, *id);
+    }));
+  });
+}
+
+void update_transfer_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    const Json& json = ctx.args.json(kItemBody);
+    auto body = read_transfer_body(json);
+    if (!body) return unprefixed(body.error());
+    return answer(edit_transfer(db, ctx.args.i64(kItemId), *body, number_member(json, "moved_so_far")));
+  });
+}
+
+void delete_transfer_command(CommandContext& ctx) {
+  run_db_command(
+      ctx, [&](DbConnection& db) -> BodyResult { return answer_null(remove_transfer(db, ctx.args.i64(kItemId))); });
+}
+
+void set_transfer_change_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    auto body = read_transfer_change_body(ctx.args.json(kBody));
+    if (!body) return unprefixed(body.error());
+    const std::string current = current_month_text();
+    return answer(in_transaction(db, [&] { return save_transfer_change(db, *body, current); }));
+  });
+}
+
+// The two deletes below are single statements: they run without a transaction of their own and
+// do not ask whether anything matched.
+void delete_transfer_change_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    return answer_null(lift(db.execute("DELETE FROM transfer_changes WHERE id = ?1", {ctx.args.i64(kItemId)})));
+  });
+}
+
+void clear_transfer_month_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    auto month = parse_month(ctx.args.text(kMonth));
+    if (!month) return unprefixed(month.error());
+    return answer_null(lift(
+        db.execute("DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
+                   "sandbox_session_id IS ?3",
+                   {ctx.args.i64(kTransferId), *month, nullptr})));
+  });
+}
+
+void preview_transfer_command(CommandContext& ctx) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    auto request = read_preview_request(ctx.args.json(kBody));
+    if (!request) return std::unexpected(std::move(request.error()));
+    return answer(preview_transfer_change(db, *request, app_current_month()));
+  });
+}
+
+}  // namespace tr

@@ -1,0 +1,143 @@
+// What every browser test area shares: the headless program on a fresh data folder, Debian's
+// Chromium driven by playwright-core, the page errors and commands each page sends, and `invoke`,
+// which seeds data through the program's own command door.
+
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { chromium } from "playwright-core";
+
+const CHROMIUM = "/usr/bin/chromium";
+const CHROMIUM_FLAGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+const READY_LINE = /^Tallyroost ready at (http:\/\/127\.0\.0\.1:\d+\/#key=\S+)$/;
+const START_TIMEOUT_MS = 30_000;
+export const STEP_TIMEOUT_MS = 15_000;
+
+export class Failure extends Error {}
+
+export function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+// Starts the program and resolves with its address once it prints the ready line.
+function startProgram(bin, folder) {
+  const env = { ...process.env, TALLYROOST_HEADLESS: "1" };
+  env.TALLYROOST_DB = join(folder, "tallyroost.db");
+  env.XDG_DATA_HOME = join(folder, "xdg");
+  delete env.TALLYROOST_PORT;
+  const child = spawn(bin, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+  const stderr = [];
+  createInterface({ input: child.stderr }).on("line", (line) => stderr.push(line));
+  const ready = new Promise((resolve, reject) => {
+    const timer = setTimeout(
+      () => reject(new Error(`no ready line within ${START_TIMEOUT_MS} ms`)),
+      START_TIMEOUT_MS,
+    );
+    createInterface({ input: child.stdout }).on("line", (line) => {
+      const match = READY_LINE.exec(line);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on("error", (e) => {
+      clearTimeout(timer);
+      reject(e);
+    });
+    child.on("exit", (code, signal) => {
+      clearTimeout(timer);
+      reject(new Error(`the program ended before it was ready (${signal ?? `exit ${code}`})`));
+    });
+  });
+  return { child, ready, stderr };
+}
+
+async function stopProgram(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once("exit", resolve));
+  child.kill("SIGTERM");
+  const timer = setTimeout(() => child.kill("SIGKILL"), 5_000);
+  await ended;
+  clearTimeout(timer);
+}
+
+// Sends one command the way the page does in headless mode: POST /invoke/NAME with the key of the
+// printed address. Resolves with the answer; a refused command fails the test with its answer.
+export function makeInvoke(address) {
+  const url = new URL(address);
+  // Decoded by hand: a key may hold "+", which form decoding would turn into a blank.
+  const key = decodeURIComponent(/^#(?:.*&)?key=([^&]*)/.exec(url.hash)?.[1] ?? "");
+  return async (name, args = {}) => {
+    const response = await fetch(`${url.origin}/invoke/${encodeURIComponent(name)}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", "X-Tallyroost-Key": key },
+      body: JSON.stringify(args),
+    });
+    const text = await response.text();
+    if (response.status !== 200) throw new Failure(`${name} answered ${response.status}: ${text}`);
+    return text === "" ? null : JSON.parse(text);
+  };
+}
+
+// Runs one area's tests against its own program and data folder; prints a line per test.
+export async function runArea(bin, area, tests) {
+  const folder = mkdtempSync(join(tmpdir(), "tallyroost-e2e-"));
+  const program = startProgram(bin, folder);
+  let context;
+  let passed = 0;
+  let failed = 0;
+  try {
+    let address;
+    try {
+      address = await program.ready;
+    } catch (e) {
+      console.log(`not ok - ${area}: the program starts: ${e.message}`);
+      for (const line of program.stderr) console.log(`  stderr: ${line}`);
+      return { passed: 0, failed: 1 };
+    }
+    const invoke = makeInvoke(address);
+    context = await chromium.launchPersistentContext(join(folder, "browser"), {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    for (const [name, run] of tests) {
+      const page = await context.newPage();
+      const problems = [];
+      const commands = [];
+      page.on("pageerror", (e) => problems.push(e.message));
+      page.on("console", (m) => m.type() === "error" && problems.push(m.text()));
+      page.on("request", (r) => {
+        const match = /\/invoke\/([^/?#]+)$/.exec(new URL(r.url()).pathname);
+        if (match && r.method() === "POST") commands.push(decodeURIComponent(match[1]));
+      });
+      try {
+        await run({ page, address, problems, commands, invoke });
+        console.log(`ok - ${area}: ${name}`);
+        passed += 1;
+      } catch (e) {
+        console.log(`not ok - ${area}: ${name}: ${e instanceof Failure ? e.message : e.stack}`);
+        failed += 1;
+      } finally {
+        await page.close();
+      }
+    }
+    if (failed > 0) for (const line of program.stderr) console.log(`  stderr: ${line}`);
+  } finally {
+    await context?.close();
+    await stopProgram(program.child);
+    rmSync(folder, { recursive: true, force: true });
+  }
+  return { passed, failed };
+}

@@ -1,0 +1,66 @@
+// The page itself: its files, fonts and the bridge to the program.
+
+import { readPageFiles } from "../page-files.mjs";
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+
+// Each built file with the start of the content type it must be served with.
+const CONTENT_TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
+const PAGE_FILES = readPageFiles().map(({ path }) => [
+  `/${path}`,
+  CONTENT_TYPES[path.slice(path.lastIndexOf("."))] ?? "application/octet-stream",
+]);
+
+export const tests = [
+  [
+    "the page loads with its title, style sheet and fonts",
+    async ({ page, address, problems }) => {
+      const response = await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+      check(response?.status() === 200, `the document answered ${response?.status()}`);
+      check((await page.title()) === "Tallyroost", `the title is "${await page.title()}"`);
+      check((await page.locator("#root").count()) === 1, 'no element with the id "root"');
+      const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
+      check(font.includes("Sora"), `the body's font is ${font}`);
+      await page.evaluate(() => document.fonts.load('400 14px "Sora"'));
+      const loaded = await page.evaluate(() => document.fonts.check('400 14px "Sora"'));
+      check(loaded, "the Sora font did not load");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "the page finds the bridge and shows the answer of startup_state",
+    async ({ page, address, commands }) => {
+      await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+      const answer = page.locator("output");
+      await answer.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await answer.textContent();
+      check(/^\{"blocked":(true|false)\}$/.test(text ?? ""), `the page shows ${JSON.stringify(text)}`);
+      check(commands.includes("startup_state"), `the page sent ${JSON.stringify(commands)}`);
+      check((await page.getByRole("alert").count()) === 0, "the page shows an error");
+    },
+  ],
+  [
+    "the test door answers a command with the key of the printed address",
+    async ({ invoke }) => {
+      const state = await invoke("startup_state");
+      // Another copy of the program running on this machine may block start-up; either answer will do.
+      check(typeof state?.blocked === "boolean", `startup_state answered ${JSON.stringify(state)}`);
+    },
+  ],
+  [
+    "every page file is served with its type, and nothing else is",
+    async ({ page, address }) => {
+      const origin = new URL(address).origin;
+      for (const [path, type] of PAGE_FILES) {
+        const response = await page.request.get(origin + path);
+        check(response.status() === 200, `${path} answered ${response.status()}`);
+        const contentType = response.headers()["content-type"] ?? "";
+        check(contentType.startsWith(type), `${path} came as "${contentType}"`);
+        check((await response.body()).length > 0, `${path} is empty`);
+      }
+      for (const path of ["/nothing-here.js", "/fonts/Sora-Bold.ttf"]) {
+        const response = await page.request.get(origin + path);
+        check(response.status() === 404, `${path} answered ${response.status()}`);
+      }
+    },
+  ],
+];

@@ -1,0 +1,242 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import {
+  ACCOUNT_COLORS,
+  FREQUENCY_LABELS,
+  MONTH_NAMES,
+  MONTH_SHORT,
+  accountColor,
+  currentMonthStart,
+  formatDayShort,
+  formatMoney,
+  formatMoneyAxis,
+  formatMonthLong,
+  formatMonthTick,
+  fromMonthInput,
+  monthStartOf,
+  parseAmount,
+  parseInteger,
+  sanitizeNumberText,
+  toMonthInput,
+} from ".";
+import type { NumberKind } from ".";
+
+describe("formatMoney", () => {
+  it.each([
+    [-0.004, "$0.00"],
+    [-0.005, "$0.00"],
+    [-0.006, "-$0.01"],
+    [0, "$0.00"],
+    [-0, "$0.00"],
+    [1234.5, "$1,234.50"],
+    [-12, "-$12.00"],
+    [0.125, "$0.13"],
+    [-0.125, "-$0.13"],
+    [1234567.891, "$1,234,567.89"],
+    [null, "\u2014"],
+    [undefined, "\u2014"],
+    [Number.NaN, "\u2014"],
+  ])("%s gives %s", (amount, text) => {
+    expect(formatMoney(amount)).toBe(text);
+  });
+});
+
+describe("formatMoneyAxis", () => {
+  it.each([
+    [999_999.6, "$1,000,000"],
+    [1_000_000, "$1M"],
+    [1_500_000, "$1.5M"],
+    [2_000_000, "$2M"],
+    [-3_240_000, "-$3.2M"],
+    [12_345.67, "$12,346"],
+    [-0.4, "$0"],
+    [0.49, "$0"],
+    [0, "$0"],
+    [-250, "-$250"],
+  ])("%s gives %s", (amount, text) => {
+    expect(formatMoneyAxis(amount)).toBe(text);
+  });
+});
+
+describe("month texts", () => {
+  it.each([
+    ["2027-03-01", "March 2027"],
+    ["2027-03-17", "March 2027"],
+    ["2027-12", "December 2027"],
+    ["", "\u2014"],
+    [null, "\u2014"],
+  ])("formatMonthLong(%s) is %s", (month, text) => {
+    expect(formatMonthLong(month)).toBe(text);
+  });
+
+  it.each([
+    ["2027-03-01", 1, "Mar '27"],
+    ["2027-03-01", 8, "Mar '27"],
+    ["2027-03-01", 9, "2027"],
+    ["2030-01-01", 12, "2030"],
+    ["", 1, ""],
+  ])("formatMonthTick(%s, %s) is %s", (month, spacing, text) => {
+    expect(formatMonthTick(month, spacing)).toBe(text);
+  });
+
+  it("ticks default to a spacing of one month", () => {
+    expect(formatMonthTick("2027-11-01")).toBe("Nov '27");
+  });
+
+  it("names the months in order", () => {
+    expect(MONTH_SHORT).toEqual([
+      "Jan",
+      "Feb",
+      "Mar",
+      "Apr",
+      "May",
+      "Jun",
+      "Jul",
+      "Aug",
+      "Sep",
+      "Oct",
+      "Nov",
+      "Dec",
+    ]);
+    expect(MONTH_NAMES[0]).toBe("January");
+    expect(MONTH_NAMES[11]).toBe("December");
+  });
+
+  it.each([
+    [new Date(2027, 2, 31, 23, 59), "2027-03-01"],
+    [new Date(2026, 11, 1), "2026-12-01"],
+    ["2027-03-07", "2027-03-01"],
+    ["2027-01-01", "2027-01-01"],
+  ])("monthStartOf(%s) is %s", (value, month) => {
+    expect(monthStartOf(value)).toBe(month);
+  });
+
+  it.each([
+    ["2027-03-01", "2027-03"],
+    ["", ""],
+    [null, ""],
+  ])("toMonthInput(%s) is %s", (month, value) => {
+    expect(toMonthInput(month)).toBe(value);
+  });
+
+  it.each([
+    ["2027-03", "2027-03-01"],
+    ["", null],
+  ])("fromMonthInput(%s) is %s", (value, month) => {
+    expect(fromMonthInput(value)).toBe(month);
+  });
+});
+
+describe("clock-dependent helpers", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it("currentMonthStart follows the local clock", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date(2031, 6, 19, 10));
+    expect(currentMonthStart()).toBe("2031-07-01");
+  });
+
+  it("formatDayShort shows the local day", () => {
+    const expected = new Date(2025, 2, 7).toLocaleDateString(undefined, {
+      weekday: "short",
+      month: "short",
+      day: "numeric",
+    });
+    expect(formatDayShort("2025-03-07")).toBe(expected);
+    expect(formatDayShort("")).toBe("");
+  });
+});
+
+describe("parseAmount", () => {
+  it.each([
+    ["$1,234.50", 1234.5],
+    ["12-3", 12],
+    ["-45.5", -45.5],
+    ["abc", 0],
+    ["", 0],
+    [".5", 0.5],
+    [7.9, 7.9],
+    [-7.9, -7.9],
+    [Number.POSITIVE_INFINITY, 0],
+    [Number.NaN, 0],
+    [null, 0],
+    [undefined, 0],
+  ])("%s gives %s", (value, amount) => {
+    expect(parseAmount(value)).toBe(amount);
+  });
+});
+
+describe("parseInteger", () => {
+  it.each([
+    [7.9, 7],
+    [-7.9, -7],
+    [-0.5, 0],
+    ["42", 42],
+    ["1,200", 1200],
+    ["-12 months", -12],
+    ["abc", null],
+    ["-", null],
+    ["   ", null],
+    ["", null],
+    [null, null],
+    [undefined, null],
+    [Number.NaN, null],
+  ])("%s gives %s", (value, whole) => {
+    expect(parseInteger(value)).toBe(whole);
+  });
+});
+
+describe("sanitizeNumberText", () => {
+  it.each<[string, NumberKind, string]>([
+    ["12.3.4", "money", "12.34"],
+    ["12.3.4", "percent", "12.34"],
+    ["12.3.4", "integer", "1234"],
+    ["-5-0", "money", "-50"],
+    ["-5-0", "percent", "50"],
+    ["-5-0", "integer", "50"],
+    ["$1,234.50", "money", "1234.50"],
+    ["abc", "money", ""],
+    ["5-", "money", "5"],
+    ["--5", "money", "-5"],
+  ])("%s as %s leaves %s", (text, kind, kept) => {
+    expect(sanitizeNumberText(text, kind)).toBe(kept);
+  });
+
+  it("treats the text as money by default", () => {
+    expect(sanitizeNumberText("-1.2.3")).toBe("-1.23");
+  });
+});
+
+describe("accountColor", () => {
+  it.each([
+    [1, "#3B82F6"],
+    [12, "#BE185D"],
+    [13, "#3B82F6"],
+    [0, "#BE185D"],
+    [-11, "#3B82F6"],
+    [2, "#EC4899"],
+  ])("id %s is %s", (id, colour) => {
+    expect(accountColor(id)).toBe(colour);
+  });
+
+  it("has twelve colours", () => {
+    expect(ACCOUNT_COLORS).toHaveLength(12);
+  });
+});
+
+describe("FREQUENCY_LABELS", () => {
+  it.each([
+    ["weekly", "Weekly"],
+    ["every_2_weeks", "Every 2 weeks"],
+    ["twice_a_month", "Twice a month"],
+    ["monthly", "Monthly"],
+    ["every_2_months", "Every 2 months"],
+    ["quarterly", "Quarterly"],
+    ["semiannual", "Every 6 months"],
+    ["annual", "Annual"],
+    ["when_planned", "When you plan it"],
+  ])("%s reads %s", (frequency, label) => {
+    expect(FREQUENCY_LABELS[frequency]).toBe(label);
+  });
+});

@@ -1,0 +1,17 @@
+export { MISSING_AMOUNT, formatMoney, formatMoneyAxis } from "./money";
+export {
+  MONTH_NAMES,
+  MONTH_SHORT,
+  currentMonthStart,
+  formatDayShort,
+  formatMonthLong,
+  formatMonthTick,
+  fromMonthInput,
+  monthStartOf,
+  toMonthInput,
+} from "./months";
+export { parseAmount, parseInteger, sanitizeNumberText } from "./numbers";
+export type { NumberKind } from "./numbers";
+export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";
+export { niceScale } from "./niceScale";
+export type { Scale } from "./niceScale";

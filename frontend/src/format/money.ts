@@ -1,0 +1,40 @@
+// Money is always shown in US dollars with en-US conventions, whatever the system locale.
+
+const MONEY = new Intl.NumberFormat("en-US", {
+  style: "currency",
+  currency: "USD",
+  minimumFractionDigits: 2,
+  maximumFractionDigits: 2,
+});
+
+const WHOLE_DOLLARS = new Intl.NumberFormat("en-US", {
+  style: "currency",
+  currency: "USD",
+  minimumFractionDigits: 0,
+  maximumFractionDigits: 0,
+});
+
+const COMPACT_DOLLARS = new Intl.NumberFormat("en-US", {
+  style: "currency",
+  currency: "USD",
+  notation: "compact",
+  minimumFractionDigits: 0,
+  maximumFractionDigits: 1,
+});
+
+export const MISSING_AMOUNT = "\u2014";
+
+// "$1,234.50", "-$12.00"; an amount that rounds to zero cents is shown as $0.00, never "-$0.00".
+export function formatMoney(amount: number | null | undefined): string {
+  if (amount === null || amount === undefined || !Number.isFinite(amount)) return MISSING_AMOUNT;
+  // Math.round takes halves upward, so -0.005 (-0.5 cents) counts as zero as well.
+  if (Math.round(amount * 100) === 0) return MONEY.format(0);
+  return MONEY.format(amount);
+}
+
+// Chart axis labels: whole dollars, or "$1.5M" from a million on.
+export function formatMoneyAxis(amount: number): string {
+  const value = Math.abs(amount) < 0.5 ? 0 : amount;
+  if (Math.abs(value) >= 1_000_000) return COMPACT_DOLLARS.format(value);
+  return WHOLE_DOLLARS.format(value);
+}

@@ -1,0 +1,125 @@
+// A month field ("YYYY-MM", or empty) with a drop-down of the twelve months of one year.
+import { useState } from "react";
+import { MONTH_SHORT } from "../format";
+import { classNames } from "./Button";
+import { useFieldLabelId } from "./Field";
+
+export interface MonthPickerProps {
+  value: string | null | undefined;
+  onChange: (value: string) => void;
+  placeholder?: string;
+  disabled?: boolean;
+  alignRight?: boolean;
+}
+
+function monthValue(year: number, month: number): string {
+  return `${String(year).padStart(4, "0")}-${String(month).padStart(2, "0")}`;
+}
+
+function parseValue(value: string | null | undefined): { year: number; month: number } | null {
+  const match = /^(\d{4})-(\d{2})/.exec(value ?? "");
+  if (!match) return null;
+  const month = Number(match[2]);
+  return month >= 1 && month <= 12 ? { year: Number(match[1]), month } : null;
+}
+
+export function MonthPicker({
+  value,
+  onChange,
+  placeholder,
+  disabled = false,
+  alignRight = false,
+}: MonthPickerProps) {
+  const labelId = useFieldLabelId();
+  const [open, setOpen] = useState(false);
+  const now = new Date();
+  const thisYear = now.getFullYear();
+  const thisMonth = now.getMonth() + 1;
+  const chosen = parseValue(value);
+  const shownYear = chosen?.year ?? thisYear;
+
+  const pick = (next: string) => {
+    onChange(next);
+    setOpen(false);
+  };
+  // The arrows change the value itself and leave the drop-down open.
+  const moveYear = (delta: number) => onChange(monthValue(shownYear + delta, chosen?.month ?? 1));
+
+  return (
+    <div className="month-picker">
+      <button
+        type="button"
+        className="input month-picker-button"
+        aria-labelledby={labelId}
+        aria-haspopup="true"
+        aria-expanded={open}
+        disabled={disabled}
+        onClick={() => setOpen(!open)}
+      >
+        <span className={chosen ? "month-picker-value" : "month-picker-placeholder"}>
+          {chosen ? `${MONTH_SHORT[chosen.month - 1]} ${chosen.year}` : (placeholder ?? "Select month")}
+        </span>
+        <span className="month-picker-caret" aria-hidden="true">
+          ▾
+        </span>
+      </button>
+      {open && !disabled && (
+        <div className={classNames("month-picker-menu", alignRight && "month-picker-menu-right")}>
+          <div className="month-picker-head">
+            <button
+              type="button"
+              className="month-picker-arrow"
+              title="Previous year"
+              onClick={() => moveYear(-1)}
+            >
+              ‹
+            </button>
+            <span className="month-picker-year">{shownYear}</span>
+            <button
+              type="button"
+              className="month-picker-arrow"
+              title="Next year"
+              onClick={() => moveYear(1)}
+            >
+              ›
+            </button>
+          </div>
+          <div className="month-picker-grid">
+            {MONTH_SHORT.map((name, i) => {
+              const month = i + 1;
+              const isChosen = chosen !== null && chosen.month === month && chosen.year === shownYear;
+              const isCurrent = shownYear === thisYear && month === thisMonth;
+              return (
+                <button
+                  key={name}
+                  type="button"
+                  className={classNames(
+                    "month-picker-month",
+                    isChosen && "month-picker-chosen",
+                    isCurrent && "month-picker-current",
+                  )}
+                  aria-pressed={isChosen}
+                  onClick={() => pick(monthValue(shownYear, month))}
+                >
+                  {name}
+                </button>
+              );
+            })}
+          </div>
+          <div className="month-picker-foot">
+            <button type="button" className="month-picker-link" onClick={() => pick("")}>
+              Clear
+            </button>
+            <button
+              type="button"
+              className="month-picker-link"
+              onClick={() => pick(monthValue(thisYear, thisMonth))}
+            >
+              This month
+            </button>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,225 @@
+// @vitest-environment jsdom
+import { fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { Button } from "./Button";
+import {
+  Badge,
+  DataTable,
+  EmptyState,
+  FlowerBurst,
+  MoreOptions,
+  Notification,
+  SectionHeader,
+  Spinner,
+} from "./display";
+import { HelpBlock, Tip } from "./help";
+import { MonthPicker } from "./MonthPicker";
+import { TransferNoteLines, highlightNegativeMoney } from "./transferNotes";
+
+beforeEach(() => localStorage.clear());
+
+function monthText(date: Date): string {
+  return `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, "0")}`;
+}
+
+describe("Button", () => {
+  it("carries its variant, size and icon", () => {
+    render(
+      <Button variant="ghost" size="sm" className="extra" icon="+">
+        Add
+      </Button>,
+    );
+    const button = screen.getByRole("button", { name: "+Add" });
+    expect(button.className).toBe("btn btn-ghost btn-sm extra");
+    expect(button.getAttribute("type")).toBe("button");
+    expect(button.querySelector(".btn-icon")?.textContent).toBe("+");
+  });
+});
+
+describe("MonthPicker", () => {
+  function open(value: string, onChange = vi.fn()) {
+    render(<MonthPicker value={value} onChange={onChange} />);
+    fireEvent.click(screen.getByRole("button", { name: value ? /\d{4}/ : "Select month" }));
+    return onChange;
+  }
+
+  it("with no value, › sets next year's January at once and stays open", () => {
+    const onChange = open("");
+    fireEvent.click(screen.getByText("›"));
+    expect(onChange).toHaveBeenCalledWith(`${new Date().getFullYear() + 1}-01`);
+    expect(screen.getByText("This month")).toBeTruthy();
+  });
+
+  it("‹ keeps the chosen month", () => {
+    const onChange = open("2027-03");
+    fireEvent.click(screen.getByText("‹"));
+    expect(onChange).toHaveBeenCalledWith("2026-03");
+  });
+
+  it("This month sets the current month and closes", () => {
+    const onChange = open("2020-05");
+    fireEvent.click(screen.getByText("This month"));
+    expect(onChange).toHaveBeenCalledWith(monthText(new Date()));
+    expect(screen.queryByText("This month")).toBeNull();
+  });
+
+  it("Clear sets the empty value", () => {
+    const onChange = open("2027-03");
+    fireEvent.click(screen.getByText("Clear"));
+    expect(onChange).toHaveBeenCalledWith("");
+  });
+
+  it("shows the chosen month and sets a picked one for the shown year", () => {
+    const onChange = open("2027-03");
+    expect(screen.getByRole("button", { name: "Mar" }).className).toContain("month-picker-chosen");
+    fireEvent.click(screen.getByRole("button", { name: "Nov" }));
+    expect(onChange).toHaveBeenCalledWith("2027-11");
+  });
+
+  it("shows the placeholder, and does not open when disabled", () => {
+    render(<MonthPicker value="" onChange={() => {}} placeholder="Start month" disabled />);
+    fireEvent.click(screen.getByRole("button", { name: "Start month" }));
+    expect(screen.queryByText("Clear")).toBeNull();
+  });
+});
+
+describe("DataTable", () => {
+  const columns = [
+    { key: "label", label: "Label" },
+    {
+      key: "amount",
+      label: "Amount",
+      align: "right" as const,
+      render: (r: { amount: number }) => `$${r.amount}`,
+    },
+  ];
+
+  it("shows No data without rows, or the screen's own message", () => {
+    const { rerender } = render(<DataTable columns={columns} rows={[]} />);
+    expect(screen.getByText("No data").className).toBe("table-empty");
+    rerender(<DataTable columns={columns} rows={[]} emptyMessage="No bills yet" />);
+    expect(screen.getByText("No bills yet")).toBeTruthy();
+  });
+
+  it("draws one row per item and reports clicks", () => {
+    const onRowClick = vi.fn();
+    const rows = [
+      { id: 1, label: "Rent", amount: 1200 },
+      { id: 2, label: "Power", amount: 80 },
+    ];
+    render(<DataTable columns={columns} rows={rows} onRowClick={onRowClick} />);
+    expect(screen.getAllByRole("row")).toHaveLength(3);
+    fireEvent.click(screen.getByText("Power"));
+    expect(onRowClick).toHaveBeenCalledWith(rows[1]);
+    expect(screen.getByText("$80").closest("tr")?.className).toBe("clickable");
+  });
+});
+
+describe("small pieces", () => {
+  it("Notification shows its icon by kind", () => {
+    const { rerender } = render(<Notification message="Saved" />);
+    expect(screen.getByRole("status").className).toBe("notification notification-success");
+    expect(screen.getByText("✓")).toBeTruthy();
+    rerender(<Notification message="Failed" kind="error" />);
+    expect(screen.getByText("✕")).toBeTruthy();
+  });
+
+  it("MoreOptions folds its body", () => {
+    render(
+      <MoreOptions label="end date">
+        <p>inside</p>
+      </MoreOptions>,
+    );
+    const toggle = screen.getByRole("button", { name: "More options: end date ▸" });
+    expect(screen.queryByText("inside")).toBeNull();
+    fireEvent.click(toggle);
+    expect(toggle.textContent).toBe("More options: end date ▾");
+    expect(screen.getByText("inside")).toBeTruthy();
+  });
+
+  it("FlowerBurst draws five particles while active", () => {
+    const { container, rerender } = render(<FlowerBurst active fixed />);
+    expect(container.querySelector(".flower-burst.flower-burst-fixed")?.getAttribute("aria-hidden")).toBe(
+      "true",
+    );
+    expect(container.querySelectorAll(".flower-particle")).toHaveLength(5);
+    rerender(<FlowerBurst active={false} />);
+    expect(container.querySelector(".flower-burst")).toBeNull();
+  });
+
+  it("Spinner, Badge, EmptyState and SectionHeader carry their classes", () => {
+    const { container } = render(
+      <>
+        <Spinner size="lg" />
+        <Badge variant="warning">estimated</Badge>
+        <EmptyState title="No accounts" description="Add one" />
+        <SectionHeader title="Bills" action={<button type="button">Add</button>} />
+      </>,
+    );
+    expect(container.querySelector(".spinner.spinner-lg")).not.toBeNull();
+    expect(screen.getByText("estimated").className).toBe("badge badge-warning");
+    expect(container.querySelector(".empty-icon")).toBeNull();
+    expect(screen.getByRole("heading", { name: "No accounts" }).className).toBe("empty-title");
+    expect(container.querySelector(".section-action button")).not.toBeNull();
+  });
+});
+
+describe("tips and help", () => {
+  it("Tip follows the tips preference", () => {
+    const { container, rerender } = render(<Tip>Drag to reorder.</Tip>);
+    expect(container.textContent).toBe("Tip: Drag to reorder.");
+    localStorage.setItem("tips_show", "false");
+    rerender(<Tip>Drag to reorder!</Tip>);
+    expect(container.textContent).toBe("");
+  });
+
+  it("HelpBlock opens and closes, stores its state per screen, and hides when help is off", () => {
+    const { container, rerender, unmount } = render(<HelpBlock viewKey="bills">Bills are…</HelpBlock>);
+    fireEvent.click(screen.getByRole("button", { name: "? How this works" }));
+    expect(screen.getByText("Bills are…")).toBeTruthy();
+    expect(localStorage.getItem("help_visible_bills")).toBe("true");
+    expect(screen.getByRole("button", { name: "Dismiss help" }).textContent).toBe("✕");
+
+    localStorage.setItem("help_show_toggle", "false");
+    rerender(<HelpBlock viewKey="bills">Bills are…</HelpBlock>);
+    expect(container.textContent).toBe("");
+    unmount();
+
+    localStorage.setItem("help_show_toggle", "true");
+    render(<HelpBlock viewKey="bills">Bills are…</HelpBlock>);
+    expect(screen.getByText("How this works")).toBeTruthy();
+    render(<HelpBlock viewKey="income">Income is…</HelpBlock>);
+    expect(screen.getByRole("button", { name: "? How this works" }).title).toBe("Show help for this page");
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss help" }));
+    expect(localStorage.getItem("help_visible_bills")).toBe("false");
+  });
+
+  it("a tip line of the transfer notes disappears with tips off", () => {
+    const lines = [{ text: "Moves $50.00 each month." }, { text: "Pick a later month.", tip: true }];
+    const { container, rerender } = render(<TransferNoteLines lines={lines} />);
+    expect(container.querySelectorAll(".transfer-note")).toHaveLength(2);
+    localStorage.setItem("tips_show", "false");
+    rerender(<TransferNoteLines lines={[...lines]} />);
+    expect(container.querySelectorAll(".transfer-note")).toHaveLength(1);
+  });
+});
+
+describe("negative amounts in sentences", () => {
+  it.each([
+    ["Checking ends at -$1,234.50 in May.", ["-$1,234.50"]],
+    ["From -$12 to -$3.40 and $5.00", ["-$12", "-$3.40"]],
+    ["Nothing negative: $5.00", []],
+  ])("%s", (text, negatives) => {
+    const { container } = render(<p>{highlightNegativeMoney(text)}</p>);
+    expect(container.textContent).toBe(text);
+    expect([...container.querySelectorAll(".negative")].map((s) => s.textContent)).toEqual(negatives);
+  });
+
+  it("shows a text from the data with markup as text", () => {
+    const text = 'Savings "<img src=x onerror=alert(1)>" drops to -$20.00';
+    const { container } = render(<TransferNoteLines lines={[{ text }]} />);
+    expect(container.querySelector("img")).toBeNull();
+    expect(container.textContent).toBe(text);
+    expect(container.querySelector(".negative")?.textContent).toBe("-$20.00");
+  });
+});

@@ -1,0 +1,41 @@
+// One page-wide list of what Escape closes: dialogs and small overlays ("box") before side panels
+// ("panel"), the newest first. The key listener exists only while the list has entries.
+import { useEffect, useRef } from "react";
+
+export type EscapeKind = "box" | "panel";
+
+interface Entry {
+  close: () => void;
+  kind: EscapeKind;
+}
+
+const entries: Entry[] = [];
+
+function onKeyDown(event: KeyboardEvent): void {
+  if (event.key !== "Escape" || entries.length === 0) return;
+  event.stopImmediatePropagation();
+  event.stopPropagation();
+  const newestBox = [...entries].reverse().find((entry) => entry.kind === "box");
+  (newestBox ?? entries[entries.length - 1])?.close();
+}
+
+function addEntry(entry: Entry): () => void {
+  if (entries.length === 0) window.addEventListener("keydown", onKeyDown, true);
+  entries.push(entry);
+  return () => {
+    const at = entries.indexOf(entry);
+    if (at >= 0) entries.splice(at, 1);
+    if (entries.length === 0) window.removeEventListener("keydown", onKeyDown, true);
+  };
+}
+
+// The number of open entries; for tests.
+export function escapeStackSize(): number {
+  return entries.length;
+}
+
+export function useEscapeClose(close: () => void, kind: EscapeKind = "box"): void {
+  const latest = useRef(close);
+  latest.current = close;
+  useEffect(() => addEntry({ close: () => latest.current(), kind }), [kind]);
+}

@@ -1,0 +1,230 @@
+// @vitest-environment jsdom
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { Button } from "./Button";
+import { Field } from "./Field";
+import { FormError, MissingNote, useMissingGuard } from "./FormError";
+import { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
+import { SlidePanel } from "./overlays";
+import type { NumberKind } from "../format";
+
+const LABEL_ERROR = "Type a short name in the Label field.";
+
+// A panel form whose every send fails with the same message.
+function LabelForm({ message = LABEL_ERROR }: { message?: string }) {
+  const [label, setLabel] = useState("");
+  const [error, setError] = useState<string | null>(null);
+  return (
+    <SlidePanel title="New bill" onClose={() => {}}>
+      <Field label="Label" required>
+        <TextInput value={label} onChange={setLabel} />
+      </Field>
+      <Field label="Amount">
+        <NumberInput value="" onChange={() => {}} />
+      </Field>
+      <FormError error={error} />
+      <Button onClick={() => setError(message)}>Save</Button>
+    </SlidePanel>
+  );
+}
+
+describe("FormError", () => {
+  it("marks the field the message names, hides the line and focuses the field's input", () => {
+    render(<LabelForm />);
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    const input = screen.getByRole("textbox", { name: "Label*" });
+    const field = input.closest(".field") as HTMLElement;
+    expect(field.classList.contains("field-missing")).toBe(true);
+    expect(field.getAttribute("data-missing")).toBe(LABEL_ERROR);
+    expect(screen.getByText(LABEL_ERROR).hidden).toBe(true);
+    expect(document.activeElement).toBe(input);
+  });
+
+  it("unmarks on typing and marks again when the primary button gets the same error", () => {
+    render(<LabelForm />);
+    const save = screen.getByRole("button", { name: "Save" });
+    fireEvent.click(save);
+    const input = screen.getByRole("textbox", { name: "Label*" });
+    const field = input.closest(".field") as HTMLElement;
+    fireEvent.input(input, { target: { value: "R" } });
+    expect(field.classList.contains("field-missing")).toBe(false);
+    expect(field.hasAttribute("data-missing")).toBe(false);
+    expect(screen.getByText(LABEL_ERROR, { selector: ".form-error" }).hidden).toBe(true);
+    fireEvent.click(save);
+    expect(field.classList.contains("field-missing")).toBe(true);
+    expect(field.getAttribute("data-missing")).toBe(LABEL_ERROR);
+  });
+
+  it("keeps the line when no field carries the label the message names", () => {
+    render(<LabelForm message="Type a name in the Name field." />);
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    const line = screen.getByRole("alert");
+    expect(line.textContent).toBe("Type a name in the Name field.");
+    expect(line.hidden).toBe(false);
+    expect(document.querySelector(".field-missing")).toBeNull();
+  });
+
+  it("keeps the line for a message that names no field", () => {
+    render(<LabelForm message="Tallyroost could not save this." />);
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("alert").hidden).toBe(false);
+  });
+
+  it("removes the marking when the error goes away", () => {
+    const { rerender } = render(
+      <form>
+        <Field label="Label">
+          <TextInput value="" onChange={() => {}} />
+        </Field>
+        <FormError error={LABEL_ERROR} />
+      </form>,
+    );
+    expect(document.querySelector(".field-missing")).not.toBeNull();
+    rerender(
+      <form>
+        <Field label="Label">
+          <TextInput value="" onChange={() => {}} />
+        </Field>
+        <FormError error={null} />
+      </form>,
+    );
+    expect(document.querySelector(".field-missing")).toBeNull();
+    expect(document.querySelector(".form-error")).toBeNull();
+  });
+});
+
+function GuardedForm({ missing }: { missing: string | null }) {
+  const { rootRef, blocked, showMissing } = useMissingGuard(missing);
+  const [sent, setSent] = useState(0);
+  return (
+    <form ref={rootRef}>
+      <div className={missing ? "field field-missing" : "field"} data-missing={missing ?? undefined}>
+        <TextInput value="" onChange={() => {}} aria-label="Payday" />
+      </div>
+      <MissingNote missing={missing} shown={showMissing} />
+      <Button onClick={() => !blocked() && setSent(sent + 1)}>Save</Button>
+      <output>{sent}</output>
+    </form>
+  );
+}
+
+describe("useMissingGuard", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("blocks the send, turns the note red and brings the missing field into view", () => {
+    vi.useFakeTimers();
+    const scrollIntoView = vi.fn();
+    Element.prototype.scrollIntoView = scrollIntoView;
+    render(<GuardedForm missing="Pick your next payday to save." />);
+    const note = screen.getByText("Pick your next payday to save.");
+    expect(note.className).toBe("form-missing");
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("status").textContent).toBe("0");
+    expect(note.className).toBe("form-missing form-missing-shown");
+    act(() => {
+      vi.advanceTimersByTime(0);
+    });
+    expect(scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth", block: "center" });
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Payday" }));
+  });
+
+  it("lets the send through when nothing is missing", () => {
+    render(<GuardedForm missing={null} />);
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("status").textContent).toBe("1");
+    expect(document.querySelector(".form-missing")).toBeNull();
+  });
+});
+
+describe("Field", () => {
+  it("shows the hint only without an error", () => {
+    const { rerender } = render(
+      <Field label="Amount" hint="Per month">
+        <span />
+      </Field>,
+    );
+    expect(screen.getByText("Per month").className).toBe("field-hint");
+    rerender(
+      <Field label="Amount" hint="Per month" error="Too large">
+        <span />
+      </Field>,
+    );
+    expect(screen.queryByText("Per month")).toBeNull();
+    expect(screen.getByText("Too large").className).toBe("field-error");
+  });
+});
+
+describe("inputs", () => {
+  it("Toggle reports 1 when switched on and 0 when switched off", () => {
+    const changes: number[] = [];
+    function Switch() {
+      const [on, setOn] = useState<number>(0);
+      return (
+        <Toggle
+          checked={on}
+          label="Locked"
+          onChange={(v) => {
+            changes.push(v);
+            setOn(v);
+          }}
+        />
+      );
+    }
+    render(<Switch />);
+    const box = screen.getByRole("checkbox", { name: "Locked" });
+    fireEvent.click(box);
+    fireEvent.click(box);
+    expect(changes).toEqual([1, 0]);
+  });
+
+  it.each<[NumberKind, string, string]>([
+    ["integer", "1.5", "15"],
+    ["integer", "-12", "12"],
+    ["money", "-12-.3.4", "-12.34"],
+    ["money", "$1,200.50", "1200.50"],
+    ["percent", "-4.5%", "4.5"],
+  ])("NumberInput of kind %s turns %s into %s", (kind, typed, kept) => {
+    const onChange = vi.fn();
+    render(<NumberInput kind={kind} value="" onChange={onChange} aria-label="Amount" />);
+    fireEvent.change(screen.getByRole("textbox", { name: "Amount" }), { target: { value: typed } });
+    expect(onChange).toHaveBeenCalledWith(kept);
+  });
+
+  it("NumberInput asks for the numeric keyboard for whole numbers only", () => {
+    render(
+      <>
+        <NumberInput kind="integer" value={3} onChange={() => {}} aria-label="Day" />
+        <NumberInput value={null} onChange={() => {}} aria-label="Amount" />
+      </>,
+    );
+    expect(screen.getByRole("textbox", { name: "Day" }).getAttribute("inputmode")).toBe("numeric");
+    expect(screen.getByRole("textbox", { name: "Amount" }).getAttribute("inputmode")).toBe("decimal");
+    expect((screen.getByRole("textbox", { name: "Amount" }) as HTMLInputElement).value).toBe("");
+  });
+
+  it("SelectInput offers the placeholder as an empty first choice and reports texts", () => {
+    const onChange = vi.fn();
+    render(
+      <Field label="Account">
+        <SelectInput
+          value=""
+          onChange={onChange}
+          placeholder="Choose…"
+          options={[
+            { value: 1, label: "Checking" },
+            { value: 2, label: "Savings" },
+          ]}
+        />
+      </Field>,
+    );
+    const select = screen.getByRole("combobox", { name: "Account" });
+    expect([...select.querySelectorAll("option")].map((o) => o.textContent)).toEqual([
+      "Choose…",
+      "Checking",
+      "Savings",
+    ]);
+    fireEvent.change(select, { target: { value: "2" } });
+    expect(onChange).toHaveBeenCalledWith("2");
+  });
+});

@@ -1,0 +1,28 @@
+export { Button, classNames } from "./Button";
+export type { ButtonProps, ButtonSize, ButtonVariant } from "./Button";
+export { Field, useFieldLabelId } from "./Field";
+export type { FieldProps } from "./Field";
+export { FormError, MissingNote, useMissingGuard } from "./FormError";
+export type { MissingGuard } from "./FormError";
+export { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
+export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, ToggleProps } from "./inputs";
+export { useEscapeClose } from "./escapeStack";
+export type { EscapeKind } from "./escapeStack";
+export { ConfirmDialog, SlidePanel } from "./overlays";
+export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
+export {
+  Badge,
+  DataTable,
+  EmptyState,
+  FlowerBurst,
+  MoreOptions,
+  Notification,
+  SectionHeader,
+  Spinner,
+} from "./display";
+export type { BadgeVariant, Column, DataTableProps, EmptyStateProps, NotificationKind } from "./display";
+export { MonthPicker } from "./MonthPicker";
+export type { MonthPickerProps } from "./MonthPicker";
+export { HelpBlock, Tip } from "./help";
+export { TransferNoteLines, highlightNegativeMoney } from "./transferNotes";
+export type { NoteLine } from "./transferNotes";

@@ -1,0 +1,121 @@
+import type { InputHTMLAttributes } from "react";
+import { sanitizeNumberText } from "../format";
+import type { NumberKind } from "../format";
+import { classNames } from "./Button";
+import { useFieldLabelId } from "./Field";
+
+type NativeInputProps = Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  "value" | "onChange" | "type" | "className"
+>;
+
+export interface TextInputProps extends NativeInputProps {
+  value: string | number | null | undefined;
+  onChange: (text: string) => void;
+  type?: string;
+  className?: string;
+}
+
+export function TextInput({ value, onChange, type = "text", className, ...rest }: TextInputProps) {
+  const labelId = useFieldLabelId();
+  return (
+    <input
+      aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
+      {...rest}
+      type={type}
+      className={classNames("input", className)}
+      value={value ?? ""}
+      onChange={(event) => onChange(event.target.value)}
+    />
+  );
+}
+
+export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
+  value: string | number | null | undefined;
+  onChange: (text: string) => void;
+  kind?: NumberKind;
+  className?: string;
+}
+
+// A text field that only ever holds what a number of its kind may hold.
+export function NumberInput({ value, onChange, kind = "money", className, ...rest }: NumberInputProps) {
+  return (
+    <TextInput
+      {...rest}
+      inputMode={kind === "integer" ? "numeric" : "decimal"}
+      className={className}
+      value={value}
+      onChange={(text) => onChange(sanitizeNumberText(text, kind))}
+    />
+  );
+}
+
+export interface SelectOption {
+  value: string | number;
+  label: string;
+}
+
+export interface SelectInputProps {
+  value: string | number | null | undefined;
+  onChange: (value: string) => void;
+  options: readonly SelectOption[];
+  disabled?: boolean;
+  placeholder?: string;
+  className?: string;
+  id?: string;
+  "aria-label"?: string;
+}
+
+export function SelectInput({
+  value,
+  onChange,
+  options,
+  disabled,
+  placeholder,
+  className,
+  ...rest
+}: SelectInputProps) {
+  const labelId = useFieldLabelId();
+  return (
+    <select
+      aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
+      {...rest}
+      className={classNames("input", className)}
+      value={value ?? ""}
+      disabled={disabled}
+      onChange={(event) => onChange(event.target.value)}
+    >
+      {placeholder !== undefined && <option value="">{placeholder}</option>}
+      {options.map((option) => (
+        <option key={option.value} value={option.value}>
+          {option.label}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+export interface ToggleProps {
+  checked: boolean | number | null | undefined;
+  onChange: (value: 1 | 0) => void;
+  label?: string;
+  disabled?: boolean;
+}
+
+// Reports 1 and 0, the database's flag values, rather than a boolean.
+export function Toggle({ checked, onChange, label, disabled }: ToggleProps) {
+  return (
+    <label className={classNames("toggle", disabled && "toggle-disabled")}>
+      <input
+        type="checkbox"
+        checked={Boolean(checked)}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.checked ? 1 : 0)}
+      />
+      <span className="toggle-track" aria-hidden="true">
+        <span className="toggle-thumb" />
+      </span>
+      {label !== undefined && <span className="toggle-label">{label}</span>}
+    </label>
+  );
+}

@@ -1,0 +1,114 @@
+import { useEffect, useId, useRef } from "react";
+import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { Button } from "./Button";
+import { useEscapeClose } from "./escapeStack";
+
+const FIRST_FIELD = "input, select, textarea";
+
+function isEnabled(element: Element): boolean {
+  return !(element as HTMLInputElement).disabled;
+}
+
+function isFirstFocusable(element: Element): boolean {
+  if (!isEnabled(element)) return false;
+  if (element instanceof HTMLInputElement) return !["hidden", "checkbox", "radio"].includes(element.type);
+  return true;
+}
+
+// Where a side panel puts the focus when it opens.
+function initialFocus(panel: HTMLElement, focus: "first" | "none"): HTMLElement {
+  const body = panel.querySelector(".panel-body");
+  const marked = body
+    ? [...body.querySelectorAll<HTMLElement>(".panel-autofocus")].find(isEnabled)
+    : undefined;
+  if (marked) return marked;
+  if (focus === "first" && body) {
+    const first = [...body.querySelectorAll<HTMLElement>(FIRST_FIELD)].find(isFirstFocusable);
+    if (first) return first;
+  }
+  return panel;
+}
+
+export interface SlidePanelProps {
+  title: ReactNode;
+  onClose: () => void;
+  children?: ReactNode;
+  width?: string;
+  focus?: "first" | "none";
+}
+
+export function SlidePanel({ title, onClose, children, width = "480px", focus = "first" }: SlidePanelProps) {
+  const panelRef = useRef<HTMLElement>(null);
+  const titleId = useId();
+  useEscapeClose(onClose, "panel");
+
+  useEffect(() => {
+    const panel = panelRef.current;
+    if (panel === null) return;
+    const target = initialFocus(panel, focus);
+    target.focus();
+    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) {
+      try {
+        target.select();
+      } catch {
+        // Some input types have no selectable text.
+      }
+    }
+    // Once, when the panel opens.
+  }, []);
+
+  return createPortal(
+    <>
+      <div className="panel-backdrop" onClick={onClose} />
+      <aside
+        ref={panelRef}
+        className="slide-panel"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        style={{ width }}
+        tabIndex={-1}
+      >
+        <header className="panel-header">
+          <h2 className="panel-title" id={titleId}>
+            {title}
+          </h2>
+          <button type="button" className="panel-close" aria-label="Close" title="Close" onClick={onClose}>
+            ✕
+          </button>
+        </header>
+        <div className="panel-body">{children}</div>
+      </aside>
+    </>,
+    document.body,
+  );
+}
+
+export interface ConfirmDialogProps {
+  message: ReactNode;
+  onConfirm: () => void;
+  onCancel: () => void;
+  danger?: boolean;
+}
+
+export function ConfirmDialog({ message, onConfirm, onCancel, danger = true }: ConfirmDialogProps) {
+  useEscapeClose(onCancel, "box");
+  return createPortal(
+    <>
+      <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
+      <div className="confirm-dialog" role="alertdialog" aria-modal="true">
+        <div className="confirm-message">{message}</div>
+        <div className="confirm-actions">
+          <Button variant="ghost" onClick={onCancel} autoFocus>
+            Cancel
+          </Button>
+          <Button variant={danger ? "danger" : "primary"} onClick={onConfirm}>
+            Confirm
+          </Button>
+        </div>
+      </div>
+    </>,
+    document.body,
+  );
+}
