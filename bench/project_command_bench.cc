@@ -1,13 +1,18 @@
-// The whole `project` command (path, end year, open, load, projection, JSON, answer text) on the
-// large plan of tests/support/large_plan (20 accounts, 150 bills, 30 income streams, 400 amount
-// changes) over the default horizon of a fresh database (this month to January of this year + 40),
-// next to the sum of its parts called directly, so the cost of the command layer shows.
+// The whole `project` command (path, end year, open, load, projection, answer text) on the large
+// plan of tests/support/large_plan (20 accounts, 150 bills, 30 income streams, 400 amount changes)
+// over the default horizon of a fresh database (this month to January of this year + 40), next to
+// its parts called directly, so the cost of the command layer and of writing the answer shows;
+// and the peak memory of one call.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,15 +65,17 @@ size_t project_once(tr::App& app, const tr::Json& req) {
   return bytes;
 }
 
-// Load, projection, JSON and its text, called directly: the size of the text, 0 when the load failed.
+// Load, then the months projected and written as they come, called directly: the size of the
+// text, 0 when the load failed.
 size_t parts_once(const std::string& path, tr::Date start, tr::Date end) {
   auto inputs = tr::load_inputs(path, start, std::nullopt);
   if (!inputs) {
     std::fprintf(stderr, "load: %s\n", inputs.error().text().c_str());
     return 0;
   }
-  tr::ProjectionResult result = tr::run_projection(*inputs, start, end, std::nullopt);
-  std::string text = tr::dump_json(tr::projection_to_json(result));
+  tr::ProjectionJsonWriter writer(tr::projection_frame(*inputs, start, end, std::nullopt));
+  tr::for_each_projected_month(*inputs, start, end, [&](const tr::MonthProjection& m) { writer.add_month(m); });
+  std::string text = std::move(writer).finish();
   benchmark::DoNotOptimize(text.data());
   return text.size();
 }
@@ -143,5 +150,103 @@ void BM_CommandOverParts(benchmark::State& state) {
   state.counters["ratio"] = std::chrono::duration<double>(command) / std::chrono::duration<double>(parts);
 }
 BENCHMARK(BM_CommandOverParts)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// The figures the command is held to, each step timed in turn within one iteration so that a busy
+// machine slows them alike: `load_ms` (load_inputs), `run_ms` (run_projection, the months kept),
+// `text_ms` (the answer text of that kept result), `command_ms` (the whole command through the
+// dispatcher). `command_over_compute` is the command over load + run_projection;
+// `text_over_compute` the answer text over the same.
+void BM_CommandOverCompute(benchmark::State& state) {
+  const std::string& path = plan().path;
+  tr::App app;
+  const tr::Date start = tr::current_month_local();
+  const tr::Date end = default_end();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration load{}, run{}, text{}, command{};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    auto inputs = tr::load_inputs(path, start, std::nullopt);
+    const auto t1 = Clock::now();
+    if (!inputs) {
+      state.SkipWithError("the load failed");
+      break;
+    }
+    tr::ProjectionResult result = tr::run_projection(*inputs, start, end, std::nullopt);
+    const auto t2 = Clock::now();
+    std::string answer = tr::projection_json_text(result);
+    benchmark::DoNotOptimize(answer.data());
+    const auto t3 = Clock::now();
+    bytes = project_once(app, tr::Json::object());
+    const auto t4 = Clock::now();
+    if (bytes == 0 || bytes != answer.size()) {
+      state.SkipWithError("the command and its parts answered differently");
+      break;
+    }
+    load += t1 - t0;
+    run += t2 - t1;
+    text += t3 - t2;
+    command += t4 - t3;
+  }
+  const double n = static_cast<double>(state.iterations());
+  auto ms = [&](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / n; };
+  state.counters["load_ms"] = ms(load);
+  state.counters["run_ms"] = ms(run);
+  state.counters["text_ms"] = ms(text);
+  state.counters["command_ms"] = ms(command);
+  state.counters["command_over_compute"] = ms(command) / (ms(load) + ms(run));
+  state.counters["text_over_compute"] = ms(text) / (ms(load) + ms(run));
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CommandOverCompute)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// A line "Key:   N kB" of /proc/self/status, in bytes; -1 when absent.
+double status_bytes(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = key;
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
+  }
+  return -1;
+}
+
+// Peak memory of one `project` call, in a child process of its own: after a first call (so the
+// code it runs is paged in) the freed memory is handed back to the system and the peak resident
+// size is reset, so the growth of the second call is the memory it touched, the answer included.
+void BM_ProjectPeakMemory(benchmark::State& state) {
+  plan();
+  double result[2] = {0, -1};  // answer bytes, peak RSS growth
+  for (auto _ : state) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      state.SkipWithError("pipe failed");
+      break;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      tr::App app;
+      double out[2] = {0, -1};
+      project_once(app, tr::Json::object());
+      ::malloc_trim(0);
+      if (std::ofstream("/proc/self/clear_refs") << "5") {
+        const double before = status_bytes("VmRSS:");
+        out[0] = static_cast<double>(project_once(app, tr::Json::object()));
+        out[1] = status_bytes("VmHWM:") - before;
+      }
+      [[maybe_unused]] auto n = ::write(fds[1], out, sizeof out);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    [[maybe_unused]] auto n = ::read(fds[0], result, sizeof result);
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+  }
+  state.counters["answer_bytes"] = result[0];
+  state.counters["peak_rss_growth"] = result[1];
+  state.counters["growth_over_answer"] = result[0] > 0 ? result[1] / result[0] : -1;
+}
+BENCHMARK(BM_ProjectPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -80,14 +80,33 @@ void BM_RunProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_RunProjection)->Arg(40)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond);
 
-void BM_ProjectionToJson(benchmark::State& state) {
-  const tr::ProjectionResult r = tr::run_projection(plan().inputs, kStart, ym(2065, 1), std::nullopt);
+// The months projected without being kept, as the `project` command reads them.
+void BM_ProjectedMonths(benchmark::State& state) {
+  const tr::ProjectionInputs& inputs = plan().inputs;
+  const tr::Date end = ym(2025 + static_cast<int>(state.range(0)), 1);
+  int64_t months = 0;
   for (auto _ : state) {
-    tr::Json j = tr::projection_to_json(r);
-    benchmark::DoNotOptimize(j);
+    tr::for_each_projected_month(inputs, kStart, end, [&](const tr::MonthProjection& m) {
+      benchmark::DoNotOptimize(m.net_worth);
+      ++months;
+    });
+  }
+  state.SetItemsProcessed(months);
+}
+BENCHMARK(BM_ProjectedMonths)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The answer text of a 40-year projection held whole.
+void BM_ProjectionJsonText(benchmark::State& state) {
+  const tr::ProjectionResult r = tr::run_projection(plan().inputs, kStart, ym(2065, 1), std::nullopt);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = tr::projection_json_text(r);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(r.months.size()));
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_ProjectionToJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectionJsonText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,7 +46,11 @@ LoadResult<MonthInputs> load_month_inputs(std::string_view path) {
 LoadResult<int32_t> read_projection_end_year(std::string_view path) {
   auto conn = open_read_only(path);
   if (!conn) return std::unexpected(std::move(conn.error()));
-  auto rows = read_rows(*conn, "SELECT projection_end_year FROM user_settings ORDER BY id LIMIT 1", {},
+  return read_projection_end_year(*conn);
+}
+
+LoadResult<int32_t> read_projection_end_year(const DbConnection& conn) {
+  auto rows = read_rows(conn, "SELECT projection_end_year FROM user_settings ORDER BY id LIMIT 1", {},
                         [](ColumnCursor& c) {
                           int64_t year = c.integer();
                           return c.finish(year);

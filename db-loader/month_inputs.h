@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "db-loader/load_error.h"
+#include "db-loader/sqlite.h"
 #include "engine/plan_inputs.h"
 
 namespace tr {
@@ -15,5 +16,7 @@ namespace tr {
 
 // The year the projection ends with (its January); 2069 when the settings row is missing.
 [[nodiscard]] LoadResult<int32_t> read_projection_end_year(std::string_view path);
+// The same on a connection the caller keeps open.
+[[nodiscard]] LoadResult<int32_t> read_projection_end_year(const DbConnection& conn);
 
 }  // namespace tr

@@ -1,27 +1,13 @@
 #include "db-loader/projection_json.h"
 
-#include <algorithm>
 #include <compare>
 #include <utility>
-#include <vector>
+
+#include "db-loader/json_text.h"
 
 namespace tr {
 
 namespace {
-
-// Builds an object whose keys mostly arrive in ascending order, so each insertion is placed at
-// the end without a search. A key out of order still lands in its place.
-class ObjectBuilder {
- public:
-  ObjectBuilder& add(std::string key, Json value) {
-    object_.emplace_hint(object_.end(), std::move(key), std::move(value));
-    return *this;
-  }
-  Json done() { return Json(std::move(object_)); }
-
- private:
-  Json::object_t object_;
-};
 
 // The position of an id's decimal text in byte order, found without writing the text: the
 // digits scaled to 19 places (so "10" and "1" both start with 1), then the shorter text first,
@@ -43,81 +29,239 @@ TextOrder text_order(int64_t id) {
   return TextOrder{non_negative, scaled, digits};
 }
 
-// {id text: value} with the entries written in the byte order of the id texts.
-template <typename Map, typename ToJson>
-Json id_keyed_object(const Map& map, ToJson to_json) {
-  std::vector<std::pair<TextOrder, const typename Map::value_type*>> order;
-  order.reserve(map.size());
-  for (const auto& entry : map) order.emplace_back(text_order(entry.first), &entry);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  ObjectBuilder out;
-  for (const auto& [key, entry] : order) out.add(id_to_text(entry->first), to_json(entry->second));
-  return out.done();
+char* write_optional_id(char* at, const std::optional<int64_t>& id) {
+  return id ? write_int(at, *id) : write_raw(at, "null");
 }
 
-Json ids_json(const IdSet& ids) {
-  Json::array_t out(ids.begin(), ids.end());
-  return Json(std::move(out));
+char* write_optional_amount(char* at, const std::optional<double>& x) {
+  return x ? write_amount(at, *x) : write_raw(at, "null");
 }
 
-// `account_key` is "deposit_account_id" for income and "pay_from_account_id" for expenses.
-Json one_time_items_json(const std::vector<OneTimeItem>& items, const char* account_key) {
-  Json::array_t out;
-  out.reserve(items.size());
+// "YYYY-MM-01" with its quotes.
+constexpr size_t kMonthRoom = 24;
+char* write_month(char* at, Date month) {
+  *at++ = '"';
+  at = write_raw(at, month_key_text(month));
+  *at++ = '"';
+  return at;
+}
+
+size_t ids_room(const IdSet& ids) { return 2 + ids.size() * (kNumberRoom + 1); }
+
+char* write_ids(char* at, const IdSet& ids) {
+  *at++ = '[';
+  bool first = true;
+  for (int64_t id : ids) {
+    if (!first) *at++ = ',';
+    first = false;
+    at = write_int(at, id);
+  }
+  *at++ = ']';
+  return at;
+}
+
+size_t one_time_items_room(const std::vector<OneTimeItem>& items) {
+  size_t room = 2;
   for (const OneTimeItem& item : items) {
-    out.push_back(ObjectBuilder()
-                      .add("amount", amount_json(item.amount))
-                      .add(account_key, optional_id_json(item.account_id))
-                      .add("id", item.id)
-                      .add("label", item.label ? Json(*item.label) : Json(nullptr))
-                      .add("planned_month", month_key_text(item.planned_month))
-                      .done());
+    room += 96 + 3 * kNumberRoom + kMonthRoom + json_string_room(item.label ? item.label->size() : 4);
   }
-  return Json(std::move(out));
+  return room;
 }
 
-Json transfers_json(const std::vector<TransferOutcome>& outcomes) {
-  Json::array_t out;
-  out.reserve(outcomes.size());
+// The account key sorts before "id" for income ("deposit_account_id") and between "label" and
+// "planned_month" for expenses ("pay_from_account_id").
+char* write_one_time_items(char* at, const std::vector<OneTimeItem>& items, bool income) {
+  *at++ = '[';
+  bool first = true;
+  for (const OneTimeItem& item : items) {
+    if (!first) *at++ = ',';
+    first = false;
+    at = write_raw(at, "{\"amount\":");
+    at = write_amount(at, item.amount);
+    if (income) {
+      at = write_raw(at, ",\"deposit_account_id\":");
+      at = write_optional_id(at, item.account_id);
+    }
+    at = write_raw(at, ",\"id\":");
+    at = write_int(at, item.id);
+    at = write_raw(at, ",\"label\":");
+    at = item.label ? write_json_string(at, *item.label) : write_raw(at, "null");
+    if (!income) {
+      at = write_raw(at, ",\"pay_from_account_id\":");
+      at = write_optional_id(at, item.account_id);
+    }
+    at = write_raw(at, ",\"planned_month\":");
+    at = write_month(at, item.planned_month);
+    *at++ = '}';
+  }
+  *at++ = ']';
+  return at;
+}
+
+size_t transfers_room(const std::vector<TransferOutcome>& outcomes) {
+  return 2 + outcomes.size() * (128 + 7 * kNumberRoom);
+}
+
+char* write_transfers(char* at, const std::vector<TransferOutcome>& outcomes) {
+  *at++ = '[';
+  bool first = true;
   for (const TransferOutcome& t : outcomes) {
-    out.push_back(ObjectBuilder()
-                      .add("from_after", amount_json(t.from_after))
-                      .add("from_before", amount_json(t.from_before))
-                      .add("id", t.transfer_id)
-                      .add("keep", amount_json(t.keep))
-                      .add("moved", amount_json(t.moved))
-                      .add("planned", optional_amount_json(t.planned))
-                      .add("reason", std::string(transfer_reason_text(t.reason)))
-                      .add("remaining", optional_amount_json(t.remaining))
-                      .done());
+    if (!first) *at++ = ',';
+    first = false;
+    at = write_raw(at, "{\"from_after\":");
+    at = write_amount(at, t.from_after);
+    at = write_raw(at, ",\"from_before\":");
+    at = write_amount(at, t.from_before);
+    at = write_raw(at, ",\"id\":");
+    at = write_int(at, t.transfer_id);
+    at = write_raw(at, ",\"keep\":");
+    at = write_amount(at, t.keep);
+    at = write_raw(at, ",\"moved\":");
+    at = write_amount(at, t.moved);
+    at = write_raw(at, ",\"planned\":");
+    at = write_optional_amount(at, t.planned);
+    at = write_raw(at, ",\"reason\":\"");
+    at = write_raw(at, transfer_reason_text(t.reason));
+    at = write_raw(at, "\",\"remaining\":");
+    at = write_optional_amount(at, t.remaining);
+    *at++ = '}';
   }
-  return Json(std::move(out));
+  *at++ = ']';
+  return at;
 }
 
-Json month_json(const std::string& month_text, const MonthProjection& m) {
-  ObjectBuilder o;
-  o.add("account_balances", id_amounts_to_json(m.account_balances))
-      .add("active_scenario_id", optional_id_json(m.active_scenario_id))
-      .add("active_scenario_name", m.active_scenario_name)
-      .add("bills_applied", id_amounts_to_json(m.bills_applied));
-  if (!m.estimated_income_ids.empty() || !m.estimated_bill_ids.empty()) {
-    o.add("estimated", ObjectBuilder()
-                           .add("bills", ids_json(m.estimated_bill_ids))
-                           .add("income", ids_json(m.estimated_income_ids))
-                           .done());
-  }
-  return o.add("income_applied", id_amounts_to_json(m.income_applied))
-      .add("month", month_text)
-      .add("net_worth", amount_json(m.net_worth))
-      .add("one_time_expenses", one_time_items_json(m.one_time_expenses, "pay_from_account_id"))
-      .add("one_time_income", one_time_items_json(m.one_time_income, "deposit_account_id"))
-      .add("total_expenses", amount_json(m.total_expenses))
-      .add("total_income", amount_json(m.total_income))
-      .add("transfers", transfers_json(m.transfers))
-      .done();
+size_t amount_room(double) { return kNumberRoom; }
+size_t name_room(const std::string& name) { return json_string_room(name.size()); }
+
+// {id text: name}, written once per answer.
+void append_names(std::string& out, const std::map<int64_t, std::string>& names) {
+  IdKeyOrder order;
+  order.write(out, names, name_room, write_json_string);
 }
 
 }  // namespace
+
+void IdKeyOrder::learn(const std::vector<int64_t>& keys) {
+  std::vector<int64_t> ids;
+  ids.reserve(ids_.size() + keys.size());
+  std::set_union(ids_.begin(), ids_.end(), keys.begin(), keys.end(), std::back_inserter(ids));
+  ids_ = std::move(ids);
+
+  std::vector<std::pair<TextOrder, uint32_t>> order;
+  order.reserve(ids_.size());
+  for (size_t i = 0; i < ids_.size(); ++i) order.emplace_back(text_order(ids_[i]), static_cast<uint32_t>(i));
+  std::sort(order.begin(), order.end());
+
+  rank_.assign(ids_.size(), 0);
+  keys_.assign(ids_.size() * kKeyRoom, '\0');
+  key_size_.assign(ids_.size(), 0);
+  for (size_t r = 0; r < order.size(); ++r) {
+    rank_[order[r].second] = static_cast<uint32_t>(r);
+    char* const begin = &keys_[r * kKeyRoom];
+    char* at = begin;
+    *at++ = '"';
+    at = write_int(at, ids_[order[r].second]);  // at most 20 bytes: "-9223372036854775808"
+    *at++ = '"';
+    *at++ = ':';
+    key_size_[r] = static_cast<uint8_t>(at - begin);
+  }
+  slot_.assign(ids_.size(), nullptr);
+}
+
+ProjectionJsonWriter::ProjectionJsonWriter(const ProjectionResult& frame) {
+  const int span = months_between(frame.start_month, frame.end_month);
+  months_expected_ = span < 0 ? 0 : static_cast<size_t>(span) + 1;
+
+  out_ = "{\"accounts\":";
+  append_names(out_, frame.account_names);
+  append_written(out_, 64 + kMonthRoom, [&](char* at) {
+    at = write_raw(at, ",\"chart_series\":[],\"end_month\":");
+    at = write_month(at, frame.end_month);
+    return write_raw(at, ",\"generated_at\":null,\"months\":{");
+  });
+
+  append_written(tail_, 64 + kNumberRoom, [&](char* at) {
+    at = write_raw(at, "},\"sandbox_id\":");
+    at = write_optional_id(at, frame.sandbox_id);
+    return write_raw(at, ",\"scenarios\":");
+  });
+  append_names(tail_, frame.scenario_names);
+  append_written(tail_, 64 + kMonthRoom, [&](char* at) {
+    at = write_raw(at, ",\"start_month\":");
+    at = write_month(at, frame.start_month);
+    *at++ = '}';
+    return at;
+  });
+}
+
+void ProjectionJsonWriter::add_month(const MonthProjection& m) {
+  const size_t before = out_.size();
+  const std::string month = month_key_text(m.month);
+  append_written(out_, 64 + kMonthRoom, [&](char* at) {
+    if (months_written_ != 0) *at++ = ',';
+    *at++ = '"';
+    at = write_raw(at, month);
+    return write_raw(at, "\":{\"account_balances\":");
+  });
+  balances_.write(out_, m.account_balances, amount_room, write_amount);
+  append_written(out_, 96 + kNumberRoom + json_string_room(m.active_scenario_name.size()), [&](char* at) {
+    at = write_raw(at, ",\"active_scenario_id\":");
+    at = write_optional_id(at, m.active_scenario_id);
+    at = write_raw(at, ",\"active_scenario_name\":");
+    at = write_json_string(at, m.active_scenario_name);
+    return write_raw(at, ",\"bills_applied\":");
+  });
+  bills_.write(out_, m.bills_applied, amount_room, write_amount);
+  append_written(out_, 96 + ids_room(m.estimated_bill_ids) + ids_room(m.estimated_income_ids), [&](char* at) {
+    if (!m.estimated_income_ids.empty() || !m.estimated_bill_ids.empty()) {
+      at = write_raw(at, ",\"estimated\":{\"bills\":");
+      at = write_ids(at, m.estimated_bill_ids);
+      at = write_raw(at, ",\"income\":");
+      at = write_ids(at, m.estimated_income_ids);
+      *at++ = '}';
+    }
+    return write_raw(at, ",\"income_applied\":");
+  });
+  income_.write(out_, m.income_applied, amount_room, write_amount);
+  const size_t rest_room = 192 + kMonthRoom + 3 * kNumberRoom + one_time_items_room(m.one_time_expenses) +
+                           one_time_items_room(m.one_time_income) + transfers_room(m.transfers);
+  append_written(out_, rest_room, [&](char* at) {
+    at = write_raw(at, ",\"month\":\"");
+    at = write_raw(at, month);
+    at = write_raw(at, "\",\"net_worth\":");
+    at = write_amount(at, m.net_worth);
+    at = write_raw(at, ",\"one_time_expenses\":");
+    at = write_one_time_items(at, m.one_time_expenses, false);
+    at = write_raw(at, ",\"one_time_income\":");
+    at = write_one_time_items(at, m.one_time_income, true);
+    at = write_raw(at, ",\"total_expenses\":");
+    at = write_amount(at, m.total_expenses);
+    at = write_raw(at, ",\"total_income\":");
+    at = write_amount(at, m.total_income);
+    at = write_raw(at, ",\"transfers\":");
+    at = write_transfers(at, m.transfers);
+    *at++ = '}';
+    return at;
+  });
+
+  // The first month tells roughly how long the rest will be; room that is reserved but never
+  // written is never touched, so a generous guess costs no memory.
+  if (++months_written_ == 1 && months_expected_ > 1) {
+    const size_t month_bytes = out_.size() - before;
+    out_.reserve(out_.size() + month_bytes * (months_expected_ - 1) * 5 / 4 + tail_.size());
+  }
+}
+
+std::string ProjectionJsonWriter::finish() && {
+  out_ += tail_;
+  return std::move(out_);
+}
+
+std::string projection_json_text(const ProjectionResult& result) {
+  ProjectionJsonWriter writer(result);
+  for (const auto& [month, m] : result.months) writer.add_month(m);
+  return std::move(writer).finish();
+}
 
 Json amount_json(double x) {
   Json j = money_json(x);
@@ -127,33 +271,5 @@ Json amount_json(double x) {
 }
 
 std::string id_to_text(int64_t id) { return std::to_string(id); }
-
-Json id_names_to_json(const std::map<int64_t, std::string>& names) {
-  return id_keyed_object(names, [](const std::string& name) { return Json(name); });
-}
-
-Json id_amounts_to_json(const IdAmounts& amounts) {
-  return id_keyed_object(amounts, [](double amount) { return amount_json(amount); });
-}
-
-Json projection_to_json(const ProjectionResult& result) {
-  // Month texts sort as the months do, so the months arrive in key order.
-  ObjectBuilder months;
-  for (const auto& [month, m] : result.months) {
-    std::string text = month_key_text(month);
-    Json value = month_json(text, m);
-    months.add(std::move(text), std::move(value));
-  }
-  return ObjectBuilder()
-      .add("accounts", id_names_to_json(result.account_names))
-      .add("chart_series", Json::array())
-      .add("end_month", month_key_text(result.end_month))
-      .add("generated_at", nullptr)
-      .add("months", months.done())
-      .add("sandbox_id", optional_id_json(result.sandbox_id))
-      .add("scenarios", id_names_to_json(result.scenario_names))
-      .add("start_month", month_key_text(result.start_month))
-      .done();
-}
 
 }  // namespace tr

@@ -315,6 +315,28 @@ PlainIncomeAmount plain_income_amount(const IncomeStream& stream, const AmountBa
   return out;
 }
 
+Date amount_steady_until(const AmountBasis& basis, Date month) {
+  Date until = kNoAmountChange;
+  auto consider = [&](Date candidate) {
+    if (month < candidate && candidate < until) until = candidate;
+  };
+  // A change counts from the first month on or after its date; one that is not dated on a
+  // month's first day is taken for both months around it, which is never too late.
+  for (const AmountChange& c : basis.changes) {
+    const Date first = month_start(c.effective_month);
+    consider(first);
+    consider(add_months(first, 1));
+  }
+  // The raise count, whatever it is counted from, steps only in the raise month.
+  if (escalation_on(basis.rate)) {
+    const auto raise = std::chrono::month{clamp_raise_month(basis.raise_month)};
+    Date next{month.year(), raise, std::chrono::day{1}};
+    if (!(month < next)) next = Date{month.year() + std::chrono::years{1}, raise, std::chrono::day{1}};
+    consider(next);
+  }
+  return until;
+}
+
 BillAmount bill_amount_for_month(const Bill& bill, Date month, const MonthlyOverrides& monthly_overrides,
                                  const AmountChangeMap& bill_changes) {
   AmountBasis basis = bill_amount_basis(bill, bill_changes);

@@ -157,6 +157,15 @@ struct PlainIncomeAmount {
 [[nodiscard]] PlainIncomeAmount plain_income_amount(const IncomeStream& stream, const AmountBasis& basis,
                                                     Date month);
 
+// The first month after `month` (a month's first day) in which `plain_bill_amount` or
+// `plain_income_amount` of an item with this basis may answer otherwise than for `month`: an
+// amount change's month or the month after it, or the item's next raise month when it escalates;
+// `kNoAmountChange` when no later month can differ. The months before it answer as `month` does,
+// except for a seasonal bill's own amount, which is the caller's to take into account. Lets a
+// caller that asks month after month keep an answer while it holds.
+inline constexpr Date kNoAmountChange{std::chrono::year::max(), std::chrono::December, std::chrono::day{1}};
+[[nodiscard]] Date amount_steady_until(const AmountBasis& basis, Date month);
+
 // The stream's per-occurrence amount in `month`.
 [[nodiscard]] IncomeAmount income_amount_for_month(const IncomeStream& stream, Date month,
                                                    const AmountChangeMap& income_changes);

@@ -28,30 +28,53 @@ bool is_debt_account(const std::map<int64_t, Account>& accounts, int64_t id) {
   return it != accounts.end() && is_debt_type(it->second.type);
 }
 
-std::optional<std::string_view> card_payment_mode(const Account& account) {
+CardPayment card_payment_of(const Account& account) {
   if (account.type == "credit_card" && account.cc_payment_type) {
-    if (*account.cc_payment_type == "minimum") return "minimum";
-    if (*account.cc_payment_type == "full") return "full";
+    if (*account.cc_payment_type == "minimum") return CardPayment::Minimum;
+    if (*account.cc_payment_type == "full") return CardPayment::Full;
   }
-  if (account.type == "line_of_credit" && account.loc_payment_type == "interest_only") return "interest_only";
+  if (account.type == "line_of_credit" && account.loc_payment_type == "interest_only") return CardPayment::InterestOnly;
+  return CardPayment::None;
+}
+
+std::optional<std::string_view> card_payment_mode(const Account& account) {
+  switch (card_payment_of(account)) {
+    case CardPayment::Minimum:
+      return "minimum";
+    case CardPayment::Full:
+      return "full";
+    case CardPayment::InterestOnly:
+      return "interest_only";
+    case CardPayment::None:
+      break;
+  }
   return std::nullopt;
 }
 
 std::optional<double> card_payment_amount(const Account& account, double balance) {
-  const std::optional<std::string_view> mode = card_payment_mode(account);
-  if (!mode) return std::nullopt;
+  return card_payment_amount(card_payment_of(account), rate_of(account), balance);
+}
+
+std::optional<double> card_payment_amount(CardPayment mode, double rate, double balance) {
   const double owed = std::max(-balance, 0.0);
-  const double r = rate_of(account);
+  const double r = rate;
   double payment = 0.0;
-  if (*mode == "minimum") {
-    // 1 % of what is owed but at least 25, plus the month's interest; never more than the
-    // whole debt plus that interest.
-    const double interest = (r / 12.0) * owed;
-    payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
-  } else if (*mode == "full") {
-    payment = owed;
-  } else {
-    payment = owed * (r / 12.0);
+  switch (mode) {
+    case CardPayment::None:
+      return std::nullopt;
+    case CardPayment::Minimum: {
+      // 1 % of what is owed but at least 25, plus the month's interest; never more than the
+      // whole debt plus that interest.
+      const double interest = (r / 12.0) * owed;
+      payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
+      break;
+    }
+    case CardPayment::Full:
+      payment = owed;
+      break;
+    case CardPayment::InterestOnly:
+      payment = owed * (r / 12.0);
+      break;
   }
   return round_cents(payment);
 }
@@ -106,36 +129,52 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
 
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
                               const IdAmounts& bills_applied, Balances& balances) {
-  // The month's largest payment into each account, found in one pass over the bills.
-  IdAmounts largest_payment;
-  for (const Bill& bill : bills) {
-    if (!bill.pay_to_account_id) continue;
-    auto applied = bills_applied.find(bill.id);
-    if (applied == bills_applied.end()) continue;
-    double& p = largest_payment[*bill.pay_to_account_id];
-    p = std::max(p, applied->second);
-  }
-  auto largest_into = [&](int64_t id) {
-    auto it = largest_payment.find(id);
-    return it == largest_payment.end() ? 0.0 : it->second;
-  };
+  MonthEndInterest(accounts, bills).apply(bills_applied, balances);
+}
 
+MonthEndInterest::MonthEndInterest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills) {
   for (const auto& [id, account] : accounts) {
-    auto it = balances.find(id);
+    Entry e{.id = id, .kind = Kind::Grows, .rate = rate_of(account), .paying_bills = {}};
+    if (account.type == "savings" || account.type == "investment") {
+      if (!(account.interest_rate && *account.interest_rate > 0.0)) continue;
+      e.kind = Kind::Grows;
+    } else if (account.type == "credit_card") {
+      e.kind = Kind::Card;
+      // A card paid in full each month is never charged interest.
+      if (account.cc_payment_type == "full") e.rate = 0.0;
+    } else if (account.type == "line_of_credit") {
+      if (!(e.rate > 0.0)) continue;
+      e.kind = Kind::Line;
+    } else {
+      continue;
+    }
+    if (e.kind != Kind::Grows) {
+      for (const Bill& bill : bills) {
+        if (bill.pay_to_account_id == id) e.paying_bills.push_back(bill.id);
+      }
+    }
+    entries_.push_back(std::move(e));
+  }
+}
+
+void MonthEndInterest::apply(const IdAmounts& bills_applied, Balances& balances) const {
+  for (const Entry& e : entries_) {
+    auto it = balances.find(e.id);
     if (it == balances.end()) continue;
     double& b = it->second;
-    const double r = rate_of(account);
-    if (account.type == "savings" || account.type == "investment") {
-      if (account.interest_rate && *account.interest_rate > 0.0) b = round_cents((r / 12.0 + 1.0) * b);
-    } else if (account.type == "credit_card") {
-      if (b < 0.0) {
-        // A card paid in full each month is never charged interest.
-        const double card_rate = account.cc_payment_type == "full" ? 0.0 : r;
-        b = charge_debt_interest(b, card_rate, largest_into(id));
-      }
-    } else if (account.type == "line_of_credit") {
-      if (r > 0.0 && b < 0.0) b = charge_debt_interest(b, r, largest_into(id));
+    if (e.kind == Kind::Grows) {
+      b = round_cents((e.rate / 12.0 + 1.0) * b);
+      continue;
     }
+    if (!(b < 0.0)) continue;
+    // The month's largest payment into the account.
+    double largest = 0.0;
+    for (int64_t bill_id : e.paying_bills) {
+      if (auto applied = bills_applied.find(bill_id); applied != bills_applied.end()) {
+        largest = std::max(largest, applied->second);
+      }
+    }
+    b = charge_debt_interest(b, e.rate, largest);
   }
 }
 

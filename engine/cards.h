@@ -25,14 +25,22 @@ using Balances = IdAmounts;
 // True when the account is loaded and is a credit card or a line of credit.
 [[nodiscard]] bool is_debt_account(const std::map<int64_t, Account>& accounts, int64_t id);
 
-// How a payment into the account is worked out: "minimum" or "full" for a credit card in that
-// exact mode, "interest_only" for a line of credit in that exact mode, none otherwise (a card
-// in "fixed" mode, a line of credit in "minimum" or "fixed" mode, any other account).
+// How a payment into an account is worked out.
+enum class CardPayment : uint8_t { None, Minimum, Full, InterestOnly };
+
+// Minimum or Full for a credit card in the exact mode "minimum" or "full", InterestOnly for a
+// line of credit in the exact mode "interest_only", None otherwise (a card in "fixed" mode, a line
+// of credit in "minimum" or "fixed" mode, any other account).
+[[nodiscard]] CardPayment card_payment_of(const Account& account);
+
+// The same as text: "minimum", "full", "interest_only", or none.
 [[nodiscard]] std::optional<std::string_view> card_payment_mode(const Account& account);
 
 // The payment, rounded to cents, of a bill paying into `account` whose running balance is
 // `balance`; none when the account has no computed payment and the bill keeps its own amount.
 [[nodiscard]] std::optional<double> card_payment_amount(const Account& account, double balance);
+// The same for an account whose payment mode and yearly rate (0 when none is stored) are known.
+[[nodiscard]] std::optional<double> card_payment_amount(CardPayment mode, double rate, double balance);
 
 // The payment, rounded to cents, of a bill paying into `account`, worked out from its stored
 // `current_balance` (where a positive balance is what it owes) rather than a projected one; none
@@ -52,5 +60,23 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
 // debts are charged on what they owed before the month's largest payment into them.
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
                               const IdAmounts& bills_applied, Balances& balances);
+
+// `apply_month_end_interest` for a caller that applies it month after month: which accounts earn
+// or are charged interest, at what rate, and which bills pay into them are read once.
+class MonthEndInterest {
+ public:
+  MonthEndInterest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills);
+  void apply(const IdAmounts& bills_applied, Balances& balances) const;
+
+ private:
+  enum class Kind : uint8_t { Grows, Card, Line };
+  struct Entry {
+    int64_t id = 0;
+    Kind kind = Kind::Grows;
+    double rate = 0.0;
+    std::vector<int64_t> paying_bills;  // bills paying into the account, in bill order
+  };
+  std::vector<Entry> entries_;  // in account id order
+};
 
 }  // namespace tr

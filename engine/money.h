@@ -9,4 +9,9 @@ namespace tr {
 // and -0.125 give -0.13; that is the documented behaviour, not a fault.
 inline double round_cents(double x) { return std::round(x * 100.0) / 100.0; }
 
+// round(x * 100) / 100 with halves to the even cent (28.125 gives 28.12, 28.375 gives 28.38), as
+// the debt-payoff strategy rounds. Relies on the default round-to-nearest mode, which nothing in
+// the program changes.
+inline double round_cents_half_even(double x) { return std::nearbyint(x * 100.0) / 100.0; }
+
 }  // namespace tr

@@ -1,5 +1,6 @@
 #include "engine/projection.h"
 
+#include <array>
 #include <boost/container/flat_set.hpp>
 #include <cmath>
 #include <limits>
@@ -50,7 +51,7 @@ bool is_multi_occurrence(std::string_view frequency) {
 // compares a few integers instead of building a key with its event type text.
 class CompletionIndex {
  public:
-  enum class Event : uint8_t { Income, OneTimeIncome, Bill, OneTimeExpense };
+  enum class Event : uint8_t { Income, OneTimeIncome, Bill, OneTimeExpense, Transfer };
 
   explicit CompletionIndex(const CompletionSet& completions) {
     for (const CompletionKey& k : completions) {
@@ -65,6 +66,16 @@ class CompletionIndex {
   bool contains(Event e, int64_t id, Date month, unsigned occurrence = 0) const {
     if (occurrence > 255 || !has_marks_in(month)) return false;
     return keys_.contains(Key{e, id, month, static_cast<uint8_t>(occurrence)});
+  }
+
+  // Marks fall in few months and the loop asks about one month at a time, so the answer for
+  // the month last asked about is kept.
+  bool has_marks_in(Date month) const {
+    if (month != last_month_) {
+      last_month_ = month;
+      last_month_marked_ = months_.contains(month);
+    }
+    return last_month_marked_;
   }
 
   // Occurrences 1..n of the item in the month that are not marked done.
@@ -90,17 +101,8 @@ class CompletionIndex {
     if (type == "one_time_income") return Event::OneTimeIncome;
     if (type == "bill") return Event::Bill;
     if (type == "one_time_expense") return Event::OneTimeExpense;
-    return std::nullopt;  // transfers look up the set itself
-  }
-
-  // Marks fall in few months and the loop asks about one month at a time, so the answer for
-  // the month last asked about is kept.
-  bool has_marks_in(Date month) const {
-    if (month != last_month_) {
-      last_month_ = month;
-      last_month_marked_ = months_.contains(month);
-    }
-    return last_month_marked_;
+    if (type == "transfer") return Event::Transfer;
+    return std::nullopt;
   }
 
   boost::container::flat_set<Key> keys_;
@@ -109,6 +111,14 @@ class CompletionIndex {
   mutable bool last_month_marked_ = false;
 };
 using Event = CompletionIndex::Event;
+
+// A seasonal bill's amount differs from month to month only by its calendar month as long as
+// nothing else about it changes, so each calendar month's amount is kept until then.
+struct SeasonalAmounts {
+  std::array<PlainBillAmount, 12> by_month{};
+  uint16_t known = 0;  // bit m - 1: the amount of calendar month m is kept
+  int64_t until = std::numeric_limits<int64_t>::min();
+};
 
 // Where a bill's money comes from and goes to. Accounts do not change during a projection, so
 // this is worked out once per bill.
@@ -119,27 +129,43 @@ struct BillRoute {
   const Account* pay_to_account = nullptr;
   double* pay_to_balance = nullptr;  // null: nothing is credited
   bool pay_to_is_debt = false;
+  CardPayment pay_to_payment = CardPayment::None;  // how a payment into that account is worked out
+  double pay_to_rate = 0.0;
+  bool envelope = false;  // the bill is an envelope
 };
 
 // What the month loop asks of an item's schedule and amount every month, read once per item.
+// The fields read every month come first, so that an item's month mostly touches one cache line.
 struct ItemTerms {
-  Schedule schedule;
-  AmountBasis amount;
-  bool multi = false;  // an income stream paid on several days of a month
+  int64_t id = 0;
   // The start and end months as date_order: the item runs in months first <= m <= last.
   int64_t first = 0;
   int64_t last = 0;
+  // The amount last worked out holds until this month (as date_order); an item's amount mostly
+  // stays the same for a year or more, so it is worked out again only when it may have changed.
+  int64_t amount_until = std::numeric_limits<int64_t>::min();
+  Schedule schedule;
+  PlainBillAmount bill_amount;
+  int seasonal = -1;   // a seasonal bill's place in the loop's seasonal amounts
+  bool multi = false;  // an income stream paid on several days of a month
+  PlainIncomeAmount income_amount;
+  AmountBasis amount;
 
   bool runs_in(int64_t month) const { return first <= month && month <= last; }
 };
 
-ItemTerms terms_of(std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month,
+ItemTerms terms_of(int64_t id, std::string_view frequency, std::optional<Date> pay_anchor_date, Date start_month,
                    std::optional<Date> end_month, AmountBasis amount, bool multi) {
-  return ItemTerms{.schedule = Schedule(frequency, pay_anchor_date, start_month),
-                   .amount = std::move(amount),
-                   .multi = multi,
+  return ItemTerms{.id = id,
                    .first = date_order(start_month),
-                   .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max()};
+                   .last = end_month ? date_order(*end_month) : std::numeric_limits<int64_t>::max(),
+                   .amount_until = std::numeric_limits<int64_t>::min(),
+                   .schedule = Schedule(frequency, pay_anchor_date, start_month),
+                   .bill_amount = {},
+                   .seasonal = -1,
+                   .multi = multi,
+                   .income_amount = {},
+                   .amount = std::move(amount)};
 }
 
 // Items are visited in id order, so an entry almost always goes at the end; the hint makes
@@ -158,7 +184,10 @@ class MonthLoop {
         expenses_by_month_(index_by_month(in.one_time_expenses)),
         default_account_(default_account(in)),
         transfers_(order_transfers(in.transfers)),
-        done_(in.completions) {
+        done_(in.completions),
+        interest_(in.accounts, in.bills) {
+    transfer_to_debt_.reserve(transfers_.size());
+    for (const Transfer* t : transfers_) transfer_to_debt_.push_back(is_debt_account(in.accounts, t->to_account_id));
     for (const Transfer& t : in.transfers) {
       if (auto a = transfer_remaining_allowance(t, in.transfer_completion_totals)) allowances_.insert(*a);
     }
@@ -175,7 +204,7 @@ class MonthLoop {
     income_terms_.reserve(in.income_streams.size());
     for (const IncomeStream& s : in.income_streams) {
       deposit_balances_.push_back(balance_of(resolve(s.deposit_account_id)));
-      income_terms_.push_back(terms_of(s.frequency, s.pay_anchor_date, s.start_month, s.end_month,
+      income_terms_.push_back(terms_of(s.id, s.frequency, s.pay_anchor_date, s.start_month, s.end_month,
                                        income_amount_basis(s, in.income_changes),
                                        is_multi_occurrence(s.frequency)));
     }
@@ -183,8 +212,17 @@ class MonthLoop {
     bill_terms_.reserve(in.bills.size());
     for (const Bill& b : in.bills) {
       bill_routes_.push_back(route_of(b));
-      bill_terms_.push_back(terms_of(b.frequency, b.pay_anchor_date, b.start_month, b.end_month,
+      // A bill that can neither debit nor credit an open account changes nothing.
+      const BillRoute& route = bill_routes_.back();
+      if (!route.own_to_own && (route.paying_balance != nullptr || route.pay_to_balance != nullptr)) {
+        live_bills_.push_back(bill_terms_.size());
+      }
+      bill_terms_.push_back(terms_of(b.id, b.frequency, b.pay_anchor_date, b.start_month, b.end_month,
                                      bill_amount_basis(b, in.bill_changes), false));
+      if (b.is_seasonal) {
+        bill_terms_.back().seasonal = static_cast<int>(seasonal_.size());
+        seasonal_.emplace_back();
+      }
     }
   }
 
@@ -192,28 +230,31 @@ class MonthLoop {
   MonthLoop(const MonthLoop&) = delete;
   MonthLoop& operator=(const MonthLoop&) = delete;
 
-  MonthProjection project(Date month) {
-    MonthProjection m;
+  // The month's projection, kept in the loop until the next call so that its containers are
+  // reused rather than allocated again every month.
+  const MonthProjection& project(Date month) {
+    MonthProjection& m = month_;
+    clear(m);
     m.month = month;
     month_order_ = date_order(month);
+    month_marked_ = done_.has_marks_in(month);
     schedule_month_ = Schedule::Month(month);
     m.income_applied.reserve(in_.income_streams.size());
     m.bills_applied.reserve(in_.bills.size());
     m.transfers.reserve(transfers_.size());
-    // A month mostly estimates the items its last month did; this saves growing the sets.
-    m.estimated_income_ids.reserve(estimated_income_count_);
-    m.estimated_bill_ids.reserve(estimated_bill_count_);
     pick_scenario(m);
     apply_income(m);
     apply_one_time_income(m);
     apply_bills(m);
     apply_one_time_expenses(m);
-    for (const Transfer* t : transfers_) {
-      if (auto outcome = apply_transfer(*t, month, balances_, allowances_, in_.completions, in_.accounts)) {
+    for (size_t i = 0; i < transfers_.size(); ++i) {
+      const Transfer& t = *transfers_[i];
+      const bool completed = marked(Event::Transfer, t.id, month);
+      if (auto outcome = apply_transfer(t, month, balances_, allowances_, completed, transfer_to_debt_[i])) {
         m.transfers.push_back(*outcome);
       }
     }
-    apply_month_end_interest(in_.accounts, in_.bills, m.bills_applied, balances_);
+    interest_.apply(m.bills_applied, balances_);
 
     m.account_balances = balances_;
     double sum = 0.0;
@@ -221,12 +262,31 @@ class MonthLoop {
     m.net_worth = round_cents(sum);
     m.total_income = round_cents(m.total_income);
     m.total_expenses = round_cents(m.total_expenses);
-    estimated_income_count_ = m.estimated_income_ids.size();
-    estimated_bill_count_ = m.estimated_bill_ids.size();
     return m;
   }
 
  private:
+  static void clear(MonthProjection& m) {
+    m.active_scenario_id.reset();
+    m.one_time_income.clear();
+    m.one_time_expenses.clear();
+    m.transfers.clear();
+    m.active_scenario_name.clear();
+    m.income_applied.clear();
+    m.bills_applied.clear();
+    m.total_income = 0.0;
+    m.total_expenses = 0.0;
+    m.net_worth = 0.0;
+    m.estimated_income_ids.clear();
+    m.estimated_bill_ids.clear();
+  }
+
+  // Most months have no marks at all, which is known once per month.
+  bool marked(Event e, int64_t id, Date month) const { return month_marked_ && done_.contains(e, id, month); }
+  unsigned open_occurrences(Event e, int64_t id, Date month, unsigned n) const {
+    return month_marked_ ? done_.open_occurrences(e, id, month, n) : n;
+  }
+
   // An account id that is absent or 0 falls back to the default account.
   std::optional<int64_t> resolve(std::optional<int64_t> id) const {
     if (id && *id != 0) return id;
@@ -247,11 +307,16 @@ class MonthLoop {
 
   BillRoute route_of(const Bill& bill) {
     BillRoute r;
+    r.envelope = bill.is_envelope;
     const std::optional<int64_t> pay_to =
         bill.pay_to_account_id && *bill.pay_to_account_id != 0 ? bill.pay_to_account_id : std::nullopt;
     r.pay_to_account = account_of(pay_to);
     r.pay_to_balance = balance_of(pay_to);
     r.pay_to_is_debt = r.pay_to_account != nullptr && is_debt_type(r.pay_to_account->type);
+    if (r.pay_to_account != nullptr) {
+      r.pay_to_payment = card_payment_of(*r.pay_to_account);
+      r.pay_to_rate = r.pay_to_account->interest_rate.value_or(0.0);
+    }
 
     r.paying = resolve(bill.pay_from_account_id);
     if (const Account* a = account_of(r.paying); a != nullptr && a->type == "credit_card") r.paying = default_account_;
@@ -276,18 +341,18 @@ class MonthLoop {
       double* balance = deposit_balances_[i];
       // A stream whose money goes to no open account does nothing at all.
       if (balance == nullptr) continue;
-      const ItemTerms& terms = income_terms_[i];
+      ItemTerms& terms = income_terms_[i];
       if (s.scenario_id != *m.active_scenario_id || !terms.runs_in(month_order_)) continue;
       const Schedule::Count occ = terms.schedule.count_in(schedule_month_);
       if (!occ.is_due()) continue;
       const bool multi = terms.multi;
-      if (!multi && done_.contains(Event::Income, s.id, m.month)) continue;
-      const PlainIncomeAmount per = plain_income_amount(s, terms.amount, m.month);
+      if (!multi && marked(Event::Income, s.id, m.month)) continue;
+      const PlainIncomeAmount& per = income_amount_in(terms, s, m.month);
       if (!per.amount) continue;
 
       double amount = *per.amount;
       if (multi) {
-        const unsigned open = done_.open_occurrences(Event::Income, s.id, m.month, occ.times);
+        const unsigned open = open_occurrences(Event::Income, s.id, m.month, occ.times);
         amount = round_cents(open * *per.amount);
         if (amount == 0.0) continue;
       } else if (occ.kind == Occurrences::Kind::Count || occ.kind == Occurrences::Kind::Dates) {
@@ -303,7 +368,7 @@ class MonthLoop {
 
   void apply_one_time_income(MonthProjection& m) {
     for (const OneTimeItem* item : items_of(income_by_month_, m.month)) {
-      if (done_.contains(Event::OneTimeIncome, item->id, m.month)) continue;
+      if (marked(Event::OneTimeIncome, item->id, m.month)) continue;
       if (double* balance = balance_of(resolve(item->account_id))) *balance += item->amount;
       m.one_time_income.push_back(*item);
       m.total_income += item->amount;
@@ -311,46 +376,42 @@ class MonthLoop {
   }
 
   void apply_bills(MonthProjection& m) {
-    for (size_t i = 0; i < in_.bills.size(); ++i) {
-      const Bill& bill = in_.bills[i];
-      const BillRoute& route = bill_routes_[i];
-      // A bill that can neither debit nor credit an open account changes nothing.
-      if (route.own_to_own || (route.paying_balance == nullptr && route.pay_to_balance == nullptr)) continue;
-      if (bill_terms_[i].runs_in(month_order_)) apply_bill(bill, route, bill_terms_[i], m);
+    for (const size_t i : live_bills_) {
+      if (bill_terms_[i].runs_in(month_order_)) apply_bill(in_.bills[i], bill_routes_[i], bill_terms_[i], m);
     }
   }
 
-  void apply_bill(const Bill& bill, const BillRoute& route, const ItemTerms& terms, MonthProjection& m) {
+  void apply_bill(const Bill& bill, const BillRoute& route, ItemTerms& terms, MonthProjection& m) {
     const Schedule::Count occ = terms.schedule.count_in(schedule_month_);
     unsigned unpaid = 0;
     switch (occ.kind) {
       case Occurrences::Kind::NotDue:
         return;
       case Occurrences::Kind::Once:
-        if (done_.contains(Event::Bill, bill.id, m.month)) return;
+        if (marked(Event::Bill, terms.id, m.month)) return;
         unpaid = 1;
         break;
       case Occurrences::Kind::Count:
       case Occurrences::Kind::Dates:
-        unpaid = done_.open_occurrences(Event::Bill, bill.id, m.month, occ.times);
+        unpaid = open_occurrences(Event::Bill, terms.id, m.month, occ.times);
         if (unpaid == 0) return;
         break;
     }
 
-    const PlainBillAmount per = plain_bill_amount(bill, terms.amount, m.month, in_.monthly_overrides);
+    const PlainBillAmount& per = bill_amount_in(terms, bill, m.month);
     if (per.kind == BillAmount::Kind::Ended) return;
     double amount = unpaid > 1 ? round_cents(per.amount * unpaid) : per.amount;
     bool estimated = per.estimated;
 
     // An envelope pays in the first month only what its recorded spending left of it.
-    if (bill.is_envelope && m.month == first_month_) {
-      auto spent = in_.month_spending.find(bill.id);
+    if (route.envelope && m.month == first_month_) {
+      auto spent = in_.month_spending.find(terms.id);
       amount = round_cents(std::max(amount - (spent == in_.month_spending.end() ? 0.0 : spent->second), 0.0));
       if (amount == 0.0) return;
     }
 
     if (route.pay_to_balance != nullptr && per.kind != BillAmount::Kind::FromSet) {
-      if (auto payment = card_payment_amount(*route.pay_to_account, *route.pay_to_balance)) {
+      if (auto payment = card_payment_amount(route.pay_to_payment, route.pay_to_rate, *route.pay_to_balance)) {
         amount = *payment;
         estimated = false;
       }
@@ -358,23 +419,52 @@ class MonthLoop {
 
     if (route.paying_balance != nullptr) {
       *route.paying_balance -= amount;
-      set_amount(m.bills_applied, bill.id, amount);
-      if (estimated) add_id(m.estimated_bill_ids, bill.id);
+      set_amount(m.bills_applied, terms.id, amount);
+      if (estimated) add_id(m.estimated_bill_ids, terms.id);
       m.total_expenses += amount;
     }
 
     if (route.pay_to_balance == nullptr) return;
     if (route.pay_to_is_debt) {
-      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), bill.id, balances_,
-                            m);
+      pay_into_debt_account(*route.pay_to_account, amount, route.paying, route.paying.has_value(), terms.id,
+                            balances_, m);
     } else {
       *route.pay_to_balance += amount;
     }
   }
 
+  const PlainIncomeAmount& income_amount_in(ItemTerms& terms, const IncomeStream& s, Date month) const {
+    if (month_order_ >= terms.amount_until) {
+      terms.income_amount = plain_income_amount(s, terms.amount, month);
+      terms.amount_until = date_order(amount_steady_until(terms.amount, month));
+    }
+    return terms.income_amount;
+  }
+
+  const PlainBillAmount& bill_amount_in(ItemTerms& terms, const Bill& bill, Date month) {
+    if (terms.seasonal >= 0) {
+      SeasonalAmounts& kept = seasonal_[static_cast<size_t>(terms.seasonal)];
+      if (month_order_ >= kept.until) {
+        kept.known = 0;
+        kept.until = date_order(amount_steady_until(terms.amount, month));
+      }
+      const unsigned k = static_cast<unsigned>(month.month()) - 1;
+      if ((kept.known >> k & 1u) == 0) {
+        kept.by_month[k] = plain_bill_amount(bill, terms.amount, month, in_.monthly_overrides);
+        kept.known = static_cast<uint16_t>(kept.known | 1u << k);
+      }
+      return kept.by_month[k];
+    }
+    if (month_order_ >= terms.amount_until) {
+      terms.bill_amount = plain_bill_amount(bill, terms.amount, month, in_.monthly_overrides);
+      terms.amount_until = date_order(amount_steady_until(terms.amount, month));
+    }
+    return terms.bill_amount;
+  }
+
   void apply_one_time_expenses(MonthProjection& m) {
     for (const OneTimeItem* item : items_of(expenses_by_month_, m.month)) {
-      if (done_.contains(Event::OneTimeExpense, item->id, m.month)) continue;
+      if (marked(Event::OneTimeExpense, item->id, m.month)) continue;
       // Unlike a bill, a one-time expense is paid even from a credit card.
       if (double* balance = balance_of(resolve(item->account_id))) *balance -= item->amount;
       m.one_time_expenses.push_back(*item);
@@ -389,16 +479,20 @@ class MonthLoop {
   const std::optional<int64_t> default_account_;
   const std::vector<const Transfer*> transfers_;  // in processing order, fixed for the whole call
   const CompletionIndex done_;
+  const MonthEndInterest interest_;
+  std::vector<bool> transfer_to_debt_;  // per transfer in processing order: it pays into a debt
+  bool month_marked_ = false;           // the month being projected has items marked done
   Balances balances_;
   Allowances allowances_;
   std::vector<double*> deposit_balances_;  // per income stream; null: its money goes nowhere
   std::vector<BillRoute> bill_routes_;     // per bill
+  std::vector<size_t> live_bills_;         // the bills that can debit or credit an open account
   std::vector<ItemTerms> income_terms_;    // per income stream
   std::vector<ItemTerms> bill_terms_;      // per bill
+  std::vector<SeasonalAmounts> seasonal_;  // per seasonal bill
   int64_t month_order_ = 0;                // of the month being projected
   Schedule::Month schedule_month_{Date{}};
-  size_t estimated_income_count_ = 0;      // in the month last projected
-  size_t estimated_bill_count_ = 0;
+  MonthProjection month_;                  // the month last projected
 };
 
 }  // namespace
@@ -426,19 +520,35 @@ std::optional<int64_t> default_account(const ProjectionInputs& inputs) {
   return std::nullopt;
 }
 
-ProjectionResult run_projection(const ProjectionInputs& inputs, Date start, Date end,
-                                std::optional<int64_t> sandbox_id) {
+ProjectionResult projection_frame(const ProjectionInputs& inputs, Date start, Date end,
+                                  std::optional<int64_t> sandbox_id) {
   ProjectionResult result;
   result.sandbox_id = sandbox_id;
   result.start_month = month_start(start);
   result.end_month = month_start(end);
-  for (const auto& [id, account] : inputs.accounts) result.account_names.emplace(id, account.name);
-  for (const auto& [id, scenario] : inputs.scenarios) result.scenario_names.emplace(id, scenario.name);
-
-  MonthLoop loop(inputs, result.start_month);
-  for (Date month = result.start_month; month <= result.end_month; month = add_months(month, 1)) {
-    result.months.emplace_hint(result.months.end(), month, loop.project(month));
+  for (const auto& [id, account] : inputs.accounts) {
+    result.account_names.emplace_hint(result.account_names.end(), id, account.name);
   }
+  for (const auto& [id, scenario] : inputs.scenarios) {
+    result.scenario_names.emplace_hint(result.scenario_names.end(), id, scenario.name);
+  }
+  return result;
+}
+
+void for_each_projected_month(const ProjectionInputs& inputs, Date start, Date end,
+                              const std::function<void(const MonthProjection&)>& visit) {
+  const Date first = month_start(start);
+  const Date last = month_start(end);
+  MonthLoop loop(inputs, first);
+  for (Date month = first; month <= last; month = add_months(month, 1)) visit(loop.project(month));
+}
+
+ProjectionResult run_projection(const ProjectionInputs& inputs, Date start, Date end,
+                                std::optional<int64_t> sandbox_id) {
+  ProjectionResult result = projection_frame(inputs, start, end, sandbox_id);
+  for_each_projected_month(inputs, start, end, [&](const MonthProjection& m) {
+    result.months.emplace_hint(result.months.end(), m.month, m);
+  });
   return result;
 }
 

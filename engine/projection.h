@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,6 +53,15 @@ struct ProjectionResult {
 // fails: references to closed or missing accounts and scenarios are absorbed.
 [[nodiscard]] ProjectionResult run_projection(const ProjectionInputs& inputs, Date start, Date end,
                                               std::optional<int64_t> sandbox_id);
+
+// `run_projection`'s result without its months: the range, the sandbox and the names.
+[[nodiscard]] ProjectionResult projection_frame(const ProjectionInputs& inputs, Date start, Date end,
+                                                std::optional<int64_t> sandbox_id);
+
+// The months of `run_projection`, handed to `visit` one at a time in calendar order instead of
+// being kept. The month handed over is valid only during the call.
+void for_each_projected_month(const ProjectionInputs& inputs, Date start, Date end,
+                              const std::function<void(const MonthProjection&)>& visit);
 
 // The account that receives and pays items without an account of their own: the user's
 // default account when it is open, else the first checking account, else the first account.

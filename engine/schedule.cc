@@ -99,6 +99,27 @@ Schedule::Month::Month(Date month) {
   end_day_ = static_cast<int>(sys_days{add_months(m, 1)}.time_since_epoch().count());
 }
 
+inline unsigned Schedule::by_step(unsigned n) const {
+  // The steps are a few small numbers; a division by a number known here is a multiplication,
+  // while one by a stored number is a slow divide, asked for every item every month.
+  switch (step_) {
+    case 2:
+      return n / 2;
+    case 3:
+      return n / 3;
+    case 6:
+      return n / 6;
+    case 7:
+      return n / 7;
+    case 12:
+      return n / 12;
+    case 14:
+      return n / 14;
+    default:
+      return n / static_cast<unsigned>(step_);
+  }
+}
+
 Schedule::Count Schedule::count_in_month(Date month) const { return count_in(Month(month)); }
 
 Schedule::Count Schedule::count_in(const Month& month) const {
@@ -109,17 +130,19 @@ Schedule::Count Schedule::count_in(const Month& month) const {
     case Rule::WhenPlanned:
       return {Kind::NotDue, 0};
     case Rule::EveryNDays: {
-      const days period{step_};
-      const sys_days end{days{month.end_day_}};
-      const sys_days d = first_pay_day(sys_days{days{from_count_}}, period, sys_days{days{month.first_day_}});
-      if (d >= end) return {Kind::NotDue, 0};
-      return {Kind::Dates, static_cast<unsigned>((end - d - days{1}) / period + 1)};
+      // The first pay day on or after the month's first day, then the pay days up to its end.
+      int d = from_count_;
+      if (d < month.first_day_) d += by_step(static_cast<unsigned>(month.first_day_ - d) + step_ - 1) * step_;
+      if (d >= month.end_day_) return {Kind::NotDue, 0};
+      return {Kind::Dates, by_step(static_cast<unsigned>(month.end_day_ - d - 1)) + 1};
     }
     case Rule::EveryNMonths:
       break;
   }
   const int d = month.number_ - from_count_;
-  if (d < 0 || (step_ != 1 && d % step_ != 0)) return {Kind::NotDue, 0};
+  if (d < 0 || (step_ != 1 && by_step(static_cast<unsigned>(d)) * step_ != static_cast<unsigned>(d))) {
+    return {Kind::NotDue, 0};
+  }
   return {Kind::Once, 1};
 }
 

@@ -78,6 +78,9 @@ class Schedule {
  private:
   enum class Rule : uint8_t { EveryNMonths, TwiceAMonth, WhenPlanned, EveryNDays };
 
+  // n / step_, for the steps of EveryNMonths and EveryNDays (never 0).
+  unsigned by_step(unsigned n) const;
+
   Rule rule_;
   int step_;   // months or days between occurrences
   Date from_;  // EveryNMonths: the first day of the start month; EveryNDays: the pay anchor

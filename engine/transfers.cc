@@ -106,12 +106,18 @@ std::optional<std::pair<int64_t, double>> transfer_remaining_allowance(
 std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date month, Balances& balances,
                                               Allowances& allowances, const CompletionSet& completions,
                                               const std::map<int64_t, Account>& accounts) {
+  const bool completed = is_completed(completions, "transfer", transfer.id, month, 0);
+  return apply_transfer(transfer, month, balances, allowances, completed,
+                        is_debt_account(accounts, transfer.to_account_id));
+}
+
+std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date month, Balances& balances,
+                                              Allowances& allowances, bool completed, bool to_is_debt) {
   if (!transfer_active_in_month(transfer, month)) return std::nullopt;
 
   auto allowance = allowances.find(transfer.id);
   const bool has_allowance = allowance != allowances.end();
   const double remaining = has_allowance ? allowance->second : 0.0;
-  const bool completed = is_completed(completions, "transfer", transfer.id, month, 0);
   // The stop-after total was reached in an earlier month.
   if (!completed && has_allowance && remaining <= 0.0) return std::nullopt;
 
@@ -167,7 +173,7 @@ std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date mon
     moved = remaining;
     reason = TransferReason::Done;
   }
-  if (moved > 0.0 && is_debt_account(accounts, transfer.to_account_id)) {
+  if (moved > 0.0 && to_is_debt) {
     const double owed = std::max(-to->second, 0.0);
     if (moved > owed) {
       moved = owed;
@@ -179,7 +185,7 @@ std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date mon
   if (moved > 0.0) {
     from->second -= moved;
     to->second += moved;
-    if (is_debt_account(accounts, transfer.to_account_id)) to->second = std::min(to->second, 0.0);
+    if (to_is_debt) to->second = std::min(to->second, 0.0);
   }
   out.from_after = from->second;
   if (has_allowance) {

@@ -76,4 +76,9 @@ using Allowances = IdAmounts;
                                                             Allowances& allowances, const CompletionSet& completions,
                                                             const std::map<int64_t, Account>& accounts);
 
+// The same with what it looks up given: whether the transfer is marked done in `month`, and
+// whether its destination is a credit card or a line of credit.
+[[nodiscard]] std::optional<TransferOutcome> apply_transfer(const Transfer& transfer, Date month, Balances& balances,
+                                                            Allowances& allowances, bool completed, bool to_is_debt);
+
 }  // namespace tr

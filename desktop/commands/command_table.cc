@@ -9,6 +9,7 @@
 #include "desktop/commands/card_commands.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/completion_commands.h"
+#include "desktop/commands/delete_preview_commands.h"
 #include "desktop/commands/income_commands.h"
 #include "desktop/commands/list_commands.h"
 #include "desktop/commands/milestone_chart_commands.h"
@@ -20,6 +21,7 @@
 #include "desktop/commands/scenario_commands.h"
 #include "desktop/commands/settings_commands.h"
 #include "desktop/commands/startup_commands.h"
+#include "desktop/commands/strategy_commands.h"
 #include "desktop/commands/transfer_commands.h"
 #include "desktop/commands/update_commands.h"
 #include "desktop/commands/web_page_commands.h"
@@ -112,7 +114,7 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"create_income_adjustment", kBody, A::ReadWrite, create_income_adjustment_command},
     {"update_income_adjustment", kAdjIdBody, A::ReadWrite, update_income_adjustment_command},
     {"delete_income_adjustment", kAdjId, A::ReadWrite, delete_income_adjustment_command},
-    {"preview_delete", kBody, A::ReadWrite, kStub},
+    {"preview_delete", kBody, A::ReadWrite, preview_delete_command},
     {"create_one_time_income", kBody, A::ReadWrite, create_one_time_income_command},
     {"update_one_time_income", kItemIdBody, A::ReadWrite, update_one_time_income_command},
     {"delete_one_time_income", kItemId, A::ReadWrite, delete_one_time_income_command},
@@ -148,10 +150,10 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"set_statement_window", kAccountIdBody, A::ReadWrite, set_statement_window_command},
     {"get_statement_window", kAccountId, A::ReadOnly, get_statement_window_command},
     {"toggle_bill_lock", kBillId, A::ReadWrite, toggle_bill_lock_command},
-    {"strategy_preview", kBody, A::ReadWrite, kStub},
-    {"strategy_apply", kBody, A::ReadWrite, kStub},
-    {"strategy_clear", kNoArgs, A::ReadWrite, kStub},
-    {"get_strategy_config", kNoArgs, A::ReadOnly, kStub},
+    {"strategy_preview", kBody, A::ReadWrite, strategy_preview_command},
+    {"strategy_apply", kBody, A::ReadWrite, strategy_apply_command},
+    {"strategy_clear", kNoArgs, A::ReadWrite, strategy_clear_command},
+    {"get_strategy_config", kNoArgs, A::ReadOnly, get_strategy_config_command},
     {"create_scenario", kBody, A::ReadWrite, create_scenario_command},
     {"update_scenario", kScenarioIdBody, A::ReadWrite, update_scenario_command},
     {"delete_scenario", kScenarioId, A::ReadWrite, delete_scenario_command},

@@ -8,6 +8,7 @@
 #include "db-loader/inputs.h"
 #include "db-loader/month_inputs.h"
 #include "db-loader/month_json.h"
+#include "db-loader/open.h"
 #include "db-loader/projection_json.h"
 #include "db-writer/request.h"
 #include "desktop/commands/command_body.h"
@@ -27,8 +28,8 @@ std::expected<Date, CommandError> month_arg_date(const std::string& text, const 
 }
 
 // 1 January of the stored projection end year.
-std::expected<Date, CommandError> default_end_month(const std::string& path) {
-  auto year = read_projection_end_year(path);
+std::expected<Date, CommandError> default_end_month(const DbConnection& conn) {
+  auto year = read_projection_end_year(conn);
   if (!year) return std::unexpected(to_command_error("settings: " + year.error().text()));
   if (*year < static_cast<int>(std::chrono::year::min()) || *year > static_cast<int>(std::chrono::year::max())) {
     return std::unexpected(to_command_error("invalid end year: " + std::to_string(*year)));
@@ -36,7 +37,9 @@ std::expected<Date, CommandError> default_end_month(const std::string& path) {
   return Date{std::chrono::year{*year}, std::chrono::January, std::chrono::day{1}};
 }
 
-CommandResult project_result(const App& app, const Json& req) {
+// The answer text of `project`, written month by month as the months are projected. The database
+// is opened once: for the end year when the request names none, and for the plan.
+std::expected<std::string, CommandError> project_answer(const App& app, const Json& req) {
   auto path = command_db_path(app);
   if (!path) return std::unexpected(std::move(path.error()));
 
@@ -46,18 +49,38 @@ CommandResult project_result(const App& app, const Json& req) {
     if (!d) return std::unexpected(std::move(d.error()));
     start = *d;
   }
-  auto end = [&]() -> std::expected<Date, CommandError> {
-    if (const std::string* text = text_member(req, "end_month")) return month_arg_date(*text, "bad end_month: ");
-    return default_end_month(*path);
-  }();
-  if (!end) return std::unexpected(std::move(end.error()));
-  if (!(*end > start)) return std::unexpected(command_error_from_literal("end_month must be after start_month"));
+  const std::string* end_text = text_member(req, "end_month");
+  std::optional<DbConnection> conn;
+  Date end;
+  if (end_text != nullptr) {
+    auto d = month_arg_date(*end_text, "bad end_month: ");
+    if (!d) return std::unexpected(std::move(d.error()));
+    end = *d;
+  } else {
+    // Without an end month the open belongs to reading the settings, and its failure says so.
+    auto opened = open_read_only(*path);
+    if (!opened) return std::unexpected(to_command_error("settings: " + opened.error().text()));
+    conn.emplace(std::move(*opened));
+    auto d = default_end_month(*conn);
+    if (!d) return std::unexpected(std::move(d.error()));
+    end = *d;
+  }
+  if (!(end > start)) return std::unexpected(command_error_from_literal("end_month must be after start_month"));
 
   const std::optional<int64_t> sandbox = i64_member(req, "sandbox_id");
 
-  auto inputs = wrap_load_error(load_inputs(*path, start, sandbox));
+  if (!conn) {
+    auto opened = wrap_load_error(open_read_only(*path));
+    if (!opened) return std::unexpected(to_command_error(std::move(opened.error())));
+    conn.emplace(std::move(*opened));
+  }
+  auto inputs = wrap_load_error(load_inputs_from_connection(*conn, start, sandbox));
+  conn.reset();  // closed before the months are worked out
   if (!inputs) return std::unexpected(to_command_error(std::move(inputs.error())));
-  return projection_to_json(run_projection(*inputs, start, *end, sandbox));
+
+  ProjectionJsonWriter answer(projection_frame(*inputs, start, end, sandbox));
+  for_each_projected_month(*inputs, start, end, [&](const MonthProjection& m) { answer.add_month(m); });
+  return std::move(answer).finish();
 }
 
 CommandResult this_month_result(const App& app, const std::optional<std::string>& month) {
@@ -122,7 +145,13 @@ CommandResult explain_amount_result(const App& app, const Json& body) {
 }  // namespace
 
 void project_command(CommandContext& ctx) {
-  respond_command(ctx.call.responder, project_result(ctx.call.app, ctx.args.json(0)));
+  auto answer = project_answer(ctx.call.app, ctx.args.json(0));
+  if (!answer) {
+    respond_command(ctx.call.responder, std::unexpected(std::move(answer.error())));
+    return;
+  }
+  // The text is the answer as it is: no tree, no second writing.
+  ctx.call.responder.resolve(std::move(*answer));
 }
 
 void this_month_command(CommandContext& ctx) {

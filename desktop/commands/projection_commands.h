@@ -1,5 +1,5 @@
-// The commands that run the projection for the page. They write nothing; the loading services
-// open and close their own read-only connections.
+// The commands that run the projection for the page. They write nothing and read through
+// read-only connections of their own.
 #pragma once
 
 #include "desktop/commands/command_table.h"
@@ -8,7 +8,8 @@ namespace tr {
 
 // `project`: argument `req` {start_month, end_month, sandbox_id}, each optional; answers the
 // projection JSON from the start month (the current month by default) through the end month
-// (January of the stored projection end year by default).
+// (January of the stored projection end year by default). The answer text is written as the
+// months are projected, through one database open.
 void project_command(CommandContext& ctx);
 
 // `this_month`: argument `month` (none: the current month); answers the checklist of that month,

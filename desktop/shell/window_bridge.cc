@@ -32,13 +32,21 @@ std::expected<BridgeMessage, std::string> read_bridge_message(std::string_view j
   return out;
 }
 
-std::string bridge_reply(const Answer& answer, std::string_view command, bool handled) {
-  const std::string_view body = answer.body.empty() ? std::string_view("null") : std::string_view(answer.body);
+std::string bridge_reply(Answer answer, std::string_view command, bool handled) {
+  // Wraps the answer's text in place: its writer leaves room at the end, so this moves it along
+  // rather than copying it into a new text.
+  auto wrapped = [&](std::string_view head) {
+    std::string reply = std::move(answer.body);
+    if (reply.empty()) reply = "null";
+    reply.insert(0, head);
+    reply += '}';
+    return reply;
+  };
   switch (answer.kind) {
     case Answer::Kind::Resolved:
-      return "{\"ok\":true,\"value\":" + std::string(body) + "}";
+      return wrapped("{\"ok\":true,\"value\":");
     case Answer::Kind::Rejected:
-      return "{\"ok\":false,\"error\":" + std::string(body) + "}";
+      return wrapped("{\"ok\":false,\"error\":");
     case Answer::Kind::Unanswered:
       break;
   }

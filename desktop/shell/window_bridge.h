@@ -39,8 +39,9 @@ struct BridgeMessage {
 
 // The reply to the page, as JSON text, for the answer of the call of `command`. An unanswered call
 // is rejected with "Command {command} not found" when the name was not a command (`handled`
-// false), else with "Command {command} ended without an answer".
-[[nodiscard]] std::string bridge_reply(const Answer& answer, std::string_view command, bool handled);
+// false), else with "Command {command} ended without an answer". The reply is built in the
+// answer's own text, so a large answer is not copied.
+[[nodiscard]] std::string bridge_reply(Answer answer, std::string_view command, bool handled);
 
 // The reply that rejects a call with a plain text.
 [[nodiscard]] std::string bridge_refusal(std::string_view text);

@@ -111,7 +111,7 @@ struct PendingReply {
 
 gboolean send_pending_reply(gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
-  pending->target->send(bridge_reply(pending->answer, pending->command, *pending->handled));
+  pending->target->send(bridge_reply(std::move(pending->answer), pending->command, *pending->handled));
   return G_SOURCE_REMOVE;
 }
 

@@ -3,7 +3,7 @@
 // which seeds data through the program's own command door.
 
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -30,9 +30,47 @@ export function check(condition, message) {
   if (!condition) throw new Failure(message);
 }
 
-// Starts the program and resolves with its address once it prints the ready line.
-function startProgram(bin, folder) {
-  const env = { ...process.env, TALLYROOST_HEADLESS: "1" };
+// The single-instance guard counts every running program of this name of the same user, on any
+// data folder: while another copy runs (another test run on this machine, say), a program started
+// here finds start-up blocked.
+const PROGRAM_NAMES = new Set(["tallyroost", "tallyroost-desk"]);
+const QUIET_WAIT_MS = 120_000;
+
+// Ids of the running processes that the guard counts as copies of the program.
+export function runningCopies() {
+  const ids = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (PROGRAM_NAMES.has(readFileSync(`/proc/${entry}/comm`, "utf8").trim())) ids.push(Number(entry));
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  return ids;
+}
+
+// Waits a bounded time until no copy runs but those of `ours` (process ids); answers the ids of
+// the copies still running then.
+export async function waitForNoOtherCopies(ours = []) {
+  const until = Date.now() + QUIET_WAIT_MS;
+  for (;;) {
+    const others = runningCopies().filter((pid) => !ours.includes(pid));
+    if (others.length === 0 || Date.now() >= until) return others;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+}
+
+// Where a program started on `folder` keeps its preferences file.
+export function prefsFile(folder) {
+  return join(folder, "xdg", "com.tallyroost", "app-prefs.json");
+}
+
+// Starts the program on the data folder `folder` (its database and its application-data folder,
+// so two programs on one folder see each other) and resolves `ready` with its address once it
+// prints the ready line. `extraEnv` is added to its environment.
+export function startProgram(bin, folder, extraEnv = {}) {
+  const env = { ...process.env, TALLYROOST_HEADLESS: "1", ...extraEnv };
   env.TALLYROOST_DB = join(folder, "tallyroost.db");
   env.XDG_DATA_HOME = join(folder, "xdg");
   delete env.TALLYROOST_PORT;
@@ -63,7 +101,7 @@ function startProgram(bin, folder) {
   return { child, ready, stderr };
 }
 
-async function stopProgram(child) {
+export async function stopProgram(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
   const ended = new Promise((resolve) => child.once("exit", resolve));
   child.kill("SIGTERM");
@@ -91,22 +129,33 @@ export function makeInvoke(address) {
 }
 
 // Runs one area's tests against its own program and data folder; prints a line per test.
-export async function runArea(bin, area, tests) {
+// The area module exports `tests`, and may export `programEnv` (folder => extra environment of
+// the area's program, may be async), `finish` (called when the area is done) and
+// `startsOwnPrograms` (true: no program is started for the area; its tests start their own with
+// `startProgram`, given `bin` and the area's `folder`).
+export async function runArea(bin, area, { tests, programEnv, finish, startsOwnPrograms = false }) {
   const folder = mkdtempSync(join(tmpdir(), "tallyroost-e2e-"));
-  const program = startProgram(bin, folder);
+  let program = null;
   let context;
   let passed = 0;
   let failed = 0;
   try {
-    let address;
-    try {
-      address = await program.ready;
-    } catch (e) {
-      console.log(`not ok - ${area}: the program starts: ${e.message}`);
-      for (const line of program.stderr) console.log(`  stderr: ${line}`);
-      return { passed: 0, failed: 1 };
+    let address = null;
+    let invoke = null;
+    if (!startsOwnPrograms) {
+      const others = await waitForNoOtherCopies();
+      if (others.length > 0)
+        console.log(`# ${area}: other copies of the program run (${others}); start-up may be blocked`);
+      program = startProgram(bin, folder, programEnv ? await programEnv(folder) : {});
+      try {
+        address = await program.ready;
+      } catch (e) {
+        console.log(`not ok - ${area}: the program starts: ${e.message}`);
+        for (const line of program.stderr) console.log(`  stderr: ${line}`);
+        return { passed: 0, failed: 1 };
+      }
+      invoke = makeInvoke(address);
     }
-    const invoke = makeInvoke(address);
     context = await chromium.launchPersistentContext(join(folder, "browser"), {
       executablePath: CHROMIUM,
       headless: true,
@@ -123,7 +172,7 @@ export async function runArea(bin, area, tests) {
         if (match && r.method() === "POST") commands.push(decodeURIComponent(match[1]));
       });
       try {
-        await run({ page, address, problems, commands, invoke });
+        await run({ page, address, problems, commands, invoke, bin, folder });
         console.log(`ok - ${area}: ${name}`);
         passed += 1;
       } catch (e) {
@@ -133,10 +182,11 @@ export async function runArea(bin, area, tests) {
         await page.close();
       }
     }
-    if (failed > 0) for (const line of program.stderr) console.log(`  stderr: ${line}`);
+    if (failed > 0 && program) for (const line of program.stderr) console.log(`  stderr: ${line}`);
   } finally {
     await context?.close();
-    await stopProgram(program.child);
+    if (program) await stopProgram(program.child);
+    await finish?.();
     rmSync(folder, { recursive: true, force: true });
   }
   return { passed, failed };

@@ -27,18 +27,6 @@ export const tests = [
     },
   ],
   [
-    "the page finds the bridge and shows the answer of startup_state",
-    async ({ page, address, commands }) => {
-      await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-      const answer = page.locator("output");
-      await answer.waitFor({ timeout: STEP_TIMEOUT_MS });
-      const text = await answer.textContent();
-      check(/^\{"blocked":(true|false)\}$/.test(text ?? ""), `the page shows ${JSON.stringify(text)}`);
-      check(commands.includes("startup_state"), `the page sent ${JSON.stringify(commands)}`);
-      check((await page.getByRole("alert").count()) === 0, "the page shows an error");
-    },
-  ],
-  [
     "the test door answers a command with the key of the printed address",
     async ({ invoke }) => {
       const state = await invoke("startup_state");

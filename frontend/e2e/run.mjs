@@ -7,7 +7,9 @@
 import { existsSync } from "node:fs";
 import { runArea } from "./harness.mjs";
 
-const AREAS = ["page", "theme"];
+// The guard area ends every other copy of the program; it runs last, when no other area's
+// program is running.
+const AREAS = ["page", "theme", "frame", "dashboard-tiles", "transfers", "guard"];
 
 async function main() {
   const bin = process.env.TALLYROOST_BIN;
@@ -18,8 +20,8 @@ async function main() {
   let passed = 0;
   let failed = 0;
   for (const area of AREAS) {
-    const { tests } = await import(`./${area}.mjs`);
-    const outcome = await runArea(bin, area, tests).catch((e) => {
+    const module = await import(`./${area}.mjs`);
+    const outcome = await runArea(bin, area, module).catch((e) => {
       console.log(`not ok - ${area}: the harness: ${e.stack}`);
       return { passed: 0, failed: 1 };
     });

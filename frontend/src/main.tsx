@@ -2,7 +2,8 @@
 import "./store/theme";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { StartupPlaceholder } from "./StartupPlaceholder";
+import { AppShell, StartupGuard } from "./frame";
+import { AppProvider } from "./store";
 import "./styles/index.css";
 
 const root = document.getElementById("root");
@@ -10,6 +11,10 @@ if (root === null) throw new Error('the page has no element with the id "root"')
 
 createRoot(root).render(
   <StrictMode>
-    <StartupPlaceholder />
+    <StartupGuard>
+      <AppProvider>
+        <AppShell />
+      </AppProvider>
+    </StartupGuard>
   </StrictMode>,
 );

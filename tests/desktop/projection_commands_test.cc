@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,36 @@ std::vector<std::string> month_keys(const Json& projection) {
   for (const auto& [key, value] : projection.at("months").items()) keys.push_back(key);
   return keys;
 }
+
+// Counts the opens of main database files while it lives, by standing in for SQLite's default
+// file system and passing every call on to it.
+class OpenCounter {
+ public:
+  OpenCounter() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "tallyroost-open-counter";
+    vfs_.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out) {
+      if ((flags & SQLITE_OPEN_MAIN_DB) != 0) ++opens_;
+      return real_->xOpen(real_, name, file, flags, out);
+    };
+    opens_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~OpenCounter() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+
+  int opens() const { return opens_; }
+
+ private:
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline int opens_ = 0;
+  sqlite3_vfs vfs_{};
+};
 
 class ProjectionCommandsTest : public test::CommandTest {
  protected:
@@ -99,6 +130,18 @@ TEST_F(ProjectionCommandsTest, RefusalsOfTheMonths) {
     SCOPED_TRACE(c.req.dump() + " " + c.setup);
     sql(c.setup);
     EXPECT_EQ(error_detail("project", {{"req", c.req}}), c.detail);
+  }
+}
+
+// The end year and the plan are read through one connection.
+TEST_F(ProjectionCommandsTest, OneCallOpensTheDatabaseOnce) {
+  plan();
+  for (const Json& req : {Json::object(), Json{{"end_month", kNextMonth}}, Json{{"sandbox_id", 1}}}) {
+    SCOPED_TRACE(req.dump());
+    OpenCounter counter;
+    Json p = ok("project", {{"req", req}});
+    EXPECT_EQ(p["start_month"], kThisMonth);
+    EXPECT_EQ(counter.opens(), 1);
   }
 }
 

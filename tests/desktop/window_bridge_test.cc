@@ -130,5 +130,17 @@ TEST(WindowBridge, RepliesWithTheAnswerUnchangedAndNamesCallsLeftUnanswered) {
   }
 }
 
+// A large answer (a long projection) is wrapped where it lies: the reply is the answer's own text
+// with the reply's head and tail around it, not a copy.
+TEST(WindowBridge, AReplyReusesTheAnswersText) {
+  std::string body = R"({"months":{)" + std::string(100000, ' ') + "}}";
+  body.reserve(body.size() + 64);
+  const char* at = body.data();
+  const std::string text = bridge_reply(Answer{Answer::Kind::Resolved, std::move(body)}, "project", true);
+  EXPECT_EQ(text.data(), at);
+  EXPECT_TRUE(text.starts_with(R"({"ok":true,"value":{"months":{)"));
+  EXPECT_TRUE(text.ends_with("}}}"));
+}
+
 }  // namespace
 }  // namespace tr

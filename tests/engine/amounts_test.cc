@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/dates.h"
 
@@ -448,6 +449,76 @@ TEST(IncomePerMonth, TimesTheOccurrences) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(income_per_month(c.s, c.month, *c.changes), c.want) << c.name;
+  }
+}
+
+TEST(AmountSteadyUntil, NextChangeMonthOrRaiseMonth) {
+  const std::vector<AmountChange> changes = {set_at(ym(2025, 3), 90), percent_at(ymd(2025, 6, 15), 5),
+                                             ends_at(ym(2026, 2), true)};
+  Bill b = bill_of(100, ym(2024, 1), 0.03, 9);
+  AmountChangeMap map{{b.id, changes}};
+  const AmountBasis escalating = bill_amount_basis(b, map);
+  b.escalation_rate.reset();
+  const AmountBasis flat = bill_amount_basis(b, map);
+  struct Case {
+    const AmountBasis& basis;
+    Date month;
+    Date until;
+  };
+  const Case cases[] = {
+      {flat, ym(2025, 1), ym(2025, 3)},        {flat, ym(2025, 3), ym(2025, 4)},
+      {flat, ym(2025, 4), ym(2025, 6)},        {flat, ym(2025, 6), ym(2025, 7)},  // dated the 15th
+      {flat, ym(2025, 7), ym(2026, 2)},        {flat, ym(2026, 2), ym(2026, 3)},
+      {flat, ym(2026, 3), kNoAmountChange},    {escalating, ym(2025, 7), ym(2025, 9)},
+      {escalating, ym(2025, 9), ym(2026, 2)}, {escalating, ym(2026, 3), ym(2026, 9)},
+      {escalating, ym(2026, 9), ym(2027, 9)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(amount_steady_until(c.basis, c.month), c.until) << month_key_text(c.month);
+}
+
+// The promise a caller relies on: every month before the answer has the same plain amount as the
+// month asked about, for items with every kind of change, raise and start.
+TEST(AmountSteadyUntil, NoEarlierMonthAnswersOtherwise) {
+  const std::vector<std::vector<AmountChange>> change_lists = {
+      {},
+      {set_at(ym(2025, 3), 90), percent_at(ym(2025, 8), 4), percent_at(ym(2026, 1), -10, true)},
+      {percent_at(ym(2025, 5), 3.5), ends_at(ym(2027, 2)), resume_at(ym(2027, 7)), set_at(ym(2028, 1), 70, true)},
+      {ends_at(ym(2025, 4), true), set_at(ymd(2025, 9, 20), 55), percent_at(ymd(2026, 3, 2), 2.5, true),
+       resume_at(ym(2026, 6), true)},
+      {set_at(ym(2024, 6), 120), percent_at(ym(2025, 6), 5), percent_at(ym(2026, 6), 5), set_at(ym(2029, 2), 80)},
+  };
+  using Rate = std::optional<double>;
+  for (Rate rate : {Rate(), Rate(0.025), Rate(0.0)}) {
+    for (uint32_t raise_month : {1u, 6u, 12u}) {
+      for (size_t list = 0; list < change_lists.size(); ++list) {
+        const Bill bill = bill_of(100, ymd(2024, 4, 10), rate, raise_month);
+        IncomeStream stream;
+        stream.id = bill.id;
+        stream.amount = 2500;
+        stream.start_month = ym(2024, 2);
+        stream.escalation_rate = rate;
+        stream.raise_month = raise_month;
+        AmountChangeMap map{{bill.id, change_lists[list]}};
+        const AmountBasis bill_basis = bill_amount_basis(bill, map);
+        const AmountBasis income_basis = income_amount_basis(stream, map);
+        for (Date month = ym(2024, 1); month < ym(2031, 1); month = add_months(month, 1)) {
+          const Date until = amount_steady_until(bill_basis, month);
+          ASSERT_TRUE(month < until);
+          const PlainBillAmount bill_then = plain_bill_amount(bill, bill_basis, month, {});
+          const PlainIncomeAmount income_then = plain_income_amount(stream, income_basis, month);
+          for (Date later = add_months(month, 1); later < until && later < ym(2032, 1); later = add_months(later, 1)) {
+            SCOPED_TRACE(month_key_text(month) + " then " + month_key_text(later) + " list " + std::to_string(list));
+            const PlainBillAmount bill_later = plain_bill_amount(bill, bill_basis, later, {});
+            EXPECT_EQ(bill_later.amount, bill_then.amount);
+            EXPECT_EQ(bill_later.kind, bill_then.kind);
+            EXPECT_EQ(bill_later.estimated, bill_then.estimated);
+            const PlainIncomeAmount income_later = plain_income_amount(stream, income_basis, later);
+            EXPECT_EQ(income_later.amount, income_then.amount);
+            EXPECT_EQ(income_later.estimated, income_then.estimated);
+          }
+        }
+      }
+    }
   }
 }
 

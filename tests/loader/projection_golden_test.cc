@@ -14,6 +14,7 @@
 #include "tests/support/dates.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
+#include "tests/support/projection_tree_json.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,19 +62,26 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
+// The plan above, stored and loaded for a projection from January 2025.
+LoadResult<ProjectionInputs> small_plan_inputs() {
   test::TempDir dir;
   const std::string path = dir.file("plan.db");
   {
     DbConnection conn = test::open_v8_db(path);
     test::run_sql(conn, kPlan);
   }
-  auto inputs = load_inputs(path, ym(2025, 1), std::nullopt);
+  return load_inputs(path, ym(2025, 1), std::nullopt);
+}
+
+TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
+  auto inputs = small_plan_inputs();
   ASSERT_TRUE(inputs) << inputs.error().text();
   const ProjectionResult result = run_projection(*inputs, ym(2025, 1), ym(2025, 4), std::nullopt);
+  const std::string answer = projection_json_text(result);
+  EXPECT_EQ(answer, dump_json(test::projection_tree_json(result)));
   // Indented so a difference reads line by line; the keys and numbers are written as in the
   // compact answer.
-  const std::string text = projection_to_json(result).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  const std::string text = Json::parse(answer).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 
   if (std::getenv("TR_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(kGolden, std::ios::binary) << text;
@@ -81,6 +89,48 @@ TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
   }
   EXPECT_EQ(text, read_file(kGolden)) << "run with TR_UPDATE_GOLDEN=1 to rewrite " << kGolden
                                       << " after checking the difference";
+}
+
+// The answer as the command writes it, month by month while projecting.
+std::string streamed_answer(const ProjectionInputs& inputs, Date start, Date end, std::optional<int64_t> sandbox) {
+  ProjectionJsonWriter writer(projection_frame(inputs, start, end, sandbox));
+  for_each_projected_month(inputs, start, end, [&](const MonthProjection& m) { writer.add_month(m); });
+  return std::move(writer).finish();
+}
+
+// The large plan over 40 years, in both plan sizes the benchmarks use: the direct text is the
+// tree's text byte for byte, whether written from the whole result or month by month.
+TEST(ProjectionGolden, LargePlanAnswerIsTheTreeByteForByte) {
+  for (int changes : {400, 500}) {
+    SCOPED_TRACE(changes);
+    test::TempDir dir;
+    const std::string path = dir.file("plan.db");
+    {
+      DbConnection conn = test::open_v8_db(path);
+      test::PlanSize size;
+      size.amount_changes = changes;
+      test::build_large_plan(conn, size);
+    }
+    for (std::optional<int64_t> sandbox : {std::optional<int64_t>(), std::optional<int64_t>(1)}) {
+      auto inputs = load_inputs(path, ym(2025, 1), sandbox);
+      ASSERT_TRUE(inputs) << inputs.error().text();
+      const ProjectionResult result = run_projection(*inputs, ym(2025, 1), ym(2065, 1), sandbox);
+      ASSERT_EQ(result.months.size(), 481u);
+      const std::string tree = dump_json(test::projection_tree_json(result));
+      EXPECT_GT(tree.size(), 500000u);
+      EXPECT_TRUE(projection_json_text(result) == tree);
+      EXPECT_TRUE(streamed_answer(*inputs, ym(2025, 1), ym(2065, 1), sandbox) == tree);
+    }
+  }
+}
+
+TEST(ProjectionGolden, StreamedAnswerOfTheSmallPlanIsTheTree) {
+  auto inputs = small_plan_inputs();
+  ASSERT_TRUE(inputs) << inputs.error().text();
+  for (Date end : {ym(2025, 1), ym(2025, 4), ym(2031, 7)}) {
+    const ProjectionResult result = run_projection(*inputs, ym(2025, 1), end, std::nullopt);
+    EXPECT_EQ(streamed_answer(*inputs, ym(2025, 1), end, std::nullopt), dump_json(test::projection_tree_json(result)));
+  }
 }
 
 }  // namespace

@@ -26,4 +26,5 @@ export {
 } from "./errors";
 export type { ErrorCode, UiError } from "./errors";
 export { HTTP_FALLBACK_BASE } from "./http";
+export { PRODUCT_WEBSITE } from "./client";
 export type * from "./types";

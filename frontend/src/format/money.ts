@@ -32,6 +32,13 @@ export function formatMoney(amount: number | null | undefined): string {
   return MONEY.format(amount);
 }
 
+// "About" amounts: whole dollars, the amount rounded to the dollar (halves away from zero) first.
+export function formatMoneyWhole(amount: number | null | undefined): string {
+  if (amount === null || amount === undefined || !Number.isFinite(amount)) return MISSING_AMOUNT;
+  const whole = Math.sign(amount) * Math.round(Math.abs(amount));
+  return WHOLE_DOLLARS.format(whole === 0 ? 0 : whole);
+}
+
 // Chart axis labels: whole dollars, or "$1.5M" from a million on.
 export function formatMoneyAxis(amount: number): string {
   const value = Math.abs(amount) < 0.5 ? 0 : amount;

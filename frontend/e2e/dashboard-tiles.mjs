@@ -1,0 +1,219 @@
+// The Dashboard's account tiles, quick balance update and balance table against the real program.
+
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+
+const ACCOUNTS = [
+  { name: "Everyday", type: "checking", current_balance: 1200 },
+  { name: "Rainy day", type: "savings", current_balance: 5000 },
+  { name: "Visa", type: "credit_card", current_balance: 300, cc_payment_type: "full" },
+  {
+    name: "Store card",
+    type: "credit_card",
+    current_balance: 800,
+    cc_payment_type: "minimum",
+    cc_monthly_payment: 50,
+    interest_rate: 0.2,
+  },
+];
+
+const STARTUP_WAIT_MS = 60_000;
+
+// Another copy of the program on this machine (another test run) blocks start-up until it ends;
+// this waits for it rather than closing a program this test did not start.
+async function awaitStartup(invoke) {
+  const until = Date.now() + STARTUP_WAIT_MS;
+  while ((await invoke("startup_state")).blocked) {
+    check(Date.now() < until, "another copy of the program kept start-up blocked");
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await invoke("startup_retry");
+  }
+}
+
+// Seeds the accounts once per program; the tests of this area share its data folder.
+async function seed(invoke) {
+  await awaitStartup(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const existing = await invoke("list_accounts");
+  if (existing.length === 0) for (const body of ACCOUNTS) await invoke("create_account", { body });
+  return Object.fromEntries((await invoke("list_accounts")).map((a) => [a.name, a]));
+}
+
+async function openDashboard(page, address) {
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".acct-status-tile").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+function tile(page, name) {
+  return page.getByTitle(`Click to update ${name}`, { exact: true });
+}
+
+async function waitForNotice(page, text) {
+  const notice = page.locator(".notification-message");
+  await notice.filter({ hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+async function balanceOf(invoke, name) {
+  const account = (await invoke("list_accounts")).find((a) => a.name === name);
+  return account?.current_balance;
+}
+
+async function headerNames(page) {
+  const head = page.locator(".balance-current .balance-head-row th");
+  return (await head.allTextContents()).slice(1);
+}
+
+export const tests = [
+  [
+    "the default tiles are the checking account and the cards, in the order the program lists them",
+    async ({ page, address, invoke, problems }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      const titles = await page
+        .locator(".acct-status-tile")
+        .evaluateAll((tiles) => tiles.map((t) => t.title));
+      check(
+        JSON.stringify(titles) ===
+          JSON.stringify(["Click to update Everyday", "Click to update Store card", "Click to update Visa"]),
+        `the tiles are ${JSON.stringify(titles)}`,
+      );
+      const visa = await tile(page, "Visa").textContent();
+      check(visa?.includes("Pays in full each month"), `the Visa tile reads ${visa}`);
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a saved balance shows its notice, a fresh tile and the new Actual amount",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await tile(page, "Everyday").click();
+      const field = page.locator(".quick-update-dialog input");
+      await field.fill("1500.25");
+      await page.getByRole("button", { name: "Update to $1,500.25" }).click();
+      await waitForNotice(page, "Everyday updated to $1,500.25");
+      await tile(page, "Everyday").filter({ hasText: "$1,500.25" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await tile(page, "Everyday").textContent();
+      check(text?.includes("Tended to today"), `the tile reads ${text}`);
+      const actual = page.locator("tr.balance-actual");
+      await actual.filter({ hasText: "$1,500.25" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await page.locator(".quick-update-dialog").count()) === 0, "the dialog stayed open");
+      check(commands.includes("update_balance"), `the page sent ${JSON.stringify(commands)}`);
+      check((await balanceOf(invoke, "Everyday")) === 1500.25, "the balance was not stored");
+    },
+  ],
+  [
+    "a card's posted balance and a pending charge are saved as their sum",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await tile(page, "Store card").click();
+      await page.locator(".quick-update-field input").fill("500");
+      await page.getByRole("button", { name: "+ Add pending charge" }).click();
+      await page.getByPlaceholder("Description (optional)").fill("Groceries");
+      await page.locator(".pending-amount").fill("40");
+      const total = await page.locator(".pending-total-detail").textContent();
+      check(total === "$500.00 posted + $40.00 pending", `the total reads ${total}`);
+      await page.getByRole("button", { name: "Update to $540.00" }).click();
+      await waitForNotice(page, "Store card updated to $540.00");
+      check((await balanceOf(invoke, "Store card")) === 540, "the card's balance is not 540");
+    },
+  ],
+  [
+    "a negative card balance shows the credit note and cannot be saved",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await tile(page, "Store card").click();
+      await page.locator(".quick-update-field input").fill("-20");
+      const note = await page.locator(".card-credit-note").textContent();
+      check(note?.includes("it will not count the $20.00 the bank owes you."), `the note reads ${note}`);
+      const save = page.getByRole("button", { name: "Update to -$20.00" });
+      check(await save.isDisabled(), "the save button is enabled");
+      await page.getByRole("button", { name: "Cancel" }).click();
+      await page.locator(".quick-update-dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(!commands.includes("update_balance"), `the page sent ${JSON.stringify(commands)}`);
+    },
+  ],
+  [
+    "an overdrawn checking account keeps its negative balance through a quick update",
+    async ({ page, address, invoke }) => {
+      const { Everyday } = await seed(invoke);
+      await invoke("update_balance", { accountId: Everyday.id, body: { current_balance: -50 } });
+      await openDashboard(page, address);
+      const text = await tile(page, "Everyday").textContent();
+      check(text?.includes("-$50.00"), `the tile reads ${text}`);
+      await tile(page, "Everyday").click();
+      const field = page.locator(".quick-update-dialog input");
+      check((await field.inputValue()) === "-50", `the field starts at ${await field.inputValue()}`);
+      await field.press("Enter");
+      await waitForNotice(page, "Everyday updated to -$50.00");
+      check((await balanceOf(invoke, "Everyday")) === -50, "the overdraft was not kept");
+      await page
+        .locator("tr.balance-actual")
+        .filter({ hasText: "-$50.00" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a pay-in-full card sends its statement window only after the editor was changed",
+    async ({ page, address, invoke, commands }) => {
+      const { Visa } = await seed(invoke);
+      await openDashboard(page, address);
+      await tile(page, "Visa").click();
+      await page.getByPlaceholder("Amount due").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("button", { name: "Update to $300.00" }).click();
+      await waitForNotice(page, "Visa updated to $300.00");
+      check(commands.includes("get_statement_window"), `the page sent ${JSON.stringify(commands)}`);
+      check(!commands.includes("set_statement_window"), "an untouched statement was sent");
+
+      await tile(page, "Visa").click();
+      await page.getByPlaceholder("Amount due").fill("120");
+      const remainder = await page.locator(".statement-remainder").textContent();
+      check(
+        remainder?.startsWith("→ carries to ") && remainder.endsWith("$180.00"),
+        `the line reads ${remainder}`,
+      );
+      await page.getByRole("button", { name: "Update to $300.00" }).click();
+      await page.locator(".quick-update-dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(commands.includes("set_statement_window"), `the page sent ${JSON.stringify(commands)}`);
+      const stored = await invoke("get_statement_window", { accountId: Visa.id });
+      check(stored.m1_amount === 120 && stored.paid_this_month === false, `stored ${JSON.stringify(stored)}`);
+    },
+  ],
+  [
+    "table columns reordered by keyboard stay in their order after a reload",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await page.locator(".balance-table").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const before = await headerNames(page);
+      check(
+        JSON.stringify(before) === JSON.stringify(["Everyday", "Rainy day", "Store card *", "Visa *"]),
+        `the columns are ${JSON.stringify(before)}`,
+      );
+      await page.getByTitle("Choose table columns").click();
+      const handle = page.getByRole("button", { name: "Drag to reorder" }).first();
+      await handle.focus();
+      // Each step waits a moment: the sortable list measures its rows after the pick-up.
+      for (const key of ["Space", "ArrowDown", "Space"]) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(250);
+      }
+      const expected = JSON.stringify(["Rainy day", "Everyday", "Store card *", "Visa *"]);
+      await page.waitForFunction(
+        (names) =>
+          JSON.stringify(
+            [...document.querySelectorAll(".balance-current .balance-head-row th")]
+              .slice(1)
+              .map((th) => th.textContent),
+          ) === names,
+        expected,
+        { timeout: STEP_TIMEOUT_MS },
+      );
+      await page.reload({ waitUntil: "load" });
+      await page.locator(".balance-table").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const after = await headerNames(page);
+      check(JSON.stringify(after) === expected, `after a reload the columns are ${JSON.stringify(after)}`);
+    },
+  ],
+];

@@ -1,0 +1,312 @@
+// The app frame against the real program: boot, sidebar and navigation, the version badge, the
+// welcome screen, the update check at start (against a small website of the test's own) and the
+// twice-a-month question.
+
+import { execFileSync } from "node:child_process";
+import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { STEP_TIMEOUT_MS, check, prefsFile } from "./harness.mjs";
+
+const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
+const LABELS = [
+  ["dashboard", "Dashboard"],
+  ["cashflow", "Cash Flow"],
+  ["accounts", "Accounts"],
+  ["income", "Income"],
+  ["bills", "Bills"],
+  ["transfers", "Transfers"],
+  ["events", "Events"],
+  ["strategy", "Prune"],
+  ["harvest", "Harvest"],
+  ["settings", "Settings"],
+];
+
+let website = null;
+let openedFile = null;
+
+// The product's website as the update check sees it, on the loopback address; and an "xdg-open"
+// that only notes what the program asked it to open.
+export async function programEnv(folder) {
+  website = createServer((request, response) => {
+    if (request.method === "GET" && request.url === "/version.php") {
+      response.writeHead(200, { "Content-Type": "application/json" });
+      response.end(JSON.stringify(NEWER));
+    } else {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => website.listen(0, "127.0.0.1", resolve));
+  const bin = join(folder, "bin");
+  mkdirSync(bin);
+  openedFile = join(folder, "opened.txt");
+  const opener = join(bin, "xdg-open");
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedFile}'\n`);
+  chmodSync(opener, 0o755);
+  return {
+    TALLYROOST_SITE: `http://127.0.0.1:${website.address().port}`,
+    PATH: `${bin}:${process.env.PATH}`,
+    NO_PROXY: "127.0.0.1",
+    no_proxy: "127.0.0.1",
+  };
+}
+
+export async function finish() {
+  await new Promise((resolve) => (website ? website.close(resolve) : resolve()));
+}
+
+const wait = { timeout: STEP_TIMEOUT_MS };
+
+async function open(page, address) {
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".app-shell, .startup-guard").first().waitFor(wait);
+  check(
+    (await page.locator(".startup-guard").count()) === 0,
+    "start-up is blocked: another copy of the program runs on this machine",
+  );
+}
+
+async function activeLabel(page) {
+  return page.locator(".nav-item.nav-active .nav-label").textContent();
+}
+
+// Asks `read` until `accept` takes its answer, or fails with `what`.
+async function eventually(read, accept, what) {
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  let last;
+  while (Date.now() < until) {
+    last = await read();
+    if (accept(last)) return last;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`${what}; last seen ${JSON.stringify(last)}`);
+}
+
+// The update check has settled once the twice-a-month question asks for the income list.
+async function updateCheckSettled(commands) {
+  await eventually(
+    async () => commands.includes("list_income_streams"),
+    Boolean,
+    "the page never asked for the income list",
+  );
+}
+
+function forgetUpdateChoice(folder) {
+  rmSync(prefsFile(folder), { force: true });
+}
+
+export const tests = [
+  [
+    "the page boots through the boot screen to the Dashboard, with ten entries and the version",
+    async ({ page, address, problems, commands }) => {
+      await page.addInitScript(() => {
+        new MutationObserver(() => {
+          if (document.querySelector(".boot-screen .boot-logo")) window.__sawBoot = true;
+        }).observe(document, { subtree: true, childList: true });
+      });
+      await open(page, address);
+      check(await page.evaluate(() => window.__sawBoot === true), "no boot screen was shown");
+      const entries = await page
+        .locator(".sidebar .nav-item")
+        .evaluateAll((items) =>
+          items.map((item) => [
+            item.querySelector(".nav-icon")?.textContent,
+            item.querySelector(".nav-label")?.textContent,
+          ]),
+        );
+      check(entries.length === 10, `the sidebar has ${entries.length} entries`);
+      const labels = entries.map(([, label]) => label);
+      check(
+        JSON.stringify(labels) === JSON.stringify(LABELS.map(([, l]) => l)),
+        `the sidebar reads ${labels}`,
+      );
+      check(
+        (await page.locator(".sidebar-footer .nav-label").textContent()) === "Settings",
+        "Settings is not in the footer",
+      );
+      check((await activeLabel(page)) === "Dashboard", `the active entry is ${await activeLabel(page)}`);
+      const version = page.locator(".sidebar-version");
+      await version.waitFor(wait);
+      check(
+        (await version.textContent()) === "Version 1.3.8 · beta",
+        `the badge reads ${await version.textContent()}`,
+      );
+      check(
+        (await version.getAttribute("title")) === "Version and new versions (Settings)",
+        "the badge's tooltip",
+      );
+      check(
+        (await page.locator(".logo-text .o-anchor .o-bloom").textContent()) === "🌸",
+        "the logo has no flower",
+      );
+      check(commands[0] === "startup_state", `the first command was ${commands[0]}`);
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "clicking each entry shows its screen and marks it active",
+    async ({ page, address, problems }) => {
+      await open(page, address);
+      for (const [id, label] of [...LABELS.slice(1), LABELS[0]]) {
+        await page.locator(".nav-item", { hasText: label }).click();
+        const active = await activeLabel(page);
+        check(active === label, `after clicking ${label} the active entry is ${active}`);
+        check(
+          (await page.locator(".nav-item.nav-active").count()) === 1,
+          `more than one active entry for ${label}`,
+        );
+        const shown = page.locator(".main-content > *").first();
+        await shown.waitFor(wait);
+        const screen = await shown.getAttribute("data-screen");
+        // Screens that are built carry no placeholder mark; the ones that are not name their id.
+        check(screen === null || screen === id, `clicking ${label} shows the screen ${screen}`);
+      }
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "the version badge opens Settings",
+    async ({ page, address }) => {
+      await open(page, address);
+      await page.locator(".sidebar-version").click();
+      check((await activeLabel(page)) === "Settings", `the active entry is ${await activeLabel(page)}`);
+    },
+  ],
+  [
+    "a fresh database shows the welcome screen; getting started with the box ticked allows update checks",
+    async ({ page, address, invoke, commands, problems }) => {
+      await open(page, address);
+      await page.locator(".welcome-card").waitFor(wait);
+      check(
+        (await page.locator(".welcome-title").textContent()) === "Welcome to Tallyroost",
+        "the welcome title",
+      );
+      await updateCheckSettled(commands);
+      check(
+        (await page.locator("#update-intro-title").count()) === 0,
+        "the introduction shows without accounts",
+      );
+      const box = page.getByLabel("Check for new versions when Tallyroost starts");
+      check(await box.isChecked(), "the box is not ticked at first");
+      await page.getByRole("button", { name: "Add your first account" }).click();
+      check((await activeLabel(page)) === "Accounts", `the active entry is ${await activeLabel(page)}`);
+      await eventually(
+        () => invoke("get_app_prefs"),
+        (prefs) => prefs?.update_check === true,
+        "update_check was not stored as true",
+      );
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "with an account and no choice yet, the introduction shows once and Continue unticked turns checks off",
+    async ({ page, address, invoke, commands, folder }) => {
+      forgetUpdateChoice(folder);
+      await invoke("create_account", { body: { name: "Checking", type: "checking", current_balance: 1200 } });
+      await open(page, address);
+      const title = page.locator("#update-intro-title");
+      await title.waitFor(wait);
+      check(
+        (await title.textContent()) === "New: Tallyroost can tell you when a new version is ready.",
+        `the introduction reads ${await title.textContent()}`,
+      );
+      await page.keyboard.press("Escape");
+      check((await title.count()) === 1, "Escape closed the introduction");
+      await page.getByLabel("Check for new versions when Tallyroost starts").uncheck();
+      await page.getByRole("button", { name: "Continue" }).click();
+      await title.waitFor({ state: "detached", ...wait });
+      await eventually(
+        () => invoke("get_app_prefs"),
+        (prefs) => prefs?.update_check === false,
+        "update_check was not stored as false",
+      );
+      check(!commands.includes("check_for_update"), "the page checked for a new version");
+
+      commands.length = 0;
+      await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+      await page.locator(".app-shell").waitFor(wait);
+      await updateCheckSettled(commands);
+      check((await title.count()) === 0, "the introduction showed a second time");
+    },
+  ],
+  [
+    "a newer version on the website: the notice shows its highlights, Download shows the install steps",
+    async ({ page, address, invoke }) => {
+      await invoke("set_update_check", { enabled: true });
+      await open(page, address);
+      const title = page.locator("#update-available-title");
+      await title.waitFor(wait);
+      check(
+        (await title.textContent()) === "Tallyroost 1.4.0 is available.",
+        `the notice reads ${await title.textContent()}`,
+      );
+      const highlights = await page.locator(".update-highlights li").allTextContents();
+      check(
+        JSON.stringify(highlights) === JSON.stringify(NEWER.highlights),
+        `the highlights are ${highlights}`,
+      );
+      await page.getByText("You have version 1.3.8.").waitFor(wait);
+      await page.getByRole("button", { name: "Download 1.4.0" }).click();
+      const install = page.locator("#update-install-title");
+      await install.waitFor(wait);
+      const steps = await page.locator(".update-highlights li").allTextContents();
+      check(
+        JSON.stringify(steps) ===
+          JSON.stringify([
+            "Quit Tallyroost (button below).",
+            "Open the file you downloaded. Drag Tallyroost into Applications.",
+            "Open Tallyroost again.",
+          ]),
+        `the install steps are ${steps}`,
+      );
+      const opened = await eventually(
+        async () => (existsSync(openedFile) ? readFileSync(openedFile, "utf8") : ""),
+        (text) => text.includes("/releases/1.4.0/Tallyroost_1.4.0_x64-setup.exe"),
+        "the program did not open the installer's address",
+      );
+      check(opened.startsWith("http://127.0.0.1:"), `the program opened ${opened}`);
+      await page.getByRole("button", { name: "Keep using Tallyroost" }).click();
+      await install.waitFor({ state: "detached", ...wait });
+    },
+  ],
+  [
+    "a twice-a-month income stream is asked about after the update check; Save confirms its schedule",
+    async ({ page, address, invoke, folder }) => {
+      const [baseline] = await invoke("list_scenarios");
+      const stream = await invoke("create_income_stream", {
+        body: {
+          scenario_id: baseline.id,
+          label: "Salary",
+          amount: 2100,
+          frequency: "twice_a_month",
+          start_month: "2027-01",
+        },
+      });
+      // Only the upgrade of an older database leaves a stream unchecked; no command does.
+      execFileSync("sqlite3", [
+        join(folder, "tallyroost.db"),
+        `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+      ]);
+      await open(page, address);
+      await page.locator("#update-available-title").waitFor(wait);
+      const question = page.locator("#schedule-check-title");
+      check((await question.count()) === 0, "the question shows while the update notice is open");
+      await page.getByRole("button", { name: "Not now", exact: true }).click();
+      await question.waitFor(wait);
+      check(
+        (await page.locator(".update-dialog .confirm-sub").first().textContent()).includes(
+          'your income "Salary"',
+        ),
+        "the question does not name the stream",
+      );
+      await page.getByLabel(/^Twice a month, on the same 2 dates/).check();
+      await page.getByRole("button", { name: "Save" }).click();
+      await question.waitFor({ state: "detached", ...wait });
+      await eventually(
+        async () => (await invoke("list_income_streams")).find((s) => s.id === stream.id),
+        (row) => Number(row?.schedule_checked) === 1 && row?.frequency === "twice_a_month",
+        "schedule_checked was not stored",
+      );
+    },
+  ],
+];

@@ -1,0 +1,278 @@
+// The Transfers screen against the real program: adding, previewing, editing and deleting
+// transfers, and removing a one-month change. The tests run in order on one data folder.
+
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+
+// The month `offset` months from now: its "YYYY-MM-01" text and its long name.
+function monthFromNow(offset) {
+  const now = new Date();
+  const date = new Date(now.getFullYear(), now.getMonth() + offset, 1);
+  const key = `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, "0")}-01`;
+  return { key, long: date.toLocaleString("en-US", { month: "long", year: "numeric" }) };
+}
+
+const UNBLOCK_WAIT_MS = 180_000;
+
+// Other copies of the program on this machine (other test runs) block the start-up of this one
+// until they have ended; the program looks again on every retry. None of them is ever closed.
+async function unblocked(invoke) {
+  const until = Date.now() + UNBLOCK_WAIT_MS;
+  let state = await invoke("startup_state");
+  while (state?.blocked) {
+    check(Date.now() < until, "another copy of the program kept running: start-up stayed blocked");
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    state = await invoke("startup_retry");
+  }
+}
+
+// The accounts every test uses, made once: {name: id}.
+let accountIds = null;
+async function accounts(invoke) {
+  if (accountIds !== null) return accountIds;
+  await unblocked(invoke);
+  accountIds = {};
+  for (const [name, type, balance] of [
+    ["Checking", "checking", 1000],
+    ["Savings", "savings", 500],
+    ["Wallet", "checking", 300],
+  ]) {
+    const account = await invoke("create_account", { body: { name, type, current_balance: balance } });
+    accountIds[name] = account.id;
+  }
+  // Answered once, so the question about update checks does not cover the screen.
+  await invoke("set_update_check", { enabled: false });
+  return accountIds;
+}
+
+async function openTransfers(page, address) {
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item", { hasText: "Transfers" }).click({ timeout: STEP_TIMEOUT_MS });
+  await page.getByRole("heading", { name: "Transfers", level: 1 }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// The table that follows the section heading `title`.
+function group(page, title) {
+  return page.locator(".transfer-group", { has: page.getByRole("heading", { name: title, exact: true }) });
+}
+
+function panel(page) {
+  return page.locator(".slide-panel");
+}
+
+async function choose(page, label, account) {
+  await panel(page)
+    .locator(".field", { has: page.locator(".field-label", { hasText: new RegExp(`^${label}$`) }) })
+    .locator("select")
+    .selectOption({ label: account });
+}
+
+async function notice(page, text) {
+  await page.locator(".notification", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+export const tests = [
+  [
+    "a monthly everything-above transfer needs the amount that stays, then is listed every month",
+    async ({ page, address, invoke, problems }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).getByRole("button", { name: "Every month" }).click();
+      await choose(page, "From", "Checking");
+      await choose(page, "To", "Savings");
+      await panel(page).getByRole("radio", { name: "Everything above" }).check();
+      await panel(page).getByRole("button", { name: "Add transfer" }).click();
+      const refusal = panel(page).getByText("Type the amount that stays in Checking.");
+      await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      await panel(page).getByRole("textbox", { name: "Amount that stays" }).fill("800");
+      await panel(page).getByRole("button", { name: "Add transfer" }).click();
+      await notice(page, "Transfer added");
+      check((await panel(page).count()) === 0, "the panel stayed open after the save");
+      const row = group(page, "Every month").locator("tr", { hasText: "To Savings" });
+      await row.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await row.textContent();
+      check(text.includes("Everything above $800.00"), `the row reads ${JSON.stringify(text)}`);
+      check(text.includes("Checking → Savings"), `the row reads ${JSON.stringify(text)}`);
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a one-time transfer that takes its account below $0 is previewed with its months and lowest balance",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await choose(page, "From", "Wallet");
+      await choose(page, "To", "Savings");
+      await panel(page)
+        .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+        .locator("input")
+        .fill("500");
+      const first = monthFromNow(0).long;
+      const last = monthFromNow(3).long;
+      const expected =
+        `After moving $500.00, Wallet is below $0 from ${first} to ${last}. ` +
+        `The lowest is -$200.00, in ${first}.`;
+      const line = panel(page).locator(".transfer-note");
+      await line.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = (await line.allTextContents()).join(" | ");
+      check(text === expected, `the preview reads ${JSON.stringify(text)}`);
+      check(
+        (await line.locator(".negative").textContent()) === "-$200.00",
+        "the lowest balance is not drawn as negative",
+      );
+      check(commands.includes("preview_transfer"), `the page sent ${JSON.stringify(commands)}`);
+      await panel(page).getByRole("button", { name: "Cancel" }).click();
+    },
+  ],
+  [
+    "a transfer saved without a name is named after its To account",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await choose(page, "From", "Checking");
+      await choose(page, "To", "Wallet");
+      const name = panel(page).getByPlaceholder("To Wallet");
+      check((await name.count()) === 1, "the Name field does not offer To Wallet");
+      await panel(page)
+        .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+        .locator("input")
+        .fill("50");
+      await panel(page).getByRole("button", { name: "Add transfer" }).click();
+      await notice(page, "Transfer added");
+      await group(page, "Once").locator("tr", { hasText: "To Wallet" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a stop-after-total transfer with everything moved is done",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      await invoke("create_transfer", {
+        body: {
+          label: "Car fund",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Savings,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 100,
+          start_month: monthFromNow(0).key,
+          stop_after_total: 300,
+        },
+      });
+      await openTransfers(page, address);
+      const row = group(page, "Every month").locator("tr", { hasText: "Car fund" });
+      await row.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await row.textContent()).includes("$0.00 of $300.00 moved"),
+        "the row does not count $0.00 of $300.00",
+      );
+      await row.getByRole("button", { name: "Edit" }).click();
+      await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page)
+        .locator(".field", { has: page.locator(".field-label", { hasText: /^Moved so far$/ }) })
+        .locator("input")
+        .fill("300");
+      await panel(page).getByRole("button", { name: "Save" }).click();
+      await notice(page, "Transfer updated");
+      await row.getByText("Done: $300.00 moved").waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a one-month change is removed with ✕ without a notice",
+    async ({ page, address, invoke, commands }) => {
+      const ids = await accounts(invoke);
+      const transfer = await invoke("create_transfer", {
+        body: {
+          label: "Holiday",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Savings,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 40,
+          start_month: monthFromNow(0).key,
+        },
+      });
+      const month = monthFromNow(2);
+      await invoke("set_transfer_change", {
+        body: {
+          transfer_id: transfer.id,
+          effective_month: month.key,
+          kind: "keep",
+          value: 250,
+          one_month: true,
+        },
+      });
+      await openTransfers(page, address);
+      const row = group(page, "Every month").locator("tr", { hasText: "Holiday" });
+      const change = row.locator(".transfer-change", {
+        hasText: `${month.long} only: keep at least $250.00`,
+      });
+      await change.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await change.getByRole("button", { name: "Remove this change" }).click();
+      await change.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(commands.includes("delete_transfer_change"), `the page sent ${JSON.stringify(commands)}`);
+      check((await page.locator(".notification").count()) === 0, "a notice was shown");
+      check((await panel(page).count()) === 0, "the row click opened the editor");
+      const listed = await invoke("list_transfers", { sandboxId: null });
+      const holiday = listed.find((t) => t.id === transfer.id);
+      check(
+        holiday?.changes?.length === 0,
+        `the change is still stored: ${JSON.stringify(holiday?.changes)}`,
+      );
+    },
+  ],
+  [
+    "deleting a transfer shows what changes, with Cancel focused, and removes it",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const month = monthFromNow(1);
+      await invoke("create_transfer", {
+        body: {
+          label: "Gift",
+          from_account_id: ids.Wallet,
+          to_account_id: ids.Savings,
+          frequency: "once",
+          amount: 75,
+          start_month: month.key,
+        },
+      });
+      await openTransfers(page, address);
+      await group(page, "Once").locator("tr", { hasText: "Gift" }).click();
+      await panel(page).getByRole("button", { name: "Delete transfer…" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText('Delete "Gift"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      const focused = await page.evaluate(() => document.activeElement?.textContent);
+      check(focused === "Cancel", `the focus is on ${JSON.stringify(focused)}`);
+      await dialog.getByText("Your plan now:").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const sentences = await dialog.locator(".delete-text").allTextContents();
+      const expected = [
+        `Move $75.00 from Wallet to Savings in ${month.long}.`,
+        `No Gift transfer in ${month.long}.`,
+        "This cannot be undone.",
+      ];
+      check(
+        JSON.stringify(sentences) === JSON.stringify(expected),
+        `the dialog reads ${JSON.stringify(sentences)}`,
+      );
+      const money = await dialog.locator(".delete-money-line").allTextContents();
+      check(
+        money.some((line) =>
+          new RegExp(
+            `^Wallet at the end of ${month.long}: \\$[\\d,.]+ instead of \\$[\\d,.]+ \\(\\$75\\.00 more\\)\\.$`,
+          ).test(line),
+        ),
+        `the money lines read ${JSON.stringify(money)}`,
+      );
+
+      await dialog.getByRole("button", { name: "Delete Gift" }).click();
+      await notice(page, "Transfer deleted");
+      check((await page.getByRole("alertdialog").count()) === 0, "the dialog stayed open");
+      check(
+        (await group(page, "Once").locator("tr", { hasText: "Gift" }).count()) === 0,
+        "Gift is still listed",
+      );
+    },
+  ],
+];

@@ -1,0 +1,120 @@
+import { Fragment, useCallback, useEffect, useRef, useState } from "react";
+import { Notification, Spinner, classNames } from "../kit";
+import { useApp } from "../store";
+import { AppLogo } from "./AppLogo";
+import {
+  NAV_ITEMS,
+  SETTINGS_ITEM,
+  consumeNav,
+  initialNavState,
+  navigate,
+  screenKey,
+  shownView,
+} from "./navigation";
+import type { ConsumeNav, NavItem, NavigateTo } from "./navigation";
+import { SCREENS } from "./screens";
+import { TwiceAMonthPrompt } from "./TwiceAMonth";
+import { UpdateCheck } from "./UpdateCheck";
+import { VersionBadge } from "./VersionBadge";
+
+interface NoticeHolder {
+  __TALLYROOST__?: { notice?: unknown };
+}
+
+// The sentence the program leaves for the page after it had to load the page again.
+function programNotice(): string | null {
+  const notice = (window as NoticeHolder).__TALLYROOST__?.notice;
+  return typeof notice === "string" && notice !== "" ? notice : null;
+}
+
+function BootScreen() {
+  return (
+    <div className="boot-screen">
+      <div className="boot-inner">
+        <AppLogo className="boot-logo" />
+        <Spinner size="lg" />
+      </div>
+    </div>
+  );
+}
+
+function NavButton({ item, active, onGo }: { item: NavItem; active: boolean; onGo: NavigateTo }) {
+  return (
+    <button
+      type="button"
+      className={classNames("nav-item", active && "nav-active")}
+      aria-current={active ? "page" : undefined}
+      onClick={() => onGo(item.id)}
+    >
+      <span className="nav-icon" aria-hidden="true">
+        {item.icon}
+      </span>
+      <span className="nav-label">{item.label}</span>
+    </button>
+  );
+}
+
+// Everything around the screens: the boot screen, the sidebar, the shown screen, the notice and
+// the questions asked once at start.
+export function AppShell() {
+  const { loading, activeView, setView, notification, notify } = useApp();
+  const [nav, setNav] = useState(initialNavState);
+  const [ready, setReady] = useState(false);
+
+  const navigateTo = useCallback<NavigateTo>(
+    (view, params = {}) => {
+      setNav((state) => navigate(state, view, params));
+      setView(view);
+    },
+    [setView],
+  );
+  const consume = useCallback<ConsumeNav>(
+    (view, name) => setNav((state) => consumeNav(state, view, name)),
+    [],
+  );
+  const settle = useCallback(() => setReady(true), []);
+
+  // Set while rendering, so a screen can navigate from its very first effect.
+  window.__navigateTo = navigateTo;
+  window.__consumeNav = consume;
+
+  const noticeShown = useRef(false);
+  useEffect(() => {
+    if (loading || noticeShown.current) return;
+    noticeShown.current = true;
+    const notice = programNotice();
+    if (notice !== null) notify(notice, "error");
+  }, [loading, notify]);
+
+  if (loading) return <BootScreen />;
+
+  const view = shownView(activeView);
+  const screen = SCREENS[view]({ params: nav.params[view] ?? {}, navigateTo });
+
+  return (
+    <div className="app-shell">
+      <nav className="sidebar">
+        <div className="sidebar-logo">
+          <AppLogo />
+          <VersionBadge onOpen={() => navigateTo("settings", { section: "versions" })} />
+        </div>
+        <ul className="nav-list">
+          {NAV_ITEMS.map((item) => (
+            <li key={item.id}>
+              <NavButton item={item} active={item.id === activeView} onGo={navigateTo} />
+            </li>
+          ))}
+        </ul>
+        <div className="sidebar-footer">
+          <NavButton item={SETTINGS_ITEM} active={activeView === SETTINGS_ITEM.id} onGo={navigateTo} />
+        </div>
+      </nav>
+      <main className="main-content">
+        <Fragment key={screenKey(view, nav)}>{screen}</Fragment>
+      </main>
+      {notification && <Notification message={notification.message} kind={notification.kind} />}
+      <UpdateCheck onSettled={settle} />
+      <TwiceAMonthPrompt ready={ready} />
+    </div>
+  );
+}

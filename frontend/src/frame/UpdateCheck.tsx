@@ -1,0 +1,78 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useApi } from "../api/context";
+import { Button, useEscapeClose } from "../kit";
+import { useApp } from "../store";
+import { FrameDialog, UpdateCheckBox } from "./FrameDialog";
+import { UPDATE_CHECK_HINT } from "./texts";
+import { UpdateNotice } from "./UpdateNotice";
+import { PENDING, SETTLED, afterCheck, afterIntro, afterPrefs } from "./updateState";
+import type { UpdateState } from "./updateState";
+
+function ignore(): void {}
+
+// Asks, once, whether the user wants the program to look for new versions at start. Neither the
+// backdrop nor Escape answers for them.
+export function UpdateIntroDialog({ onContinue }: { onContinue: (checkUpdates: boolean) => void }) {
+  const [checkUpdates, setCheckUpdates] = useState(true);
+  useEscapeClose(ignore);
+  return (
+    <FrameDialog titleId="update-intro-title">
+      <h2 className="update-title" id="update-intro-title">
+        New: Tallyroost can tell you when a new version is ready.
+      </h2>
+      <p className="confirm-sub">{UPDATE_CHECK_HINT}</p>
+      <UpdateCheckBox className="update-checkbox" checked={checkUpdates} onChange={setCheckUpdates} />
+      <p className="confirm-sub">You can change this at any time in Settings.</p>
+      <div className="confirm-actions">
+        <Button variant="primary" autoFocus onClick={() => onContinue(checkUpdates)}>
+          Continue
+        </Button>
+      </div>
+    </FrameDialog>
+  );
+}
+
+// The update check at start: runs once, after the boot loads; onSettled is called each time the
+// check has nothing more to show.
+export function UpdateCheck({ onSettled }: { onSettled: () => void }) {
+  const client = useApi();
+  const { accounts } = useApp();
+  const [state, setState] = useState<UpdateState>(PENDING);
+  const started = useRef(false);
+  // The account list as the boot loaded it, not as it is when the answer comes.
+  const bootAccountCount = useRef(accounts.length);
+
+  const check = useCallback(() => {
+    client.checkForUpdate(false).then(
+      (answer) => setState(afterCheck(answer)),
+      () => setState(SETTLED),
+    );
+  }, [client]);
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    client.getAppPrefs().then(
+      (prefs) => {
+        const next = afterPrefs(typeof prefs === "object" ? prefs : null, bootAccountCount.current);
+        if (next === "check") check();
+        else setState(next);
+      },
+      () => setState(SETTLED),
+    );
+  }, [client, check]);
+
+  useEffect(() => {
+    if (state.kind === "settled") onSettled();
+  }, [state, onSettled]);
+
+  const introContinue = (checkUpdates: boolean) => {
+    setState(afterIntro(checkUpdates));
+    client.setUpdateCheck(checkUpdates).catch(ignore);
+    if (checkUpdates) check();
+  };
+
+  if (state.kind === "intro") return <UpdateIntroDialog onContinue={introContinue} />;
+  if (state.kind === "offer") return <UpdateNotice info={state.offer} onClose={() => setState(SETTLED)} />;
+  return null;
+}

@@ -1,0 +1,17 @@
+export { AppLogo } from "./AppLogo";
+export { AppShell } from "./AppShell";
+export { StartupGuard } from "./StartupGuard";
+export { NAV_ITEMS, SETTINGS_ITEM, shownView } from "./navigation";
+export type { ConsumeNav, NavItem, NavParams, NavigateTo, ViewId } from "./navigation";
+export { SCREENS, ScreenPlaceholder } from "./screens";
+export type { ScreenInputs } from "./screens";
+export { UPDATE_CHECK_HINT, UPDATE_CHECK_LABEL, WEBSITE_HOST } from "./texts";
+export { VersionBadge, versionText } from "./VersionBadge";
+export { WebsiteLink } from "./WebsiteLink";
+export { WelcomeScreen } from "./WelcomeScreen";
+export { useAppPrefs } from "./useAppPrefs";
+export { FrameDialog, UpdateCheckBox } from "./FrameDialog";
+export { UpdateCheck, UpdateIntroDialog } from "./UpdateCheck";
+export { UpdateNotice } from "./UpdateNotice";
+export type { UpdateOffer } from "./updateState";
+export { TwiceAMonthDialog, TwiceAMonthPrompt } from "./TwiceAMonth";

@@ -1,0 +1,152 @@
+import { describe, expect, it } from "vitest";
+import { NAV_ITEMS, consumeNav, initialNavState, navigate, screenKey, shownView } from "./navigation";
+import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
+import type { ScheduleChoice } from "./twiceAMonthRules";
+import { afterCheck, afterIntro, afterPrefs, installSteps } from "./updateState";
+import { versionText } from "./VersionBadge";
+
+describe("the version badge", () => {
+  it.each([
+    ["1.3.8", "Version 1.3.8 · beta"],
+    ["2.0.0-preview.3", "Version 2.0.0 preview 3"],
+    ["2.0.0-preview.12", "Version 2.0.0 preview 12"],
+    ["2.0.0-beta.1", "Version 2.0.0-beta.1 · beta"],
+    ["dev", "Version dev · beta"],
+  ])("%s reads %s", (version, text) => {
+    expect(versionText(version)).toBe(text);
+  });
+});
+
+describe("the install steps", () => {
+  const MAC = "Open the file you downloaded. Drag Tallyroost into Applications.";
+  const WINDOWS = "Open the file you downloaded and follow the steps.";
+  it.each([
+    ["Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 Edg/120.0", WINDOWS],
+    ["something on WINDOWS", WINDOWS],
+    ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15", MAC],
+    ["Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)", MAC],
+    ["", MAC],
+  ])("for %j the second step is %s", (userAgent, second) => {
+    expect(installSteps(userAgent)).toEqual([
+      "Quit Tallyroost (button below).",
+      second,
+      "Open Tallyroost again.",
+    ]);
+  });
+});
+
+describe("the update check at start", () => {
+  it.each([
+    ["allowed, with accounts", { update_check: true, current_version: "1.3.8" }, 2, "check"],
+    ["allowed, without accounts", { update_check: true, current_version: "1.3.8" }, 0, "check"],
+    ["never asked, with accounts", { update_check: null, current_version: "1.3.8" }, 1, "intro"],
+    ["never asked (key absent), with accounts", { current_version: "1.3.8" }, 1, "intro"],
+    ["never asked, without accounts", { update_check: null, current_version: "1.3.8" }, 0, "settled"],
+    ["turned off", { update_check: false, current_version: "1.3.8" }, 3, "settled"],
+    ["the preferences could not be read", null, 3, "settled"],
+  ] as const)("%s", (_, prefs, accounts, expected) => {
+    const next = afterPrefs(prefs, accounts);
+    expect(next === "check" ? next : next.kind).toBe(expected);
+  });
+
+  it.each([
+    [true, "pending"],
+    [false, "settled"],
+  ])("the introduction's box ticked %s leads to %s", (ticked, kind) => {
+    expect(afterIntro(ticked).kind).toBe(kind);
+  });
+
+  it("an offer is shown; null, a failure's stand-in or an answer without a version settle", () => {
+    expect(afterCheck({ version: "1.4.0", highlights: ["Faster", 3, "Nicer"] })).toEqual({
+      kind: "offer",
+      offer: { version: "1.4.0", highlights: ["Faster", "Nicer"] },
+    });
+    expect(afterCheck({ version: "1.4.0" })).toEqual({
+      kind: "offer",
+      offer: { version: "1.4.0", highlights: [] },
+    });
+    for (const answer of [null, undefined, "1.4.0", { highlights: [] }]) {
+      expect(afterCheck(answer).kind).toBe("settled");
+    }
+  });
+});
+
+describe("navigation", () => {
+  it("replaces a screen's parameters instead of merging them", () => {
+    let state = navigate(initialNavState, "cashflow", { month: "2027-03-01", addOneTime: { amount: 5 } });
+    state = navigate(state, "cashflow", { month: "2027-04-01" });
+    expect(state.params.cashflow).toEqual({ month: "2027-04-01" });
+    state = navigate(state, "cashflow");
+    expect(state.params.cashflow).toEqual({});
+  });
+
+  it("keeps the parameters of other screens", () => {
+    let state = navigate(initialNavState, "settings", { section: "versions" });
+    state = navigate(state, "bills", { editBillId: 4 });
+    expect(state.params.settings).toEqual({ section: "versions" });
+  });
+
+  it("builds Cash Flow afresh on every visit, and no other screen", () => {
+    let state = navigate(initialNavState, "cashflow");
+    const first = screenKey("cashflow", state);
+    state = navigate(state, "cashflow");
+    expect(screenKey("cashflow", state)).not.toBe(first);
+    const accounts = screenKey("accounts", state);
+    state = navigate(state, "accounts");
+    expect(screenKey("accounts", state)).toBe(accounts);
+    expect(state.cashflowCount).toBe(2);
+  });
+
+  it("rebuilds Bills only when the bill to edit changes", () => {
+    let state = navigate(initialNavState, "bills", { editBillId: 4 });
+    const four = screenKey("bills", state);
+    state = navigate(state, "bills", { editBillId: 4 });
+    expect(screenKey("bills", state)).toBe(four);
+    state = navigate(state, "bills", { editBillId: 9 });
+    expect(screenKey("bills", state)).not.toBe(four);
+  });
+
+  it("consumes one parameter and keeps the others", () => {
+    let state = navigate(initialNavState, "cashflow", { month: "2027-03-01", addOneTime: { amount: 5 } });
+    state = consumeNav(state, "cashflow", "addOneTime");
+    expect(state.params.cashflow).toEqual({ month: "2027-03-01", addOneTime: undefined });
+    expect(consumeNav(state, "settings", "section")).toBe(state);
+  });
+
+  it("shows the Dashboard for an id it does not know", () => {
+    expect(shownView("nowhere")).toBe("dashboard");
+    for (const item of NAV_ITEMS) expect(shownView(item.id)).toBe(item.id);
+    expect(shownView("settings")).toBe("settings");
+  });
+});
+
+describe("the twice-a-month question", () => {
+  it("asks, in list order, about twice-a-month streams not yet checked", () => {
+    const streams = [
+      { id: 1, frequency: "twice_a_month", schedule_checked: 0 },
+      { id: 2, frequency: "twice_a_month", schedule_checked: 1 },
+      { id: 3, frequency: "every_2_weeks", schedule_checked: 0 },
+      { id: 4, frequency: "twice_a_month", schedule_checked: "0" },
+      { id: 5, frequency: "twice_a_month", schedule_checked: false },
+      { id: 6, frequency: "twice_a_month" },
+      { id: 7, frequency: "monthly", schedule_checked: 0 },
+    ];
+    expect(twiceAMonthQueue(streams).map((s) => s.id)).toEqual([1, 4, 5]);
+    expect(twiceAMonthQueue(null)).toEqual([]);
+  });
+
+  it.each([
+    [null, null, false, true, false],
+    ["twice_a_month", null, false, false, false],
+    ["twice_a_month", null, true, true, false],
+    ["every_2_weeks", null, false, true, true],
+    ["every_2_weeks", "2027-03-13", false, false, false],
+    ["every_2_weeks", "2027-03-13", true, true, false],
+  ] as const)(
+    "choice %s, payday %s, saving %s: disabled %s, payday missing %s",
+    (choice, payday, saving, disabled, missing) => {
+      expect(saveDisabled(choice as ScheduleChoice | null, payday, saving)).toBe(disabled);
+      expect(paydayMissing(choice as ScheduleChoice | null, payday)).toBe(missing);
+    },
+  );
+});

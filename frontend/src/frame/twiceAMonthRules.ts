@@ -1,0 +1,20 @@
+// Which income streams the twice-a-month question asks about, and when its Save can be pressed.
+import type { Row } from "../store";
+
+export type ScheduleChoice = "twice_a_month" | "every_2_weeks";
+
+// In the list's order: streams paid twice a month whose schedule the user has not confirmed yet.
+export function twiceAMonthQueue(streams: unknown): Row[] {
+  if (!Array.isArray(streams)) return [];
+  return (streams as Row[]).filter(
+    (stream) => stream.frequency === "twice_a_month" && Number(stream.schedule_checked) === 0,
+  );
+}
+
+export function paydayMissing(choice: ScheduleChoice | null, payday: string | null): boolean {
+  return choice === "every_2_weeks" && payday === null;
+}
+
+export function saveDisabled(choice: ScheduleChoice | null, payday: string | null, saving: boolean): boolean {
+  return choice === null || paydayMissing(choice, payday) || saving;
+}

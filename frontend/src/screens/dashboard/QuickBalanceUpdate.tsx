@@ -1,0 +1,148 @@
+// The balance dialog of one account, opened from its dashboard tile.
+import { useEffect, useId, useRef, useState } from "react";
+import type { KeyboardEvent } from "react";
+import { createPortal } from "react-dom";
+import { useApi } from "../../api/context";
+import { formatMoney, parseAmount } from "../../format";
+import { Button, Field, NumberInput, useEscapeClose } from "../../kit";
+import {
+  CARD_BALANCE_HINT,
+  CardCreditNote,
+  PendingChargesEditor,
+  StatementWindowEditor,
+  emptyStatementWindow,
+  sameStatementWindow,
+  statementWindowBody,
+  statementWindowFromAnswer,
+} from "../../shared";
+import type { PendingCharge, StatementWindow } from "../../shared";
+import { useApp } from "../../store";
+import { isCreditCard, isPayInFullCard } from "./accounts";
+import type { Account } from "./accounts";
+import { initialBalanceText, quickUpdateAmounts } from "./quickUpdate";
+
+export interface QuickBalanceUpdateProps {
+  account: Account;
+  onSave: (accountId: number) => void;
+  onClose: () => void;
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpdateProps) {
+  const client = useApi();
+  const { notify } = useApp();
+  const titleId = useId();
+  const input = useRef<HTMLDivElement>(null);
+  const card = isCreditCard(account);
+  const payInFull = isPayInFullCard(account);
+  const [typed, setTyped] = useState(() => initialBalanceText(account));
+  const [pending, setPending] = useState<PendingCharge[]>([]);
+  const [baseline, setBaseline] = useState<StatementWindow>(emptyStatementWindow);
+  const [statement, setStatement] = useState<StatementWindow>(emptyStatementWindow);
+  const [saving, setSaving] = useState(false);
+  useEscapeClose(onClose, "box");
+
+  useEffect(() => {
+    const field = input.current?.querySelector("input");
+    field?.focus();
+    field?.select();
+  }, []);
+
+  // The stored statement becomes the baseline, and the editing state while it is untouched.
+  useEffect(() => {
+    if (!payInFull) return;
+    let live = true;
+    client.getStatementWindow(account.id).then(
+      (answer) => {
+        if (!live) return;
+        const loaded = statementWindowFromAnswer(answer);
+        setBaseline(loaded);
+        setStatement((now) => (sameStatementWindow(now, emptyStatementWindow()) ? loaded : now));
+      },
+      () => {
+        // Without the stored statement the editor starts empty.
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [client, account.id, payInFull]);
+
+  const { newBalance, credit } = quickUpdateAmounts(account, typed, pending);
+  const blocked = credit > 0;
+
+  const save = async () => {
+    if (blocked || saving) return;
+    setSaving(true);
+    try {
+      await client.updateBalance(account.id, { current_balance: newBalance });
+      if (payInFull && newBalance > 0 && !sameStatementWindow(statement, baseline)) {
+        await client.setStatementWindow(account.id, { ...statementWindowBody(statement) });
+      }
+      notify(`${account.name} updated to ${formatMoney(newBalance)}`);
+      onSave(account.id);
+    } catch (error) {
+      notify(`Update failed: ${messageOf(error)}`, "error");
+      setSaving(false);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === "Enter" && !card) {
+      event.preventDefault();
+      void save();
+    }
+  };
+
+  return createPortal(
+    <>
+      <div className="panel-backdrop dialog-backdrop quick-update-backdrop" onClick={onClose} />
+      <div
+        className="confirm-dialog quick-update-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+      >
+        <h2 className="quick-update-title" id={titleId}>
+          {account.name}
+        </h2>
+        <div className="quick-update-field" ref={input} onKeyDown={onKeyDown}>
+          {card ? (
+            <Field
+              label="Posted balance"
+              hint="Enter the balance shown in your CC app, then add any pending charges not yet posted."
+            >
+              <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
+            </Field>
+          ) : (
+            <Field label="Current balance" hint="Enter your current balance as shown in your bank or app.">
+              <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
+            </Field>
+          )}
+        </div>
+        {card && (
+          <>
+            <p className="field-hint quick-update-card-hint">{CARD_BALANCE_HINT}</p>
+            <CardCreditNote credit={credit} />
+            <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={parseAmount(typed)} />
+          </>
+        )}
+        {payInFull && (
+          <StatementWindowEditor balance={newBalance} state={statement} onChange={setStatement} />
+        )}
+        <div className="quick-update-actions">
+          <Button variant="ghost" onClick={onClose}>
+            Cancel
+          </Button>
+          <Button onClick={() => void save()} disabled={blocked || saving}>
+            {saving ? "Saving…" : `Update to ${formatMoney(newBalance)}`}
+          </Button>
+        </div>
+      </div>
+    </>,
+    document.body,
+  );
+}

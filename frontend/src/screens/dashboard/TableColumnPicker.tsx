@@ -1,0 +1,131 @@
+// Chooses and orders the balance table's columns: the visible ones as a drag-sortable list, the
+// hidden accounts below a divider.
+import {
+  DndContext,
+  KeyboardSensor,
+  PointerSensor,
+  closestCenter,
+  useSensor,
+  useSensors,
+} from "@dnd-kit/core";
+import type { DragEndEvent } from "@dnd-kit/core";
+import {
+  SortableContext,
+  arrayMove,
+  sortableKeyboardCoordinates,
+  useSortable,
+  verticalListSortingStrategy,
+} from "@dnd-kit/sortable";
+import { CSS } from "@dnd-kit/utilities";
+import type { Account } from "./accounts";
+import { GearMenu } from "./GearMenu";
+
+// The visible ids in their new order go back into the places visible ids held, so hidden
+// accounts keep theirs.
+export function reorderVisible(
+  order: readonly string[],
+  hidden: readonly string[],
+  from: string,
+  to: string,
+): string[] {
+  const hiddenSet = new Set(hidden);
+  const visible = order.filter((id) => !hiddenSet.has(id));
+  const a = visible.indexOf(from);
+  const b = visible.indexOf(to);
+  if (a < 0 || b < 0 || a === b) return [...order];
+  const moved = arrayMove(visible, a, b);
+  let next = 0;
+  return order.map((id) => (hiddenSet.has(id) ? id : (moved[next++] ?? id)));
+}
+
+// Unticking hides a column, unless it is the last one shown; ticking shows it again at the end.
+export function toggleColumn(
+  order: readonly string[],
+  hidden: readonly string[],
+  id: string,
+): { order: string[]; hidden: string[] } {
+  if (hidden.includes(id)) {
+    return { order: [...order.filter((o) => o !== id), id], hidden: hidden.filter((h) => h !== id) };
+  }
+  const visibleCount = order.filter((o) => !hidden.includes(o)).length;
+  if (visibleCount <= 1) return { order: [...order], hidden: [...hidden] };
+  return { order: [...order], hidden: [...hidden, id] };
+}
+
+function SortableRow({ account, onUntick }: { account: Account; onUntick: () => void }) {
+  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
+    id: String(account.id),
+  });
+  return (
+    <div
+      ref={setNodeRef}
+      className={isDragging ? "col-picker-row col-picker-dragging" : "col-picker-row"}
+      style={{ transform: CSS.Transform.toString(transform), transition }}
+      data-column={account.id}
+    >
+      <label className="col-picker-label">
+        <input type="checkbox" checked onChange={onUntick} />
+        <span>{account.name}</span>
+      </label>
+      <button
+        type="button"
+        className="col-picker-handle"
+        {...attributes}
+        {...listeners}
+        aria-label="Drag to reorder"
+        title="Drag to reorder"
+      >
+        ⠿
+      </button>
+    </div>
+  );
+}
+
+export interface TableColumnPickerProps {
+  accounts: readonly Account[];
+  order: readonly string[];
+  hidden: readonly string[];
+  onChange: (order: string[], hidden: string[]) => void;
+}
+
+export function TableColumnPicker({ accounts, order, hidden, onChange }: TableColumnPickerProps) {
+  const sensors = useSensors(
+    useSensor(PointerSensor),
+    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+  );
+
+  const byId = new Map(accounts.map((a) => [String(a.id), a]));
+  const visible = order.filter((id) => !hidden.includes(id)).flatMap((id) => byId.get(id) ?? []);
+  const hiddenAccounts = accounts.filter((a) => hidden.includes(String(a.id)));
+
+  const toggle = (id: string) => {
+    const next = toggleColumn(order, hidden, id);
+    onChange(next.order, next.hidden);
+  };
+  const onDragEnd = ({ active, over }: DragEndEvent) => {
+    if (over === null) return;
+    onChange(reorderVisible(order, hidden, String(active.id), String(over.id)), [...hidden]);
+  };
+
+  return (
+    <GearMenu family="col-picker" title="Choose table columns">
+      <div className="col-picker-head">Table columns</div>
+      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+        <SortableContext items={visible.map((a) => String(a.id))} strategy={verticalListSortingStrategy}>
+          {visible.map((account) => (
+            <SortableRow key={account.id} account={account} onUntick={() => toggle(String(account.id))} />
+          ))}
+        </SortableContext>
+      </DndContext>
+      {hiddenAccounts.length > 0 && <div className="col-picker-divider" role="separator" />}
+      {hiddenAccounts.map((account) => (
+        <div key={account.id} className="col-picker-row col-picker-hidden">
+          <label className="col-picker-label">
+            <input type="checkbox" checked={false} onChange={() => toggle(String(account.id))} />
+            <span>{account.name}</span>
+          </label>
+        </div>
+      ))}
+    </GearMenu>
+  );
+}

@@ -1,0 +1,235 @@
+// @vitest-environment jsdom
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import type { ComponentProps, ReactNode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Api } from "../../api";
+import { ApiProvider } from "../../api/context";
+import { AppProvider, useApp } from "../../store";
+import type { Account, Bill } from "./accounts";
+import { AccountStatusTiles } from "./AccountStatusTiles";
+import { BalanceTable } from "./BalanceTable";
+import { QuickBalanceUpdate } from "./QuickBalanceUpdate";
+
+const CHECKING: Account = { id: 1, name: "Everyday", type: "checking", current_balance: -50 };
+const SAVINGS: Account = { id: 2, name: "Rainy day", type: "savings", current_balance: 900 };
+const CARD: Account = {
+  id: 3,
+  name: "Visa",
+  type: "credit_card",
+  current_balance: 300,
+  cc_payment_type: "full",
+};
+const BILLS: Bill[] = [{ id: 30, pay_to_account_id: 3, display_amount: 0 }];
+
+function fakeClient(overrides: Record<string, unknown> = {}) {
+  return {
+    getSettings: vi.fn(async () => ({})),
+    listAccounts: vi.fn(async () => [CHECKING, SAVINGS, CARD]),
+    listScenarios: vi.fn(async () => []),
+    listBills: vi.fn(async () => BILLS),
+    runProjection: vi.fn(async () => ({ months: {} })),
+    getAllBillSchedules: vi.fn(async () => []),
+    getStatementWindow: vi.fn(async () => ({
+      bill_id: 30,
+      paid_this_month: false,
+      m1_amount: null,
+      m2_amount: null,
+    })),
+    setStatementWindow: vi.fn(async () => ({})),
+    updateBalance: vi.fn(async () => ({})),
+    ...overrides,
+  };
+}
+
+function Notice() {
+  const { notification } = useApp();
+  return notification ? <p data-testid="notice">{notification.message}</p> : null;
+}
+
+function withStore(client: ReturnType<typeof fakeClient>, children: ReactNode) {
+  return render(
+    <ApiProvider client={client as unknown as Api}>
+      <AppProvider>
+        {children}
+        <Notice />
+      </AppProvider>
+    </ApiProvider>,
+  );
+}
+
+beforeEach(() => {
+  localStorage.clear();
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe("the account tiles", () => {
+  it("show the checking account and the card by default; the chooser keeps the last account", async () => {
+    const client = fakeClient();
+    withStore(
+      client,
+      <AccountStatusTiles accounts={[CHECKING, SAVINGS, CARD]} bills={BILLS} onUpdated={() => {}} />,
+    );
+    const tiles = () => screen.queryAllByTitle(/^Click to update /).map((t) => t.title);
+    expect(tiles()).toEqual(["Click to update Everyday", "Click to update Visa"]);
+    expect(screen.getByTitle("Click to update Everyday").textContent).toContain("-$50.00");
+    await waitFor(() => expect(client.getAllBillSchedules).toHaveBeenCalled());
+
+    fireEvent.click(screen.getByTitle("Choose which accounts to show"));
+    fireEvent.click(screen.getByRole("checkbox", { name: "Everyday" }));
+    fireEvent.click(screen.getByRole("checkbox", { name: "Visa" }));
+    expect((screen.getByRole("checkbox", { name: "Visa" }) as HTMLInputElement).checked).toBe(true);
+    expect(tiles()).toEqual(["Click to update Visa"]);
+    expect(localStorage.getItem("dashboard_status_accounts")).toBe('["3"]');
+
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByRole("checkbox", { name: "Visa" })).toBeNull();
+  });
+});
+
+describe("the quick balance update", () => {
+  it("sends no statement window for a pay-in-full card whose statement editor was not touched", async () => {
+    const client = fakeClient({
+      getStatementWindow: vi.fn(async () => ({
+        bill_id: 30,
+        paid_this_month: false,
+        m1_amount: null,
+        m2_amount: 120,
+      })),
+    });
+    const onSave = vi.fn();
+    withStore(client, <QuickBalanceUpdate account={CARD} onSave={onSave} onClose={() => {}} />);
+    await waitFor(() =>
+      expect((screen.getByPlaceholderText("Not posted yet") as HTMLInputElement).value).toBe("120"),
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Update to $300.00" }));
+    await waitFor(() => expect(onSave).toHaveBeenCalledWith(3));
+    expect(client.updateBalance).toHaveBeenCalledWith(3, { current_balance: 300 });
+    expect(client.setStatementWindow).not.toHaveBeenCalled();
+    expect(screen.getByTestId("notice").textContent).toBe("Visa updated to $300.00");
+  });
+
+  it("sends the changed statement window after the balance", async () => {
+    const client = fakeClient();
+    const onSave = vi.fn();
+    withStore(client, <QuickBalanceUpdate account={CARD} onSave={onSave} onClose={() => {}} />);
+    await waitFor(() => expect(client.getStatementWindow).toHaveBeenCalledWith(3));
+    fireEvent.change(screen.getByPlaceholderText("Amount due"), { target: { value: "250" } });
+    fireEvent.click(screen.getByRole("button", { name: "Update to $300.00" }));
+    await waitFor(() => expect(onSave).toHaveBeenCalled());
+    expect(client.setStatementWindow).toHaveBeenCalledWith(3, {
+      paid_this_month: false,
+      m1_amount: 250,
+      m2_amount: null,
+    });
+  });
+
+  it("keeps a card's save disabled while its balance would be a credit", async () => {
+    const client = fakeClient();
+    withStore(client, <QuickBalanceUpdate account={CARD} onSave={() => {}} onClose={() => {}} />);
+    fireEvent.change(screen.getByDisplayValue("300"), { target: { value: "-20" } });
+    expect(document.querySelector(".card-credit-note")?.textContent).toContain("$20.00 the bank owes you.");
+    expect((screen.getByRole("button", { name: "Update to -$20.00" }) as HTMLButtonElement).disabled).toBe(
+      true,
+    );
+  });
+
+  it("saves an overdrawn checking account with Enter and keeps it negative", async () => {
+    const client = fakeClient();
+    const onSave = vi.fn();
+    withStore(client, <QuickBalanceUpdate account={CHECKING} onSave={onSave} onClose={() => {}} />);
+    const input = screen.getByDisplayValue("-50");
+    expect(document.activeElement).toBe(input);
+    fireEvent.change(input, { target: { value: "-75.5" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    await waitFor(() => expect(onSave).toHaveBeenCalledWith(1));
+    expect(client.updateBalance).toHaveBeenCalledWith(1, { current_balance: -75.5 });
+    expect(client.getStatementWindow).not.toHaveBeenCalled();
+  });
+
+  it("stays open with the typed values when the save fails", async () => {
+    const client = fakeClient({
+      updateBalance: vi.fn(async () => Promise.reject(new Error("The disk is full."))),
+    });
+    const onSave = vi.fn();
+    withStore(client, <QuickBalanceUpdate account={SAVINGS} onSave={onSave} onClose={() => {}} />);
+    fireEvent.change(screen.getByDisplayValue("900"), { target: { value: "950" } });
+    fireEvent.click(screen.getByRole("button", { name: "Update to $950.00" }));
+    await waitFor(() =>
+      expect(screen.getByTestId("notice").textContent).toBe("Update failed: The disk is full."),
+    );
+    expect(onSave).not.toHaveBeenCalled();
+    expect(screen.getByDisplayValue("950")).toBeTruthy();
+  });
+
+  it("closes on Escape and on a click outside", () => {
+    const onClose = vi.fn();
+    withStore(fakeClient(), <QuickBalanceUpdate account={SAVINGS} onSave={() => {}} onClose={onClose} />);
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+    fireEvent.click(document.querySelector(".quick-update-backdrop") as Element);
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("the balance table", () => {
+  const months = {
+    "2027-01-01": { account_balances: { "1": 100, "2": 900, "3": -300 }, bills_applied: { "30": 300 } },
+    "2027-02-01": { account_balances: { "1": -20, "2": 950, "3": -200 }, bills_applied: { "30": 0 } },
+    "2027-03-01": { account_balances: { "1": 80, "2": 990, "3": -100 }, bills_applied: { "30": 200 } },
+  };
+  const renderTable = (props: Partial<ComponentProps<typeof BalanceTable>> = {}) =>
+    render(
+      <BalanceTable
+        accounts={[CHECKING, SAVINGS, CARD]}
+        bills={BILLS}
+        months={months}
+        currentMonth="2027-01-01"
+        onMonthClick={() => {}}
+        {...props}
+      />,
+    );
+
+  it("draws today's balances, this month's closing and the forecast; rows open their month", () => {
+    const onMonthClick = vi.fn();
+    renderTable({ onMonthClick, monthCount: 2, showNetWorth: true });
+    const actual = screen.getByText("Actual").closest("tr") as HTMLElement;
+    expect([...actual.querySelectorAll("td")].map((td) => td.textContent)).toEqual([
+      "ActualToday",
+      "-$50.00",
+      "$900.00",
+      "-$300.00",
+      "$550.00",
+    ]);
+    const projected = screen.getByText("Projected").closest("tr") as HTMLElement;
+    expect(within(projected).getByText("January 2027 closing")).toBeTruthy();
+    expect(within(projected).getByText("$300.00").className).toContain("cc-payment-due-amount");
+    const february = screen.getByTitle("View Cash Flow for February 2027");
+    expect(within(february).getByText("—")).toBeTruthy();
+    expect(within(february).getByText("-$20.00").className).toContain("negative");
+    expect(screen.getByText("Visa *")).toBeTruthy();
+    expect(screen.getByText("payment due")).toBeTruthy();
+    fireEvent.click(february);
+    fireEvent.click(actual);
+    expect(onMonthClick.mock.calls).toEqual([["2027-02-01"], ["2027-01-01"]]);
+  });
+
+  it("refuses to hide the last visible column", () => {
+    localStorage.setItem("dashboard_table_hidden_columns", '["2","3"]');
+    renderTable();
+    fireEvent.click(screen.getByTitle("Choose table columns"));
+    const only = screen.getByRole("checkbox", { name: "Everyday" }) as HTMLInputElement;
+    fireEvent.click(only);
+    expect(only.checked).toBe(true);
+    expect(screen.getAllByRole("columnheader").map((th) => th.textContent)).toContain("Everyday");
+    fireEvent.click(screen.getByRole("checkbox", { name: "Visa" }));
+    fireEvent.click(screen.getByRole("checkbox", { name: "Everyday" }));
+    expect(localStorage.getItem("dashboard_table_hidden_columns")).toBe('["2","1"]');
+    expect(localStorage.getItem("dashboard_table_columns")).toBe('["1","2","3"]');
+  });
+
+  it("draws nothing without accounts", () => {
+    const { container } = renderTable({ accounts: [] });
+    expect(container.innerHTML).toBe("");
+  });
+});

@@ -1,0 +1,247 @@
+// The Transfers screen: the user's monthly and one-time transfers, with the form to add or change
+// one and the delete preview before one goes.
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { MouseEvent } from "react";
+import { useApi } from "../../api/context";
+import { formatMoney, formatMonthLong } from "../../format";
+import { Button, DataTable, HelpBlock, SectionHeader, SlidePanel } from "../../kit";
+import type { Column } from "../../kit";
+import { useApp } from "../../store";
+import { DeletePreviewDialog } from "../../shared/delete-preview";
+import { TransferForm, transferAmountText, transferChangeText } from "../../shared/transfers";
+import type { Account, Transfer, TransferChange } from "../../shared/transfers";
+
+type Panel = { kind: "new" } | { kind: "edit"; transfer: Transfer } | null;
+
+const MISSING = "\u2014";
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function nameOrDash(accounts: readonly Account[], id: number | null): string {
+  const account = accounts.find((a) => a.id === id);
+  return typeof account?.name === "string" ? account.name : MISSING;
+}
+
+function fromToText(accounts: readonly Account[], t: Transfer): string {
+  return `${nameOrDash(accounts, t.from_account_id)} → ${nameOrDash(accounts, t.to_account_id)}`;
+}
+
+// The stop of a monthly transfer: how far it has come towards its total, its last month, or none.
+export function transferEndingText(t: Transfer): string {
+  const total = t.stop_after_total;
+  if (total !== null && total !== undefined) {
+    const moved = t.moved_so_far ?? 0;
+    return moved >= total - 0.005
+      ? `Done: ${formatMoney(total)} moved`
+      : `${formatMoney(moved)} of ${formatMoney(total)} moved`;
+  }
+  return t.end_month ? formatMonthLong(t.end_month) : "Keeps going";
+}
+
+function labelOf(t: Transfer): string {
+  return t.label || "Unnamed";
+}
+
+const stop = (event: MouseEvent) => event.stopPropagation();
+
+export function TransfersView() {
+  const client = useApi();
+  const { accounts, runProjection, notify } = useApp();
+  const [transfers, setTransfers] = useState<Transfer[]>([]);
+  const [panel, setPanel] = useState<Panel>(null);
+  const [deleting, setDeleting] = useState<Transfer | null>(null);
+  const latestLoad = useRef(0);
+
+  // Only the newest load is kept, so a slow answer never overwrites a newer list.
+  const reload = useCallback(async () => {
+    const load = ++latestLoad.current;
+    let rows: Transfer[] = [];
+    try {
+      const answer = await client.listTransfers(null);
+      rows = Array.isArray(answer) ? (answer as Transfer[]) : [];
+    } catch {
+      rows = [];
+    }
+    if (load === latestLoad.current) setTransfers(rows.filter((t) => t.sandbox_session_id === null));
+  }, [client]);
+
+  useEffect(() => {
+    void reload();
+    return () => {
+      latestLoad.current += 1;
+    };
+  }, [reload]);
+
+  const afterChange = async () => {
+    await reload();
+    void runProjection();
+  };
+
+  const removeChange = async (change: TransferChange) => {
+    try {
+      await client.deleteTransferChange(change.id);
+    } catch (e) {
+      notify(messageOf(e), "error");
+      return;
+    }
+    await afterChange();
+  };
+
+  const saved = async (wasNew: boolean) => {
+    setPanel(null);
+    await afterChange();
+    notify(wasNew ? "Transfer added" : "Transfer updated");
+  };
+
+  const confirmDelete = async (t: Transfer) => {
+    try {
+      await client.deleteTransfer(t.id);
+    } catch (e) {
+      notify(messageOf(e), "error");
+      throw e;
+    }
+    setDeleting(null);
+    setPanel(null);
+    await afterChange();
+    notify("Transfer deleted");
+  };
+
+  const edit = (t: Transfer) => setPanel({ kind: "edit", transfer: t });
+  // The row opens the editor too; the button's own click must not reach the row a second time.
+  const editColumn: Column<Transfer> = {
+    key: "edit",
+    label: "",
+    align: "right",
+    render: (t) => (
+      <span onClick={stop}>
+        <Button variant="ghost" size="sm" onClick={() => edit(t)}>
+          Edit
+        </Button>
+      </span>
+    ),
+  };
+
+  const monthlyColumns: Column<Transfer>[] = [
+    {
+      key: "label",
+      label: "Name",
+      render: (t) => (
+        <div className="transfer-name">
+          <span className="transfer-label">{labelOf(t)}</span>
+          {(t.changes ?? [])
+            .filter((c) => c.sandbox_session_id === null)
+            .map((c) => (
+              <span key={c.id} className="transfer-change">
+                <span className="transfer-change-text">{transferChangeText(c)}</span>
+                <button
+                  type="button"
+                  className="transfer-change-remove"
+                  title="Remove this change"
+                  aria-label="Remove this change"
+                  onClick={(event) => {
+                    event.stopPropagation();
+                    void removeChange(c);
+                  }}
+                >
+                  ✕
+                </button>
+              </span>
+            ))}
+        </div>
+      ),
+    },
+    { key: "accounts", label: "From → To", render: (t) => fromToText(accounts, t) },
+    {
+      key: "amount",
+      label: "How much",
+      render: (t) => <span className="mono">{transferAmountText(t)}</span>,
+    },
+    { key: "start_month", label: "Starting", render: (t) => formatMonthLong(t.start_month) },
+    { key: "ending", label: "Ending", render: transferEndingText },
+    editColumn,
+  ];
+
+  const onceColumns: Column<Transfer>[] = [
+    { key: "label", label: "Name", render: labelOf },
+    { key: "accounts", label: "From → To", render: (t) => fromToText(accounts, t) },
+    {
+      key: "amount",
+      label: "Amount",
+      align: "right",
+      render: (t) => <span className="mono">{formatMoney(t.amount)}</span>,
+    },
+    { key: "start_month", label: "Month", render: (t) => formatMonthLong(t.start_month) },
+    editColumn,
+  ];
+
+  const monthly = transfers.filter((t) => t.frequency !== "once");
+  const once = transfers.filter((t) => t.frequency === "once");
+  const editing = panel?.kind === "edit" ? panel.transfer : null;
+
+  return (
+    <div className="view transfer-view">
+      <div className="transfer-header">
+        <h1 className="view-title">Transfers</h1>
+        <Button onClick={() => setPanel({ kind: "new" })}>+ Add transfer</Button>
+      </div>
+      <p className="view-desc">Move money between your own accounts, once or every month.</p>
+      <HelpBlock viewKey="transfers">
+        <p>
+          A <strong>monthly</strong> transfer moves a set amount, or everything above an amount you choose. It
+          never takes the From account below $0 (or below "Keep at least"), so the forecast never moves money
+          that isn't there. When it can't move the full amount, Cash Flow says so.
+        </p>
+        <p>
+          A <strong>one-time</strong> transfer always moves its full amount. If that takes an account below
+          $0, the forecast shows it.
+        </p>
+        <p>To change one month only, or to skip a month, click the transfer on the Cash Flow page.</p>
+      </HelpBlock>
+
+      <section className="transfer-group">
+        <SectionHeader title="Every month" />
+        <DataTable
+          columns={monthlyColumns}
+          rows={monthly}
+          onRowClick={edit}
+          emptyMessage="No monthly transfers."
+        />
+      </section>
+
+      <section className="transfer-group">
+        <SectionHeader title="Once" />
+        <DataTable columns={onceColumns} rows={once} onRowClick={edit} emptyMessage="No transfers planned." />
+      </section>
+
+      {panel !== null && (
+        <SlidePanel
+          title={editing ? "Edit transfer" : "New transfer"}
+          onClose={() => setPanel(null)}
+          focus={editing ? "none" : "first"}
+        >
+          <TransferForm
+            key={editing ? `edit-${editing.id}` : "new"}
+            initial={editing}
+            accounts={accounts}
+            onSaved={() => void saved(editing === null)}
+            onCancel={() => setPanel(null)}
+            onDelete={editing ? () => setDeleting(editing) : undefined}
+          />
+        </SlidePanel>
+      )}
+
+      {deleting !== null && (
+        <DeletePreviewDialog
+          title={`Delete "${labelOf(deleting)}"?`}
+          deletion={{ what: "transfer", id: deleting.id }}
+          notes={["This cannot be undone."]}
+          confirmLabel={`Delete ${labelOf(deleting)}`}
+          onConfirm={() => confirmDelete(deleting)}
+          onCancel={() => setDeleting(null)}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,1 @@
+export { TransfersView, transferEndingText } from "./TransfersView";

@@ -1,0 +1,95 @@
+// Charges the card app shows as pending, added to the posted balance to give the balance owed.
+import { useEffect, useRef, useState } from "react";
+import { formatMoney, parseAmount } from "../format";
+import { NumberInput, TextInput } from "../kit";
+
+export interface PendingCharge {
+  id: number;
+  label: string;
+  amount: string;
+}
+
+// A row whose amount holds no number counts 0.
+export function pendingTotal(rows: readonly PendingCharge[]): number {
+  return rows.reduce((sum, row) => sum + parseAmount(row.amount), 0);
+}
+
+// Ids come from the clock; two rows added within one millisecond still get different ids.
+function newRowId(rows: readonly PendingCharge[]): number {
+  const now = Date.now();
+  return rows.some((row) => row.id >= now) ? Math.max(...rows.map((row) => row.id)) + 1 : now;
+}
+
+export interface PendingChargesEditorProps {
+  rows: readonly PendingCharge[];
+  onChange: (rows: PendingCharge[]) => void;
+  postedBalance: number;
+}
+
+export function PendingChargesEditor({ rows, onChange, postedBalance }: PendingChargesEditorProps) {
+  const list = useRef<HTMLDivElement>(null);
+  const [added, setAdded] = useState<number | null>(null);
+
+  useEffect(() => {
+    if (added === null) return;
+    // The kit's inputs take no ref, so the new row's amount field is found through its row.
+    list.current?.querySelector<HTMLInputElement>(`[data-row="${added}"] .pending-amount`)?.focus();
+    setAdded(null);
+  }, [added]);
+
+  const change = (id: number, patch: Partial<PendingCharge>) =>
+    onChange(rows.map((row) => (row.id === id ? { ...row, ...patch } : row)));
+  const add = () => {
+    const id = newRowId(rows);
+    onChange([...rows, { id, label: "", amount: "" }]);
+    setAdded(id);
+  };
+  const total = pendingTotal(rows);
+
+  return (
+    <div className="pending-charges" ref={list}>
+      {rows.map((row) => (
+        <div className="pending-row" key={row.id} data-row={row.id}>
+          <TextInput
+            className="pending-label"
+            value={row.label}
+            placeholder="Description (optional)"
+            aria-label="Description (optional)"
+            onChange={(label) => change(row.id, { label })}
+          />
+          <NumberInput
+            className="pending-amount"
+            value={row.amount}
+            placeholder="0.00"
+            aria-label="Pending amount"
+            onChange={(amount) => change(row.id, { amount })}
+          />
+          <button
+            type="button"
+            className="pending-remove"
+            aria-label="Remove"
+            title="Remove"
+            onClick={() => onChange(rows.filter((r) => r.id !== row.id))}
+          >
+            ×
+          </button>
+        </div>
+      ))}
+      <button type="button" className="pending-add" onClick={add}>
+        + Add pending charge
+      </button>
+      <p className="pending-hint">Only charges that are not in the posted balance yet.</p>
+      {rows.length > 0 && (
+        <div className="pending-total">
+          <div className="pending-total-row">
+            <span className="pending-total-label">Total balance</span>
+            <span className="pending-total-amount mono">{formatMoney(postedBalance + total)}</span>
+          </div>
+          <div className="pending-total-detail mono">
+            {`${formatMoney(postedBalance)} posted + ${formatMoney(total)} pending`}
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,63 @@
+// For a pay-in-full card: what is already paid this month and what the next statements ask.
+import { formatMoney } from "../format";
+import { Field, NumberInput, Toggle } from "../kit";
+import { monthLabelFromNow, statementSummary } from "./statementWindow";
+import type { StatementWindow } from "./statementWindow";
+
+export interface StatementWindowEditorProps {
+  balance: number;
+  state: StatementWindow;
+  onChange: (state: StatementWindow) => void;
+}
+
+export function StatementWindowEditor({ balance, state, onChange }: StatementWindowEditorProps) {
+  if (!(balance > 0)) return null;
+  const summary = statementSummary(balance, state);
+  const overpay = summary.overpayNote !== null && (
+    <p className="statement-remainder statement-over">{summary.overpayNote}</p>
+  );
+  return (
+    <div className="statement-window">
+      <p className="statement-hint">
+        Tell us only what you already know. Anything you leave blank is worked out from the balance.
+      </p>
+      <Field label={`${monthLabelFromNow(0)} payment`}>
+        <div className="statement-row">
+          <Toggle
+            label="Already paid"
+            checked={state.paid}
+            onChange={(on) => onChange({ ...state, paid: on === 1 })}
+          />
+          <NumberInput
+            className="statement-amount"
+            value={state.m1}
+            placeholder="Amount due"
+            disabled={state.paid}
+            onChange={(m1) => onChange({ ...state, m1 })}
+          />
+        </div>
+      </Field>
+      {summary.overpayAfter === "m1" && overpay}
+      <Field label={`${monthLabelFromNow(1)} payment`} hint="Leave blank if this statement hasn't posted yet">
+        <NumberInput
+          className="statement-amount"
+          value={state.m2}
+          placeholder="Not posted yet"
+          onChange={(m2) => onChange({ ...state, m2 })}
+        />
+      </Field>
+      {summary.overpayAfter === "m2" && overpay}
+      {summary.remainderLine !== null && (
+        <p className="statement-remainder">
+          {summary.remainderLine}
+          {summary.remainderAmount !== null && (
+            <>
+              {" "}
+              <span className="statement-remainder-amount mono">{formatMoney(summary.remainderAmount)}</span>
+            </>
+          )}
+        </p>
+      )}
+    </div>
+  );
+}

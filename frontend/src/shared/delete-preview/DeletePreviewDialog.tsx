@@ -1,0 +1,170 @@
+// The one confirmation before any deletion of a plan item: it asks the program what the deletion
+// would change in the forecast and says so in plain sentences. The caller performs the deletion.
+import { useEffect, useId, useRef, useState } from "react";
+import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { useApi } from "../../api/context";
+import type { JsonObject } from "../../api";
+import { Button, Spinner, useEscapeClose } from "../../kit";
+import { MoneyLine } from "./MoneyLine";
+import { previewMoneyLines, previewSummary } from "./sentences";
+import type { DeletePreview } from "./sentences";
+
+export interface DeletePreviewDialogProps {
+  title: ReactNode;
+  // The `preview_delete` body, such as {what: "transfer", id: 12}.
+  deletion: JsonObject;
+  notes?: readonly ReactNode[];
+  confirmLabel?: string;
+  onConfirm: () => unknown;
+  onCancel: () => void;
+}
+
+type Outcome =
+  { state: "waiting" } | { state: "answered"; preview: DeletePreview } | { state: "failed"; message: string };
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function asPreview(answer: unknown): DeletePreview {
+  return typeof answer === "object" && answer !== null ? (answer as DeletePreview) : {};
+}
+
+function Consequences({ outcome }: { outcome: Outcome }) {
+  if (outcome.state === "waiting") {
+    return (
+      <p className="delete-text delete-waiting">
+        <Spinner size="sm" /> Working out what changes in your forecast…
+      </p>
+    );
+  }
+  if (outcome.state === "failed") {
+    return (
+      <p className="delete-text">
+        The app could not work out what this changes in your forecast ({outcome.message}).
+      </p>
+    );
+  }
+  const summary = previewSummary(outcome.preview);
+  switch (summary.kind) {
+    case "unchanged":
+      return <p className="delete-text">This does not change any amount in your forecast.</p>;
+    case "single":
+      return (
+        <>
+          <p className="delete-heading">Your plan now:</p>
+          <p className="delete-text">{summary.planNow}</p>
+          <p className="delete-heading">If you delete it:</p>
+          <p className="delete-text">{summary.afterDelete}</p>
+        </>
+      );
+    case "list":
+      return (
+        <>
+          <p className="delete-heading">If you delete it:</p>
+          <ul className="delete-list">
+            {summary.bullets.map((bullet, i) => (
+              <li key={i} className="delete-text">
+                {bullet}
+              </li>
+            ))}
+          </ul>
+        </>
+      );
+    case "none":
+      return null;
+  }
+}
+
+export function DeletePreviewDialog({
+  title,
+  deletion,
+  notes = [],
+  confirmLabel = "Delete",
+  onConfirm,
+  onCancel,
+}: DeletePreviewDialogProps) {
+  const client = useApi();
+  const titleId = useId();
+  const [outcome, setOutcome] = useState<Outcome>({ state: "waiting" });
+  const [confirming, setConfirming] = useState(false);
+  const mounted = useRef(true);
+  useEscapeClose(onCancel, "box");
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  // Compared as JSON text, so a caller that builds an equal body on every render asks only once.
+  const deletionKey = JSON.stringify(deletion);
+  useEffect(() => {
+    let live = true;
+    setOutcome({ state: "waiting" });
+    client.previewDelete(JSON.parse(deletionKey) as JsonObject).then(
+      (answer) => live && setOutcome({ state: "answered", preview: asPreview(answer) }),
+      (error: unknown) => live && setOutcome({ state: "failed", message: messageOf(error) }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [client, deletionKey]);
+
+  const confirm = async () => {
+    setConfirming(true);
+    try {
+      await onConfirm();
+    } catch {
+      // The caller reports its own failure; the button only comes back.
+    } finally {
+      if (mounted.current) setConfirming(false);
+    }
+  };
+
+  const moneyLines = outcome.state === "answered" ? previewMoneyLines(outcome.preview) : [];
+  const label = confirmLabel.trim() || "Delete";
+
+  return createPortal(
+    <>
+      <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
+      <div
+        className="confirm-dialog delete-confirm"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+      >
+        <p className="confirm-message delete-title" id={titleId}>
+          {title}
+        </p>
+        <div className="delete-consequences">
+          <Consequences outcome={outcome} />
+          {notes.map((note, i) => (
+            <p key={i} className="delete-text delete-note">
+              {note}
+            </p>
+          ))}
+          {moneyLines.length > 0 && (
+            <div className="delete-money">
+              <p className="delete-heading">Your money:</p>
+              {moneyLines.map((line, i) => (
+                <MoneyLine key={i} line={line} />
+              ))}
+            </div>
+          )}
+        </div>
+        <div className="confirm-actions">
+          <Button variant="ghost" onClick={onCancel} autoFocus>
+            Cancel
+          </Button>
+          <Button variant="danger" onClick={confirm} disabled={outcome.state === "waiting" || confirming}>
+            {label}
+          </Button>
+        </div>
+      </div>
+    </>,
+    document.body,
+  );
+}

@@ -1,0 +1,16 @@
+export { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "./cardCredit";
+export { PendingChargesEditor, pendingTotal } from "./PendingChargesEditor";
+export type { PendingCharge, PendingChargesEditorProps } from "./PendingChargesEditor";
+export {
+  emptyStatementWindow,
+  monthLabelFromNow,
+  sameStatementWindow,
+  statementSummary,
+  statementWindowBody,
+  statementWindowFromAnswer,
+} from "./statementWindow";
+export type { StatementSummary, StatementWindow, StatementWindowBody } from "./statementWindow";
+export { StatementWindowEditor } from "./StatementWindowEditor";
+export type { StatementWindowEditorProps } from "./StatementWindowEditor";
+export { SOURCE_LABELS, isOneMonth, isTerminator, scheduleEntryFor, sourceLabel } from "./schedule";
+export type { ScheduleEntry, SourceLabel, SourceTone } from "./schedule";

@@ -1,0 +1,182 @@
+// @vitest-environment jsdom
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeUiError } from "../../api";
+import type { Api, JsonObject } from "../../api";
+import { ApiProvider } from "../../api/context";
+import type { Transfer } from "./accounts";
+import { TransferForm } from "./TransferForm";
+import { TEST_ACCOUNTS, testTransfer } from "./testFixtures";
+import { deferred } from "../../testing/deferred";
+
+const lowest = (amount: number) => ({
+  month: "2027-03-01",
+  this_month: { planned: 0, moved: 0, reason: "full" },
+  below_zero: { first: null, last: null, lowest: null, lowest_month: null },
+  lowest_balance: { amount, month: "2027-05-01" },
+  first_short: null,
+  rule: null,
+});
+
+function setup(initial: Transfer | null = null) {
+  const previews: Array<ReturnType<typeof deferred<unknown>>> = [];
+  const client = {
+    previewTransfer: vi.fn((_body: JsonObject) => {
+      const answer = deferred<unknown>();
+      previews.push(answer);
+      return answer.promise;
+    }),
+    createTransfer: vi.fn(async (body: JsonObject) => ({ id: 30, ...body })),
+    updateTransfer: vi.fn(async (id: number, body: JsonObject) => ({ id, ...body })),
+  };
+  const onSaved = vi.fn();
+  const onCancel = vi.fn();
+  render(
+    <ApiProvider client={client as unknown as Api}>
+      <TransferForm
+        initial={initial}
+        month="2027-03-01"
+        accounts={TEST_ACCOUNTS}
+        onSaved={onSaved}
+        onCancel={onCancel}
+      />
+    </ApiProvider>,
+  );
+  return { client, previews, onSaved, onCancel };
+}
+
+const selects = () => screen.getAllByRole("combobox") as HTMLSelectElement[];
+const amountInput = () => screen.getAllByRole("textbox")[0] as HTMLInputElement;
+
+async function wait(ms: number) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+function fillOnce(amount: string) {
+  fireEvent.change(selects()[0]!, { target: { value: "1" } });
+  fireEvent.change(selects()[1]!, { target: { value: "2" } });
+  fireEvent.change(amountInput(), { target: { value: amount } });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("TransferForm's preview", () => {
+  it("waits 400 ms after the last change, restarting the wait on each change", async () => {
+    const { client } = setup();
+    fillOnce("50");
+    await wait(300);
+    fireEvent.change(amountInput(), { target: { value: "500" } });
+    await wait(300);
+    expect(client.previewTransfer).not.toHaveBeenCalled();
+    await wait(100);
+    expect(client.previewTransfer).toHaveBeenCalledTimes(1);
+    expect(client.previewTransfer).toHaveBeenCalledWith({
+      create: expect.objectContaining({
+        frequency: "once",
+        from_account_id: 1,
+        to_account_id: 2,
+        amount: 500,
+      }),
+    });
+  });
+
+  it("drops an answer that arrives after the body changed again", async () => {
+    const { client, previews } = setup();
+    fillOnce("500");
+    await wait(400);
+    fireEvent.change(amountInput(), { target: { value: "600" } });
+    await wait(400);
+    expect(client.previewTransfer).toHaveBeenCalledTimes(2);
+
+    await act(async () => previews[0]?.resolve(lowest(111)));
+    expect(screen.queryByText(/\$111\.00/)).toBeNull();
+    await act(async () => previews[1]?.resolve(lowest(222)));
+    expect(screen.getByText(/the lowest Checking gets is \$222\.00, in May 2027\./)).toBeTruthy();
+  });
+
+  it("sends no preview for a body that fails the check, and shows nothing for a failed one", async () => {
+    const { client, previews } = setup();
+    fireEvent.change(selects()[0]!, { target: { value: "1" } });
+    await wait(1000);
+    expect(client.previewTransfer).not.toHaveBeenCalled();
+    fillOnce("500");
+    await wait(400);
+    await act(async () => previews[0]?.reject(makeUiError("preview_transfer: sqlite: busy")));
+    expect(document.querySelectorAll(".transfer-note")).toHaveLength(0);
+    expect(document.querySelector(".form-error")).toBeNull();
+  });
+
+  it("previews a change of a saved transfer as an update with its id", async () => {
+    const { client } = setup(testTransfer());
+    await wait(400);
+    expect(client.previewTransfer).toHaveBeenCalledWith({
+      update: expect.objectContaining({ id: 12, frequency: "monthly", amount: 200, label: "Rainy day" }),
+    });
+  });
+});
+
+describe("TransferForm's save", () => {
+  it("shows the first failing check and sends nothing", async () => {
+    const { client } = setup();
+    fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
+    expect(screen.getByText("Choose the account the money comes from.")).toBeTruthy();
+    expect(client.createTransfer).not.toHaveBeenCalled();
+  });
+
+  it("refuses an everything-above transfer without the amount that stays, then saves it", async () => {
+    const { client, onSaved } = setup();
+    fireEvent.click(screen.getByRole("button", { name: "Every month" }));
+    fireEvent.change(selects()[0]!, { target: { value: "1" } });
+    fireEvent.change(selects()[1]!, { target: { value: "2" } });
+    fireEvent.click(screen.getByRole("radio", { name: "Everything above" }));
+    expect(screen.getByText("This amount stays in Checking. Everything above it moves.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
+    expect(screen.getByText("Type the amount that stays in Checking.")).toBeTruthy();
+
+    fireEvent.change(screen.getByRole("textbox", { name: "Amount that stays" }), {
+      target: { value: "2000" },
+    });
+    expect(screen.queryByText("Type the amount that stays in Checking.")).toBeNull();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
+    });
+    expect(client.createTransfer).toHaveBeenCalledWith(
+      expect.objectContaining({
+        frequency: "monthly",
+        amount_mode: "above",
+        keep_at_least: 2000,
+        amount: null,
+      }),
+    );
+    expect(onSaved).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows a refusal of the program and lets the user try again", async () => {
+    const { client } = setup();
+    client.createTransfer.mockRejectedValueOnce(
+      makeUiError("invalid: That account no longer exists. Choose another one."),
+    );
+    fillOnce("500");
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
+    });
+    expect(screen.getByText("invalid: That account no longer exists. Choose another one.")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Add transfer" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("names an empty transfer after its To account", () => {
+    setup();
+    const name = () => screen.getByPlaceholderText(/^To /) as HTMLInputElement;
+    expect(name().placeholder).toBe("To …");
+    expect(screen.getByText("Filled in for you if you leave it empty.")).toBeTruthy();
+    fireEvent.change(selects()[1]!, { target: { value: "2" } });
+    expect(name().placeholder).toBe("To Savings");
+  });
+});

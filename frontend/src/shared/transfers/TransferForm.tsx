@@ -1,0 +1,352 @@
+// Adds or changes a whole transfer; opened from the Transfers and the Cash Flow screens. While the
+// user types, it shows what the transfer would do (from `preview_transfer`).
+import { useEffect, useMemo, useRef, useState } from "react";
+import type { FormEvent } from "react";
+import { useApi } from "../../api/context";
+import type { JsonObject } from "../../api";
+import {
+  Button,
+  Field,
+  FormError,
+  MonthPicker,
+  MoreOptions,
+  NumberInput,
+  SelectInput,
+  TextInput,
+  TransferNoteLines,
+} from "../../kit";
+import type { NoteLine } from "../../kit";
+import { accountNameOf } from "./accounts";
+import type { Account, Transfer } from "./accounts";
+import {
+  fromAccountName,
+  initialTransferForm,
+  movesSetAmount,
+  transferAccountChoices,
+  transferFormProblem,
+  transferRequestBody,
+  transferSaveBody,
+  withFrequency,
+} from "./form";
+import type { StopMode, TransferFormState } from "./form";
+import { transferPreviewLines } from "./sentences";
+import type { TransferPreview } from "./sentences";
+
+export const PREVIEW_WAIT_MS = 400;
+
+export interface TransferFormProps {
+  initial?: Transfer | null;
+  month?: string | null;
+  accounts: readonly Account[];
+  onSaved: (transfer: unknown) => void;
+  onCancel: () => void;
+  onDelete?: () => void;
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+interface ChoiceProps<T extends string> {
+  name: string;
+  value: T;
+  chosen: T;
+  onChoose: (value: T) => void;
+  label: string;
+}
+
+function Choice<T extends string>({ name, value, chosen, onChoose, label }: ChoiceProps<T>) {
+  return (
+    <label className="choice-option">
+      <input type="radio" name={name} checked={value === chosen} onChange={() => onChoose(value)} />
+      <span className="choice-label">{label}</span>
+    </label>
+  );
+}
+
+export function TransferForm({
+  initial = null,
+  month,
+  accounts,
+  onSaved,
+  onCancel,
+  onDelete,
+}: TransferFormProps) {
+  const client = useApi();
+  const changing = initial !== null;
+  const [state, setState] = useState<TransferFormState>(() => initialTransferForm(initial, month));
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [lines, setLines] = useState<NoteLine[]>([]);
+  const mounted = useRef(true);
+  // Read when an answer arrives; a caller's new list must not restart the wait.
+  const accountsRef = useRef(accounts);
+  accountsRef.current = accounts;
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const body = useMemo(() => transferRequestBody(state), [state]);
+  const bodyKey = JSON.stringify(body);
+  const problem = transferFormProblem(state, accounts);
+
+  const change = (patch: Partial<TransferFormState>) => {
+    setState((previous) => ({ ...previous, ...patch }));
+    setError(null);
+  };
+
+  // The preview waits until the user has stopped typing; an answer to an older body is dropped.
+  const transferId = initial?.id;
+  useEffect(() => {
+    if (problem !== null) {
+      setLines([]);
+      return;
+    }
+    const sent = JSON.parse(bodyKey) as JsonObject;
+    let live = true;
+    const timer = setTimeout(() => {
+      const request = transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
+      client.previewTransfer(request).then(
+        (answer) =>
+          live && setLines(transferPreviewLines(answer as TransferPreview, sent, accountsRef.current)),
+        () => live && setLines([]),
+      );
+    }, PREVIEW_WAIT_MS);
+    return () => {
+      live = false;
+      clearTimeout(timer);
+    };
+  }, [client, bodyKey, problem, transferId]);
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (busy) return;
+    if (problem !== null) {
+      setError(problem);
+      return;
+    }
+    setBusy(true);
+    try {
+      const saved = changing
+        ? await client.updateTransfer(initial.id, transferSaveBody(state, true))
+        : await client.createTransfer(transferSaveBody(state, false));
+      onSaved(saved);
+    } catch (e) {
+      if (mounted.current) setError(messageOf(e));
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  const monthly = state.frequency === "monthly";
+  const fixed = movesSetAmount(state);
+  const fromName = fromAccountName(state, accounts);
+  const toName = state.to_account_id === "" ? null : accountNameOf(accounts, state.to_account_id);
+  const moreLabel = monthly && fixed ? "keep at least, notes" : "notes";
+  const moreOpen = state.notes.trim() !== "" || (monthly && fixed && state.keep_at_least.trim() !== "");
+  const setStop = (stop_mode: StopMode) => change({ stop_mode });
+
+  return (
+    <form className="transfer-form" onSubmit={submit} noValidate>
+      <Field label="How often">
+        <div className="transfer-how-often">
+          <Button
+            variant={monthly ? "secondary" : "primary"}
+            size="sm"
+            onClick={() => change(withFrequency(state, "once", accounts))}
+          >
+            Once
+          </Button>
+          <Button
+            variant={monthly ? "primary" : "secondary"}
+            size="sm"
+            onClick={() => change(withFrequency(state, "monthly", accounts))}
+          >
+            Every month
+          </Button>
+        </div>
+      </Field>
+
+      <div className="transfer-accounts">
+        <Field label="From">
+          <SelectInput
+            value={state.from_account_id}
+            onChange={(from_account_id) => change({ from_account_id })}
+            options={transferAccountChoices(accounts, state.frequency, state.to_account_id)}
+            placeholder="Select account…"
+          />
+        </Field>
+        <Field label="To">
+          <SelectInput
+            value={state.to_account_id}
+            onChange={(to_account_id) => change({ to_account_id })}
+            options={transferAccountChoices(accounts, state.frequency, state.from_account_id)}
+            placeholder="Select account…"
+          />
+        </Field>
+      </div>
+
+      {!monthly && (
+        <div className="transfer-once-row">
+          <Field label="Amount">
+            <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
+          </Field>
+          <Field label="Month">
+            <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
+          </Field>
+        </div>
+      )}
+
+      {monthly && (
+        <>
+          <Field label="How much">
+            <div className="choice-group" role="radiogroup" aria-label="How much">
+              <Choice
+                name="transfer-amount-mode"
+                value="fixed"
+                chosen={state.amount_mode}
+                onChoose={(amount_mode) => change({ amount_mode })}
+                label="A set amount"
+              />
+              {state.amount_mode === "fixed" && (
+                <div className="choice-body">
+                  <NumberInput
+                    value={state.amount}
+                    onChange={(amount) => change({ amount })}
+                    placeholder="0.00"
+                    aria-label="Amount to move"
+                  />
+                </div>
+              )}
+              <Choice
+                name="transfer-amount-mode"
+                value="above"
+                chosen={state.amount_mode}
+                onChoose={(amount_mode) => change({ amount_mode })}
+                label="Everything above"
+              />
+              {state.amount_mode === "above" && (
+                <div className="choice-body">
+                  <NumberInput
+                    value={state.keep_at_least}
+                    onChange={(keep_at_least) => change({ keep_at_least })}
+                    placeholder="0.00"
+                    aria-label="Amount that stays"
+                  />
+                  <p className="choice-line">This amount stays in {fromName}. Everything above it moves.</p>
+                </div>
+              )}
+            </div>
+          </Field>
+          <Field label="Starting">
+            <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
+          </Field>
+          <Field label="When should this stop?">
+            <div className="choice-group" role="radiogroup" aria-label="When should this stop?">
+              <Choice
+                name="transfer-stop"
+                value="never"
+                chosen={state.stop_mode}
+                onChoose={setStop}
+                label="Keep going until you change it"
+              />
+              <Choice
+                name="transfer-stop"
+                value="month"
+                chosen={state.stop_mode}
+                onChoose={setStop}
+                label="Until a month you choose"
+              />
+              {state.stop_mode === "month" && (
+                <div className="choice-body">
+                  <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
+                  <p className="choice-line">The last transfer is in this month.</p>
+                </div>
+              )}
+              <Choice
+                name="transfer-stop"
+                value="total"
+                chosen={state.stop_mode}
+                onChoose={setStop}
+                label="After sending a total of"
+              />
+              {state.stop_mode === "total" && (
+                <div className="choice-body">
+                  <NumberInput
+                    value={state.stop_after_total}
+                    onChange={(stop_after_total) => change({ stop_after_total })}
+                    placeholder="0.00"
+                    aria-label="Total to send"
+                  />
+                  <p className="choice-line">
+                    All the months added up. Only what this transfer sends counts.
+                  </p>
+                </div>
+              )}
+            </div>
+          </Field>
+          {changing && state.stop_mode === "total" && state.stop_after_total.trim() !== "" && (
+            <Field
+              label="Moved so far"
+              hint="Tallyroost adds what you tick each month. If the real total is different, type it here."
+            >
+              <NumberInput value={state.moved_so_far} onChange={(moved_so_far) => change({ moved_so_far })} />
+            </Field>
+          )}
+        </>
+      )}
+
+      <Field label="Name" hint={state.label === "" ? "Filled in for you if you leave it empty." : undefined}>
+        <TextInput
+          value={state.label}
+          onChange={(label) => change({ label })}
+          placeholder={toName === null ? "To …" : `To ${toName}`}
+        />
+      </Field>
+
+      <MoreOptions label={moreLabel} defaultOpen={moreOpen}>
+        {monthly && fixed && (
+          <Field label="Keep at least" hint="Leave empty: Tallyroost moves only money that is there.">
+            <NumberInput
+              value={state.keep_at_least}
+              onChange={(keep_at_least) => change({ keep_at_least })}
+              placeholder="0.00"
+            />
+          </Field>
+        )}
+        <Field label="Notes">
+          <textarea
+            className="input transfer-notes"
+            aria-label="Notes"
+            rows={3}
+            value={state.notes}
+            onChange={(event) => change({ notes: event.target.value })}
+          />
+        </Field>
+      </MoreOptions>
+
+      <div className="transfer-preview" aria-live="polite">
+        <TransferNoteLines lines={lines} />
+      </div>
+      <FormError error={error} />
+
+      <div className="transfer-form-actions">
+        {changing && onDelete && (
+          <Button variant="danger" onClick={onDelete} className="transfer-delete">
+            Delete transfer…
+          </Button>
+        )}
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={busy}>
+          {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
+        </Button>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,176 @@
+// What the transfer form holds, the request body it builds from that, and the checks it makes
+// before anything is sent.
+import type { JsonObject } from "../../api";
+import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import type { SelectOption } from "../../kit";
+import { OWN_ACCOUNT_TYPES, accountNameOf } from "./accounts";
+import type { Account, Transfer } from "./accounts";
+
+export type StopMode = "never" | "month" | "total";
+
+// Every input as the user typed it.
+export interface TransferFormState {
+  frequency: "once" | "monthly";
+  from_account_id: string;
+  to_account_id: string;
+  amount_mode: "fixed" | "above";
+  amount: string;
+  keep_at_least: string;
+  start_month: string;
+  end_month: string;
+  stop_after_total: string;
+  moved_so_far: string;
+  stop_mode: StopMode;
+  label: string;
+  notes: string;
+}
+
+function amountInput(value: number | null | undefined): string {
+  if (value === null || value === undefined || !Number.isFinite(value)) return "";
+  return Number.isInteger(value) ? String(value) : value.toFixed(2);
+}
+
+function idInput(value: number | null | undefined): string {
+  return value === null || value === undefined ? "" : String(value);
+}
+
+// The form for `initial`, or for a new transfer that starts in `month` (else this month).
+export function initialTransferForm(initial: Transfer | null, month?: string | null): TransferFormState {
+  if (initial === null) {
+    return {
+      frequency: "once",
+      from_account_id: "",
+      to_account_id: "",
+      amount_mode: "fixed",
+      amount: "",
+      keep_at_least: "",
+      start_month: toMonthInput(month || currentMonthStart()),
+      end_month: "",
+      stop_after_total: "",
+      moved_so_far: "",
+      stop_mode: "never",
+      label: "",
+      notes: "",
+    };
+  }
+  const monthly = initial.frequency === "monthly";
+  const hasTotal = initial.stop_after_total !== null && initial.stop_after_total !== undefined;
+  return {
+    frequency: monthly ? "monthly" : "once",
+    from_account_id: idInput(initial.from_account_id),
+    to_account_id: idInput(initial.to_account_id),
+    amount_mode: initial.amount_mode === "above" ? "above" : "fixed",
+    amount: amountInput(initial.amount),
+    keep_at_least: amountInput(initial.keep_at_least),
+    start_month: toMonthInput(initial.start_month),
+    end_month: monthly ? toMonthInput(initial.end_month) : "",
+    stop_after_total: amountInput(initial.stop_after_total),
+    moved_so_far: amountInput(initial.moved_so_far),
+    stop_mode: hasTotal ? "total" : monthly && initial.end_month ? "month" : "never",
+    label: initial.label ?? "",
+    notes: initial.notes ?? "",
+  };
+}
+
+function amountOrNull(text: string): number | null {
+  return text.trim() === "" ? null : parseAmount(text);
+}
+
+function idOrNull(text: string): number | null {
+  return text === "" ? null : Number(text);
+}
+
+function textOrNull(text: string): string | null {
+  const trimmed = text.trim();
+  return trimmed === "" ? null : trimmed;
+}
+
+// Whether the form moves a set amount (every one-time transfer does).
+export function movesSetAmount(state: TransferFormState): boolean {
+  return state.frequency === "once" || state.amount_mode === "fixed";
+}
+
+// The body of `create_transfer`, `update_transfer` and the preview.
+export function transferRequestBody(state: TransferFormState): JsonObject {
+  const monthly = state.frequency === "monthly";
+  return {
+    frequency: state.frequency,
+    from_account_id: idOrNull(state.from_account_id),
+    to_account_id: idOrNull(state.to_account_id),
+    amount_mode: monthly ? state.amount_mode : "fixed",
+    amount: movesSetAmount(state) ? amountOrNull(state.amount) : null,
+    keep_at_least: monthly ? amountOrNull(state.keep_at_least) : null,
+    start_month: fromMonthInput(state.start_month),
+    end_month: monthly && state.stop_mode === "month" ? fromMonthInput(state.end_month) : null,
+    stop_after_total: monthly && state.stop_mode === "total" ? amountOrNull(state.stop_after_total) : null,
+    label: textOrNull(state.label),
+    notes: textOrNull(state.notes),
+  };
+}
+
+// The save body: a changed monthly transfer with a total also carries the typed "Moved so far".
+export function transferSaveBody(state: TransferFormState, changing: boolean): JsonObject {
+  const body = transferRequestBody(state);
+  const correction =
+    changing &&
+    state.frequency === "monthly" &&
+    state.stop_mode === "total" &&
+    state.moved_so_far.trim() !== "";
+  return correction ? { ...body, moved_so_far: parseAmount(state.moved_so_far) } : body;
+}
+
+export function fromAccountName(state: TransferFormState, accounts: readonly Account[]): string {
+  if (state.from_account_id === "") return "the From account";
+  const name = accountNameOf(accounts, state.from_account_id);
+  return name === "the account" ? "the From account" : name;
+}
+
+// The first rule the form breaks, as the sentence to show; null when it may be sent.
+export function transferFormProblem(state: TransferFormState, accounts: readonly Account[]): string | null {
+  const monthly = state.frequency === "monthly";
+  if (state.from_account_id === "") return "Choose the account the money comes from.";
+  if (state.to_account_id === "") return "Choose the account the money goes to.";
+  if (state.start_month === "") return "Choose a month.";
+  if (movesSetAmount(state) && !((amountOrNull(state.amount) ?? 0) > 0)) return "Type the amount to move.";
+  if (!movesSetAmount(state) && state.keep_at_least.trim() === "") {
+    return `Type the amount that stays in ${fromAccountName(state, accounts)}.`;
+  }
+  if (monthly && state.stop_mode === "month" && state.end_month === "") return "Choose the last month.";
+  if (monthly && state.stop_mode === "total" && !((amountOrNull(state.stop_after_total) ?? 0) > 0)) {
+    return "Type the total to send.";
+  }
+  return null;
+}
+
+function isOpen(account: Account): boolean {
+  return account.is_active !== 0 && account.is_active !== false;
+}
+
+// The accounts one side of the transfer may choose: open ones, not the account on the other side,
+// and for a monthly transfer only the user's own kinds of account.
+export function transferAccountChoices(
+  accounts: readonly Account[],
+  frequency: TransferFormState["frequency"],
+  otherSide: string,
+): SelectOption[] {
+  return accounts
+    .filter((a) => isOpen(a) && String(a.id) !== otherSide)
+    .filter((a) => frequency === "once" || OWN_ACCOUNT_TYPES.includes(String(a.type)))
+    .map((a) => ({ value: String(a.id), label: String(a.name) }));
+}
+
+// Switching how often drops an account choice that the new frequency does not offer.
+export function withFrequency(
+  state: TransferFormState,
+  frequency: TransferFormState["frequency"],
+  accounts: readonly Account[],
+): TransferFormState {
+  const offered = (id: string) =>
+    id === "" || transferAccountChoices(accounts, frequency, "").some((option) => option.value === id);
+  return {
+    ...state,
+    frequency,
+    from_account_id: offered(state.from_account_id) ? state.from_account_id : "",
+    to_account_id: offered(state.to_account_id) ? state.to_account_id : "",
+  };
+}

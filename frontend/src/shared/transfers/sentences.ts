@@ -1,0 +1,264 @@
+// Sentences that explain a transfer: why it moves less in a month, how far it has come, what its
+// rule does, and what a new or changed transfer would do (from the answer of `preview_transfer`).
+import { formatMoney, formatMoneyWhole, formatMonthLong } from "../../format";
+import type { NoteLine } from "../../kit";
+import { accountNameOf } from "./accounts";
+import type { Account, TransferChange } from "./accounts";
+
+const money = formatMoney;
+const about = formatMoneyWhole;
+const month = formatMonthLong;
+
+// Below $0 as the user sees it, to the cent.
+function belowZero(amount: number | null | undefined): boolean {
+  return typeof amount === "number" && Math.round(amount * 100) < 0;
+}
+
+// A transfer of the `this_month` answer.
+export interface TransferMonthItem {
+  from_account_id?: number | null;
+  to_account_id?: number | null;
+  frequency?: string | null;
+  once?: boolean | null;
+  amount_mode?: string | null;
+  mode?: string | null;
+  amount?: number | null;
+  planned?: number | null;
+  moved?: number | null;
+  reason?: string | null;
+  keep?: number | null;
+  keep_at_least?: number | null;
+  from_before?: number | null;
+  stop_after_total?: number | null;
+  remaining?: number | null;
+  completed?: boolean | null;
+}
+
+function modeOf(item: TransferMonthItem): string | null | undefined {
+  return item.amount_mode ?? item.mode;
+}
+
+// Why a transfer moves what it moves in `forMonth`; empty when there is nothing to say.
+export function transferReasonText(
+  item: TransferMonthItem,
+  accounts: readonly Account[],
+  forMonth: string,
+  isCurrentMonth: boolean,
+): string {
+  if (item.completed || !item.reason) return "";
+  const from = accountNameOf(accounts, item.from_account_id);
+  const to = accountNameOf(accounts, item.to_account_id);
+  const keep = item.keep ?? 0;
+  const above = modeOf(item) === "above";
+  const planned = money(item.planned);
+  const moved = money(item.moved);
+  switch (item.reason) {
+    case "short":
+      return keep > 0
+        ? `Planned ${planned}. After this month's bills, ${from} has only ${moved} above the ${money(keep)} you keep there.`
+        : `Planned ${planned}. After this month's bills, ${from} has only ${moved} left.`;
+    case "nothing":
+      if (above) {
+        return belowZero(item.from_before)
+          ? `After this month's bills, ${from} is below $0, so nothing moves.`
+          : `After this month's bills, ${from} has ${money(item.from_before)}. That is less than ${money(keep)}, so nothing moves.`;
+      }
+      return keep > 0
+        ? `Planned ${planned}. After this month's bills, ${from} has less than the ${money(keep)} you keep there.`
+        : `Planned ${planned}. After this month's bills, ${from} has nothing left.`;
+    case "paused":
+      return `Paused for ${month(forMonth)}.`;
+    case "owed_less":
+      return `${to} owes only ${moved}.`;
+    case "done":
+      return `Last one: ${money(item.stop_after_total)} moved in total.`;
+    default: {
+      if (!above) return "";
+      const text = `Everything above ${money(keep)} in ${from}.`;
+      return isCurrentMonth ? `Estimate: e${text.slice(1)}` : text;
+    }
+  }
+}
+
+export function transferProgressText(item: TransferMonthItem): string {
+  const total = item.stop_after_total;
+  const remaining = item.remaining;
+  if (total === null || total === undefined || remaining === null || remaining === undefined) return "";
+  return `${money(total - remaining)} of ${money(total)} moved`;
+}
+
+// What the transfer's rule does, from a transfer or, when the rule is missing, the month's item.
+export function transferRuleText(item: TransferMonthItem, accounts: readonly Account[]): string {
+  const from = accountNameOf(accounts, item.from_account_id);
+  const to = accountNameOf(accounts, item.to_account_id);
+  if (modeOf(item) === "above") {
+    return `Moves everything above ${money(item.keep_at_least ?? item.keep ?? 0)} in ${from} to ${to}.`;
+  }
+  const amount = money(item.amount ?? item.planned ?? 0);
+  const once = item.frequency ? item.frequency === "once" : item.once === true;
+  return once
+    ? `Moves ${amount} from ${from} to ${to}.`
+    : `Moves ${amount} from ${from} to ${to} every month.`;
+}
+
+export interface BelowZeroSpan {
+  first?: string | null;
+  last?: string | null;
+  lowest?: number | null;
+  lowest_month?: string | null;
+}
+
+export function belowZeroText(name: string, span: BelowZeroSpan): string {
+  if (span.first === span.last) return `${name} is ${money(span.lowest)} in ${month(span.first)}.`;
+  return (
+    `${name} is below $0 from ${month(span.first)} to ${month(span.last)}. ` +
+    `The lowest is ${money(span.lowest)}, in ${month(span.lowest_month)}.`
+  );
+}
+
+export interface ShortMonth {
+  month: string;
+  moved?: number | null;
+  need?: number | null;
+}
+
+export function shortMonthLine(short: ShortMonth, from: string): NoteLine {
+  const need = `${from} would need ${money(short.need)} more.`;
+  const text =
+    (short.moved ?? 0) > 0
+      ? `In ${month(short.month)} only ${money(short.moved)} can move. ${need}`
+      : `In ${month(short.month)} nothing can move. ${need}`;
+  return { text, tip: false };
+}
+
+export interface TransferDip extends BelowZeroSpan {
+  other_months?: number | null;
+  pull_back?: number | null;
+}
+
+export interface TransferRule {
+  moved?: number | null;
+  to_balance?: number | null;
+  keep?: number | null;
+  stop?: string | null;
+  dip?: TransferDip | null;
+}
+
+export interface TransferPreview {
+  month?: string | null;
+  this_month?: { planned?: number | null; moved?: number | null; reason?: string | null } | null;
+  below_zero?: BelowZeroSpan | null;
+  lowest_balance?: { amount?: number | null; month?: string | null } | null;
+  first_short?: ShortMonth | null;
+  rule?: TransferRule | null;
+}
+
+// The request body as the transfer form sends it (only what the sentences read).
+export interface TransferPreviewBody {
+  frequency?: unknown;
+  amount_mode?: unknown;
+  amount?: unknown;
+  from_account_id?: unknown;
+  to_account_id?: unknown;
+}
+
+function onceLines(preview: TransferPreview, amount: number, from: string, to: string): NoteLine[] {
+  const thisMonth = preview.this_month;
+  if (thisMonth?.reason === "owed_less") {
+    const moved = thisMonth.moved ?? 0;
+    return [
+      {
+        text:
+          `In ${month(preview.month)} ${to} will owe only ${money(moved)}, so only ${money(moved)} moves. ` +
+          `${money(amount - moved)} stays in ${from}.`,
+      },
+    ];
+  }
+  if (preview.below_zero?.first) {
+    return [{ text: `After moving ${money(amount)}, ${belowZeroText(from, preview.below_zero)}` }];
+  }
+  const lowest = preview.lowest_balance;
+  if (lowest) {
+    return [
+      {
+        text: `After this transfer, the lowest ${from} gets is ${money(lowest.amount)}, in ${month(lowest.month)}.`,
+        tip: true,
+      },
+    ];
+  }
+  return [];
+}
+
+function dipLines(rule: TransferRule, dip: TransferDip, from: string, to: string): NoteLine[] {
+  const dipText =
+    dip.first === dip.last
+      ? `In ${month(dip.first)}, ${from} is ${money(dip.lowest)}.`
+      : belowZeroText(from, dip);
+  const n = dip.other_months ?? 0;
+  const others =
+    n === 1
+      ? ` ${from} is also below $0 in 1 other month.`
+      : n > 1
+        ? ` ${from} is also below $0 in ${n} other months.`
+        : "";
+  const tip =
+    dip.pull_back !== null && dip.pull_back !== undefined
+      ? `To keep ${money(rule.keep ?? 0)} in ${from}, plan a transfer of ${money(dip.pull_back)} from ${to} to ${from} in ${month(dip.first)}.`
+      : `Moving less to ${to} before ${month(dip.first)} would help.`;
+  return [
+    { text: `This rule keeps about ${about(rule.keep ?? 0)} in ${from}. ${dipText}${others}` },
+    { text: tip, tip: true },
+  ];
+}
+
+function ruleLines(preview: TransferPreview, rule: TransferRule, above: boolean, from: string, to: string) {
+  const lines: NoteLine[] = [];
+  if ((rule.moved ?? 0) > 0) {
+    if (rule.stop) {
+      let text = `With this rule, about ${about(rule.moved)} moves to ${to} by ${month(rule.stop)}. Then the rule stops.`;
+      if (rule.to_balance !== null && rule.to_balance !== undefined) {
+        text += ` ${to} will have about ${about(rule.to_balance)} then.`;
+      }
+      lines.push({ text });
+    } else {
+      lines.push({
+        text: `In the 12 months from ${month(preview.month)}, about ${about(rule.moved)} moves to ${to}.`,
+      });
+    }
+  }
+  if (above) {
+    if (rule.dip) lines.push(...dipLines(rule, rule.dip, from, to));
+    return lines;
+  }
+  if (preview.first_short) lines.push(shortMonthLine(preview.first_short, from));
+  return lines;
+}
+
+// The lines under the transfer form: what this transfer would do.
+export function transferPreviewLines(
+  preview: TransferPreview | null | undefined,
+  body: TransferPreviewBody,
+  accounts: readonly Account[],
+): NoteLine[] {
+  if (!preview) return [];
+  const from = accountNameOf(accounts, body.from_account_id);
+  const to = accountNameOf(accounts, body.to_account_id);
+  if (body.frequency === "once") {
+    const amount = typeof body.amount === "number" && Number.isFinite(body.amount) ? body.amount : 0;
+    return onceLines(preview, amount, from, to);
+  }
+  if (preview.rule) return ruleLines(preview, preview.rule, body.amount_mode === "above", from, to);
+  return preview.first_short ? [shortMonthLine(preview.first_short, from)] : [];
+}
+
+// One dated change of a transfer, as listed under its name.
+export function transferChangeText(
+  change: Pick<TransferChange, "effective_month" | "kind" | "value" | "one_month">,
+) {
+  const when = month(change.effective_month);
+  if (change.kind === "pause") return `${when}: don't move anything`;
+  if (change.kind === "ends") return `Stops from ${when}`;
+  const what =
+    change.kind === "keep" ? `keep at least ${money(change.value)}` : `move ${money(change.value)}`;
+  return change.one_month ? `${when} only: ${what}` : `From ${when}: ${what}`;
+}
