@@ -1,19 +1,22 @@
-# The embedded page: the nine files of frontend/dist, each compressed with Brotli into a C++ table
-# that is built into tr_desktop (desktop/assets/embedded_table.h declares it).
+# The embedded page: the files of frontend/dist named in frontend/page-files.txt, each compressed
+# with Brotli into a C++ table that is built into tr_desktop (desktop/assets/embedded_table.h
+# declares it).
 #
 # Included by desktop.cmake at configure time; the build runs this same file in script mode
 # (cmake -P) to regenerate the table whenever one of the page's files changes.
 
-set(TR_PAGE_FILES
-  index.html
-  assets/index-B6q2aySX.js
-  assets/index-CEqjuflr.css
-  fonts/Sora-Light.ttf
-  fonts/Sora-Regular.ttf
-  fonts/Sora-Medium.ttf
-  fonts/Sora-SemiBold.ttf
-  fonts/IBMPlexMono-Regular.ttf
-  fonts/IBMPlexMono-Medium.ttf)
+set(TR_PAGE_LIST ${CMAKE_CURRENT_LIST_DIR}/../frontend/page-files.txt)
+# The first word of each line that is neither empty nor a comment.
+file(STRINGS ${TR_PAGE_LIST} _lines)
+set(TR_PAGE_FILES "")
+foreach(_line IN LISTS _lines)
+  string(STRIP "${_line}" _line)
+  if(_line STREQUAL "" OR _line MATCHES "^#")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t].*$" "" _path "${_line}")
+  list(APPEND TR_PAGE_FILES ${_path})
+endforeach()
 
 # Writes the table source for the files in `files` (relative to `dist`) to `out`; an empty list gives
 # an empty table. The file is replaced only when its text changes, so nothing rebuilds needlessly.
@@ -64,8 +67,9 @@ endif()
 set(TR_PAGE_DIST ${CMAKE_SOURCE_DIR}/frontend/dist)
 set(_table ${CMAKE_BINARY_DIR}/generated/embedded_assets.cc)
 
-# Configure again when the page's build appears or disappears.
+# Configure again when the page's build appears or disappears, or its list changes.
 file(GLOB _page_probe CONFIGURE_DEPENDS ${TR_PAGE_DIST}/*.html)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TR_PAGE_LIST})
 
 set(_page_inputs "")
 set(_page_missing "")
@@ -87,7 +91,7 @@ else()
     OUTPUT ${_table}
     COMMAND ${CMAKE_COMMAND} -DTR_ASSETS_OUT=${_table} -DTR_PAGE_DIST=${TR_PAGE_DIST} -DTR_BROTLI=${TR_BROTLI}
             -P ${CMAKE_CURRENT_LIST_FILE}
-    DEPENDS ${_page_inputs} ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS ${_page_inputs} ${CMAKE_CURRENT_LIST_FILE} ${TR_PAGE_LIST}
     COMMENT "Compressing the page into the program"
     VERBATIM)
 endif()

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "db-loader/json_values.h"
+#include "db-loader/json_util.h"
 #include "engine/money.h"
 #include "engine/schedule.h"
 

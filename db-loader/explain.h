@@ -10,7 +10,7 @@
 #include "db-loader/json_util.h"
 #include "engine/amounts.h"
 #include "engine/dates.h"
-#include "engine/inputs.h"
+#include "engine/plan_inputs.h"
 #include "engine/projection.h"
 
 namespace tr {

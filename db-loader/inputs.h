@@ -8,7 +8,7 @@
 #include "db-loader/load_error.h"
 #include "db-loader/sqlite.h"
 #include "engine/dates.h"
-#include "engine/inputs.h"
+#include "engine/plan_inputs.h"
 
 namespace tr {
 

@@ -36,6 +36,7 @@ class LoadError {
     return {0, 0};
   }
 
+  // The text the user sees.
   std::string text() const;
 
  private:
@@ -47,9 +48,6 @@ class LoadError {
   Kind kind_;
   Payload payload_;
 };
-
-// The display text of a load error.
-inline std::string load_error_message(const LoadError& e) { return e.text(); }
 
 // The schema-too-new sentence, shared with the read-write open.
 std::string schema_too_new_text(int64_t found_version, int64_t supported_version);

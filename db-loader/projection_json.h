@@ -69,10 +69,6 @@ class ProjectionJsonWriter {
 // The answer of a projection held whole.
 [[nodiscard]] std::string projection_json_text(const ProjectionResult& result);
 
-// An amount: rounded to cents, null when not finite, and never -0 (which a page would show
-// as "-$0.00").
-[[nodiscard]] Json amount_json(double x);
-
 // The decimal text of an id: no leading zeros, "-" before a negative id.
 [[nodiscard]] std::string id_to_text(int64_t id);
 

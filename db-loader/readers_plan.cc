@@ -44,6 +44,21 @@ LoadResult<void> apply_schedule(const ScheduleTexts& t, Rec& rec) {
   return {};
 }
 
+// The records of the rows read, each with its schedule texts parsed in and then `finish` applied
+// to it (the parsing a kind of row needs beyond the schedule). The first failure stops the read.
+template <typename Raw, typename Finish>
+LoadResult<std::vector<decltype(Raw::rec)>> scheduled_records(LoadResult<std::vector<Raw>>&& rows, Finish finish) {
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  std::vector<decltype(Raw::rec)> out;
+  out.reserve(rows->size());
+  for (Raw& r : *rows) {
+    if (auto ok = apply_schedule(r.texts, r.rec); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = finish(r); !ok) return std::unexpected(std::move(ok.error()));
+    out.push_back(std::move(r.rec));
+  }
+  return out;
+}
+
 // The records keyed by their ids; a later record with the same id replaces an earlier one.
 template <typename Rec>
 LoadResult<std::map<int64_t, Rec>> keyed_by_id(LoadResult<std::vector<Rec>>&& rows) {
@@ -122,15 +137,7 @@ LoadResult<std::vector<IncomeStream>> read_income_streams(const DbConnection& co
     r.texts.pay_anchor_date = c.opt_text();
     return c.finish(std::move(r));
   });
-  if (!rows) return std::unexpected(std::move(rows.error()));
-
-  std::vector<IncomeStream> out;
-  out.reserve(rows->size());
-  for (auto& r : *rows) {
-    if (auto ok = apply_schedule(r.texts, r.rec); !ok) return std::unexpected(std::move(ok.error()));
-    out.push_back(std::move(r.rec));
-  }
-  return out;
+  return scheduled_records(std::move(rows), [](RawIncome&) -> LoadResult<void> { return {}; });
 }
 
 LoadResult<std::vector<Bill>> read_bills(const DbConnection& conn, std::optional<int64_t> sandbox) {
@@ -168,18 +175,12 @@ LoadResult<std::vector<Bill>> read_bills(const DbConnection& conn, std::optional
     r.texts.pay_anchor_date = c.opt_text();
     return c.finish(std::move(r));
   });
-  if (!rows) return std::unexpected(std::move(rows.error()));
-
-  std::vector<Bill> out;
-  out.reserve(rows->size());
-  for (auto& r : *rows) {
-    if (auto ok = apply_schedule(r.texts, r.rec); !ok) return std::unexpected(std::move(ok.error()));
+  return scheduled_records(std::move(rows), [](RawBill& r) -> LoadResult<void> {
     auto origination = parse_stored_opt_date(r.loan_origination_date);
     if (!origination) return std::unexpected(std::move(origination.error()));
     r.rec.loan_origination_date = *origination;
-    out.push_back(std::move(r.rec));
-  }
-  return out;
+    return {};
+  });
 }
 
 }  // namespace tr

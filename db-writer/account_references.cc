@@ -85,8 +85,8 @@ SqlResult<Json> use_json(const Statement& s) {
   return Json{{"label", std::move(*label)},
               {"kind", std::move(*kind)},
               {"role", std::move(*role)},
-              {"month", opt_text_json(*month)},
-              {"scenario", opt_text_json(*scenario)}};
+              {"month", optional_text_json(*month)},
+              {"scenario", optional_text_json(*scenario)}};
 }
 
 }  // namespace

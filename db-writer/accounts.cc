@@ -61,7 +61,7 @@ SqlResult<Json> column_json(const Statement& s, int i, Col kind) {
     case Col::OptText: {
       auto v = s.get_opt_text(i);
       if (!v) return std::unexpected(v.error());
-      return opt_text_json(*v);
+      return optional_text_json(*v);
     }
     case Col::Real: {
       auto v = s.get_f64(i);

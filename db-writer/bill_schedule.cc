@@ -3,7 +3,7 @@
 #include <charconv>
 #include <utility>
 
-#include "db-loader/json_values.h"
+#include "db-loader/json_util.h"
 #include "db-loader/readers_common.h"
 #include "db-writer/migrate_probes.h"
 #include "db-writer/request.h"
@@ -143,7 +143,7 @@ WriteResult<Json> bill_schedule_entry_json(const DbConnection& conn, int64_t row
                              {"bill_id", bill_id},
                              {"effective_month", std::move(month)},
                              {"amount", optional_number_json(amount)},
-                             {"label", opt_text_json(label)},
+                             {"label", optional_text_json(label)},
                              {"created_at", std::move(created_at)},
                              {"one_month", one_month}});
       });

@@ -82,7 +82,7 @@ SqlResult<Json> monthly_override_json(Statement& query, const std::vector<SqlPar
               {"bill_id", *bill_id},
               {"month_number", *month_number},
               {"amount", number_json(*amount)},
-              {"notes", opt_text_json(*notes)},
+              {"notes", optional_text_json(*notes)},
               {"updated_at", std::move(*updated_at)}};
 }
 

@@ -34,7 +34,7 @@ WriteResult<ProjectionResult> preview_with_rollback(const DbConnection& conn, Da
   if (!tx) return std::unexpected(std::move(tx.error()));
   if (auto changed = change(conn); !changed) return std::unexpected(std::move(changed.error()));
   auto inputs = load_inputs_from_connection(conn, start, std::nullopt);
-  if (!inputs) return std::unexpected(invalid_input("projection load: " + load_error_message(inputs.error())));
+  if (!inputs) return std::unexpected(invalid_input("projection load: " + inputs.error().text()));
   ProjectionResult result = run_projection(*inputs, start, end, std::nullopt);
   tx->rollback();
   return result;

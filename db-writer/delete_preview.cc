@@ -233,7 +233,7 @@ WriteResult<DbConnection> copy_into_memory(const DbConnection& live) {
 WriteResult<std::pair<ProjectionInputs, ProjectionResult>> load_and_project(const DbConnection& conn, Date start,
                                                                             Date end) {
   auto inputs = load_inputs_from_connection(conn, start, std::nullopt);
-  if (!inputs) return std::unexpected(invalid_input("projection load: " + load_error_message(inputs.error())));
+  if (!inputs) return std::unexpected(invalid_input("projection load: " + inputs.error().text()));
   ProjectionResult projection = run_projection(*inputs, start, end, std::nullopt);
   return std::pair{std::move(*inputs), std::move(projection)};
 }

@@ -16,7 +16,7 @@
 #include "db-loader/sqlite.h"
 #include "db-writer/write_error.h"
 #include "engine/dates.h"
-#include "engine/inputs.h"
+#include "engine/plan_inputs.h"
 #include "engine/projection.h"
 
 namespace tr {

@@ -1,6 +1,7 @@
 // What every plan-editor operation and writing command shares for reading a request: the
-// invalid-input error, its display text, the "not found" sentences, the month normaliser, the
-// required id, the event-type check and the optional-text JSON. Pure: no connection, no state.
+// invalid-input error, the "not found" sentences, the month normaliser, the required id and the
+// event-type check. Pure: no connection, no state. The writer's one home for request reading; the
+// JSON of answers is db-loader/json_util.h's.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,6 @@ namespace tr {
 
 // The invalid-input error holding a copy of `sentence`.
 [[nodiscard]] WriteError invalid_input(std::string_view sentence);
-
-// "invalid: {sentence}" or "sqlite: {cause}".
-[[nodiscard]] inline std::string display_write_error(const WriteError& e) { return e.text(); }
 
 // The names that the "not found" sentences use for each kind of item. One-time items use their
 // table's name.
@@ -77,11 +75,5 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 // One of "bill", "income", "one_time_income", "one_time_expense", "transfer", byte for byte;
 // otherwise "Invalid event_type: {text}".
 [[nodiscard]] WriteResult<void> check_event_type(std::string_view text);
-
-// None as JSON null; a text (an empty one included) as a JSON string.
-[[nodiscard]] inline Json opt_text_json(const std::optional<std::string>& text) {
-  if (!text) return nullptr;
-  return *text;
-}
 
 }  // namespace tr

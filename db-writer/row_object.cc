@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "db-loader/json_values.h"
+#include "db-loader/json_util.h"
 
 namespace tr {
 

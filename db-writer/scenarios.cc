@@ -4,15 +4,6 @@
 
 namespace tr {
 
-namespace {
-
-Json opt_i64_json(const std::optional<int64_t>& v) {
-  if (!v) return nullptr;
-  return *v;
-}
-
-}  // namespace
-
 WriteResult<Json> scenario_json(const DbConnection& conn, int64_t id) {
   auto row = conn.query_row(
       "SELECT id, name, description, is_baseline, created_at, updated_at FROM scenarios WHERE id = ?1", {id},
@@ -31,7 +22,7 @@ WriteResult<Json> scenario_json(const DbConnection& conn, int64_t id) {
         if (!updated_at) return std::unexpected(updated_at.error());
         return Json{{"id", *row_id},
                     {"name", *name},
-                    {"description", opt_text_json(*description)},
+                    {"description", optional_text_json(*description)},
                     {"is_baseline", *is_baseline},
                     {"created_at", *created_at},
                     {"updated_at", *updated_at}};
@@ -61,11 +52,11 @@ WriteResult<Json> scenario_switch_json(const DbConnection& conn, int64_t id) {
         auto created_at = s.get_text(6);
         if (!created_at) return std::unexpected(created_at.error());
         return Json{{"id", *row_id},
-                    {"from_scenario_id", opt_i64_json(*from)},
+                    {"from_scenario_id", optional_id_json(*from)},
                     {"to_scenario_id", *to},
                     {"switch_month", *month},
-                    {"sandbox_session_id", opt_i64_json(*sandbox)},
-                    {"notes", opt_text_json(*notes)},
+                    {"sandbox_session_id", optional_id_json(*sandbox)},
+                    {"notes", optional_text_json(*notes)},
                     {"created_at", *created_at}};
       });
   if (!row) return std::unexpected(not_found(item_name::kScenarioSwitch, id));

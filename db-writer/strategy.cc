@@ -79,7 +79,7 @@ std::optional<StrategyCard> read_strategy_card(const DbConnection& conn, int64_t
 // The live plan as written so far in the caller's transaction, projected over the horizon.
 WriteResult<ProjectionResult> project_plan(const DbConnection& conn, Date start, Date end) {
   auto inputs = load_inputs_from_connection(conn, start, std::nullopt);
-  if (!inputs) return std::unexpected(invalid_input("projection load: " + load_error_message(inputs.error())));
+  if (!inputs) return std::unexpected(invalid_input("projection load: " + inputs.error().text()));
   return run_projection(*inputs, start, end, std::nullopt);
 }
 

@@ -115,8 +115,6 @@ MonthRange projected_months(const Months& months, Date first, Date last) {
 // Below 0 as the user sees it, to the cent: sums of cents leave float noise around 0.
 bool below_zero(const std::optional<double>& balance) { return balance && round_cents(*balance) < 0; }
 
-Json optional_number(const std::optional<double>& v) { return v ? number_json(*v) : Json(nullptr); }
-
 struct BelowZero {
   Json below_zero;
   Json lowest_balance = nullptr;
@@ -156,7 +154,7 @@ Json this_month_json(const Months& months, Date first, int64_t transfer_id) {
   if (it == months.end()) return nullptr;
   const TransferOutcome* o = outcome_in(it->second, transfer_id);
   if (o == nullptr) return nullptr;
-  return {{"planned", optional_number(o->planned)},
+  return {{"planned", optional_number_json(o->planned)},
           {"moved", number_json(o->moved)},
           {"reason", std::string(transfer_reason_text(o->reason))}};
 }

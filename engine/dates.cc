@@ -5,20 +5,12 @@
 
 namespace tr {
 
-namespace {
-
-Date first_of_month(Date d) {
+Date month_start(Date d) {
   Date r{d.year(), d.month(), std::chrono::day{1}};
   // Every stored date has a four-digit year, so the first of its month always exists.
   if (!r.ok()) return Date{std::chrono::year{1970}, std::chrono::January, std::chrono::day{1}};
   return r;
 }
-
-}  // namespace
-
-Date month_start(Date d) { return first_of_month(d); }
-
-Date schedule_month_start(Date d) { return first_of_month(d); }
 
 Date add_months(Date d, int n) {
   std::chrono::year_month ym{d.year(), d.month()};

@@ -10,11 +10,8 @@ namespace tr {
 
 using Date = std::chrono::year_month_day;
 
-// First day of the date's month (used by the month loop and the explanation).
+// First day of the date's month.
 Date month_start(Date d);
-// Same result; the schedule rules keep their own copy so an impossible month is
-// reported under the schedule's name.
-Date schedule_month_start(Date d);
 
 // First day of the month `n` months after (or before, for negative n) the month of `d`.
 Date add_months(Date d, int n);

@@ -11,7 +11,7 @@
 
 #include "engine/dates.h"
 #include "engine/id_map.h"
-#include "engine/inputs.h"
+#include "engine/plan_inputs.h"
 #include "engine/records.h"
 #include "engine/transfers.h"
 

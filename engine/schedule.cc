@@ -86,13 +86,13 @@ Schedule::Schedule(std::string_view frequency, std::optional<Date> pay_anchor_da
   } else {
     rule_ = Rule::EveryNMonths;
     step_ = month_interval(frequency);
-    from_ = schedule_month_start(start_month);
+    from_ = month_start(start_month);
     from_count_ = month_number(from_);
   }
 }
 
 Schedule::Month::Month(Date month) {
-  const Date m = schedule_month_start(month);
+  const Date m = month_start(month);
   const sys_days first_day{m};
   number_ = month_number(m);
   first_day_ = static_cast<int>(first_day.time_since_epoch().count());
@@ -147,7 +147,7 @@ Schedule::Count Schedule::count_in(const Month& month) const {
 }
 
 Occurrences Schedule::in_month(Date month) const {
-  if (rule_ == Rule::EveryNDays) return pay_dates_in_month(from_, step_, schedule_month_start(month));
+  if (rule_ == Rule::EveryNDays) return pay_dates_in_month(from_, step_, month_start(month));
   const Count c = count_in_month(month);
   switch (c.kind) {
     case Occurrences::Kind::Once:

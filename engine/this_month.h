@@ -9,7 +9,7 @@
 
 #include "engine/cards.h"  // card_payment_mode: the view classifies card payments as the projection does
 #include "engine/dates.h"
-#include "engine/inputs.h"
+#include "engine/plan_inputs.h"
 #include "engine/projection.h"
 #include "engine/records.h"
 #include "engine/transfers.h"

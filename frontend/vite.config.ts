@@ -4,29 +4,16 @@ import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import type { Plugin } from "vite";
 import { defineConfig } from "vitest/config";
+import { onlyFileEnding, readPageFiles } from "./page-files.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// The program embeds the built page under these exact names, so they must never carry a content hash.
-const SCRIPT_FILE = "assets/index-B6q2aySX.js";
-const STYLE_FILE = "assets/index-CEqjuflr.css";
-
-// The six font files the style sheet asks for under "/fonts/", taken from the font packages.
-const FONTS: Record<string, string> = {
-  "Sora-Light.ttf": "@expo-google-fonts/sora/300Light/Sora_300Light.ttf",
-  "Sora-Regular.ttf": "@expo-google-fonts/sora/400Regular/Sora_400Regular.ttf",
-  "Sora-Medium.ttf": "@expo-google-fonts/sora/500Medium/Sora_500Medium.ttf",
-  "Sora-SemiBold.ttf": "@expo-google-fonts/sora/600SemiBold/Sora_600SemiBold.ttf",
-  "IBMPlexMono-Regular.ttf": "@expo-google-fonts/ibm-plex-mono/400Regular/IBMPlexMono_400Regular.ttf",
-  "IBMPlexMono-Medium.ttf": "@expo-google-fonts/ibm-plex-mono/500Medium/IBMPlexMono_500Medium.ttf",
-};
-
-const EXPECTED_FILES = [
-  "index.html",
-  SCRIPT_FILE,
-  STYLE_FILE,
-  ...Object.keys(FONTS).map((f) => `fonts/${f}`),
-];
+// The program embeds the built page under the exact names of page-files.txt, so they must never
+// carry a content hash.
+const PAGE_FILES = readPageFiles();
+const SCRIPT_FILE = onlyFileEnding(".js");
+const STYLE_FILE = onlyFileEnding(".css");
+const EXPECTED_FILES = PAGE_FILES.map((f) => f.path);
 
 // The fonts are laid out as a public folder inside node_modules, so the dev server, the style
 // sheet's url() checks and the build all see them at "/fonts/" without committing binaries.
@@ -34,8 +21,9 @@ function preparePublicFonts(): string {
   const publicDir = join(here, "node_modules", ".tallyroost-public");
   rmSync(publicDir, { recursive: true, force: true });
   mkdirSync(join(publicDir, "fonts"), { recursive: true });
-  for (const [name, source] of Object.entries(FONTS)) {
-    cpSync(join(here, "node_modules", source), join(publicDir, "fonts", name));
+  // The fonts the style sheet asks for under "/fonts/", taken from the font packages.
+  for (const { path, from } of PAGE_FILES) {
+    if (from !== undefined) cpSync(join(here, "node_modules", from), join(publicDir, path));
   }
   return publicDir;
 }
@@ -48,7 +36,7 @@ function listFiles(dir: string, prefix = ""): string[] {
   );
 }
 
-// A build whose output differs from the nine names the program embeds must fail here rather than
+// A build whose output differs from the names the program embeds must fail here rather than
 // leave the program with a page that asks for files it does not have.
 function checkOutputNames(): Plugin {
   let outDir = "";

@@ -17,12 +17,12 @@ std::expected<DbConnection, CommandError> open_command_db(const std::string& pat
   switch (access) {
     case DbAccess::ReadOnly: {
       auto db = open_read_only(path);
-      if (!db) return std::unexpected(to_command_error("open db: " + load_error_message(db.error())));
+      if (!db) return std::unexpected(to_command_error("open db: " + db.error().text()));
       return std::move(*db);
     }
     case DbAccess::ReadWrite: {
       auto db = open_rw(path);
-      if (!db) return std::unexpected(to_command_error("open db: " + display_write_error(db.error())));
+      if (!db) return std::unexpected(to_command_error("open db: " + db.error().text()));
       return std::move(*db);
     }
     case DbAccess::None:
@@ -37,9 +37,9 @@ CommandError body_error_to_command_error(std::string_view command, BodyError e) 
   std::string text(command);
   text += ": ";
   if (auto* w = std::get_if<WriteError>(&e)) {
-    text += display_write_error(*w);
+    text += w->text();
   } else {
-    text += load_error_message(std::get<LoadError>(e));
+    text += std::get<LoadError>(e).text();
   }
   return to_command_error(std::move(text));
 }

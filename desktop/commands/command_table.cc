@@ -14,17 +14,17 @@
 #include "desktop/commands/list_commands.h"
 #include "desktop/commands/milestone_chart_commands.h"
 #include "desktop/commands/one_time_commands.h"
+#include "desktop/commands/prefs_commands.h"
 #include "desktop/commands/projection_commands.h"
 #include "desktop/commands/sandbox_commands.h"
 #include "desktop/commands/sandbox_list_commands.h"
 #include "desktop/commands/scenario_commands.h"
 #include "desktop/commands/settings_commands.h"
+#include "desktop/commands/startup_commands.h"
 #include "desktop/commands/strategy_commands.h"
 #include "desktop/commands/transfer_commands.h"
-#include "desktop/shell/prefs.h"
-#include "desktop/shell/startup_gate.h"
-#include "desktop/shell/update_check.h"
-#include "desktop/shell/web_pages.h"
+#include "desktop/commands/update_commands.h"
+#include "desktop/commands/web_page_commands.h"
 
 namespace tr {
 

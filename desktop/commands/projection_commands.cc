@@ -30,7 +30,7 @@ std::expected<Date, CommandError> month_arg_date(const std::string& text, const 
 // 1 January of the stored projection end year.
 std::expected<Date, CommandError> default_end_month(const DbConnection& conn) {
   auto year = read_projection_end_year(conn);
-  if (!year) return std::unexpected(to_command_error("settings: " + load_error_message(year.error())));
+  if (!year) return std::unexpected(to_command_error("settings: " + year.error().text()));
   if (*year < static_cast<int>(std::chrono::year::min()) || *year > static_cast<int>(std::chrono::year::max())) {
     return std::unexpected(to_command_error("invalid end year: " + std::to_string(*year)));
   }
@@ -59,7 +59,7 @@ std::expected<std::string, CommandError> project_answer(const App& app, const Js
   } else {
     // Without an end month the open belongs to reading the settings, and its failure says so.
     auto opened = open_read_only(*path);
-    if (!opened) return std::unexpected(to_command_error("settings: " + load_error_message(opened.error())));
+    if (!opened) return std::unexpected(to_command_error("settings: " + opened.error().text()));
     conn.emplace(std::move(*opened));
     auto d = default_end_month(*conn);
     if (!d) return std::unexpected(std::move(d.error()));
@@ -98,12 +98,12 @@ CommandResult this_month_result(const App& app, const std::optional<std::string>
 
   auto month_inputs = load_month_inputs(*path);
   if (!month_inputs) {
-    return std::unexpected(to_command_error("load this_month: " + load_error_message(month_inputs.error())));
+    return std::unexpected(to_command_error("load this_month: " + month_inputs.error().text()));
   }
   auto inputs = load_inputs(*path, current, std::nullopt);
   if (!inputs) {
     return std::unexpected(
-        to_command_error("load projection for this_month: " + load_error_message(inputs.error())));
+        to_command_error("load projection for this_month: " + inputs.error().text()));
   }
   const ProjectionResult projection = run_projection(*inputs, current, std::max(current, viewed), std::nullopt);
   auto entry = projection.months.find(viewed);

@@ -41,14 +41,14 @@ namespace tr {
 // The loaded projection inputs, or "load projection: " and the load error's text.
 template <typename T>
 [[nodiscard]] std::expected<T, std::string> wrap_load_error(std::expected<T, LoadError>&& loaded) {
-  if (!loaded) return std::unexpected("load projection: " + load_error_message(loaded.error()));
+  if (!loaded) return std::unexpected("load projection: " + loaded.error().text());
   return std::move(*loaded);
 }
 
 // The income-change preview's answer, or its error as "preview_income_change: " and the error's text.
 template <typename T>
 [[nodiscard]] std::expected<T, CommandError> wrap_income_preview_error(std::expected<T, WriteError>&& preview) {
-  if (!preview) return std::unexpected(to_command_error("preview_income_change: " + display_write_error(preview.error())));
+  if (!preview) return std::unexpected(to_command_error("preview_income_change: " + preview.error().text()));
   return std::move(*preview);
 }
 

@@ -102,7 +102,7 @@ LoadResult<Json> read_strategy_config(const DbConnection& db) {
         return c.finish(Json{{"attack_order", std::move(order_json)},
                              {"monthly_budget", budget ? number_json(*budget) : Json(nullptr)},
                              {"applied_at", std::move(applied_at)},
-                             {"debt_free_month", opt_text_json(debt_free)}});
+                             {"debt_free_month", optional_text_json(debt_free)}});
       });
   if (!row) return std::unexpected(LoadError::sqlite(std::move(row.error())));
   if (!*row) return Json(nullptr);

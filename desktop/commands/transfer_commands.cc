@@ -26,7 +26,7 @@ constexpr size_t kMonth = 1;
 
 // The work's error as its own text, without the command's name.
 std::unexpected<CommandError> unprefixed(const WriteError& e) {
-  return std::unexpected(to_command_error(display_write_error(e)));
+  return std::unexpected(to_command_error(e.text()));
 }
 
 BodyResult answer(WriteResult<Json>&& result) {

@@ -13,9 +13,6 @@ namespace tr {
 
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(5);
-constexpr auto kPause = std::chrono::milliseconds(200);
-
 // A copy found by the guard, with the handle through which it is signalled and watched. The handle
 // is opened after the copy was recognised and the copy is checked again through it, so a process
 // id reused meanwhile is never mistaken for the copy.
@@ -108,14 +105,14 @@ std::optional<pid_t> next_live_copy(std::span<const pid_t> ids, size_t& position
   return std::nullopt;
 }
 
-bool end_other_copies() {
+bool end_other_copies(const EndCopiesWaits& waits) {
   std::vector<Copy> copies = find_copies();
   if (copies.empty()) return true;
   std::vector<pid_t> ids;
   for (const Copy& copy : copies) ids.push_back(copy.pid);
 
   signal_present(copies, refresh(copies), SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  const auto deadline = std::chrono::steady_clock::now() + waits.deadline;
   bool last_attempt_made = false;
   for (;;) {
     ProcessSnapshot snapshot = refresh(copies);
@@ -126,7 +123,7 @@ bool end_other_copies() {
       signal_present(copies, snapshot, SIGKILL);
       last_attempt_made = true;
     }
-    std::this_thread::sleep_for(kPause);
+    std::this_thread::sleep_for(waits.pause);
   }
 }
 

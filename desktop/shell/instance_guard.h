@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -34,9 +35,16 @@ inline constexpr std::string_view kFixedProgramNames[] = {"tallyroost-desk", "ta
 [[nodiscard]] std::optional<pid_t> next_live_copy(std::span<const pid_t> ids, size_t& position,
                                                   const ProcessSnapshot& snapshot);
 
-// Ends every other copy: SIGTERM, then passes every 200 ms; at the 5-second deadline one SIGKILL
-// round. True when none remains, false when one outlived the last attempt. Blocks for up to a
-// little more than 5 seconds.
-[[nodiscard]] bool end_other_copies();
+// How long ending the other copies waits for them: the deadline after which they are killed, and
+// the pause between two looks.
+struct EndCopiesWaits {
+  std::chrono::milliseconds deadline{5000};
+  std::chrono::milliseconds pause{200};
+};
+
+// Ends every other copy: SIGTERM, then passes every `pause`; at the deadline one SIGKILL round.
+// True when none remains, false when one outlived the last attempt. Blocks for up to a little more
+// than the deadline.
+[[nodiscard]] bool end_other_copies(const EndCopiesWaits& waits = {});
 
 }  // namespace tr

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "db-writer/request.h"
-#include "desktop/commands/command_error.h"
 #include "desktop/platform/keep_aside.h"
 
 namespace tr {
@@ -361,26 +360,12 @@ Json app_prefs_json(const Prefs& prefs) {
   if (prefs.last_check) {
     last_check = Json{{"date", prefs.last_check->date},
                       {"result", prefs.last_check->result},
-                      {"version", opt_text_json(prefs.last_check->version)}};
+                      {"version", optional_text_json(prefs.last_check->version)}};
   }
   return Json{{"update_check", prefs.update_check ? Json(*prefs.update_check) : Json(nullptr)},
-              {"skipped_version", opt_text_json(prefs.skipped_version)},
+              {"skipped_version", optional_text_json(prefs.skipped_version)},
               {"last_check", std::move(last_check)},
               {"current_version", kAppVersion}};
-}
-
-void get_app_prefs_command(CommandContext& ctx) {
-  respond_json(ctx.call.responder, app_prefs_json(load_prefs(ctx.call.app)));
-}
-
-void set_update_check_command(CommandContext& ctx) {
-  bool enabled = ctx.args.flag(0);
-  auto saved = update_prefs(ctx.call.app, [enabled](Prefs& p) { p.update_check = enabled; });
-  if (!saved) {
-    respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));
-    return;
-  }
-  respond_json(ctx.call.responder, app_prefs_json(*saved));
 }
 
 bool is_plausible_version(std::string_view text) {
@@ -389,20 +374,6 @@ bool is_plausible_version(std::string_view text) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
            c == '+' || c == ' ';
   });
-}
-
-void skip_update_version_command(CommandContext& ctx) {
-  const std::string& version = ctx.args.text(0);
-  if (!is_plausible_version(version)) {
-    respond_json(ctx.call.responder, std::unexpected(Json(std::string(kBadVersionText))));
-    return;
-  }
-  auto saved = update_prefs(ctx.call.app, [&version](Prefs& p) { p.skipped_version = version; });
-  if (!saved) {
-    respond_json(ctx.call.responder, std::unexpected(Json(std::move(saved.error()))));
-    return;
-  }
-  respond_json(ctx.call.responder, Json(nullptr));
 }
 
 }  // namespace tr

@@ -1,6 +1,6 @@
 // The preferences file "app-prefs.json" in the application-data folder: whether the user allows
 // the automatic update check, the version the user chose to skip and the outcome of the last
-// check; and the commands that read and change it.
+// check. The commands that read and change it are in desktop/commands/prefs_commands.h.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 
 #include "db-loader/json_util.h"
 #include "desktop/app.h"
-#include "desktop/commands/command_table.h"
 
 namespace tr {
 
@@ -83,11 +82,5 @@ struct Prefs {
 // True for a text `skip_update_version` accepts: 1 to `kMaxVersionTextBytes` ASCII letters,
 // digits, ".", "-", "+" or spaces.
 [[nodiscard]] bool is_plausible_version(std::string_view text);
-
-// Command bodies. A failure is answered as its plain text; `skip_update_version` refuses an
-// implausible version with `kBadVersionText`.
-void get_app_prefs_command(CommandContext& ctx);
-void set_update_check_command(CommandContext& ctx);
-void skip_update_version_command(CommandContext& ctx);
 
 }  // namespace tr

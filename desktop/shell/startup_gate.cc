@@ -2,12 +2,11 @@
 
 #include <shared_mutex>
 
-#include "desktop/commands/command_error.h"
 #include "desktop/commands/dispatch.h"
 #include "desktop/shell/instance_guard.h"
 #include "desktop/shell/instance_lock.h"
-#include "desktop/startup_flag.h"
 #include "desktop/store/db_location.h"
+#include "desktop/store/startup_blocked.h"
 
 namespace tr {
 
@@ -22,8 +21,6 @@ std::shared_mutex& preparation_lock() {
 
 // True on a thread that is running a command and so already holds the lock shared.
 thread_local bool running_command = false;
-
-void answer(Responder& responder, const Json& value) { respond_json(responder, std::expected<Json, Json>(value)); }
 
 // Clears the flag and prepares the database, unless another call cleared it first.
 void prepare_if_first(App& app) {
@@ -62,30 +59,6 @@ bool deliver_call(Call call) {
   bool handled = invoke_handler(std::move(call));
   running_command = false;
   return handled;
-}
-
-void startup_state_body(CommandContext& ctx) { answer(ctx.call.responder, startup_state_json()); }
-
-void startup_retry_body(CommandContext& ctx) { answer(ctx.call.responder, retry_startup(ctx.call.app)); }
-
-void startup_close_other_body(CommandContext& ctx) {
-  App& app = ctx.call.app;
-  app.runtime().spawn([&app, responder = std::move(ctx.call.responder)]() mutable {
-    app.runtime().spawn_blocking<bool>(
-        [] { return end_other_copies(); },
-        [&app, responder = std::move(responder)](std::optional<bool> ended) mutable {
-          if (ended.value_or(false)) {
-            answer(responder, retry_startup(app));
-          } else {
-            answer(responder, Json{{"blocked", true}, {"could_not_close", true}});
-          }
-        });
-  });
-}
-
-void startup_quit_body(CommandContext& ctx) {
-  exit_app(ctx.call.app);
-  answer(ctx.call.responder, Json(nullptr));
 }
 
 }  // namespace tr

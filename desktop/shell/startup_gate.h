@@ -1,12 +1,12 @@
-// The start-up gate: the setup hook's decision, the commands through which the page learns of a
-// block and resolves it, and the quit commands. Also the one way both doors hand a call to the
-// dispatcher, which keeps commands away from the database while it is being prepared.
+// The start-up gate: the setup hook's decision and the services through which the start-up
+// commands (desktop/commands/startup_commands.h) learn of a block and resolve it. Also the one way
+// both doors hand a call to the dispatcher, which keeps commands away from the database while it
+// is being prepared.
 #pragma once
 
 #include "db-loader/json_util.h"
 #include "desktop/app.h"
 #include "desktop/commands/call.h"
-#include "desktop/commands/command_table.h"
 
 namespace tr {
 
@@ -28,13 +28,5 @@ void exit_app(App& app);
 // Hands a call to the dispatcher on the main thread, after any database preparation under way has
 // finished; true when the name was a command. Every door goes through here.
 bool deliver_call(Call call);
-
-// The command bodies of the dispatcher's table. `startup_close_other` moves the call's responder
-// into its task and answers from there; `startup_quit` is also the body of `quit_app`. None reads
-// an argument.
-void startup_state_body(CommandContext& ctx);
-void startup_retry_body(CommandContext& ctx);
-void startup_close_other_body(CommandContext& ctx);
-void startup_quit_body(CommandContext& ctx);
 
 }  // namespace tr

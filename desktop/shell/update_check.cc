@@ -4,11 +4,9 @@
 #include <unicode/utf8.h>
 
 #include <chrono>
-#include <exception>
 #include <iostream>
 
 #include "db-writer/request.h"
-#include "desktop/commands/command_error.h"
 #include "desktop/platform/http_get.h"
 #include "desktop/platform/semver.h"
 #include "desktop/shell/prefs.h"
@@ -93,11 +91,12 @@ Json update_offer_json(const UpdateOffer& offer) {
   return Json{{"version", offer.version}, {"highlights", offer.highlights}};
 }
 
-Json run_update_check(const App& app, bool manual, const std::function<Date()>& today) {
+Json run_update_check(const App& app, bool manual, const std::function<Date()>& today,
+                      std::chrono::milliseconds time_limit) {
   Prefs prefs = load_prefs(app);
   if (!manual && prefs.update_check != true) return nullptr;
 
-  const HttpGetLimits limits{"Tallyroost", std::chrono::seconds(5), std::chrono::seconds(5), kMaxUpdateAnswerBytes};
+  const HttpGetLimits limits{"Tallyroost", time_limit, time_limit, kMaxUpdateAnswerBytes};
   auto body = http_get(site_address() + "/version.php", limits);
   UpdateOutcome outcome = body ? judge_update_answer(*body, prefs.skipped_version) : no_answer();
 
@@ -110,23 +109,6 @@ Json run_update_check(const App& app, bool manual, const std::function<Date()>& 
 
   if (outcome.offer) return update_offer_json(*outcome.offer);
   return nullptr;
-}
-
-void check_for_update_command(CommandContext& ctx) {
-  bool manual = ctx.args.opt_flag(0).value_or(false);
-  App& app = ctx.call.app;
-  app.runtime().spawn([&app, manual, responder = std::move(ctx.call.responder)]() mutable {
-    Json answer = nullptr;
-    try {
-      answer = run_update_check(app, manual);
-    } catch (const std::exception& e) {
-      // A fault of ours; the page still gets the check's quiet answer.
-      std::cerr << "tallyroost: check_for_update failed: " << e.what() << '\n' << std::flush;
-    } catch (...) {
-      std::cerr << "tallyroost: check_for_update failed: unknown exception\n" << std::flush;
-    }
-    respond_json(responder, std::move(answer));
-  });
 }
 
 }  // namespace tr

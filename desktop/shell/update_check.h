@@ -3,6 +3,7 @@
 // the page with up to five release-note lines.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,13 +12,15 @@
 
 #include "db-loader/json_util.h"
 #include "desktop/app.h"
-#include "desktop/commands/command_table.h"
 #include "engine/dates.h"
 
 namespace tr {
 
 // The body size the check reads at most.
 inline constexpr size_t kMaxUpdateAnswerBytes = 16384;
+
+// How long the check waits for the connection, and for the whole answer.
+inline constexpr std::chrono::milliseconds kUpdateCheckTimeLimit = std::chrono::seconds(5);
 
 struct UpdateOffer {
   std::string version;  // "MAJOR.MINOR.PATCH"
@@ -52,10 +55,9 @@ struct UpdateOutcome {
 // asked and nothing saved. Otherwise one GET of the site's "/version.php"; the outcome goes into
 // `last_check` (dated by `today` when the check ends) of the file as it is then, changing nothing
 // else in it (a failed save is written to standard error). Answers the offer for "available",
-// else null; never an error.
-[[nodiscard]] Json run_update_check(const App& app, bool manual, const std::function<Date()>& today = today_local);
-
-// Starts the check as a task on the shell's run time; the task answers the call.
-void check_for_update_command(CommandContext& ctx);
+// else null; never an error. A site that does not answer within `time_limit` counts as
+// "no_answer".
+[[nodiscard]] Json run_update_check(const App& app, bool manual, const std::function<Date()>& today = today_local,
+                                    std::chrono::milliseconds time_limit = kUpdateCheckTimeLimit);
 
 }  // namespace tr

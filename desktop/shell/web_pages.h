@@ -1,11 +1,10 @@
-// The product's web address and the commands that open its pages in the user's browser.
+// The product's web address and the addresses of its pages.
 #pragma once
 
 #include <expected>
 #include <string>
 #include <string_view>
 
-#include "desktop/commands/command_table.h"
 
 namespace tr {
 
@@ -19,9 +18,5 @@ inline constexpr std::string_view kDefaultSiteAddress = "https://tallyroost.app"
 // with {v} the version's three numbers. "bad version: …" when `version` (taken exactly as sent)
 // does not parse; "not a release version: {version}" with a pre-release or build part.
 [[nodiscard]] std::expected<std::string, std::string> download_address(std::string_view version);
-
-// Command bodies; a failure is answered as its plain text ("open website: …", "open download: …").
-void open_website_command(CommandContext& ctx);
-void open_download_command(CommandContext& ctx);
 
 }  // namespace tr

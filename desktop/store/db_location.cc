@@ -8,7 +8,7 @@
 #include "db-loader/sqlite.h"
 #include "db-writer/open_rw.h"
 #include "desktop/platform/keep_aside.h"
-#include "desktop/startup_flag.h"
+#include "desktop/store/startup_blocked.h"
 
 namespace tr {
 

@@ -1,18 +1,14 @@
 // The page itself: its files, fonts and the bridge to the program.
 
+import { readPageFiles } from "../page-files.mjs";
 import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
 
-const PAGE_FILES = [
-  ["/index.html", "text/html"],
-  ["/assets/index-B6q2aySX.js", "text/javascript"],
-  ["/assets/index-CEqjuflr.css", "text/css"],
-  ["/fonts/Sora-Light.ttf", "font/ttf"],
-  ["/fonts/Sora-Regular.ttf", "font/ttf"],
-  ["/fonts/Sora-Medium.ttf", "font/ttf"],
-  ["/fonts/Sora-SemiBold.ttf", "font/ttf"],
-  ["/fonts/IBMPlexMono-Regular.ttf", "font/ttf"],
-  ["/fonts/IBMPlexMono-Medium.ttf", "font/ttf"],
-];
+// Each built file with the start of the content type it must be served with.
+const CONTENT_TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
+const PAGE_FILES = readPageFiles().map(({ path }) => [
+  `/${path}`,
+  CONTENT_TYPES[path.slice(path.lastIndexOf("."))] ?? "application/octet-stream",
+]);
 
 export const tests = [
   [

@@ -10,25 +10,32 @@
 
 #include "desktop/assets/asset_table.h"
 #include "desktop/assets/embedded_table.h"
+#include "tests/support/page_files.h"
 
 namespace tr {
 namespace {
 
 // The page's built files, next to this source tree.
-const std::filesystem::path kDist =
-    std::filesystem::path(TR_SOURCE_DIR) / "frontend" / "dist";
+const std::filesystem::path kDist = test::page_dist();
 
-const std::vector<std::pair<std::string, std::string>> kServed = {
-    {"/index.html", "text/html; charset=utf-8"},
-    {"/assets/index-B6q2aySX.js", "text/javascript; charset=utf-8"},
-    {"/assets/index-CEqjuflr.css", "text/css; charset=utf-8"},
-    {"/fonts/Sora-Light.ttf", "font/ttf"},
-    {"/fonts/Sora-Regular.ttf", "font/ttf"},
-    {"/fonts/Sora-Medium.ttf", "font/ttf"},
-    {"/fonts/Sora-SemiBold.ttf", "font/ttf"},
-    {"/fonts/IBMPlexMono-Regular.ttf", "font/ttf"},
-    {"/fonts/IBMPlexMono-Medium.ttf", "font/ttf"},
-};
+// Each served path with the content type it must come with.
+std::vector<std::pair<std::string, std::string>> served() {
+  const std::pair<std::string, std::string> types[] = {{".html", "text/html; charset=utf-8"},
+                                                       {".js", "text/javascript; charset=utf-8"},
+                                                       {".css", "text/css; charset=utf-8"},
+                                                       {".ttf", "font/ttf"}};
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& path : test::page_paths()) {
+    std::string type = "?";
+    for (const auto& [ending, t] : types) {
+      if (path.ends_with(ending)) type = t;
+    }
+    out.emplace_back(path, type);
+  }
+  return out;
+}
+
+const std::vector<std::pair<std::string, std::string>> kServed = served();
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,8 +73,9 @@ TEST(AssetTable, TheDocumentLoadsTheBundleAndStyleSheet) {
   EXPECT_NE(index->bytes.find("<html lang=\"en\">"), std::string::npos);
   EXPECT_NE(index->bytes.find("<title>Tallyroost</title>"), std::string::npos);
   EXPECT_NE(index->bytes.find("<div id=\"root\"></div>"), std::string::npos);
-  EXPECT_NE(index->bytes.find("type=\"module\" crossorigin src=\"/assets/index-B6q2aySX.js\""), std::string::npos);
-  EXPECT_NE(index->bytes.find("href=\"/assets/index-CEqjuflr.css\""), std::string::npos);
+  EXPECT_NE(index->bytes.find("type=\"module\" crossorigin src=\"" + test::page_path_ending(".js") + "\""),
+            std::string::npos);
+  EXPECT_NE(index->bytes.find("href=\"" + test::page_path_ending(".css") + "\""), std::string::npos);
 }
 
 TEST(AssetTable, AnswersNothingForOtherPaths) {

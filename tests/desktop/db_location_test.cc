@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db-writer/schema.h"
-#include "desktop/startup_flag.h"
 #include "desktop/store/db_location.h"
+#include "desktop/store/startup_blocked.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
 

@@ -23,11 +23,13 @@ bool listed(pid_t pid) {
   return std::ranges::find(copies, pid) != copies.end();
 }
 
+// Waits short enough that a test of the deadline is quick.
+constexpr EndCopiesWaits kQuick{std::chrono::milliseconds(300), std::chrono::milliseconds(20)};
+
 TEST(InstanceGuard, NoOtherCopyEndsAtOnceWithoutSignals) {
   ASSERT_TRUE(find_other_copies().empty()) << "another copy of the program runs on this machine";
-  auto start = Clock::now();
-  EXPECT_TRUE(end_other_copies());
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+  // With nothing to end the guard neither pauses nor waits: an hour's pause would hold the test.
+  EXPECT_TRUE(end_other_copies({std::chrono::hours(1), std::chrono::hours(1)}));
 }
 
 TEST(InstanceGuard, RecognisesCopiesByExecutableName) {
@@ -77,21 +79,28 @@ TEST(InstanceGuard, IgnoresAnotherUsersCopy) {
 TEST(InstanceGuard, ACopyThatObeysIsEndedAtOnce) {
   DummyCopy dummy(false);
   ASSERT_TRUE(listed(dummy.process().pid()));
-  auto start = Clock::now();
-  EXPECT_TRUE(end_other_copies());
-  // Well before the 5-second deadline: no forced end was needed.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  // A deadline far off: the copy ends by the request alone, no forced end is needed.
+  EXPECT_TRUE(end_other_copies({std::chrono::minutes(1), std::chrono::milliseconds(20)}));
   EXPECT_TRUE(dummy.process().ended_by(SIGTERM));
 }
 
-TEST(InstanceGuard, ACopyThatIgnoresTheRequestIsKilledAtTheDeadline) {
+// A stubborn copy and an obedient one: the guard waits out the deadline, then kills the stubborn.
+void expect_killed_at_the_deadline(const EndCopiesWaits& waits) {
   DummyCopy stubborn(true);
   DummyCopy obedient(false);
   auto start = Clock::now();
-  EXPECT_TRUE(end_other_copies());
-  EXPECT_GE(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(end_other_copies(waits));
+  EXPECT_GE(Clock::now() - start, waits.deadline);
   EXPECT_TRUE(stubborn.process().ended_by(SIGKILL));
   EXPECT_TRUE(obedient.process().ended_by(SIGTERM));
+}
+
+TEST(InstanceGuard, ACopyThatIgnoresTheRequestIsKilledAtTheDeadline) { expect_killed_at_the_deadline(kQuick); }
+
+// The same with the program's own five seconds.
+TEST(InstanceGuardRealWait, ACopyThatIgnoresTheRequestIsKilledAtTheFiveSecondDeadline) {
+  expect_killed_at_the_deadline({});
+  EXPECT_EQ(EndCopiesWaits{}.deadline, std::chrono::seconds(5));
 }
 
 }  // namespace

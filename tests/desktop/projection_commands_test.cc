@@ -153,7 +153,7 @@ TEST_F(ProjectionCommandsTest, AMissingSettingsRowEndsIn2069) {
 
 TEST_F(ProjectionCommandsTest, LoadFailuresCarryTheirStepsPrefix) {
   sql("PRAGMA user_version = 9;");
-  const std::string too_new = load_error_message(LoadError::schema_too_new(9, kSchemaVersion));
+  const std::string too_new = LoadError::schema_too_new(9, kSchemaVersion).text();
   EXPECT_EQ(error_detail("project", {{"req", Json::object()}}), "settings: " + too_new);
   EXPECT_EQ(error_detail("project", {{"req", {{"end_month", "2100-01"}}}}), "load projection: " + too_new);
 
@@ -248,7 +248,7 @@ TEST_F(ProjectionCommandsTest, ThisMonthRefusals) {
   EXPECT_EQ(detail.rfind("load projection for this_month: sqlite: ", 0), 0u) << detail;
   sql("PRAGMA user_version = 9;");
   EXPECT_EQ(error_detail("this_month", {{"month", nullptr}}),
-            "load this_month: " + load_error_message(LoadError::schema_too_new(9, kSchemaVersion)));
+            "load this_month: " + LoadError::schema_too_new(9, kSchemaVersion).text());
 }
 
 TEST_F(ProjectionCommandsTest, ExplainAmountChecksItsArgumentsInOrder) {
@@ -295,7 +295,7 @@ TEST_F(ProjectionCommandsTest, ExplainAmountProjectsThroughTheMonthAskedAbout) {
   }
   sql("PRAGMA user_version = 9;");
   EXPECT_EQ(error_detail("explain_amount", {{"body", {{"item_type", "bill"}, {"id", 1}, {"month", kThisMonth}}}}),
-            "load projection: " + load_error_message(LoadError::schema_too_new(9, kSchemaVersion)));
+            "load projection: " + LoadError::schema_too_new(9, kSchemaVersion).text());
 }
 
 // While start-up is blocked the path refusal is the answer, whatever else is wrong.

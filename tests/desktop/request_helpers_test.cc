@@ -38,7 +38,7 @@ TEST(RequestHelpersTest, ParseMonthKeepsFourAndTwoBytePartsAndDropsTheDay) {
       EXPECT_EQ(*m, c.month);
     } else {
       ASSERT_FALSE(m.has_value());
-      EXPECT_EQ(display_write_error(m.error()), "invalid: bad month: " + std::string(c.quoted));
+      EXPECT_EQ(m.error().text(), "invalid: bad month: " + std::string(c.quoted));
     }
   }
 }
@@ -102,12 +102,12 @@ TEST(RequestHelpersTest, EventTypeMustMatchExactly) {
 }
 
 TEST(RequestHelpersTest, SmallWriteErrorHelpers) {
-  EXPECT_EQ(opt_text_json(std::nullopt), Json());
-  EXPECT_EQ(opt_text_json(std::string()), Json(""));
-  EXPECT_EQ(display_write_error(not_found(item_name::kBill, 12)), "invalid: bill 12 not found");
-  EXPECT_EQ(display_write_error(not_found(item_name::kOneTimeExpenses, -3)), "invalid: one_time_expenses -3 not found");
-  EXPECT_EQ(display_write_error(invalid_input("label required")), "invalid: label required");
-  EXPECT_EQ(display_write_error(WriteError::sqlite(SqliteError::no_rows())), "sqlite: Query returned no rows");
+  EXPECT_EQ(optional_text_json(std::nullopt), Json());
+  EXPECT_EQ(optional_text_json(std::string()), Json(""));
+  EXPECT_EQ(not_found(item_name::kBill, 12).text(), "invalid: bill 12 not found");
+  EXPECT_EQ(not_found(item_name::kOneTimeExpenses, -3).text(), "invalid: one_time_expenses -3 not found");
+  EXPECT_EQ(invalid_input("label required").text(), "invalid: label required");
+  EXPECT_EQ(WriteError::sqlite(SqliteError::no_rows()).text(), "sqlite: Query returned no rows");
 }
 
 TEST(RequestHelpersTest, MonthTextToDateCompletesYearMonthAndKeepsADay) {

@@ -8,7 +8,7 @@
 #include <future>
 #include <vector>
 
-#include "desktop/startup_flag.h"
+#include "desktop/store/startup_blocked.h"
 #include "tests/desktop/program_harness.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/fixture_db.h"

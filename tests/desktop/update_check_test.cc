@@ -336,24 +336,38 @@ class SilentListener {
   int port_ = 0;
 };
 
+// Asks a service that refuses the connection or never answers; the check gives up after
+// `time_limit`. Answers how long it waited.
+std::chrono::steady_clock::duration check_without_answer(const DataDirApp& app, bool refuse,
+                                                         std::chrono::milliseconds time_limit) {
+  SilentListener listener;
+  ::setenv("TALLYROOST_SITE", listener.address().c_str(), 1);
+  ::setenv("no_proxy", "*", 1);
+  if (refuse) listener.close();  // the port is free again: nothing listens there
+
+  auto start = std::chrono::steady_clock::now();
+  Json answer = run_update_check(app, true, fixed_today, time_limit);
+  auto waited = std::chrono::steady_clock::now() - start;
+  ::unsetenv("TALLYROOST_SITE");
+  EXPECT_EQ(answer, Json(nullptr));
+  return waited;
+}
+
 TEST_F(UpdateCheckTest, NoServiceOrNoAnswerGivesNoAnswer) {
   for (bool refuse : {true, false}) {
     SCOPED_TRACE(refuse ? "connection refused" : "never answered");
-    SilentListener listener;
-    ::setenv("TALLYROOST_SITE", listener.address().c_str(), 1);
-    ::setenv("no_proxy", "*", 1);
-    if (refuse) listener.close();  // the port is free again: nothing listens there
-
-    auto start = std::chrono::steady_clock::now();
-    Json answer = run_update_check(app_, true, fixed_today);
-    auto waited = std::chrono::steady_clock::now() - start;
-    ::unsetenv("TALLYROOST_SITE");
-
-    EXPECT_EQ(answer, Json(nullptr));
+    (void)check_without_answer(app_, refuse, 200ms);
     EXPECT_EQ(stored().last_check, (LastCheck{"2026-03-14", "no_answer", {}}));
-    // The five-second limit is the behaviour here, not a speed target: the check must not hang.
-    EXPECT_LT(waited, 10s);
   }
+}
+
+// The same with the check's own five seconds, which it waits out.
+using UpdateCheckRealWait = UpdateCheckTest;
+
+TEST_F(UpdateCheckRealWait, AServiceThatNeverAnswersGivesNoAnswerAfterFiveSeconds) {
+  EXPECT_EQ(kUpdateCheckTimeLimit, 5s);
+  EXPECT_GE(check_without_answer(app_, false, kUpdateCheckTimeLimit), 5s);
+  EXPECT_EQ(stored().last_check, (LastCheck{"2026-03-14", "no_answer", {}}));
 }
 
 TEST_F(UpdateCheckTest, ChoicesMadeWhileTheCheckRunsSurvive) {

@@ -20,6 +20,7 @@
 #include "desktop/assets/asset_table.h"
 #include "tests/desktop/page_inspector.h"
 #include "tests/desktop/program_harness.h"
+#include "tests/support/page_files.h"
 #include "tests/support/x_window.h"
 
 namespace tr {
@@ -309,14 +310,11 @@ TEST_F(Window, BridgeAnswersEachCallWithItsValueOrItsErrorUnchanged) {
 TEST_F(Window, ServesTheEmbeddedFilesUnchangedAndNothingElse) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  const char* paths[] = {"/index.html",           "/assets/index-B6q2aySX.js",    "/assets/index-CEqjuflr.css",
-                         "/fonts/Sora-Light.ttf", "/fonts/Sora-Regular.ttf",      "/fonts/Sora-Medium.ttf",
-                         "/fonts/Sora-SemiBold.ttf", "/fonts/IBMPlexMono-Regular.ttf", "/fonts/IBMPlexMono-Medium.ttf"};
-  for (const char* path : paths) {
+  for (const std::string& path : test::page_paths()) {
     auto asset = find_asset(path);
     ASSERT_TRUE(asset) << path;
     Json settled = p.page().settle(
-        "fetch('" + std::string(path) +
+        "fetch('" + path +
         "').then(r => r.arrayBuffer().then(b => crypto.subtle.digest('SHA-256', b)).then(d => ({status: r.status, "
         "sha256: Array.from(new Uint8Array(d), x => x.toString(16).padStart(2, '0')).join('')})))");
     EXPECT_EQ(settled, Json({{"value", {{"status", 200}, {"sha256", sha256_hex(asset->bytes)}}}})) << path;

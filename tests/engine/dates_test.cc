@@ -53,7 +53,7 @@ TEST(ParseDateText, Cases) {
 TEST(MonthHelpers, StartAndKey) {
   EXPECT_EQ(month_start(ymd(2025, 1, 31)), ymd(2025, 1, 1));
   EXPECT_EQ(month_start(ymd(2024, 3, 1)), ymd(2024, 3, 1));
-  EXPECT_EQ(schedule_month_start(ymd(2024, 2, 29)), ymd(2024, 2, 1));
+  EXPECT_EQ(month_start(ymd(2024, 2, 29)), ymd(2024, 2, 1));
   for (unsigned d = 1; d <= 30; ++d) EXPECT_EQ(month_key_text(ymd(2031, 9, d)), "2031-09-01");
   EXPECT_EQ(month_key_text(ymd(2025, 3, 7)), "2025-03-01");
   EXPECT_EQ(month_key_text(ymd(987, 12, 5)), "0987-12-01");

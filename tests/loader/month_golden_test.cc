@@ -11,6 +11,7 @@
 
 #include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/this_month_answer.h"
 
 namespace tr {
@@ -19,7 +20,7 @@ namespace {
 using test::ym;
 
 std::filesystem::path golden_path(const std::string& name) {
-  return std::filesystem::path(TR_SOURCE_DIR) / "tests" / "golden" / name;
+  return test::source_dir() / "tests" / "golden" / name;
 }
 
 std::string read_file(const std::filesystem::path& path) {

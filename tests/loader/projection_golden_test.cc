@@ -15,6 +15,7 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/projection_tree_json.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace tr {
@@ -23,7 +24,7 @@ namespace {
 using test::ym;
 
 const std::filesystem::path kGolden =
-    std::filesystem::path(TR_SOURCE_DIR) / "tests" / "golden" / "projection_small.json";
+    test::source_dir() / "tests" / "golden" / "projection_small.json";
 
 // Salary with a yearly raise in March; rent (already paid in January), a quarterly insurance
 // bill with its own raise, a subscription charged to the card, the card's minimum payment;

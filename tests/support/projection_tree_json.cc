@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "db-loader/json_values.h"
+#include "db-loader/json_util.h"
 #include "db-loader/projection_json.h"
 
 namespace tr::test {

@@ -232,10 +232,10 @@ TEST(LegacyUpgrade, OldRowsThatDoNotFitLeaveTheDataAsItWasAndEveryReadSaysSo) {
         "safety copy Tallyroost makes before an update.";
     auto ro = open_read_only(path);
     ASSERT_FALSE(ro) << c.name;
-    EXPECT_EQ(load_error_message(ro.error()), not_done) << c.name;
+    EXPECT_EQ(ro.error().text(), not_done) << c.name;
     auto inputs = load_inputs(path, test::ym(2024, 5), std::nullopt);
     ASSERT_FALSE(inputs) << c.name;
-    EXPECT_EQ(load_error_message(inputs.error()), not_done) << c.name;
+    EXPECT_EQ(inputs.error().text(), not_done) << c.name;
     EXPECT_EQ(snapshot_of(path), before) << c.name;
   }
 }

@@ -275,7 +275,9 @@ TEST_F(TransfersTest, AnUpdateRewritesEveryFieldButItsSandboxAndDropsChangesThat
     ASSERT_TRUE(edited) << edited.error().text();
     EXPECT_EQ((*edited)["sandbox_session_id"], 1);
     EXPECT_EQ((*edited)["notes"], nullptr);
-    EXPECT_EQ((*edited)["frequency"], c.body["frequency"].is_string() ? c.body["frequency"] : Json("once"));
+    // A body without a frequency is a one-time transfer (reading a missing key of a const object
+    // is undefined, so ask with a default).
+    EXPECT_EQ((*edited)["frequency"], c.body.value("frequency", Json("once")));
     EXPECT_EQ(rows(kinds), c.kept);
   }
 }

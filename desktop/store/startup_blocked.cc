@@ -1,4 +1,4 @@
-#include "desktop/startup_flag.h"
+#include "desktop/store/startup_blocked.h"
 
 namespace tr {
 

@@ -1,0 +1,43 @@
+#include "desktop/commands/startup_commands.h"
+
+#include <expected>
+#include <optional>
+#include <utility>
+
+#include "desktop/commands/command_error.h"
+#include "desktop/shell/instance_guard.h"
+#include "desktop/shell/startup_gate.h"
+
+namespace tr {
+
+namespace {
+
+void answer(Responder& responder, const Json& value) { respond_json(responder, std::expected<Json, Json>(value)); }
+
+}  // namespace
+
+void startup_state_body(CommandContext& ctx) { answer(ctx.call.responder, startup_state_json()); }
+
+void startup_retry_body(CommandContext& ctx) { answer(ctx.call.responder, retry_startup(ctx.call.app)); }
+
+void startup_close_other_body(CommandContext& ctx) {
+  App& app = ctx.call.app;
+  app.runtime().spawn([&app, responder = std::move(ctx.call.responder)]() mutable {
+    app.runtime().spawn_blocking<bool>(
+        [] { return end_other_copies(); },
+        [&app, responder = std::move(responder)](std::optional<bool> ended) mutable {
+          if (ended.value_or(false)) {
+            answer(responder, retry_startup(app));
+          } else {
+            answer(responder, Json{{"blocked", true}, {"could_not_close", true}});
+          }
+        });
+  });
+}
+
+void startup_quit_body(CommandContext& ctx) {
+  exit_app(ctx.call.app);
+  answer(ctx.call.responder, Json(nullptr));
+}
+
+}  // namespace tr
