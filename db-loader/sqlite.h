@@ -83,6 +83,8 @@ using SqlParam = std::variant<std::nullptr_t, int64_t, double, std::string, Blob
 inline SqlParam opt_param(const std::optional<int64_t>& v) { return v ? SqlParam{*v} : SqlParam{nullptr}; }
 inline SqlParam opt_param(const std::optional<double>& v) { return v ? SqlParam{*v} : SqlParam{nullptr}; }
 inline SqlParam opt_param(const std::optional<std::string>& v) { return v ? SqlParam{*v} : SqlParam{nullptr}; }
+// A yes/no column's 1 or 0.
+inline SqlParam flag_param(bool b) { return int64_t{b ? 1 : 0}; }
 
 // First position of a byte sequence that is not UTF-8, with the length of the bad sequence.
 struct Utf8Fault {

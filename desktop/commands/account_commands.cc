@@ -24,11 +24,6 @@ namespace tr {
 
 namespace {
 
-// Argument positions.
-constexpr size_t kBodyOnly = 0;  // create_account
-constexpr size_t kId = 0;
-constexpr size_t kBody = 1;
-
 constexpr std::array<std::string_view, 6> kAccountTypes = {"checking",   "savings", "credit_card",
                                                            "investment", "other",   "line_of_credit"};
 constexpr std::array<std::string_view, 3> kCardPaymentTypes = {"full", "fixed", "minimum"};
@@ -134,8 +129,6 @@ WriteResult<std::string> read_account_type(const DbConnection& db, int64_t id) {
   return read_row_or_not_found(db, "SELECT type FROM accounts WHERE id = ?1", item_name::kAccount, id,
                                [](const Statement& s) { return s.get_text(0); });
 }
-
-SqlParam flag_param(bool b) { return int64_t{b ? 1 : 0}; }
 
 // Keeps the payment bill in step with a new payment account or fixed amount; a card or credit
 // line whose bill is gone gets it back when a fixed amount is given.
@@ -247,7 +240,7 @@ WriteResult<Json> references_allowing(const DbConnection& db, int64_t id, const 
 
 void create_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    AccountFields f = read_account_fields(ctx.args.json(kBodyOnly));
+    AccountFields f = read_account_fields(ctx.args.json(kBodyArg));
     if (!f.name) return std::unexpected(command_error_from_literal("name required"));
     return answered(insert_account(db, *f.name, f));
   });
@@ -255,13 +248,13 @@ void create_account_command(CommandContext& ctx) {
 
 void update_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answered(edit_account(db, ctx.args.i64(kId), read_account_fields(ctx.args.json(kBody))));
+    return answered(edit_account(db, ctx.args.i64(kIdArg), read_account_fields(ctx.args.json(kIdBodyArg))));
   });
 }
 
 void delete_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kId);
+    const int64_t id = ctx.args.i64(kIdArg);
     auto refs = references_allowing(db, id, "can_delete", "be deleted");
     if (!refs) return std::unexpected(std::move(refs.error()));
     return removed(delete_account_cascade(db, id));
@@ -270,7 +263,7 @@ void delete_account_command(CommandContext& ctx) {
 
 void update_balance_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answered(record_balance(db, ctx.args.i64(kId), new_balance(ctx.args.json(kBody))));
+    return answered(record_balance(db, ctx.args.i64(kIdArg), new_balance(ctx.args.json(kIdBodyArg))));
   });
 }
 
@@ -292,13 +285,13 @@ void list_closed_accounts_command(CommandContext& ctx) {
 
 void close_account_check_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answered(account_references(db, ctx.args.i64(kId), check_month()));
+    return answered(account_references(db, ctx.args.i64(kIdArg), check_month()));
   });
 }
 
 void close_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kId);
+    const int64_t id = ctx.args.i64(kIdArg);
     auto refs = references_allowing(db, id, "can_close", "be closed");
     if (!refs) return std::unexpected(std::move(refs.error()));
     if (auto closed = set_account_open(db, id, false); !closed) return std::unexpected(std::move(closed.error()));
@@ -308,7 +301,7 @@ void close_account_command(CommandContext& ctx) {
 
 void reopen_account_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return removed(set_account_open(db, ctx.args.i64(kId), true));
+    return removed(set_account_open(db, ctx.args.i64(kIdArg), true));
   });
 }
 

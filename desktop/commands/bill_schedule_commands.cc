@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint64_t kDefaultPreviewCount = 2;
 
-// Argument positions.
-constexpr size_t kBody = 0;     // the commands with a body only
-constexpr size_t kEntryId = 0;  // update and delete
-constexpr size_t kEntryBody = 1;
-
 // A text member copied out, or none.
 std::optional<std::string> text_copy(const Json& body, std::string_view key) {
   const std::string* text = text_member(body, key);
@@ -108,7 +103,7 @@ WriteResult<Json> edit_schedule_entry(const DbConnection& db, int64_t entry_id, 
 
 void create_bill_schedule_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto body = read_schedule_body(ctx.args.json(kBody));
+    auto body = read_schedule_body(ctx.args.json(kBodyArg));
     if (!body) return std::unexpected(std::move(body.error()));
     return answered(save_bill_schedule_entry(db, *body));
   });
@@ -116,19 +111,19 @@ void create_bill_schedule_command(CommandContext& ctx) {
 
 void update_bill_schedule_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answered(edit_schedule_entry(db, ctx.args.i64(kEntryId), ctx.args.json(kEntryBody)));
+    return answered(edit_schedule_entry(db, ctx.args.i64(kIdArg), ctx.args.json(kIdBodyArg)));
   });
 }
 
 void delete_bill_schedule_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return removed(delete_bill_schedule_entry(db, ctx.args.i64(kEntryId)));
+    return removed(delete_bill_schedule_entry(db, ctx.args.i64(kIdArg)));
   });
 }
 
 void set_month_override_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBody);
+    const Json& body = ctx.args.json(kBodyArg);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
     return answered(
@@ -138,7 +133,7 @@ void set_month_override_command(CommandContext& ctx) {
 
 void set_bill_usual_amount_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBody);
+    const Json& body = ctx.args.json(kBodyArg);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
     return answered(save_bill_usual_amount(db, req->key.bill_id, req->key.month, req->amount));
@@ -147,7 +142,7 @@ void set_bill_usual_amount_command(CommandContext& ctx) {
 
 void preview_bill_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBody);
+    const Json& body = ctx.args.json(kBodyArg);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
     // Only a whole number of 0 or more counts; anything else is the default.

@@ -18,10 +18,6 @@ namespace tr {
 
 namespace {
 
-// Argument positions.
-constexpr size_t kId = 0;
-constexpr size_t kBody = 1;
-
 // A body flag: only JSON true sets it.
 bool body_true(const Json& body, std::string_view key) {
   const Json* v = body_member(body, key);
@@ -196,37 +192,37 @@ WriteResult<Json> set_up_autopay_bill(const DbConnection& db, int64_t account_id
 
 void cc_set_mode_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBody);
+    const Json& body = ctx.args.json(kIdBodyArg);
     auto mode = body_text(body, "mode");
     if (!mode) return std::unexpected(command_error_from_literal("cc_set_mode: mode is required"));
     CardModeRequest request{std::move(*mode), body_number(body, "fixed_amount"),
                             body_true(body, "confirm_wipe_schedule")};
-    return answered(set_card_payment_mode(db, ctx.args.i64(kId), request));
+    return answered(set_card_payment_mode(db, ctx.args.i64(kIdArg), request));
   });
 }
 
 void set_statement_window_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBody);
+    const Json& body = ctx.args.json(kIdBodyArg);
     StatementRequest request{body_true(body, "paid_this_month"), body_number(body, "m1_amount"),
                              body_number(body, "m2_amount")};
-    return answered(save_statement_window(db, ctx.args.i64(kId), request));
+    return answered(save_statement_window(db, ctx.args.i64(kIdArg), request));
   });
 }
 
 void get_statement_window_command(CommandContext& ctx) {
   run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return answered(read_statement_window(db, ctx.args.i64(kId))); });
+      ctx, [&](DbConnection& db) -> BodyResult { return answered(read_statement_window(db, ctx.args.i64(kIdArg))); });
 }
 
 void toggle_bill_lock_command(CommandContext& ctx) {
   run_db_command(ctx,
-                 [&](DbConnection& db) -> BodyResult { return answered(flip_bill_lock(db, ctx.args.i64(kId))); });
+                 [&](DbConnection& db) -> BodyResult { return answered(flip_bill_lock(db, ctx.args.i64(kIdArg))); });
 }
 
 void ccpif_setup_command(CommandContext& ctx) {
   run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return answered(set_up_autopay_bill(db, ctx.args.i64(kId))); });
+      ctx, [&](DbConnection& db) -> BodyResult { return answered(set_up_autopay_bill(db, ctx.args.i64(kIdArg))); });
 }
 
 }  // namespace tr

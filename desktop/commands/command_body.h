@@ -27,6 +27,11 @@
 
 namespace tr {
 
+// Where the arguments of the common command shapes stand in `ctx.args`: (body), (id) and (id, body).
+constexpr size_t kBodyArg = 0;
+constexpr size_t kIdArg = 0;
+constexpr size_t kIdBodyArg = 1;
+
 // A failure of a body's work: a `WriteError` or `LoadError` is answered behind the command's
 // name ("{name}: " and its text); a `CommandError` is answered as it is.
 using BodyError = std::variant<CommandError, WriteError, LoadError>;

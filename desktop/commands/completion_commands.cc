@@ -17,7 +17,7 @@ namespace {
 // Argument positions shared by both commands' tables.
 constexpr size_t kEventType = 0;
 constexpr size_t kEventId = 1;
-constexpr size_t kMonth = 2;
+constexpr size_t kEventMonth = 2;
 constexpr size_t kOccurrence = 3;
 constexpr size_t kAmount = 4;  // mark_complete only
 
@@ -50,7 +50,7 @@ template <typename Work>
 CommandResult completion_result(CommandContext& ctx, Work&& work) {
   auto path = command_db_path(ctx.call.app);
   if (!path) return std::unexpected(std::move(path.error()));
-  auto month = completion_month_arg(ctx.args.opt_text(kMonth));
+  auto month = completion_month_arg(ctx.args.opt_text(kEventMonth));
   if (!month) return std::unexpected(std::move(month.error()));
   BodyResult result;
   {

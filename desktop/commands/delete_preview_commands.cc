@@ -15,7 +15,6 @@ namespace tr {
 
 namespace {
 
-constexpr size_t kBody = 0;
 
 using Kind = DeleteTarget::Kind;
 
@@ -67,7 +66,7 @@ WriteResult<DeleteTarget> read_delete_target(const Json& body) {
 
 void preview_delete_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto target = read_delete_target(ctx.args.json(kBody));
+    auto target = read_delete_target(ctx.args.json(kBodyArg));
     if (!target) return std::unexpected(std::move(target.error()));
     return answered(preview_deletion(db, *target, first_day_of_month(today_local())));
   });

@@ -25,11 +25,6 @@ namespace {
 
 constexpr uint64_t kDefaultPreviewCount = 2;
 
-// Argument positions.
-constexpr size_t kBody = 0;  // the commands with a body only
-constexpr size_t kId = 0;    // the commands of one stream or change
-constexpr size_t kIdBody = 1;
-
 // A required key, or "{key} required" as invalid input.
 template <typename T>
 WriteResult<T> required(std::optional<T> value, std::string_view key) {
@@ -140,8 +135,6 @@ struct StoredSchedule {
   std::optional<std::string> pay_anchor_date;
 };
 
-SqlParam flag_param(bool b) { return int64_t{b ? 1 : 0}; }
-
 WriteResult<Json> edit_income_stream(const DbConnection& db, int64_t stream_id, const IncomeStreamUpdate& u) {
   if (auto ok = check_raise_month(u.raise_month.value); !ok) return std::unexpected(std::move(ok.error()));
   auto start_month = parse_optional_month(u.start_month);
@@ -247,7 +240,7 @@ BodyResult answer_preview(std::expected<Json, CommandError>&& r) {
 
 void create_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto body = read_stream_body(ctx.args.json(kBody));
+    auto body = read_stream_body(ctx.args.json(kBodyArg));
     if (!body) return std::unexpected(std::move(body.error()));
     return insert_income_stream(db, *body);
   });
@@ -255,18 +248,18 @@ void create_income_stream_command(CommandContext& ctx) {
 
 void update_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answered(edit_income_stream(db, ctx.args.i64(kId), read_stream_update(ctx.args.json(kIdBody))));
+    return answered(edit_income_stream(db, ctx.args.i64(kIdArg), read_stream_update(ctx.args.json(kIdBodyArg))));
   });
 }
 
 void delete_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx,
-                 [&](DbConnection& db) -> BodyResult { return removed(remove_income_stream(db, ctx.args.i64(kId))); });
+                 [&](DbConnection& db) -> BodyResult { return removed(remove_income_stream(db, ctx.args.i64(kIdArg))); });
 }
 
 void create_income_adjustment_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto adj = read_adjustment_body(ctx.args.json(kBody));
+    auto adj = read_adjustment_body(ctx.args.json(kBodyArg));
     if (!adj) return std::unexpected(std::move(adj.error()));
     return save_income_adjustment(db, *adj);
   });
@@ -274,25 +267,25 @@ void create_income_adjustment_command(CommandContext& ctx) {
 
 void update_income_adjustment_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kIdBody);
+    const Json& body = ctx.args.json(kIdBodyArg);
     IncomeAdjustmentUpdate update;
     update.effective_month = body_text(body, "effective_month");
     auto amount = validate_income_change(body);
     if (!amount) return std::unexpected(std::move(amount.error()));
     update.amount = *amount;
     update.label = body_text(body, "label");
-    return answered(edit_income_adjustment(db, ctx.args.i64(kId), update));
+    return answered(edit_income_adjustment(db, ctx.args.i64(kIdArg), update));
   });
 }
 
 void delete_income_adjustment_command(CommandContext& ctx) {
   run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return removed(remove_income_adjustment(db, ctx.args.i64(kId))); });
+      ctx, [&](DbConnection& db) -> BodyResult { return removed(remove_income_adjustment(db, ctx.args.i64(kIdArg))); });
 }
 
 void preview_income_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBody);
+    const Json& body = ctx.args.json(kBodyArg);
     auto amount = validate_income_change(body);
     if (!amount) return std::unexpected(std::move(amount.error()));
     if (std::holds_alternative<Neither>(*amount)) {

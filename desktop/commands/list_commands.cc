@@ -19,7 +19,7 @@ namespace {
 
 // Argument positions.
 constexpr size_t kFirst = 0;
-constexpr size_t kMonth = 1;  // list_spending
+constexpr size_t kSpendingMonth = 1;  // list_spending
 
 // Every row of one statement; a failure is the loader's database error.
 BodyResult rows(const DbConnection& db, std::string_view sql, const std::vector<SqlParam>& params = {}) {
@@ -153,7 +153,7 @@ void list_bills_command(CommandContext& ctx) {
 void list_spending_command(CommandContext& ctx) {
   // Entries are stored under the normalised month ("2025-03" as "2025-03-01"), so the month is
   // looked up the same way; a text that is no month is looked up as it stands.
-  const std::string& text = ctx.args.text(kMonth);
+  const std::string& text = ctx.args.text(kSpendingMonth);
   auto month = parse_calendar_month(text);
   answer_rows(ctx, "SELECT * FROM spending_entries WHERE bill_id = ?1 AND month = ?2 ORDER BY recorded_at",
               {ctx.args.i64(kFirst), month ? *month : text});

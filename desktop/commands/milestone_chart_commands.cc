@@ -18,9 +18,6 @@ namespace tr {
 namespace {
 
 // Argument positions.
-constexpr size_t kCreateBody = 0;
-constexpr size_t kItemId = 0;  // the chart or milestone of the other commands
-constexpr size_t kItemBody = 1;
 constexpr size_t kSeriesId = 1;
 
 std::unexpected<CommandError> refused(std::string_view sentence) {
@@ -61,7 +58,7 @@ BodyResult delete_checked(const DbConnection& db, WriteResult<void> (*require)(c
 
 void create_milestone_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kCreateBody);
+    const Json& body = ctx.args.json(kBodyArg);
     const std::string* label = text_member(body, "label");
     if (label == nullptr) return refused("label required");
     const std::string* month_text = text_member(body, "planned_month");
@@ -85,8 +82,8 @@ void create_milestone_command(CommandContext& ctx) {
 
 void update_milestone_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kItemId);
-    const Json& body = ctx.args.json(kItemBody);
+    const int64_t id = ctx.args.i64(kIdArg);
+    const Json& body = ctx.args.json(kIdBodyArg);
     const std::optional<std::string> label = optional_text(text_member(body, "label"));
     auto month = parse_optional_month(optional_text(text_member(body, "planned_month")));
     const MilestoneFields fields = read_milestone_fields(body);
@@ -109,13 +106,13 @@ void update_milestone_command(CommandContext& ctx) {
 
 void delete_milestone_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) {
-    return delete_checked(db, require_milestone, ctx.args.i64(kItemId), "DELETE FROM milestones WHERE id = ?1");
+    return delete_checked(db, require_milestone, ctx.args.i64(kIdArg), "DELETE FROM milestones WHERE id = ?1");
   });
 }
 
 void create_chart_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kCreateBody);
+    const Json& body = ctx.args.json(kBodyArg);
     // `series` that is not an array gives a chart without series.
     static const Json kNoSeries = Json::array();
     const auto member = body.find("series");  // none in a body that is not an object
@@ -156,8 +153,8 @@ void create_chart_command(CommandContext& ctx) {
 
 void update_chart_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kItemId);
-    const Json& body = ctx.args.json(kItemBody);
+    const int64_t id = ctx.args.i64(kIdArg);
+    const Json& body = ctx.args.json(kIdBodyArg);
     const std::optional<std::string> label = optional_text(text_member(body, "label"));
     const std::optional<std::string> chart_type = optional_text(text_member(body, "chart_type"));
     const std::optional<int64_t> date_range_months = i64_member(body, "date_range_months");
@@ -189,21 +186,21 @@ void update_chart_command(CommandContext& ctx) {
 
 void delete_chart_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) {
-    return delete_checked(db, require_chart, ctx.args.i64(kItemId), "DELETE FROM chart_configurations WHERE id = ?1");
+    return delete_checked(db, require_chart, ctx.args.i64(kIdArg), "DELETE FROM chart_configurations WHERE id = ?1");
   });
 }
 
 void add_chart_series_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto series = read_chart_series(ctx.args.json(kItemBody));
+    auto series = read_chart_series(ctx.args.json(kIdBodyArg));
     if (!series) return refused(series.error());
-    return answered(insert_chart_series(db, ctx.args.i64(kItemId), *series));
+    return answered(insert_chart_series(db, ctx.args.i64(kIdArg), *series));
   });
 }
 
 void delete_chart_series_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t chart_id = ctx.args.i64(kItemId);
+    const int64_t chart_id = ctx.args.i64(kIdArg);
     const int64_t series_id = ctx.args.i64(kSeriesId);
     return in_transaction(
         db,

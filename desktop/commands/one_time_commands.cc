@@ -18,11 +18,6 @@ namespace tr {
 
 namespace {
 
-// Argument positions.
-constexpr size_t kCreateBody = 0;
-constexpr size_t kItemId = 0;  // update and delete
-constexpr size_t kUpdateBody = 1;
-
 // What tells the income commands from the expense commands.
 struct OneTimeTwin {
   std::string_view account_key;
@@ -79,7 +74,7 @@ std::expected<OneTimeItemBody, CommandError> read_new_item(const Json& body, con
 
 void create_item(CommandContext& ctx, const OneTimeTwin& twin) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto item = read_new_item(ctx.args.json(kCreateBody), twin);
+    auto item = read_new_item(ctx.args.json(kBodyArg), twin);
     if (!item) return std::unexpected(std::move(item.error()));
     return answered(twin.insert(db, *item));
   });
@@ -87,8 +82,8 @@ void create_item(CommandContext& ctx, const OneTimeTwin& twin) {
 
 void update_item(CommandContext& ctx, const OneTimeTwin& twin) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kItemId);
-    const Json& body = ctx.args.json(kUpdateBody);
+    const int64_t id = ctx.args.i64(kIdArg);
+    const Json& body = ctx.args.json(kIdBodyArg);
     const std::optional<std::string> label = optional_text(text_member(body, "label"));
     const std::optional<double> amount = number_member(body, "amount");
     auto month = parse_optional_month(optional_text(text_member(body, "planned_month")));
@@ -110,7 +105,7 @@ void update_item(CommandContext& ctx, const OneTimeTwin& twin) {
 }
 
 void delete_item(CommandContext& ctx, const OneTimeTwin& twin) {
-  run_db_command(ctx, [&](DbConnection& db) { return removed(twin.remove(db, ctx.args.i64(kItemId))); });
+  run_db_command(ctx, [&](DbConnection& db) { return removed(twin.remove(db, ctx.args.i64(kIdArg))); });
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ namespace tr {
 namespace {
 
 // Argument positions.
-constexpr size_t kBodyOnly = 0;  // create_sandbox
 constexpr size_t kSandbox = 0;   // every other command
 constexpr size_t kSandboxBody = 1;
 constexpr size_t kItem = 1;  // streamId or billId
@@ -232,7 +231,7 @@ WriteResult<void> copy_sandbox(const DbConnection& db, int64_t source_id, int64_
 
 void create_sandbox_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const SandboxFields f = read_sandbox_fields(ctx.args.json(kBodyOnly));
+    const SandboxFields f = read_sandbox_fields(ctx.args.json(kBodyArg));
     auto label = required_label(f);
     if (!label) return std::unexpected(std::move(label.error()));
     int64_t id = 0;

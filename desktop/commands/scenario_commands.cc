@@ -17,11 +17,6 @@ namespace tr {
 
 namespace {
 
-// Argument positions.
-constexpr size_t kBodyOnly = 0;  // the create commands
-constexpr size_t kId = 0;        // the update and delete commands
-constexpr size_t kBody = 1;
-
 // A switch month from a request as "YYYY-MM-01"; the loader parses it, so it must be a real date.
 WriteResult<std::optional<std::string>> opt_switch_month(const std::string* text) {
   if (text == nullptr) return std::nullopt;
@@ -34,7 +29,7 @@ WriteResult<std::optional<std::string>> opt_switch_month(const std::string* text
 
 void create_scenario_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBodyOnly);
+    const Json& body = ctx.args.json(kBodyArg);
     const std::string* name = text_member(body, "name");
     if (name == nullptr) return std::unexpected(command_error_from_literal("name required"));
     const std::optional<std::string> description = optional_text(text_member(body, "description"));
@@ -57,8 +52,8 @@ void create_scenario_command(CommandContext& ctx) {
 
 void update_scenario_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kId);
-    const Json& body = ctx.args.json(kBody);
+    const int64_t id = ctx.args.i64(kIdArg);
+    const Json& body = ctx.args.json(kIdBodyArg);
     const std::optional<std::string> name = optional_text(text_member(body, "name"));
     const std::optional<std::string> description = optional_text(text_member(body, "description"));
     const std::optional<int64_t> is_baseline = i64_member(body, "is_baseline");
@@ -83,12 +78,12 @@ void update_scenario_command(CommandContext& ctx) {
 }
 
 void delete_scenario_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario(db, ctx.args.i64(kId))); });
+  run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario(db, ctx.args.i64(kIdArg))); });
 }
 
 void create_scenario_switch_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& body = ctx.args.json(kBodyOnly);
+    const Json& body = ctx.args.json(kBodyArg);
     const std::optional<int64_t> from = i64_member(body, "from_scenario_id");
     const std::optional<int64_t> to = i64_member(body, "to_scenario_id");
     if (!to) return std::unexpected(command_error_from_literal("to_scenario_id required"));
@@ -112,8 +107,8 @@ void create_scenario_switch_command(CommandContext& ctx) {
 
 void update_scenario_switch_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kId);
-    const Json& body = ctx.args.json(kBody);
+    const int64_t id = ctx.args.i64(kIdArg);
+    const Json& body = ctx.args.json(kIdBodyArg);
     const std::optional<int64_t> from = i64_member(body, "from_scenario_id");
     const std::optional<int64_t> to = i64_member(body, "to_scenario_id");
     const std::string* month_text = text_member(body, "switch_month");
@@ -138,7 +133,7 @@ void update_scenario_switch_command(CommandContext& ctx) {
 }
 
 void delete_scenario_switch_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario_switch(db, ctx.args.i64(kId))); });
+  run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario_switch(db, ctx.args.i64(kIdArg))); });
 }
 
 }  // namespace tr

@@ -20,7 +20,6 @@ namespace tr {
 namespace {
 
 // Argument position.
-constexpr size_t kBody = 0;
 
 // What a preview and an apply run with.
 struct StrategyRequest {
@@ -126,11 +125,11 @@ std::expected<std::vector<int64_t>, CommandError> parse_attack_order_arg(const J
 }
 
 void strategy_preview_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return strategy_body(db, ctx.args.json(kBody), false); });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return strategy_body(db, ctx.args.json(kBodyArg), false); });
 }
 
 void strategy_apply_command(CommandContext& ctx) {
-  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return strategy_body(db, ctx.args.json(kBody), true); });
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult { return strategy_body(db, ctx.args.json(kBodyArg), true); });
 }
 
 void strategy_clear_command(CommandContext& ctx) {

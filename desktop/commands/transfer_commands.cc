@@ -18,11 +18,8 @@ namespace tr {
 namespace {
 
 // Argument positions.
-constexpr size_t kBody = 0;    // the commands with a body only
-constexpr size_t kItemId = 0;  // update and the deletes
-constexpr size_t kItemBody = 1;
 constexpr size_t kTransferId = 0;
-constexpr size_t kMonth = 1;
+constexpr size_t kClearMonth = 1;
 
 // The work's error as its own text, without the command's name.
 std::unexpected<CommandError> unprefixed(const WriteError& e) {
@@ -80,7 +77,7 @@ std::expected<TransferPreviewRequest, CommandError> read_preview_request(const J
 
 void create_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto body = read_transfer_body(ctx.args.json(kBody));
+    auto body = read_transfer_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
     return answer(in_transaction(db, [&]() -> WriteResult<Json> {
       auto id = insert_transfer(db, *body);
@@ -92,21 +89,21 @@ void create_transfer_command(CommandContext& ctx) {
 
 void update_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const Json& json = ctx.args.json(kItemBody);
+    const Json& json = ctx.args.json(kIdBodyArg);
     auto body = read_transfer_body(json);
     if (!body) return unprefixed(body.error());
-    return answer(edit_transfer(db, ctx.args.i64(kItemId), *body, number_member(json, "moved_so_far")));
+    return answer(edit_transfer(db, ctx.args.i64(kIdArg), *body, number_member(json, "moved_so_far")));
   });
 }
 
 void delete_transfer_command(CommandContext& ctx) {
   run_db_command(
-      ctx, [&](DbConnection& db) -> BodyResult { return answer_null(remove_transfer(db, ctx.args.i64(kItemId))); });
+      ctx, [&](DbConnection& db) -> BodyResult { return answer_null(remove_transfer(db, ctx.args.i64(kIdArg))); });
 }
 
 void set_transfer_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto body = read_transfer_change_body(ctx.args.json(kBody));
+    auto body = read_transfer_change_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
     const std::string current = current_month_text();
     return answer(in_transaction(db, [&] { return save_transfer_change(db, *body, current); }));
@@ -117,13 +114,13 @@ void set_transfer_change_command(CommandContext& ctx) {
 // do not ask whether anything matched.
 void delete_transfer_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer_null(lift(db.execute("DELETE FROM transfer_changes WHERE id = ?1", {ctx.args.i64(kItemId)})));
+    return answer_null(lift(db.execute("DELETE FROM transfer_changes WHERE id = ?1", {ctx.args.i64(kIdArg)})));
   });
 }
 
 void clear_transfer_month_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto month = parse_month(ctx.args.text(kMonth));
+    auto month = parse_month(ctx.args.text(kClearMonth));
     if (!month) return unprefixed(month.error());
     return answer_null(lift(
         db.execute("DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
@@ -134,7 +131,7 @@ void clear_transfer_month_command(CommandContext& ctx) {
 
 void preview_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    auto request = read_preview_request(ctx.args.json(kBody));
+    auto request = read_preview_request(ctx.args.json(kBodyArg));
     if (!request) return std::unexpected(std::move(request.error()));
     return answer(preview_transfer_change(db, *request, app_current_month()));
   });

@@ -7,12 +7,13 @@
 #include "db-writer/store_helpers.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const std::string kThisMonth = current_month_text();
-const std::string kToday = date_text(today_local());
+using test::kThisMonth;
+using test::kToday;
 const std::string kCredit = "Tallyroost can't show a credit on a card yet. Please enter 0.";
 
 class AccountCommandsTest : public test::CommandTest {

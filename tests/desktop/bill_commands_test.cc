@@ -6,15 +6,16 @@
 #include "db-writer/open_rw.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
-const std::string kThisMonth = month_key_text(kNow);
+using test::kNow;
+using test::kThisMonth;
 const std::string kLastMonth = month_key_text(add_months(kNow, -1));
 const std::string kNextMonth = month_key_text(add_months(kNow, 1));
-const std::string kToday = date_text(today_local());
+using test::kToday;
 
 const std::string kTransfersPage = "To move money between your own accounts, use the Transfers page.";
 const std::string kPaymentDate = "Pick the next payment date: Tallyroost uses it to find all the other payment dates.";

@@ -27,7 +27,7 @@ using test::DoorAnswer;
 using test::Program;
 using test::RawConnection;
 
-constexpr const char* kUnblocked = R"({"blocked":false})";
+using test::kUnblocked;
 
 // A request header sent one byte at a time, a byte each `pause`, until told to stop or cut off.
 class SlowSender {

@@ -10,7 +10,7 @@
 namespace tr {
 namespace {
 
-const std::string kThisMonth = test::month_from_now(0);
+using test::kThisMonth;
 const std::string kLastMonth = test::month_from_now(-1);
 const std::string kNextMonth = test::month_from_now(1);
 
@@ -29,7 +29,7 @@ Json adjustment_body(Json extra = Json::object()) {
   return b;
 }
 
-struct Case {
+struct StreamCase {
   Json body;
   std::string answer;
 };
@@ -68,7 +68,7 @@ class IncomeCommandsTest : public test::CommandTest {
 
 TEST_F(IncomeCommandsTest, CreateStreamRefusalsComeInOrder) {
   const std::string p = "create_income_stream: invalid: ";
-  const std::vector<Case> cases = {
+  const std::vector<StreamCase> cases = {
       {Json::array({stream_body()}), p + "scenario_id required"},
       {Json::object(), p + "scenario_id required"},
       {stream_body({{"scenario_id", 1.0}}), p + "scenario_id required"},
@@ -88,7 +88,7 @@ TEST_F(IncomeCommandsTest, CreateStreamRefusalsComeInOrder) {
       {stream_body({{"end_month", "2026-00-01"}}), p + "bad month: 2026-00-01"},
       {stream_body({{"scenario_id", 999}}), p + "scenario 999 not found"},
   };
-  for (const Case& c : cases) {
+  for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.body.dump());
     EXPECT_EQ(error_detail("create_income_stream", {{"body", c.body}}), c.answer);
   }
@@ -169,7 +169,7 @@ TEST_F(IncomeCommandsTest, SendingTheScheduleConfirmsIt) {
 TEST_F(IncomeCommandsTest, UpdateStreamRefusalsChangeNothing) {
   const std::string p = "update_income_stream: invalid: ";
   const std::string before = stream_row();
-  const std::vector<Case> cases = {
+  const std::vector<StreamCase> cases = {
       {{{"frequency", "weekly"}}, p + kPayday},
       {{{"frequency", "weekly"}, {"pay_anchor_date", nullptr}}, p + kPayday},
       {{{"frequency", "fortnightly"}},
@@ -181,7 +181,7 @@ TEST_F(IncomeCommandsTest, UpdateStreamRefusalsChangeNothing) {
       {{{"start_month", "2026-13"}}, p + "bad month: 2026-13"},
       {{{"end_month", "soon"}}, p + "bad month: soon"},
   };
-  for (const Case& c : cases) {
+  for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.body.dump());
     EXPECT_EQ(update_stream_error(c.body), c.answer);
   }
@@ -217,7 +217,7 @@ TEST_F(IncomeCommandsTest, CreateAdjustmentRefusalsComeInOrder) {
   ok("create_income_adjustment",
      {{"body", adjustment_body({{"one_month", true}, {"new_amount", nullptr}, {"percent", 5}})}});
   const std::string p = "create_income_adjustment: invalid: ";
-  const std::vector<Case> cases = {
+  const std::vector<StreamCase> cases = {
       {Json::object(), p + "income_stream_id required"},
       {adjustment_body({{"income_stream_id", "1"}}), p + "income_stream_id required"},
       {adjustment_body({{"effective_month", 202603}}), p + "effective_month required"},
@@ -231,7 +231,7 @@ TEST_F(IncomeCommandsTest, CreateAdjustmentRefusalsComeInOrder) {
       {adjustment_body({{"one_month", true}, {"effective_month", "2026-03-01"}}),
        p + "March 2026 already has a change (this month only: +5%). Edit that one instead."},
   };
-  for (const Case& c : cases) {
+  for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.body.dump());
     EXPECT_EQ(error_detail("create_income_adjustment", {{"body", c.body}}), c.answer);
   }
@@ -292,7 +292,7 @@ TEST_F(IncomeCommandsTest, AdjustmentsAreAddedEditedAndDeleted) {
 TEST_F(IncomeCommandsTest, PreviewRefusalsAreBareOrPrefixed) {
   const std::string p = "preview_income_change: invalid: ";
   const std::string future = test::month_from_now(2);
-  const std::vector<Case> cases = {
+  const std::vector<StreamCase> cases = {
       {Json::object(), "new_amount or percent required"},
       {{{"income_stream_id", 1}, {"effective_month", future}}, "new_amount or percent required"},
       {{{"new_amount", 1}, {"percent", 1}}, p + "give new_amount or percent, not both"},
@@ -304,7 +304,7 @@ TEST_F(IncomeCommandsTest, PreviewRefusalsAreBareOrPrefixed) {
       {{{"percent", 1}, {"income_stream_id", 9}, {"effective_month", future}}, p + "income_stream 9 not found"},
   };
   const std::string before = text_of("SELECT group_concat(id) FROM amount_changes");
-  for (const Case& c : cases) {
+  for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.body.dump());
     EXPECT_EQ(error_detail("preview_income_change", {{"body", c.body}}), c.answer);
   }

@@ -14,7 +14,7 @@ const std::string kChartTypes = R"(["line", "bar", "stacked_area"])";
 const std::string kSeriesTypes =
     R"(["account", "income_stream", "bill", "net_worth", "total_income", "total_expenses"])";
 
-struct Case {
+struct MilestoneCase {
   std::string name;
   Json args;
   std::string detail;
@@ -44,9 +44,9 @@ class MilestoneChartCommandsTest : public test::CommandTest {
     return text_of("SELECT group_concat(r, ' ') FROM (SELECT id || ':' || chart_id || ':' || series_type || ':' || "
                    "sort_order AS r FROM chart_series ORDER BY id)");
   }
-  void expect_failures(const std::vector<Case>& cases) {
+  void expect_failures(const std::vector<MilestoneCase>& cases) {
     const std::string before = milestones() + charts() + series();
-    for (const Case& c : cases) {
+    for (const MilestoneCase& c : cases) {
       SCOPED_TRACE(c.name + " " + c.args.dump());
       EXPECT_EQ(error_detail(c.name, c.args), c.detail);
       EXPECT_EQ(milestones() + charts() + series(), before);

@@ -14,6 +14,7 @@
 #include "tests/support/call_recorder.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/command_harness.h"
 
 namespace tr {
 namespace {
@@ -101,13 +102,6 @@ bool reaped(pid_t pid) {
   return false;
 }
 
-Answer call(App& app, std::string name, Json args) {
-  CallRecorder rec;
-  EXPECT_TRUE(invoke_handler(Call{std::move(name), Payload(std::move(args)), rec.responder(), app}));
-  EXPECT_EQ(rec.answers().size(), 1u);
-  return rec.answers().empty() ? Answer{Answer::Kind::Unanswered, ""} : rec.answers().front();
-}
-
 class OpenPagesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(::pipe(ours_), 0); }  // descriptors without close-on-exec
@@ -137,7 +131,7 @@ TEST_F(OpenPagesTest, OpensTheAddressInTheBrowser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     FakeOpener opener(ours_[1]);
-    Answer a = call(app_, c.command, c.args);
+    Answer a = test::invoke_once(app_, c.command, c.args);
     EXPECT_EQ(a.kind, Answer::Kind::Resolved);
     EXPECT_EQ(a.body, "null");
     std::vector<std::string> record = opener.wait_for_record();
@@ -167,7 +161,7 @@ TEST_F(OpenPagesTest, RefusedVersionsStartNothing) {
   FakeOpener opener(ours_[1]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    Answer a = call(app_, "open_download", Json{{"version", c.version}});
+    Answer a = test::invoke_once(app_, "open_download", Json{{"version", c.version}});
     EXPECT_EQ(a.kind, Answer::Kind::Rejected);
     EXPECT_EQ(a.body, Json(c.answer).dump());
   }
@@ -178,10 +172,10 @@ TEST_F(OpenPagesTest, RefusedVersionsStartNothing) {
 TEST_F(OpenPagesTest, NoOpenerToBeFound) {
   TempDir empty;
   EnvVar path("PATH", empty.path().string());
-  Answer site = call(app_, "open_website", Json::object());
+  Answer site = test::invoke_once(app_, "open_website", Json::object());
   EXPECT_EQ(site.kind, Answer::Kind::Rejected);
   EXPECT_EQ(site.body, R"("open website: xdg-open: No such file or directory")");
-  Answer download = call(app_, "open_download", Json{{"version", "1.4.0"}});
+  Answer download = test::invoke_once(app_, "open_download", Json{{"version", "1.4.0"}});
   EXPECT_EQ(download.body, R"("open download: xdg-open: No such file or directory")");
 }
 

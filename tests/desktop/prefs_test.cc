@@ -17,6 +17,7 @@
 #include "tests/support/call_recorder.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/command_harness.h"
 
 namespace tr {
 namespace {
@@ -40,13 +41,6 @@ void write_file(const fs::path& p, std::string_view text) {
 }
 
 // Runs one command through the dispatcher and gives its single answer.
-Answer call(App& app, std::string name, Json args) {
-  CallRecorder rec;
-  EXPECT_TRUE(invoke_handler(Call{std::move(name), Payload(std::move(args)), rec.responder(), app}));
-  EXPECT_EQ(rec.answers().size(), 1u);
-  return rec.answers().empty() ? Answer{Answer::Kind::Unanswered, ""} : rec.answers().front();
-}
-
 const LastCheck kNewest{"2026-03-01", "newest", "1.3.8"};
 
 TEST(ParsePrefsText, ReadsTheRecordOrCountsTheFileAbsent) {
@@ -140,7 +134,7 @@ TEST(PrefsFile, NoFileReadsAsUndecided) {
   TempDir dir;
   DataDirApp app(dir.path() / "com.tallyroost");
   EXPECT_EQ(load_prefs(app), Prefs{});
-  Answer a = call(app, "get_app_prefs", Json::object());
+  Answer a = test::invoke_once(app, "get_app_prefs", Json::object());
   EXPECT_EQ(a.kind, Answer::Kind::Resolved);
   EXPECT_EQ(a.body, R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":null})");
   EXPECT_FALSE(fs::exists(dir.path() / "com.tallyroost"));
@@ -150,7 +144,7 @@ TEST(PrefsFile, FirstChoiceCreatesTheFolderAndFile) {
   TempDir dir;
   fs::path data = dir.path() / "share" / "com.tallyroost";
   DataDirApp app(data);
-  Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+  Answer a = test::invoke_once(app, "set_update_check", Json{{"enabled", true}});
   EXPECT_EQ(a.kind, Answer::Kind::Resolved);
   EXPECT_EQ(a.body, R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":true})");
   EXPECT_EQ(read_file(data / "app-prefs.json"),
@@ -165,12 +159,12 @@ TEST(PrefsFile, CommandsChangeOnlyTheirOwnField) {
   write_file(dir.path() / "app-prefs.json",
              R"({"update_check": true, "last_check": {"date": "2026-03-01", "result": "newest", "version": "1.3.8"}, "old": 1})");
 
-  Answer skip = call(app, "skip_update_version", Json{{"version", " 1.4.0"}});
+  Answer skip = test::invoke_once(app, "skip_update_version", Json{{"version", " 1.4.0"}});
   EXPECT_EQ(skip.kind, Answer::Kind::Resolved);
   EXPECT_EQ(skip.body, "null");
   EXPECT_EQ(load_prefs(app), (Prefs{true, " 1.4.0", kNewest}));
 
-  Answer off = call(app, "set_update_check", Json{{"enabled", false}});
+  Answer off = test::invoke_once(app, "set_update_check", Json{{"enabled", false}});
   EXPECT_EQ(answer_json(off), (Json{{"current_version", "1.3.8"},
                                     {"last_check", {{"date", "2026-03-01"}, {"result", "newest"}, {"version", "1.3.8"}}},
                                     {"skipped_version", " 1.4.0"},
@@ -182,7 +176,7 @@ TEST(PrefsFile, AFileThatCountsAbsentIsReplacedByTheNextSave) {
   TempDir dir;
   DataDirApp app(dir.path());
   write_file(dir.path() / "app-prefs.json", R"({"update_check": "yes", "skipped_version": "1.4.0"})");
-  EXPECT_EQ(call(app, "get_app_prefs", Json::object()).body,
+  EXPECT_EQ(test::invoke_once(app, "get_app_prefs", Json::object()).body,
             R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":null})");
   ASSERT_TRUE(save_prefs(app, Prefs{{}, "2.0.0", {}}).has_value());
   EXPECT_EQ(load_prefs(app), (Prefs{{}, "2.0.0", {}}));
@@ -219,14 +213,14 @@ TEST(PrefsFile, FailedSavesAnswerTheirTextAndKeepTheOldFile) {
     ASSERT_TRUE(save_prefs(app, Prefs{false, "1.4.0", {}}).has_value());
     c.arrange(data);
 
-    Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+    Answer a = test::invoke_once(app, "set_update_check", Json{{"enabled", true}});
     EXPECT_EQ(a.kind, Answer::Kind::Rejected);
     std::string text = answer_json(a).get<std::string>();
     EXPECT_TRUE(text.starts_with(c.prefix)) << text;
     EXPECT_GT(text.size(), c.prefix.size()) << text;
     if (c.old_file_kept) {
       EXPECT_EQ(load_prefs(app), (Prefs{false, "1.4.0", {}}));
-      EXPECT_EQ(call(app, "get_app_prefs", Json::object()).body,
+      EXPECT_EQ(test::invoke_once(app, "get_app_prefs", Json::object()).body,
                 R"({"current_version":"1.3.8","last_check":null,"skipped_version":"1.4.0","update_check":false})");
     }
   }
@@ -238,7 +232,7 @@ TEST(PrefsFile, ReadOnlyFolderRefusesTheSave) {
   DataDirApp app(dir.path());
   ASSERT_TRUE(save_prefs(app, Prefs{false, {}, {}}).has_value());
   ::chmod(dir.path().c_str(), 0555);
-  Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+  Answer a = test::invoke_once(app, "set_update_check", Json{{"enabled", true}});
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_TRUE(answer_json(a).get<std::string>().starts_with("prefs write: "));
   EXPECT_EQ(load_prefs(app), (Prefs{false, {}, {}}));
@@ -248,7 +242,7 @@ TEST(PrefsFile, NoDataFolder) {
   DataDirApp app(std::unexpected(std::string("could not find the home folder")));
   EXPECT_EQ(prefs_path(app).error(), "app_data_dir: could not find the home folder");
   EXPECT_EQ(load_prefs(app), Prefs{});
-  Answer a = call(app, "skip_update_version", Json{{"version", "1.4.0"}});
+  Answer a = test::invoke_once(app, "skip_update_version", Json{{"version", "1.4.0"}});
   EXPECT_EQ(a.kind, Answer::Kind::Rejected);
   EXPECT_EQ(a.body, R"("app_data_dir: could not find the home folder")");
 }
@@ -301,7 +295,7 @@ TEST(SkipUpdateVersion, StoresOnlyAPlausibleVersionText) {
     DataDirApp app(dir.path());
     ASSERT_TRUE(save_prefs(app, Prefs{true, "1.0.0", {}}).has_value());
     const std::string before = read_file(dir.path() / "app-prefs.json");
-    Answer a = call(app, "skip_update_version", Json{{"version", c.version}});
+    Answer a = test::invoke_once(app, "skip_update_version", Json{{"version", c.version}});
     if (c.stored) {
       EXPECT_EQ(a.kind, Answer::Kind::Resolved);
       EXPECT_EQ(load_prefs(app), (Prefs{true, c.version, {}}));
@@ -334,7 +328,7 @@ TEST(PrefsFile, AnOversizedFileIsKeptAsideAndReadsAsDefaults) {
   EXPECT_EQ(read_file(aside[0]), big);
   EXPECT_NE(err.find(aside[0].string()), std::string::npos) << err;
 
-  ASSERT_EQ(call(app, "set_update_check", Json{{"enabled", false}}).kind, Answer::Kind::Resolved);
+  ASSERT_EQ(test::invoke_once(app, "set_update_check", Json{{"enabled", false}}).kind, Answer::Kind::Resolved);
   EXPECT_EQ(load_prefs(app), (Prefs{false, {}, {}}));
   EXPECT_EQ(read_file(aside[0]), big);
 }
@@ -347,7 +341,7 @@ TEST(PrefsFile, ASaveNeverWritesThroughALinkAtTheWorkFile) {
   write_file(target, "not yours");
   fs::create_symlink(target, dir.path() / "com.tallyroost" / "app-prefs.json.tmp");
 
-  ASSERT_EQ(call(app, "set_update_check", Json{{"enabled", true}}).kind, Answer::Kind::Resolved);
+  ASSERT_EQ(test::invoke_once(app, "set_update_check", Json{{"enabled", true}}).kind, Answer::Kind::Resolved);
   EXPECT_EQ(read_file(target), "not yours");
   EXPECT_EQ(load_prefs(app), (Prefs{true, {}, {}}));
   EXPECT_FALSE(fs::is_symlink(dir.path() / "com.tallyroost" / "app-prefs.json"));
@@ -387,7 +381,7 @@ TEST(PrefsFile, AFifoAtThePathNeitherHangsNorIsReplaced) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
 
   testing::internal::CaptureStderr();
-  auto answer = std::async(std::launch::async, [&] { return call(app, "get_app_prefs", Json::object()); });
+  auto answer = std::async(std::launch::async, [&] { return test::invoke_once(app, "get_app_prefs", Json::object()); });
   if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     // Lets a reader stuck in open() go on, so the test fails instead of hanging.
     int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
@@ -401,7 +395,7 @@ TEST(PrefsFile, AFifoAtThePathNeitherHangsNorIsReplaced) {
             R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":null})");
   EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
 
-  Answer a = call(app, "set_update_check", Json{{"enabled", true}});
+  Answer a = test::invoke_once(app, "set_update_check", Json{{"enabled", true}});
   EXPECT_EQ(a.kind, Answer::Kind::Rejected);
   EXPECT_EQ(answer_json(a), Json("prefs save: " + path.string() + " is not a regular file"));
   EXPECT_TRUE(fs::is_fifo(path));

@@ -36,7 +36,7 @@ using test::DoorAnswer;
 using test::Program;
 
 constexpr unsigned kSeed = 20240517;
-const std::string kUnblocked = R"({"blocked":false})";
+using test::kUnblocked;
 
 std::string text_of(const fs::path& db, const std::string& sql) {
   auto conn = DbConnection::open(db.string(), DbConnection::kReadOnlyUri);

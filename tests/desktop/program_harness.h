@@ -284,6 +284,8 @@ inline std::string command_error(const std::string& detail) {
   return R"({"code":"error","detail":")" + detail + R"("})";
 }
 
+// What startup_state answers once start-up is clear.
+inline const std::string kUnblocked = R"({"blocked":false})";
 inline const std::string kBlockedText = "Tallyroost is already open in another window. Close it first.";
 
 }  // namespace tr::test

@@ -23,7 +23,7 @@ using test::Program;
 
 constexpr std::string_view kZ85 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
 const std::string kBlocked = R"({"blocked":true})";
-const std::string kUnblocked = R"({"blocked":false})";
+using test::kUnblocked;
 
 // The schema version of a database file.
 int64_t user_version(const std::filesystem::path& path) { return test::query_int(path.string(), "PRAGMA user_version"); }

@@ -10,15 +10,16 @@
 #include "desktop/store/db_location.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
 namespace fs = std::filesystem;
 
-const Date kNow = current_month_local();
+using test::kNow;
 const int kYear = static_cast<int>(kNow.year());
-const std::string kThisMonth = month_key_text(kNow);
+using test::kThisMonth;
 const std::string kNextMonth = month_key_text(add_months(kNow, 1));
 
 std::vector<std::string> month_keys(const Json& projection) {

@@ -5,11 +5,12 @@
 #include "desktop/commands/sandbox_commands.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const std::string kThisMonth = month_key_text(current_month_local());
+using test::kThisMonth;
 const std::string kLastMonth = month_key_text(add_months(current_month_local(), -1));
 
 const std::string kBillList =

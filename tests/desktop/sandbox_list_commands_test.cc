@@ -6,11 +6,12 @@
 
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
+using test::kNow;
 const std::string kMonth0 = month_key_text(kNow);
 const std::string kMonth1 = month_key_text(add_months(kNow, 1));
 const std::string kMonth2 = month_key_text(add_months(kNow, 2));

@@ -5,11 +5,12 @@
 #include "db-writer/open_rw.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
+using test::kNow;
 std::string month_of(int months_from_now) { return month_key_text(add_months(kNow, months_from_now)); }
 
 class TransferCommandsTest : public test::CommandTest {

@@ -31,7 +31,7 @@ using test::ChildProcess;
 using test::PageInspector;
 using test::TempDir;
 
-constexpr const char* kUnblocked = R"({"blocked":false})";
+using test::kUnblocked;
 
 // An X server of the test's own, ended with the test.
 class VirtualDisplay {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/money.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
@@ -11,7 +12,7 @@ using std::chrono::day;
 using std::chrono::month;
 using std::chrono::year;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+using test::ymd;
 
 TEST(ParseDateText, Cases) {
   struct Case {

@@ -1,4 +1,5 @@
 #include "engine/projection.h"
+#include "tests/support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ namespace {
 
 using std::chrono::year;
 
-Date ym(int y, unsigned m, unsigned d = 1) { return Date{year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
+using test::ym;
+using test::ymd;
 
 const Date kStart = ym(2025, 1);
 
@@ -87,7 +89,7 @@ std::optional<double> applied(const IdAmounts& m, int64_t id) {
 TEST(RunProjection, ProjectsEveryMonthFromStartToEndAsFirstDays) {
   Plan p;
   p.account(1, "checking", 100);
-  const ProjectionResult r = run_projection(p.in, ym(2024, 11, 15), ym(2025, 2, 20), 7);
+  const ProjectionResult r = run_projection(p.in, ymd(2024, 11, 15), ymd(2025, 2, 20), 7);
   EXPECT_EQ(r.start_month, ym(2024, 11));
   EXPECT_EQ(r.end_month, ym(2025, 2));
   EXPECT_EQ(r.sandbox_id, 7);
@@ -260,7 +262,7 @@ TEST(RunProjection, OneTimeItemsRunInTheirMonthEvenWithoutAnOpenAccount) {
   p.one_time_income(5, 50, kStart);
   p.one_time_income(6, 70, kStart, 99);  // closed account: listed and counted, no balance moves
   p.one_time_income(7, 90, kStart);
-  p.one_time_income(8, 10, ym(2025, 1, 15));  // not a first-of-month: never runs
+  p.one_time_income(8, 10, ymd(2025, 1, 15));  // not a first-of-month: never runs
   p.one_time_income(9, 30, ym(2025, 2));
   p.complete("one_time_income", 7, kStart);
   p.one_time_expense(15, 20, kStart, 2);  // a card pays a one-time expense itself

@@ -1,4 +1,5 @@
 #include "engine/transfers.h"
+#include "tests/support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 using std::chrono::year;
 
-Date ym(int y, unsigned m) { return Date{year{y}, std::chrono::month{m}, std::chrono::day{1}}; }
+using test::ym;
 
 Transfer monthly_fixed(int64_t id, double amount) {
   Transfer t;

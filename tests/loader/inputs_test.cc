@@ -5,13 +5,14 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
 using namespace std::chrono;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+using test::ymd;
 
 class LoadInputs : public ::testing::Test, protected test::PlanDb {
 };

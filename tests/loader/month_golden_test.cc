@@ -33,7 +33,7 @@ std::string read_file(const std::filesystem::path& path) {
 // A month of a household: pay every two weeks and twice a month, a raise, rent paid already, a
 // card paid by its minimum, an envelope with spending, a gym paid every two weeks, one-time
 // items and three transfers, one of them done.
-constexpr const char* kPlan = R"(
+constexpr const char* kMonthPlan = R"(
   INSERT INTO accounts (id, name, type, current_balance, interest_rate, cc_payment_type) VALUES
     (1, 'Checking', 'checking', 5000, NULL, 'full'),
     (2, 'Savings', 'savings', 1000, 0.03, 'full'),
@@ -75,7 +75,7 @@ constexpr const char* kPlan = R"(
 class MonthGolden : public ::testing::Test, protected test::PlanDb {};
 
 TEST_F(MonthGolden, WholeAnswerOfASmallPlan) {
-  test::run_sql(db, kPlan);
+  test::run_sql(db, kMonthPlan);
   struct Case {
     const char* file;
     Date month;

@@ -16,7 +16,7 @@ namespace {
 using test::ym;
 using test::ymd;
 
-const Date kMarch = ym(2025, 3);
+const Date kMar2025 = ym(2025, 3);
 
 ThisMonthBill envelope_bill() {
   ThisMonthBill b;
@@ -112,7 +112,7 @@ ThisMonthTransfer planned_transfer() {
 
 ThisMonthView full_view() {
   ThisMonthView v;
-  v.month = kMarch;
+  v.month = kMar2025;
   v.bills = {envelope_bill(), pay_date_bill()};
   v.income_streams = {once_income(), pay_date_income()};
   v.one_time_income = {ThisMonthItem{3, "Tax refund", 620, 1, false, std::nullopt}};
@@ -123,7 +123,7 @@ ThisMonthView full_view() {
 
 TEST(MonthViewToJson, NothingDueGivesFiveEmptyListsAndTheMonth) {
   ThisMonthView v;
-  v.month = kMarch;
+  v.month = kMar2025;
   EXPECT_EQ(dump_json(month_view_to_json(v)),
             R"({"bills":[],"income_streams":[],"month":"2025-03-01","one_time_expenses":[],"one_time_income":[],)"
             R"("transfers":[]})");
@@ -253,19 +253,19 @@ TEST_F(MonthFromDatabase, BillsShowWhatIsDueOrDropOff) {
   };
   const Case cases[] = {
       {"past minimum payment from the stored balance: 25 + 1000 x 0.24 / 12", ym(2025, 2), 10, 45},
-      {"projected minimum payment", kMarch, 10, 45},
+      {"projected minimum payment", kMar2025, 10, 45},
       {"past fixed payment capped by a month of interest on the balance", ym(2025, 2), 11, 121.2},
-      {"projected fixed payment capped by what the card owed", kMarch, 11, 121.2},
+      {"projected fixed payment capped by what the card owed", kMar2025, 11, 121.2},
       {"completed computed payment, past", ym(2025, 2), 12, 0},
-      {"completed computed payment, projected", kMarch, 12, 0},
+      {"completed computed payment, projected", kMar2025, 12, 0},
       {"paid-off card, past: its own amount", ym(2025, 2), 13, 50},
-      {"paid-off card, projected: dropped", kMarch, 13, std::nullopt},
+      {"paid-off card, projected: dropped", kMar2025, 13, std::nullopt},
       {"envelope without spending, past", ym(2025, 2), 14, 300},
-      {"envelope with two entries, projected: what is left", kMarch, 14, 180},
+      {"envelope with two entries, projected: what is left", kMar2025, 14, 180},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Json j = test::this_month_answer(path, c.month, kMarch);
+    const Json j = test::this_month_answer(path, c.month, kMar2025);
     const Json* found = nullptr;
     for (const Json& b : j["bills"]) {
       if (b["id"] == c.bill) found = &b;
@@ -276,7 +276,7 @@ TEST_F(MonthFromDatabase, BillsShowWhatIsDueOrDropOff) {
     }
   }
 
-  const Json envelope = test::this_month_answer(path, kMarch, kMarch)["bills"].back();
+  const Json envelope = test::this_month_answer(path, kMar2025, kMar2025)["bills"].back();
   EXPECT_EQ(dump_json(envelope["spending_entries"]),
             R"([{"amount":50.0,"bill_id":14,"id":5,"label":"Market"},{"amount":70.0,"bill_id":14,"id":6,"label":null}])");
   EXPECT_EQ(envelope["spent_amount"], 120.0);

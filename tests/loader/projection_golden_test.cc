@@ -29,7 +29,7 @@ const std::filesystem::path kGolden =
 // Salary with a yearly raise in March; rent (already paid in January), a quarterly insurance
 // bill with its own raise, a subscription charged to the card, the card's minimum payment;
 // savings with interest, a transfer into savings that stops after 1,000, and a one-time expense.
-constexpr const char* kPlan = R"sql(
+constexpr const char* kGoldenPlan = R"sql(
 INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Everyday', 'checking', 2000);
 INSERT INTO accounts (id, name, type, current_balance, interest_rate) VALUES (2, 'Rainy day', 'savings', 5000, 0.024);
 INSERT INTO accounts (id, name, type, current_balance, credit_limit, cc_payment_account_id, cc_payment_type,
@@ -68,7 +68,7 @@ LoadResult<ProjectionInputs> small_plan_inputs() {
   const std::string path = dir.file("plan.db");
   {
     DbConnection conn = test::open_v8_db(path);
-    test::run_sql(conn, kPlan);
+    test::run_sql(conn, kGoldenPlan);
   }
   return load_inputs(path, ym(2025, 1), std::nullopt);
 }

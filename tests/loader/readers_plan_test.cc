@@ -6,23 +6,19 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
 using namespace std::chrono;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+using test::ymd;
 
 class PlanReaders : public ::testing::Test, protected test::PlanDb {
 };
 
-DbConnection memory_db(std::string_view sql) {
-  auto c = DbConnection::open(":memory:", DbConnection::kReadWriteCreate);
-  EXPECT_TRUE(c);
-  test::run_sql(*c, sql);
-  return std::move(*c);
-}
+using test::memory_db;
 
 std::vector<int64_t> ids_of(const auto& list) {
   std::vector<int64_t> ids;

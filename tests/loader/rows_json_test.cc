@@ -3,15 +3,12 @@
 #include <string>
 
 #include "db-loader/rows_json.h"
+#include "tests/support/fixture_db.h"
 
 namespace tr {
 namespace {
 
-DbConnection memory_db() {
-  auto conn = DbConnection::open(":memory:", DbConnection::kReadWriteCreate);
-  EXPECT_TRUE(conn) << conn.error().text();
-  return std::move(*conn);
-}
+using test::memory_db;
 
 struct QueryCase {
   const char* name;

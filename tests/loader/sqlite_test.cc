@@ -8,15 +8,12 @@
 
 #include "db-loader/load_error.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/fixture_db.h"
 
 namespace tr {
 namespace {
 
-DbConnection memory_db() {
-  auto c = DbConnection::open(":memory:", DbConnection::kReadWriteCreate);
-  EXPECT_TRUE(c.has_value());
-  return std::move(*c);
-}
+using test::memory_db;
 
 TEST(Sqlite, TypedReadMisuseTexts) {
   auto db = memory_db();

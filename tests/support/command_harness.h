@@ -19,6 +19,14 @@
 
 namespace tr::test {
 
+// Dispatches one call to `app` and returns its one answer.
+inline Answer invoke_once(App& app, std::string_view name, Json args) {
+  CallRecorder rec;
+  EXPECT_TRUE(invoke_handler(Call{std::string(name), std::move(args), rec.responder(), app})) << name;
+  EXPECT_EQ(rec.answers().size(), 1u) << name;
+  return rec.answers().empty() ? Answer{Answer::Kind::Unanswered, {}} : rec.answers()[0];
+}
+
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,12 +41,7 @@ class CommandTest : public ::testing::Test {
   }
 
   // Dispatches one call and returns its one answer.
-  Answer invoke(std::string_view name, Json args) {
-    CallRecorder rec;
-    EXPECT_TRUE(invoke_handler(Call{std::string(name), std::move(args), rec.responder(), app_})) << name;
-    EXPECT_EQ(rec.answers().size(), 1u) << name;
-    return rec.answers().empty() ? Answer{Answer::Kind::Unanswered, {}} : rec.answers()[0];
-  }
+  Answer invoke(std::string_view name, Json args) { return invoke_once(app_, name, std::move(args)); }
 
   // The success value of a call; a failed call fails the test.
   Json ok(std::string_view name, Json args) {

@@ -16,4 +16,10 @@ inline Date ym(int y, unsigned m) { return ymd(y, m, 1); }
 // "YYYY-MM-01" of the month `n` months after the current one (before it for a negative `n`).
 inline std::string month_from_now(int n) { return month_key_text(add_months(current_month_local(), n)); }
 
+// The current month's first day and its "YYYY-MM-01", and today's "YYYY-MM-DD", as the test program
+// starts.
+inline const Date kNow = current_month_local();
+inline const std::string kThisMonth = month_key_text(kNow);
+inline const std::string kToday = date_text(today_local());
+
 }  // namespace tr::test

@@ -63,4 +63,10 @@ int64_t query_int(const std::string& path, const std::string& sql) {
   return check(conn.query_row(sql, {}, [](const Statement& s) { return s.get_i64(0); }), sql.c_str());
 }
 
+DbConnection memory_db(std::string_view script) {
+  auto conn = check(DbConnection::open(":memory:", DbConnection::kReadWriteCreate), "open :memory:");
+  if (!script.empty()) check(conn.execute_batch(script), "script");
+  return conn;
+}
+
 }  // namespace tr::test

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "db-loader/sqlite.h"
 
@@ -23,5 +24,8 @@ void make_v8_db_from_texts(const std::string& path);
 // Column 0 of the first row of `sql` as an integer, read from the database file at `path`
 // opened read-only (so the file is left as it is). Throws std::runtime_error on any failure.
 [[nodiscard]] int64_t query_int(const std::string& path, const std::string& sql);
+
+// A fresh in-memory database with `script` run on it; a failure fails the test.
+[[nodiscard]] DbConnection memory_db(std::string_view script = {});
 
 }  // namespace tr::test

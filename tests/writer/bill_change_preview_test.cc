@@ -10,11 +10,12 @@
 #include "engine/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
+using test::kNow;
 
 std::string month_of(int months_from_now) { return month_key_text(add_months(kNow, months_from_now)); }
 

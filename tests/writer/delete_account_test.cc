@@ -17,7 +17,7 @@ using test::text_rows;
 
 // Checking 1 pays card 4 (payment bill 10 with two changes) and card 9; transfers 30 and 31 touch
 // the card, 32 does not; bill 12 is generated from the card.
-constexpr const char* kPlan =
+constexpr const char* kAccountsPlan =
     "INSERT INTO accounts (id, name, type, cc_payment_account_id) VALUES (1, 'Checking', 'checking', NULL), "
     "(3, 'Savings', 'savings', NULL), (4, 'Amex', 'credit_card', 1), (9, 'Visa', 'credit_card', 1);"
     "INSERT INTO bills (id, label, default_amount, start_month, pay_from_account_id, pay_to_account_id, "
@@ -37,7 +37,7 @@ constexpr const char* kPlan =
 
 class DeleteAccountTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::run_sql(db_, kPlan); }
+  void SetUp() override { test::run_sql(db_, kAccountsPlan); }
   std::vector<std::string> rows(const std::string& sql) { return text_rows(db_, sql); }
 
   test::TempDir dir_;
@@ -76,7 +76,7 @@ TEST_F(DeleteAccountTest, TheAttackOrderLosesEveryMentionOfTheAccount) {
            {"[4,9,4]", 4, "[9]"}, {"[9]", 9, "none"}, {"[9,4]", 3, "[9,4]"}, {"[4,\"x\"]", 4, "[4,\"x\"]"}}) {
     test::TempDir dir;
     DbConnection db = test::open_v8_db(dir.file("t.db"));
-    test::run_sql(db, std::string(kPlan) +
+    test::run_sql(db, std::string(kAccountsPlan) +
                           "DELETE FROM transfers; INSERT INTO strategy_config (id, attack_order, "
                           "applied_at) VALUES (1, '" +
                           c.order + "', '2025-01-01');");

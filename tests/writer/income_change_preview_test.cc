@@ -14,7 +14,7 @@
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
+using test::kNow;
 
 using test::month_from_now;
 

@@ -15,7 +15,7 @@ namespace {
 using test::db_snapshot;
 
 // Stream 1 (salary) and stream 2 (rent income); a sandbox; a bill with a change of its own.
-constexpr const char* kPlan =
+constexpr const char* kIncomePlan =
     "INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Try'), (2, 'Other');"
     "INSERT INTO income_streams (id, scenario_id, label, amount, start_month) VALUES "
     "(1, 1, 'Salary', 3000, '2025-01-01'), (2, 1, 'Rent in', 800, '2025-01-01');"
@@ -33,7 +33,7 @@ std::string error_text(const WriteError& e) { return e.text(); }
 
 class IncomeTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::run_sql(plan_.db, kPlan); }
+  void SetUp() override { test::run_sql(plan_.db, kIncomePlan); }
 
   int64_t add(const IncomeAdjustmentBody& body, const std::string& month = "2026-03-01") {
     auto id = insert_income_adjustment(plan_.db, body, month, false);

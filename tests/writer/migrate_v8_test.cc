@@ -53,7 +53,7 @@ TEST(UpgradeToV8, ANewDatabaseGetsTheVersion8ShapeQuietly) {
                           "VALUES ('one_time_transfer', 1, '2025-01-01')"));
 }
 
-constexpr const char* kPlan = R"sql(
+constexpr const char* kV7Plan = R"sql(
 INSERT INTO accounts (id, name, type, is_active) VALUES
   (1, 'Checking', 'checking', 1), (2, 'Savings', 'savings', 1), (3, 'Card', 'credit_card', 1),
   (4, 'Old checking', 'checking', 0), (5, 'Brokerage', 'investment', 1), (6, 'Line', 'line_of_credit', 1);
@@ -99,7 +99,7 @@ INSERT INTO "odd""name" (id, "b""id") VALUES (1, 33), (2, 32);
 
 TEST(UpgradeToV8, CarriesOneTimeTransfersOverAndRemovesBillsBetweenOwnAccounts) {
   test::TempDir dir;
-  DbConnection db = test::open_v7_db(dir.file("plan.db"), kPlan);
+  DbConnection db = test::open_v7_db(dir.file("plan.db"), kV7Plan);
   auto out = migrate_capturing(db);
   ASSERT_TRUE(out.result) << out.result.error().text();
   EXPECT_EQ(stored_version(db), 8);
@@ -212,7 +212,7 @@ TEST(UpgradeToV8, AnOldShapeWithoutActivityOrSettingsCountsEveryAccount) {
 
 TEST(UpgradeToV8, ADatabaseThatHasTransfersOnlyGetsItsVersion) {
   test::TempDir dir;
-  DbConnection db = test::open_v7_db(dir.file("t.db"), std::string(kPlan) + transfers_table_sql("transfers"));
+  DbConnection db = test::open_v7_db(dir.file("t.db"), std::string(kV7Plan) + transfers_table_sql("transfers"));
   const std::string before = db_snapshot(db);
   auto out = migrate_capturing(db);
   ASSERT_TRUE(out.result) << out.result.error().text();

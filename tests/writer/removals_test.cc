@@ -18,7 +18,7 @@ using test::text_rows;
 
 // A live bill 1 and a sandbox bill 2 with their dependants, an income stream with its own, and a
 // second scenario with switches into and out of it.
-constexpr const char* kPlan =
+constexpr const char* kRemovalsPlan =
     "INSERT INTO accounts (id, name, type) VALUES (1, 'Checking', 'checking'), (2, 'Visa', 'credit_card');"
     "INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Try');"
     "INSERT INTO bills (id, label, default_amount, start_month) VALUES (1, 'Rent', 1200, '2025-01-01');"
@@ -48,7 +48,7 @@ class RemovalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = test::open_v8_db(dir_.file("t.db"));
-    ASSERT_TRUE(db_.execute_batch(kPlan));
+    ASSERT_TRUE(db_.execute_batch(kRemovalsPlan));
   }
   std::vector<std::string> rows(const std::string& sql) { return text_rows(db_, sql); }
 
@@ -110,7 +110,7 @@ TEST_F(RemovalTest, RemovesExactlyTheNamedRow) {
   for (const Case& c : cases) {
     test::TempDir dir;
     DbConnection db = test::open_v8_db(dir.file("t.db"));
-    ASSERT_TRUE(db.execute_batch(kPlan));
+    ASSERT_TRUE(db.execute_batch(kRemovalsPlan));
     auto r = c.op(db);
     ASSERT_TRUE(r) << c.name << ": " << r.error().text();
     EXPECT_EQ(text_rows(db, c.count_sql), std::vector<std::string>{c.left}) << c.name;

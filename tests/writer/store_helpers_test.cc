@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/dates.h"
+#include "tests/support/fixture_db.h"
 
 namespace tr {
 namespace {
 
-DbConnection memory_db(const char* script) {
-  auto conn = DbConnection::open(":memory:", DbConnection::kReadWriteCreate);
-  EXPECT_TRUE(conn.has_value());
-  EXPECT_TRUE(conn->execute_batch(script).has_value());
-  return std::move(*conn);
-}
+using test::memory_db;
 
 constexpr const char* kRows =
     "CREATE TABLE t (id INTEGER PRIMARY KEY, v);"

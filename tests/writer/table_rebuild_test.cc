@@ -1,16 +1,12 @@
 #include "db-writer/table_rebuild.h"
+#include "tests/support/fixture_db.h"
 
 #include <gtest/gtest.h>
 
 namespace tr {
 namespace {
 
-DbConnection memory_db(const std::string& script) {
-  auto conn = DbConnection::open(":memory:", DbConnection::kReadWriteCreate);
-  EXPECT_TRUE(conn.has_value());
-  EXPECT_TRUE(conn->execute_batch(script).has_value()) << script;
-  return std::move(*conn);
-}
+using test::memory_db;
 
 std::vector<std::string> strings(const DbConnection& db, const std::string& sql) {
   auto r = db.query_all(sql, {}, [](const Statement& s) { return s.get_text(0); });

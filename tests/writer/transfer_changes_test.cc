@@ -13,10 +13,10 @@ namespace {
 
 using test::text_rows;
 
-constexpr const char* kNow = "2025-06-01";
+constexpr const char* kJune = "2025-06-01";
 
 // Transfer 1 moves a set amount every month, 2 everything above 100, 3 once.
-constexpr const char* kPlan =
+constexpr const char* kChangesPlan =
     "INSERT INTO accounts (id, name, type) VALUES (1, 'Checking', 'checking'), (2, 'Savings', 'savings');"
     "INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Try');"
     "INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, amount, "
@@ -33,12 +33,12 @@ Json change(int64_t transfer, const char* month, const char* kind, Json extra = 
 
 class TransferChangesTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::run_sql(plan_.db, kPlan); }
+  void SetUp() override { test::run_sql(plan_.db, kChangesPlan); }
 
   WriteResult<Json> save(const Json& body) {
     auto read = read_transfer_change_body(body);
     if (!read) return std::unexpected(read.error());
-    return save_transfer_change(plan_.db, *read, kNow);
+    return save_transfer_change(plan_.db, *read, kJune);
   }
 
   Json saved(const Json& body) {

@@ -7,11 +7,12 @@
 #include "engine/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const Date kNow = current_month_local();
+using test::kNow;
 
 std::string month_of(int months_from_now) { return date_text(add_months(kNow, months_from_now)); }
 
@@ -24,7 +25,7 @@ Json transfer(Json extra) {
   return b;
 }
 
-Json monthly(Json extra) {
+Json monthly_transfer(Json extra) {
   Json b = transfer({{"frequency", "monthly"}, {"amount", 100}});
   for (auto& [key, value] : extra.items()) b[key] = value;
   return b;
@@ -62,7 +63,7 @@ class TransferPreviewTest : public ::testing::Test {
 
 TEST_F(TransferPreviewTest, AMonthlyTransferStartedInThePastIsPreviewedFromNow) {
   accounts(1000000, 0);
-  Json p = create(monthly({{"start_month", month_of(-5)}}));
+  Json p = create(monthly_transfer({{"start_month", month_of(-5)}}));
   EXPECT_EQ(p["from_account_id"], 1);
   EXPECT_EQ(p["month"], month_of(0));
   EXPECT_EQ(p["this_month"], (Json{{"planned", 100.0}, {"moved", 100.0}, {"reason", "full"}}));
@@ -102,10 +103,10 @@ TEST_F(TransferPreviewTest, TheFirstShortMonthSaysWhatIsMissing) {
     SCOPED_TRACE(c.checking);
     test::run_sql(plan_.db, "DELETE FROM sandbox_sessions; DELETE FROM accounts;");
     accounts(c.checking, 0);
-    EXPECT_EQ(create(monthly({}))["first_short"], c.first_short);
+    EXPECT_EQ(create(monthly_transfer({}))["first_short"], c.first_short);
   }
   // "Above" transfers move what there is, so they are never short.
-  EXPECT_EQ(create(monthly({{"amount_mode", "above"}, {"keep_at_least", 0}}))["first_short"], nullptr);
+  EXPECT_EQ(create(monthly_transfer({{"amount_mode", "above"}, {"keep_at_least", 0}}))["first_short"], nullptr);
 }
 
 TEST_F(TransferPreviewTest, TheRuleSummarisesUntilTheTransferStops) {
@@ -117,13 +118,13 @@ TEST_F(TransferPreviewTest, TheRuleSummarisesUntilTheTransferStops) {
   };
   const Case cases[] = {
       {"a total reached in month 6",
-       monthly({{"stop_after_total", 600}}),
+       monthly_transfer({{"stop_after_total", 600}}),
        {{"moved", 600.0}, {"to_balance", 600.0}, {"keep", 0.0}, {"stop", month_of(5)}, {"dip", nullptr}}},
       {"an end month within five years",
-       monthly({{"end_month", month_of(20)}, {"keep_at_least", 50}}),
+       monthly_transfer({{"end_month", month_of(20)}, {"keep_at_least", 50}}),
        {{"moved", 2100.0}, {"to_balance", 2100.0}, {"keep", 50.0}, {"stop", month_of(20)}, {"dip", nullptr}}},
       {"an end month eight years away",
-       monthly({{"end_month", month_of(96)}}),
+       monthly_transfer({{"end_month", month_of(96)}}),
        {{"moved", 1200.0}, {"to_balance", 1200.0}, {"keep", 0.0}, {"stop", nullptr}, {"dip", nullptr}}},
   };
   for (const Case& c : cases) {
@@ -140,7 +141,7 @@ TEST_F(TransferPreviewTest, TheDipOfAnAboveTransferNamesItsFirstRunOfMonths) {
                 "('Car', 250.40, '" + month_of(1) + "', 1), ('Vet', 100, '" + month_of(6) + "', 1);"
                 "INSERT INTO one_time_income (label, amount, planned_month, deposit_account_id) VALUES "
                 "('Refund', 300, '" + month_of(3) + "', 1), ('Gift', 100, '" + month_of(7) + "', 1);");
-  const Json above = monthly({{"amount_mode", "above"}, {"keep_at_least", 100}});
+  const Json above = monthly_transfer({{"amount_mode", "above"}, {"keep_at_least", 100}});
   Json rule = create(above)["rule"];
   EXPECT_EQ(rule["dip"], (Json{{"first", month_of(1)},
                                {"last", month_of(2)},
@@ -157,7 +158,7 @@ TEST_F(TransferPreviewTest, TheDipOfAnAboveTransferNamesItsFirstRunOfMonths) {
 
   // With a stop month, the dip is looked for three months past it.
   test::run_sql(plan_.db, "UPDATE accounts SET current_balance = 200 WHERE id = 1;");
-  Json stopped = create(monthly({{"amount_mode", "above"}, {"keep_at_least", 0}, {"end_month", month_of(4)}}))["rule"];
+  Json stopped = create(monthly_transfer({{"amount_mode", "above"}, {"keep_at_least", 0}, {"end_month", month_of(4)}}))["rule"];
   // Month 3 brings the source back to 0 exactly, and the transfer moves it all: no dip there,
   // though the sums leave a trace of float noise below 0.
   EXPECT_EQ(stopped["stop"], month_of(4));
@@ -169,12 +170,12 @@ TEST_F(TransferPreviewTest, TheDipOfAnAboveTransferNamesItsFirstRunOfMonths) {
 
 TEST_F(TransferPreviewTest, ChecksNearTheHorizonEndWithItsLastMonth) {
   accounts(1000, 0);
-  Json near = create(monthly({{"start_month", date_text(add_months(kLastMonth, -1))}}));
+  Json near = create(monthly_transfer({{"start_month", date_text(add_months(kLastMonth, -1))}}));
   EXPECT_EQ(near["checked_through"], date_text(kLastMonth));
   EXPECT_EQ(near["this_month"]["reason"], "full");
 
   // A start after the horizon: nothing was looked at.
-  Json beyond = create(monthly({{"start_month", date_text(add_months(kLastMonth, 2))}}));
+  Json beyond = create(monthly_transfer({{"start_month", date_text(add_months(kLastMonth, 2))}}));
   EXPECT_EQ(beyond["month"], date_text(add_months(kLastMonth, 2)));
   EXPECT_EQ(beyond["checked_through"], beyond["month"]);
   EXPECT_EQ(beyond["this_month"], nullptr);
@@ -197,14 +198,14 @@ TEST_F(TransferPreviewTest, ChangesAndUpdatesArePreviewedOnTheStoredTransfer) {
   EXPECT_EQ((*paused)["this_month"], (Json{{"planned", 100.0}, {"moved", 0.0}, {"reason", "paused"}}));
   EXPECT_EQ((*paused)["rule"]["moved"], 1100.0);
 
-  auto read = read_transfer_body(monthly({{"amount", 250}, {"start_month", month_of(-3)}}));
+  auto read = read_transfer_body(monthly_transfer({{"amount", 250}, {"start_month", month_of(-3)}}));
   ASSERT_TRUE(read);
   auto updated = preview(TransferPreviewUpdate{7, *read});
   ASSERT_TRUE(updated) << updated.error().text();
   EXPECT_EQ((*updated)["this_month"]["moved"], 250.0);
 
   // A transfer of a sandbox is not part of the live projection.
-  auto sandboxed = read_transfer_body(monthly({{"sandbox_session_id", 1}}));
+  auto sandboxed = read_transfer_body(monthly_transfer({{"sandbox_session_id", 1}}));
   ASSERT_TRUE(sandboxed);
   auto in_sandbox = preview(TransferPreviewCreate{*sandboxed});
   ASSERT_TRUE(in_sandbox);
