@@ -10,6 +10,9 @@ pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 file(GLOB_RECURSE _desktop_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/*.cc)
 list(FILTER _desktop_srcs EXCLUDE REGEX "/desktop/main\\.cc$")
 add_library(tr_desktop STATIC ${_desktop_srcs})
+# Boost.Beast makes the loopback server the slowest file to compile by far; alone, it does not hold
+# up the files it would be batched with.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/desktop/shell/loopback_server.cc PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(tr_desktop PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tr_desktop PUBLIC tr_writer PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::ICU
                       PkgConfig::CURL PkgConfig::BROTLI Threads::Threads)
