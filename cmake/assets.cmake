@@ -95,4 +95,7 @@ else()
     COMMENT "Compressing the page into the program"
     VERBATIM)
 endif()
-target_sources(tr_desktop PRIVATE ${_table})
+# A target of its own, so that the library's other files need not wait for the compression.
+add_library(tr_page_assets OBJECT ${_table})
+target_include_directories(tr_page_assets PRIVATE ${CMAKE_SOURCE_DIR})
+target_sources(tr_desktop PRIVATE $<TARGET_OBJECTS:tr_page_assets>)
