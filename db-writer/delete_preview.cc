@@ -32,7 +32,7 @@ constexpr int kHorizonYears = 40;
 constexpr size_t kMaxListedChanges = 12;
 
 constexpr std::string_view kBill = "bill";
-constexpr std::string_view kIncome = "income";
+constexpr std::string_view kIncomeType = "income";
 constexpr std::string_view kOneTimeIncome = "one_time_income";
 constexpr std::string_view kOneTimeExpense = "one_time_expense";
 constexpr std::string_view kTransfer = "transfer";
@@ -108,7 +108,7 @@ Json account_name_json(const std::map<int64_t, std::string>& names, std::optiona
 Json item_label(const DbConnection& live, std::string_view item_type, int64_t id) {
   std::string_view sql = "SELECT label FROM transfers WHERE id = ?1";
   if (item_type == kBill) sql = "SELECT label FROM bills WHERE id = ?1";
-  if (item_type == kIncome) sql = "SELECT label FROM income_streams WHERE id = ?1";
+  if (item_type == kIncomeType) sql = "SELECT label FROM income_streams WHERE id = ?1";
   if (item_type == kOneTimeIncome) sql = "SELECT label FROM one_time_income WHERE id = ?1";
   if (item_type == kOneTimeExpense) sql = "SELECT label FROM one_time_expenses WHERE id = ?1";
   auto label = live.query_row(sql, {id}, [](const Statement& s) { return s.get_opt_text(0); });
@@ -251,7 +251,7 @@ std::vector<ItemAmount> item_amounts_of_month(const MonthProjection& month, cons
   for (auto [id, amount] : month.income_applied) {
     const IncomeStream* stream = find_by_id(inputs.income_streams, id);
     const std::optional<int64_t> to = stream && stream->deposit_account_id ? stream->deposit_account_id : fallback;
-    items.push_back({kIncome, id, std::nullopt, to, amount});
+    items.push_back({kIncomeType, id, std::nullopt, to, amount});
   }
   for (const OneTimeItem& item : month.one_time_income) {
     items.push_back({kOneTimeIncome, item.id, std::nullopt, item.account_id ? item.account_id : fallback, item.amount});

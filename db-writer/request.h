@@ -16,6 +16,10 @@ namespace tr {
 
 // The invalid-input error holding a copy of `sentence`.
 [[nodiscard]] WriteError invalid_input(std::string_view sentence);
+// `invalid_input` as a failed result.
+[[nodiscard]] inline std::unexpected<WriteError> refuse(std::string_view sentence) {
+  return std::unexpected(invalid_input(sentence));
+}
 
 // The names that the "not found" sentences use for each kind of item. One-time items use their
 // table's name.

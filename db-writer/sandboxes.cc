@@ -94,7 +94,7 @@ WriteResult<Json> read_back_and_commit(const DbConnection& conn, Transaction& tx
 }
 
 // In one transaction: the sandbox must exist; `insert_sql` adds the item, which is read back.
-WriteResult<Json> insert_item(const DbConnection& conn, int64_t sandbox_id, std::string_view insert_sql,
+WriteResult<Json> insert_sandbox_item(const DbConnection& conn, int64_t sandbox_id, std::string_view insert_sql,
                               const std::vector<SqlParam>& params, ItemReader read) {
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
@@ -185,7 +185,7 @@ WriteResult<Json> sandbox_stream_json(const DbConnection& conn, int64_t id) {
 WriteResult<Json> insert_sandbox_bill(const DbConnection& conn, int64_t sandbox_id, const SandboxBillRequest& req) {
   auto anchor = check_schedule(BILL_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  return insert_item(conn, sandbox_id,
+  return insert_sandbox_item(conn, sandbox_id,
                      "INSERT INTO bills (label, category, default_amount, frequency, start_month, end_month, "
                      "pay_from_account_id, is_active, sandbox_session_id, pay_anchor_date) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, ?8, ?9)",
@@ -215,7 +215,7 @@ WriteResult<Json> insert_sandbox_stream(const DbConnection& conn, int64_t sandbo
   const int64_t raise_month = req.raise_month.value_or(month_number_of_text(req.start_month));
   auto anchor = check_schedule(STREAM_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  return insert_item(conn, sandbox_id,
+  return insert_sandbox_item(conn, sandbox_id,
                      "INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
                      "deposit_account_id, sandbox_session_id, escalation_rate, raise_month, pay_anchor_date) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",

@@ -16,7 +16,7 @@ namespace tr {
 namespace {
 
 // How far the strategy looks ahead: through January of the current year + 30.
-constexpr int kHorizonYears = 30;
+constexpr int kPayoffHorizonYears = 30;
 // A budget may fall short of the minimums by this much before it is refused.
 constexpr double kBudgetTolerance = 1e-9;
 
@@ -89,7 +89,7 @@ double sum_min_payments(std::span<const StrategyCard> cards) {
   return sum;
 }
 
-std::vector<int64_t> account_ids(std::span<const StrategyCard> cards) {
+std::vector<int64_t> card_account_ids(std::span<const StrategyCard> cards) {
   std::vector<int64_t> ids;
   ids.reserve(cards.size());
   for (const StrategyCard& card : cards) ids.push_back(card.account_id);
@@ -144,7 +144,7 @@ WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn, std::sp
   if (cards.empty()) return std::unexpected(invalid_input("Put at least one card in the attack order."));
   const Date m0 = current_month_local();
   const std::string month0 = month_key_text(m0);
-  const Date horizon_end{m0.year() + std::chrono::years{kHorizonYears}, std::chrono::January, std::chrono::day{1}};
+  const Date horizon_end{m0.year() + std::chrono::years{kPayoffHorizonYears}, std::chrono::January, std::chrono::day{1}};
 
   if (auto pruned = prune_strategy_bill_changes(conn, month0); !pruned) return std::unexpected(pruned.error());
   for (const StrategyCard& card : cards) {
@@ -170,7 +170,7 @@ WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn, std::sp
   while (remaining.size() >= 2) {
     auto projection = project_plan(conn, m0, horizon_end);
     if (!projection) return std::unexpected(std::move(projection.error()));
-    const PayoffMonths payoff = card_payoff_months(account_ids(remaining), *projection);
+    const PayoffMonths payoff = card_payoff_months(card_account_ids(remaining), *projection);
     std::vector<const StrategyCard*> paid_off;
     for (const StrategyCard& card : remaining) {
       if (payoff.contains(card.account_id)) paid_off.push_back(&card);
@@ -196,7 +196,7 @@ WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn, std::sp
 
   auto projection = project_plan(conn, m0, horizon_end);
   if (!projection) return std::unexpected(std::move(projection.error()));
-  outcome.payoff_months = card_payoff_months(account_ids(cards), *projection);
+  outcome.payoff_months = card_payoff_months(card_account_ids(cards), *projection);
   outcome.total_interest = total_interest(cards, *projection);
   return outcome;
 }

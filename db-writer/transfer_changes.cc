@@ -12,8 +12,6 @@ namespace {
 using migrate::execute_sql;
 using migrate::query_optional_row;
 
-std::unexpected<WriteError> refuse(std::string_view sentence) { return std::unexpected(invalid_input(sentence)); }
-
 struct TransferKind {
   bool once = false;
   bool fixed = false;

@@ -36,8 +36,6 @@ std::optional<std::string> text_copy(const Json& body, std::string_view key) {
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-std::unexpected<WriteError> refuse(std::string_view sentence) { return std::unexpected(invalid_input(sentence)); }
-
 // The amount and keep rules of a monthly transfer; `from_name` names the source account.
 WriteResult<void> check_monthly_amounts(TransferBody& body, const std::string& from_name) {
   if (body.amount_mode == "fixed") {

@@ -16,16 +16,10 @@ namespace tr {
 
 namespace {
 
-constexpr uint64_t kDefaultPreviewCount = 2;
-
 // A text member copied out, or none.
 std::optional<std::string> text_copy(const Json& body, std::string_view key) {
   const std::string* text = text_member(body, key);
   return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
-std::unexpected<CommandError> refused(std::string_view sentence) {
-  return std::unexpected(command_error_from_literal(sentence));
 }
 
 // The bill and month keys, which every body but the update's requires, in that order.

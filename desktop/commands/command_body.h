@@ -10,6 +10,7 @@
 //   });
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,9 @@ namespace tr {
 constexpr size_t kBodyArg = 0;
 constexpr size_t kIdArg = 0;
 constexpr size_t kIdBodyArg = 1;
+
+// How many upcoming amounts a change preview shows when the body does not say.
+constexpr uint64_t kDefaultPreviewCount = 2;
 
 // A failure of a body's work: a `WriteError` or `LoadError` is answered behind the command's
 // name ("{name}: " and its text); a `CommandError` is answered as it is.
@@ -60,6 +64,11 @@ template <typename Work>
   }  // the connection is closed before the answer goes out
   if (!result) return std::unexpected(body_error_to_command_error(ctx.entry.name, std::move(result.error())));
   return std::move(*result);
+}
+
+// A bare refusal: the sentence as the answer.
+[[nodiscard]] inline std::unexpected<CommandError> refused(std::string_view sentence) {
+  return std::unexpected(command_error_from_literal(sentence));
 }
 
 // A plan-editor result as a body's answer: its value, or its error behind the command's name.

@@ -23,8 +23,6 @@ namespace tr {
 
 namespace {
 
-constexpr uint64_t kDefaultPreviewCount = 2;
-
 // A required key, or "{key} required" as invalid input.
 template <typename T>
 WriteResult<T> required(std::optional<T> value, std::string_view key) {

@@ -20,10 +20,6 @@ namespace {
 // Argument positions.
 constexpr size_t kSeriesId = 1;
 
-std::unexpected<CommandError> refused(std::string_view sentence) {
-  return std::unexpected(command_error_from_literal(sentence));
-}
-
 // The keys of a milestone other than the two a create requires.
 struct MilestoneFields {
   std::optional<std::string> planned_date;

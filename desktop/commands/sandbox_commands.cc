@@ -47,7 +47,7 @@ std::expected<std::string, CommandError> required_label(const SandboxFields& f) 
 
 // Reads a required key; its absence is the bare "{key} required".
 template <typename T>
-std::expected<T, CommandError> required(std::optional<T> value, std::string_view key) {
+std::expected<T, CommandError> required_key(std::optional<T> value, std::string_view key) {
   if (!value) return std::unexpected(command_error_from_literal(std::string(key) + " required"));
   return std::move(*value);
 }
@@ -56,14 +56,14 @@ std::expected<T, CommandError> required(std::optional<T> value, std::string_view
 template <typename Request>
 std::expected<Request, CommandError> read_item_head(const Json& body) {
   Request r;
-  auto label = required(body_text(body, "label"), "label");
+  auto label = required_key(body_text(body, "label"), "label");
   if (!label) return std::unexpected(std::move(label.error()));
   r.label = std::move(*label);
-  auto amount = required(body_number(body, "amount"), "amount");
+  auto amount = required_key(body_number(body, "amount"), "amount");
   if (!amount) return std::unexpected(std::move(amount.error()));
   r.amount = *amount;
   r.frequency = body_text(body, "frequency").value_or("monthly");
-  auto start = required(body_text(body, "start_month"), "start_month");
+  auto start = required_key(body_text(body, "start_month"), "start_month");
   if (!start) return std::unexpected(std::move(start.error()));
   r.start_month = std::move(*start);
   r.end_month = body_text(body, "end_month");
@@ -92,16 +92,11 @@ std::expected<SandboxBillRequest, CommandError> read_bill_request(const Json& bo
 // The item id under `id_key` (read first), then the month under `month_key`.
 std::expected<SandboxEnd, CommandError> read_end(const Json& body, std::string_view id_key,
                                                  std::string_view month_key) {
-  auto id = required(body_i64(body, id_key), id_key);
+  auto id = required_key(body_i64(body, id_key), id_key);
   if (!id) return std::unexpected(std::move(id.error()));
-  auto month = required(body_text(body, month_key), month_key);
+  auto month = required_key(body_text(body, month_key), month_key);
   if (!month) return std::unexpected(std::move(month.error()));
   return SandboxEnd{*id, std::move(*month)};
-}
-
-BodyResult answer(WriteResult<Json> done) {
-  if (!done) return std::unexpected(std::move(done.error()));
-  return std::move(*done);
 }
 
 // A command that reads `Request` from its body and hands it to a plan-editor operation.
@@ -110,7 +105,7 @@ void run_item_write(CommandContext& ctx, size_t body_position, Read&& read, Oper
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto request = std::forward<Read>(read)(ctx.args.json(body_position));
     if (!request) return std::unexpected(std::move(request.error()));
-    return answer(std::forward<Operate>(operate)(db, *request));
+    return answered(std::forward<Operate>(operate)(db, *request));
   });
 }
 

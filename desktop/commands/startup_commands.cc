@@ -12,13 +12,13 @@ namespace tr {
 
 namespace {
 
-void answer(Responder& responder, const Json& value) { respond_json(responder, std::expected<Json, Json>(value)); }
+void respond_value(Responder& responder, const Json& value) { respond_json(responder, std::expected<Json, Json>(value)); }
 
 }  // namespace
 
-void startup_state_body(CommandContext& ctx) { answer(ctx.call.responder, startup_state_json()); }
+void startup_state_body(CommandContext& ctx) { respond_value(ctx.call.responder, startup_state_json()); }
 
-void startup_retry_body(CommandContext& ctx) { answer(ctx.call.responder, retry_startup(ctx.call.app)); }
+void startup_retry_body(CommandContext& ctx) { respond_value(ctx.call.responder, retry_startup(ctx.call.app)); }
 
 void startup_close_other_body(CommandContext& ctx) {
   App& app = ctx.call.app;
@@ -27,9 +27,9 @@ void startup_close_other_body(CommandContext& ctx) {
         [] { return end_other_copies(); },
         [&app, responder = std::move(responder)](std::optional<bool> ended) mutable {
           if (ended.value_or(false)) {
-            answer(responder, retry_startup(app));
+            respond_value(responder, retry_startup(app));
           } else {
-            answer(responder, Json{{"blocked", true}, {"could_not_close", true}});
+            respond_value(responder, Json{{"blocked", true}, {"could_not_close", true}});
           }
         });
   });
@@ -37,7 +37,7 @@ void startup_close_other_body(CommandContext& ctx) {
 
 void startup_quit_body(CommandContext& ctx) {
   exit_app(ctx.call.app);
-  answer(ctx.call.responder, Json(nullptr));
+  respond_value(ctx.call.responder, Json(nullptr));
 }
 
 }  // namespace tr

@@ -26,7 +26,7 @@ std::unexpected<CommandError> unprefixed(const WriteError& e) {
   return std::unexpected(to_command_error(e.text()));
 }
 
-BodyResult answer(WriteResult<Json>&& result) {
+BodyResult answer_unprefixed(WriteResult<Json>&& result) {
   if (!result) return unprefixed(result.error());
   return std::move(*result);
 }
@@ -79,7 +79,7 @@ void create_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_transfer_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
-    return answer(in_transaction(db, [&]() -> WriteResult<Json> {
+    return answer_unprefixed(in_transaction(db, [&]() -> WriteResult<Json> {
       auto id = insert_transfer(db, *body);
       if (!id) return std::unexpected(std::move(id.error()));
       return transfer_json(db, *id);
@@ -92,7 +92,7 @@ void update_transfer_command(CommandContext& ctx) {
     const Json& json = ctx.args.json(kIdBodyArg);
     auto body = read_transfer_body(json);
     if (!body) return unprefixed(body.error());
-    return answer(edit_transfer(db, ctx.args.i64(kIdArg), *body, number_member(json, "moved_so_far")));
+    return answer_unprefixed(edit_transfer(db, ctx.args.i64(kIdArg), *body, number_member(json, "moved_so_far")));
   });
 }
 
@@ -106,7 +106,7 @@ void set_transfer_change_command(CommandContext& ctx) {
     auto body = read_transfer_change_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
     const std::string current = current_month_text();
-    return answer(in_transaction(db, [&] { return save_transfer_change(db, *body, current); }));
+    return answer_unprefixed(in_transaction(db, [&] { return save_transfer_change(db, *body, current); }));
   });
 }
 
@@ -133,7 +133,7 @@ void preview_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto request = read_preview_request(ctx.args.json(kBodyArg));
     if (!request) return std::unexpected(std::move(request.error()));
-    return answer(preview_transfer_change(db, *request, app_current_month()));
+    return answer_unprefixed(preview_transfer_change(db, *request, app_current_month()));
   });
 }
 

@@ -48,7 +48,7 @@ class FileDescriptor {
   int fd_;
 };
 
-void report(const std::string& line) {
+void warn(const std::string& line) {
   std::string text = "tallyroost: " + line + "\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
@@ -61,10 +61,10 @@ void keep_oversized_file_aside(const std::filesystem::path& path) {
       "the preferences file " + path.string() + " is larger than " + std::to_string(kMaxPrefsFileBytes) + " bytes";
   auto aside = keep_aside(path, "too-large");
   if (!aside) {
-    report(what + " and could not be kept aside (" + aside.error() + "); the defaults are used");
+    warn(what + " and could not be kept aside (" + aside.error() + "); the defaults are used");
     return;
   }
-  report(what + "; it was kept as " + *aside + " and the defaults are used");
+  warn(what + "; it was kept as " + *aside + " and the defaults are used");
 }
 
 // The file's text, or none when it counts as no file. Never blocks on a FIFO or a device and
@@ -75,7 +75,7 @@ std::optional<std::string> read_prefs_file(const std::filesystem::path& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return std::nullopt;
   if (!S_ISREG(st.st_mode)) {
-    report("the preferences file " + path.string() + " is not a regular file; the defaults are used");
+    warn("the preferences file " + path.string() + " is not a regular file; the defaults are used");
     return std::nullopt;
   }
   std::string text;

@@ -11,6 +11,7 @@
 #include "desktop/assets/asset_table.h"
 #include "desktop/assets/embedded_table.h"
 #include "tests/support/page_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace tr {
 namespace {
@@ -37,11 +38,6 @@ std::vector<std::pair<std::string, std::string>> served() {
 
 const std::vector<std::pair<std::string, std::string>> kServed = served();
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(AssetTable, HoldsExactlyThePagesNineFiles) {
   ASSERT_FALSE(embedded_assets().empty())
       << "the program embeds no page: build frontend/ (npm run build) and configure again";
@@ -60,7 +56,7 @@ TEST(AssetTable, ServesEachFileDecompressedWithItsContentType) {
     const std::optional<Asset> asset = find_asset(path);
     ASSERT_TRUE(asset.has_value());
     EXPECT_EQ(asset->content_type, type);
-    const std::string on_disk = read_file(kDist / path.substr(1));
+    const std::string on_disk = test::bytes_of(kDist / path.substr(1));
     ASSERT_FALSE(on_disk.empty());
     EXPECT_TRUE(asset->bytes == on_disk) << "embedded " << asset->bytes.size() << " bytes, file has "
                                          << on_disk.size();

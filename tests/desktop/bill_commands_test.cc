@@ -13,8 +13,8 @@ namespace {
 
 using test::kNow;
 using test::kThisMonth;
-const std::string kLastMonth = month_key_text(add_months(kNow, -1));
-const std::string kNextMonth = month_key_text(add_months(kNow, 1));
+using test::kLastMonth;
+using test::kNextMonth;
 using test::kToday;
 
 const std::string kTransfersPage = "To move money between your own accounts, use the Transfers page.";

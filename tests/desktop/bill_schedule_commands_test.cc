@@ -13,7 +13,7 @@ namespace tr {
 namespace {
 
 using test::kNow;
-std::string month_of(int months_from_now) { return month_key_text(add_months(kNow, months_from_now)); }
+using test::month_from_now;
 const std::string kNextYear = std::to_string(static_cast<int>(kNow.year()) + 1);
 
 class BillScheduleCommandsTest : public test::CommandTest {
@@ -24,7 +24,7 @@ class BillScheduleCommandsTest : public test::CommandTest {
     sql("INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 50000);"
         "INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id, is_seasonal) "
         "VALUES (1, 'Rent', 100, 'monthly', '" +
-        month_of(-12) + "', 1, 0), (2, 'Heat', 80, 'monthly', '" + month_of(-12) + "', 1, 1);");
+        month_from_now(-12) + "', 1, 0), (2, 'Heat', 80, 'monthly', '" + month_from_now(-12) + "', 1, 1);");
   }
 
   // Every schedule row and seasonal amount, as one text.
@@ -119,7 +119,7 @@ TEST_F(BillScheduleCommandsTest, SaveFailuresCarryTheCommandName) {
        {{"amount", 5}, {"bill_id", 9}, {"effective_month", "2026-03"}},
        "set_bill_usual_amount: invalid: bill 9 not found"},
       {"preview_bill_change",
-       {{"amount", 5}, {"bill_id", 1}, {"effective_month", month_of(-1)}},
+       {{"amount", 5}, {"bill_id", 1}, {"effective_month", month_from_now(-1)}},
        "preview_bill_change: invalid: past months can't be changed"},
       {"preview_bill_change",
        {{"amount", 5}, {"bill_id", 1}, {"effective_month", kNextYear + "-13"}},
@@ -216,7 +216,7 @@ TEST_F(BillScheduleCommandsTest, DeleteAnswersNullAndTakesAnOrphanedTerminatorAl
 TEST_F(BillScheduleCommandsTest, PreviewCountsAndLeavesTheDatabaseAsItWas) {
   sql("INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
       "('bill', 1, '" +
-      month_of(2) + "', 'set', 90, 1);");
+      month_from_now(2) + "', 'set', 90, 1);");
   const std::string before = stored();
   struct Case {
     Json count;  // null: not sent
@@ -226,14 +226,14 @@ TEST_F(BillScheduleCommandsTest, PreviewCountsAndLeavesTheDatabaseAsItWas) {
       {nullptr, 3}, {-1, 3}, {2.5, 3}, {"7", 3}, {0, 1}, {4, 5}, {std::numeric_limits<int64_t>::max(), 26}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count.dump());
-    Json body = {{"bill_id", 1}, {"effective_month", month_of(2)}, {"amount", 150}};
+    Json body = {{"bill_id", 1}, {"effective_month", month_from_now(2)}, {"amount", 150}};
     if (!c.count.is_null()) body["count"] = c.count;
     Json p = ok("preview_bill_change", {{"body", body}});
     for (const char* key : {"current", "this_month_only", "onward"}) EXPECT_EQ(p[key].size(), c.entries) << key;
     EXPECT_EQ(p["existing"]["this_month_only"], (Json{{"id", 1}, {"kind", "set"}, {"value", 90.0}}));
     EXPECT_EQ(stored(), before);
   }
-  Json body = {{"bill_id", 2}, {"effective_month", month_of(2)}, {"amount", 66}};
+  Json body = {{"bill_id", 2}, {"effective_month", month_from_now(2)}, {"amount", 66}};
   Json first = ok("preview_bill_change", {{"body", body}});
   EXPECT_EQ(first["usual"]["blocked"], false);
   EXPECT_EQ(ok("preview_bill_change", {{"body", body}}), first);

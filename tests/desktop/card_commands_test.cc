@@ -6,12 +6,13 @@
 #include "db-writer/store_helpers.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
-const std::string kM0 = current_month_text();
-const std::string kM1 = next_month_text(kM0);
+using test::kThisMonth;
+const std::string kM1 = next_month_text(kThisMonth);
 const std::string kM2 = next_month_text(kM1);
 const std::string kBefore = month_key_text(add_months(current_month_local(), -3));
 
@@ -48,7 +49,7 @@ class CardCommandsTest : public test::CommandTest {
   }
   std::string completions() {
     return text_of("SELECT count(*) FROM event_completions WHERE event_type = 'bill' AND event_id = 10 AND month = '" +
-                   kM0 + "'");
+                   kThisMonth + "'");
   }
 };
 
@@ -74,7 +75,7 @@ TEST_F(CardCommandsTest, ModeSwitchRefusals) {
 }
 
 TEST_F(CardCommandsTest, ModeSwitchAsksBeforeRemovingScheduledPayments) {
-  changes("(10, '" + kM0 + "', 'set', 70, 1, 'user'), (10, '" + kM1 + "', 'set', 90, 0, 'user')");
+  changes("(10, '" + kThisMonth + "', 'set', 70, 1, 'user'), (10, '" + kM1 + "', 'set', 90, 0, 'user')");
   const std::string before = changes_of(10);
   // Only JSON true confirms.
   for (const Json& confirm : {Json(false), Json("true"), Json(1)}) {
@@ -143,24 +144,24 @@ TEST_F(CardCommandsTest, StatementWindowWritesTheMonthsAndEndsAnEarlierAmount) {
       {"this month's amount; nothing to end",
        "",
        {{"m1_amount", 200}},
-       Json::array({{{"month", kM0}, {"amount", 200.0}}}),
-       kM0 + "|set|200.0|1|statement"},
+       Json::array({{{"month", kThisMonth}, {"amount", 200.0}}}),
+       kThisMonth + "|set|200.0|1|statement"},
       {"only next month's amount, an earlier amount ended after it",
        "(10, '" + kBefore + "', 'set', 100, 0, 'user')",
        {{"m2_amount", 300}},
        Json::array({{{"month", kM1}, {"amount", 300.0}}, {{"month", kM2}, {"amount", nullptr}}}),
        kBefore + "|set|100.0|0|user," + kM1 + "|set|300.0|1|statement," + kM2 + "|resume|NULL|0|statement"},
       {"both months replace their one-month amounts",
-       "(10, '" + kM0 + "', 'set', 5, 1, 'user'), (10, '" + kM1 + "', 'set', 6, 1, 'user')",
+       "(10, '" + kThisMonth + "', 'set', 5, 1, 'user'), (10, '" + kM1 + "', 'set', 6, 1, 'user')",
        {{"m1_amount", 0}, {"m2_amount", 7}},
-       Json::array({{{"month", kM0}, {"amount", 0.0}}, {{"month", kM1}, {"amount", 7.0}}}),
-       kM0 + "|set|0.0|1|statement," + kM1 + "|set|7.0|1|statement"},
+       Json::array({{{"month", kThisMonth}, {"amount", 0.0}}, {{"month", kM1}, {"amount", 7.0}}}),
+       kThisMonth + "|set|0.0|1|statement," + kM1 + "|set|7.0|1|statement"},
       {"no amounts: one-month amounts go, an earlier amount stays",
-       "(10, '" + kBefore + "', 'set', 100, 0, 'user'), (10, '" + kM0 + "', 'set', 5, 1, 'user'), (10, '" + kM1 +
+       "(10, '" + kBefore + "', 'set', 100, 0, 'user'), (10, '" + kThisMonth + "', 'set', 5, 1, 'user'), (10, '" + kM1 +
            "', 'set', 6, 1, 'user')",
        Json::object(), Json::array(), kBefore + "|set|100.0|0|user"},
-      {"a permanent amount at exactly this month is ended there", "(10, '" + kM0 + "', 'set', 100, 0, 'user')",
-       Json::object(), Json::array({{{"month", kM0}, {"amount", nullptr}}}), kM0 + "|resume|NULL|0|statement"},
+      {"a permanent amount at exactly this month is ended there", "(10, '" + kThisMonth + "', 'set', 100, 0, 'user')",
+       Json::object(), Json::array({{{"month", kThisMonth}, {"amount", nullptr}}}), kThisMonth + "|resume|NULL|0|statement"},
       {"a paid month ignores its amount", "", {{"paid_this_month", true}, {"m1_amount", 500}}, Json::array(), "NULL"},
   };
   for (const Case& c : cases) {
@@ -191,7 +192,7 @@ TEST_F(CardCommandsTest, StatementWindowMarksThisMonthPaidAndReadsBack) {
   EXPECT_EQ(unpaid["completed"], false);
   EXPECT_EQ(completions(), "0");
   // A permanent amount at this month stands behind the one-month amount.
-  changes("(10, '" + kM0 + "', 'set', 100, 0, 'user')");
+  changes("(10, '" + kThisMonth + "', 'set', 100, 0, 'user')");
   EXPECT_EQ(ok("get_statement_window", {{"accountId", 2}}),
             (Json{{"bill_id", 10}, {"paid_this_month", false}, {"m1_amount", 80.0}, {"m2_amount", 250.0}}));
 }
@@ -233,7 +234,7 @@ TEST_F(CardCommandsTest, CcpifSetupChecksTheCardThenKeepsOrMakesItsPaymentBill) 
   EXPECT_EQ(text_of("SELECT label || '|' || default_amount || '|' || start_month || '|' || pay_from_account_id "
                     "FROM bills WHERE id = " +
                     std::to_string(bill)),
-            "Amex payment|0.0|" + kM0 + "|1");
+            "Amex payment|0.0|" + kThisMonth + "|1");
 }
 
 }  // namespace

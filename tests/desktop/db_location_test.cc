@@ -15,6 +15,7 @@
 #include "desktop/store/startup_blocked.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/env_var.h"
 
 namespace tr {
 namespace {
@@ -23,22 +24,7 @@ namespace fs = std::filesystem;
 using test::files_in;
 
 // Sets or clears an environment variable for one test and puts the old value back.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 class BlockedFlag {
  public:

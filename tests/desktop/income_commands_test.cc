@@ -11,8 +11,8 @@ namespace tr {
 namespace {
 
 using test::kThisMonth;
-const std::string kLastMonth = test::month_from_now(-1);
-const std::string kNextMonth = test::month_from_now(1);
+using test::kLastMonth;
+using test::kNextMonth;
 
 const std::string kPayday = "Pick the next payday: Tallyroost uses it to find all the other paydays.";
 

@@ -15,6 +15,7 @@
 #include "tests/support/data_dir_app.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/env_var.h"
 
 namespace tr {
 namespace {
@@ -28,28 +29,7 @@ using test::TempDir;
 constexpr const char* kSite = "https://site.test";
 
 // Sets an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvVar() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 // A stand-in `xdg-open`, first on PATH, that writes its process id, its argument count, its one
 // argument, whether a descriptor of ours reached it and where its standard output goes.

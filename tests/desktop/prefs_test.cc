@@ -28,13 +28,6 @@ using test::CallRecorder;
 using test::DataDirApp;
 using test::TempDir;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void write_file(const fs::path& p, std::string_view text) {
   std::ofstream out(p, std::ios::binary);
   out << text;
@@ -147,7 +140,7 @@ TEST(PrefsFile, FirstChoiceCreatesTheFolderAndFile) {
   Answer a = test::invoke_once(app, "set_update_check", Json{{"enabled", true}});
   EXPECT_EQ(a.kind, Answer::Kind::Resolved);
   EXPECT_EQ(a.body, R"({"current_version":"1.3.8","last_check":null,"skipped_version":null,"update_check":true})");
-  EXPECT_EQ(read_file(data / "app-prefs.json"),
+  EXPECT_EQ(test::bytes_of(data / "app-prefs.json"),
             "{\n  \"update_check\": true,\n  \"skipped_version\": null,\n  \"last_check\": null\n}");
   EXPECT_FALSE(fs::exists(data / "app-prefs.json.tmp"));
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
@@ -294,7 +287,7 @@ TEST(SkipUpdateVersion, StoresOnlyAPlausibleVersionText) {
     TempDir dir;
     DataDirApp app(dir.path());
     ASSERT_TRUE(save_prefs(app, Prefs{true, "1.0.0", {}}).has_value());
-    const std::string before = read_file(dir.path() / "app-prefs.json");
+    const std::string before = test::bytes_of(dir.path() / "app-prefs.json");
     Answer a = test::invoke_once(app, "skip_update_version", Json{{"version", c.version}});
     if (c.stored) {
       EXPECT_EQ(a.kind, Answer::Kind::Resolved);
@@ -302,7 +295,7 @@ TEST(SkipUpdateVersion, StoresOnlyAPlausibleVersionText) {
     } else {
       EXPECT_EQ(a.kind, Answer::Kind::Rejected);
       EXPECT_EQ(answer_json(a), Json(std::string(kBadVersionText)));
-      EXPECT_EQ(read_file(dir.path() / "app-prefs.json"), before);
+      EXPECT_EQ(test::bytes_of(dir.path() / "app-prefs.json"), before);
     }
   }
 }
@@ -325,12 +318,12 @@ TEST(PrefsFile, AnOversizedFileIsKeptAsideAndReadsAsDefaults) {
   for (const auto& e : fs::directory_iterator(dir.path())) aside.push_back(e.path());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(aside[0].filename().string().starts_with("app-prefs.json.too-large.")) << aside[0];
-  EXPECT_EQ(read_file(aside[0]), big);
+  EXPECT_EQ(test::bytes_of(aside[0]), big);
   EXPECT_NE(err.find(aside[0].string()), std::string::npos) << err;
 
   ASSERT_EQ(test::invoke_once(app, "set_update_check", Json{{"enabled", false}}).kind, Answer::Kind::Resolved);
   EXPECT_EQ(load_prefs(app), (Prefs{false, {}, {}}));
-  EXPECT_EQ(read_file(aside[0]), big);
+  EXPECT_EQ(test::bytes_of(aside[0]), big);
 }
 
 TEST(PrefsFile, ASaveNeverWritesThroughALinkAtTheWorkFile) {
@@ -342,7 +335,7 @@ TEST(PrefsFile, ASaveNeverWritesThroughALinkAtTheWorkFile) {
   fs::create_symlink(target, dir.path() / "com.tallyroost" / "app-prefs.json.tmp");
 
   ASSERT_EQ(test::invoke_once(app, "set_update_check", Json{{"enabled", true}}).kind, Answer::Kind::Resolved);
-  EXPECT_EQ(read_file(target), "not yours");
+  EXPECT_EQ(test::bytes_of(target), "not yours");
   EXPECT_EQ(load_prefs(app), (Prefs{true, {}, {}}));
   EXPECT_FALSE(fs::is_symlink(dir.path() / "com.tallyroost" / "app-prefs.json"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "com.tallyroost" / "app-prefs.json.tmp")));
@@ -352,7 +345,7 @@ TEST(PrefsFile, AFailedWriteRemovesItsWorkFileAndKeepsTheOldFile) {
   TempDir dir;
   DataDirApp app(dir.path());
   ASSERT_TRUE(save_prefs(app, Prefs{false, "1.4.0", {}}).has_value());
-  const std::string before = read_file(dir.path() / "app-prefs.json");
+  const std::string before = test::bytes_of(dir.path() / "app-prefs.json");
 
   // A file-size limit below the record's size: the write fails with EFBIG instead of a signal.
   struct sigaction ignore {}, old_action {};
@@ -369,7 +362,7 @@ TEST(PrefsFile, AFailedWriteRemovesItsWorkFileAndKeepsTheOldFile) {
   ASSERT_FALSE(saved.has_value());
   EXPECT_TRUE(saved.error().starts_with("prefs write: ")) << saved.error();
   EXPECT_FALSE(fs::exists(dir.path() / "app-prefs.json.tmp"));
-  EXPECT_EQ(read_file(dir.path() / "app-prefs.json"), before);
+  EXPECT_EQ(test::bytes_of(dir.path() / "app-prefs.json"), before);
   ASSERT_TRUE(save_prefs(app, Prefs{true, "1.4.0", {}}).has_value());
   EXPECT_EQ(load_prefs(app), (Prefs{true, "1.4.0", {}}));
 }

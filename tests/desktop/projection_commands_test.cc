@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using test::kNow;
 const int kYear = static_cast<int>(kNow.year());
 using test::kThisMonth;
-const std::string kNextMonth = month_key_text(add_months(kNow, 1));
+using test::kNextMonth;
 
 std::vector<std::string> month_keys(const Json& projection) {
   std::vector<std::string> keys;

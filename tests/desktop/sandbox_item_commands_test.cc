@@ -11,17 +11,17 @@ namespace tr {
 namespace {
 
 using test::kThisMonth;
-const std::string kLastMonth = month_key_text(add_months(current_month_local(), -1));
+using test::kLastMonth;
 
 const std::string kBillList =
     R"(frequency must be one of ["every_2_weeks", "monthly", "every_2_months", "quarterly", "semiannual", "annual"])";
 const std::string kStreamList =
     R"(frequency must be one of ["weekly", "every_2_weeks", "twice_a_month", "monthly", "every_2_months", )"
     R"("quarterly", "semiannual", "annual", "when_planned"])";
-const std::string kPayday = "Pick the next payday: Tallyroost uses it to find all the other paydays.";
+const std::string kPickPayday = "Pick the next payday: Tallyroost uses it to find all the other paydays.";
 
 // A refused call: its arguments and the whole detail.
-struct Refusal {
+struct ItemRefusal {
   Json args;
   std::string detail;
 };
@@ -133,7 +133,7 @@ TEST_F(SandboxItemCommandsTest, StreamRefusalsWriteNothing) {
     b.update(extra);
     return Json{{"sandboxId", 5}, {"body", b}};
   };
-  const Refusal refusals[] = {
+  const ItemRefusal refusals[] = {
       {{{"sandboxId", 5}, {"body", Json::object()}}, "label required"},
       {{{"sandboxId", 5}, {"body", Json::array()}}, "label required"},
       {{{"sandboxId", 5}, {"body", {{"label", "Job"}}}}, "amount required"},
@@ -141,8 +141,8 @@ TEST_F(SandboxItemCommandsTest, StreamRefusalsWriteNothing) {
        "amount required"},
       {{{"sandboxId", 5}, {"body", {{"label", "Job"}, {"amount", 100}}}}, "start_month required"},
       {with({{"raise_month", 13}}), p + "raise_month must be 1-12, got 13"},
-      {with({{"frequency", "weekly"}}), p + kPayday},
-      {with({{"frequency", "every_2_weeks"}, {"pay_anchor_date", "  "}}), p + kPayday},
+      {with({{"frequency", "weekly"}}), p + kPickPayday},
+      {with({{"frequency", "every_2_weeks"}, {"pay_anchor_date", "  "}}), p + kPickPayday},
       {with({{"frequency", "every_2_weeks"}, {"pay_anchor_date", " 2026-02-30 "}}),
        p + "not a date: 2026-02-30 (expected YYYY-MM-DD)"},
       {with({{"frequency", "Monthly"}}), p + kStreamList},
@@ -151,7 +151,7 @@ TEST_F(SandboxItemCommandsTest, StreamRefusalsWriteNothing) {
       {with({{"end_month", "soon"}}), p + "bad month: soon"},
       {Json{{"sandboxId", 99}, {"body", base}}, p + "sandbox_session 99 not found"},
   };
-  for (const Refusal& r : refusals) {
+  for (const ItemRefusal& r : refusals) {
     SCOPED_TRACE(r.args.dump());
     EXPECT_EQ(error_detail("create_sandbox_stream", r.args), r.detail);
     EXPECT_EQ(streams(), before);
@@ -195,13 +195,13 @@ TEST_F(SandboxItemCommandsTest, NewBillsFollowTheSandboxBillRules) {
 
   const std::string before = bills();
   const std::string p = "create_sandbox_bill: invalid: ";
-  const Refusal refusals[] = {
+  const ItemRefusal refusals[] = {
       {{{"sandboxId", 5}, {"body", {{"label", "Walk"}, {"amount", 5}, {"frequency", "weekly"},
                                     {"start_month", "2026-05-01"}, {"pay_anchor_date", "2026-05-04"}}}},
        p + kBillList},
       {{{"sandboxId", 5}, {"body", {{"label", "Walk"}, {"amount", 5}, {"frequency", "every_2_weeks"},
                                     {"start_month", "2026-05-01"}}}},
-       p + kPayday},
+       p + kPickPayday},
       {{{"sandboxId", 5}, {"body", {{"label", "Walk"}, {"amount", 5}, {"start_month", "2026-5-01"}}}},
        p + "bad month: 2026-5-01"},
       {{{"sandboxId", 99}, {"body", {{"label", "Walk"}, {"amount", 5}, {"start_month", "2026-05-01"}}}},
@@ -209,7 +209,7 @@ TEST_F(SandboxItemCommandsTest, NewBillsFollowTheSandboxBillRules) {
       {{{"sandboxId", 5}, {"body", {{"label", "Walk"}, {"amount", nullptr}, {"start_month", "2026-05-01"}}}},
        "amount required"},
   };
-  for (const Refusal& r : refusals) {
+  for (const ItemRefusal& r : refusals) {
     SCOPED_TRACE(r.args.dump());
     EXPECT_EQ(error_detail("create_sandbox_bill", r.args), r.detail);
     EXPECT_EQ(bills(), before);
@@ -326,7 +326,7 @@ TEST_F(SandboxItemCommandsTest, OneEndPerItemAndSandbox) {
 
 TEST_F(SandboxItemCommandsTest, EndRefusalsWriteNothing) {
   const std::string before = changes();
-  const Refusal cutoffs[] = {
+  const ItemRefusal cutoffs[] = {
       {{{"sandboxId", 5}, {"body", {{"income_stream_id", 1.5}, {"cutoff_month", "2027-01-01"}}}},
        "income_stream_id required"},
       {{{"sandboxId", 5}, {"body", {{"income_stream_id", "1"}, {"cutoff_month", "2027-01-01"}}}},
@@ -338,11 +338,11 @@ TEST_F(SandboxItemCommandsTest, EndRefusalsWriteNothing) {
       {{{"sandboxId", 99}, {"body", {{"income_stream_id", 1}, {"cutoff_month", "2027-01-01"}}}},
        "create_sandbox_cutoff: invalid: sandbox_session 99 not found"},
   };
-  for (const Refusal& r : cutoffs) {
+  for (const ItemRefusal& r : cutoffs) {
     SCOPED_TRACE(r.args.dump());
     EXPECT_EQ(error_detail("create_sandbox_cutoff", r.args), r.detail);
   }
-  const Refusal stops[] = {
+  const ItemRefusal stops[] = {
       {{{"sandboxId", 5}, {"body", {{"stop_month", "2027-01-01"}}}}, "bill_id required"},
       {{{"sandboxId", 5}, {"body", {{"bill_id", 1}}}}, "stop_month required"},
       {{{"sandboxId", 5}, {"body", {{"bill_id", 1}, {"stop_month", "2027-02-29"}}}},
@@ -350,7 +350,7 @@ TEST_F(SandboxItemCommandsTest, EndRefusalsWriteNothing) {
       {{{"sandboxId", 99}, {"body", {{"bill_id", 1}, {"stop_month", "2027-01-01"}}}},
        "create_sandbox_bill_stop: invalid: sandbox_session 99 not found"},
   };
-  for (const Refusal& r : stops) {
+  for (const ItemRefusal& r : stops) {
     SCOPED_TRACE(r.args.dump());
     EXPECT_EQ(error_detail("create_sandbox_bill_stop", r.args), r.detail);
   }

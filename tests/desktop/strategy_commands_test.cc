@@ -14,7 +14,7 @@ namespace {
 
 using test::month_from_now;
 
-const std::string kM0 = current_month_text();
+using test::kThisMonth;
 
 // 1 checking. Cards 12 (Visa, owes 1000, fixed 60) and 7 (Amex, owes 300, fixed 40) with payment
 // bills 112 and 107; 8 a card paid in full with bill 108.
@@ -79,7 +79,7 @@ TEST_F(StrategyCommandsTest, CardsTheStrategyCannotUseAreRefusedAsAWhole) {
 TEST_F(StrategyCommandsTest, AnEmptyAttackOrderIsRefusedAndNothingIsWritten) {
   sql("INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, source) VALUES "
       "('bill', 112, '" +
-      kM0 + "', 'set', 90, 'prune')");
+      kThisMonth + "', 'set', 90, 'prune')");
   const std::string before = snapshot();
   EXPECT_EQ(error_detail("strategy_apply", body(Json::array(), 100)),
             "strategy_apply: invalid: Put at least one card in the attack order.");
@@ -126,7 +126,7 @@ TEST_F(StrategyCommandsTest, APreviewAnswersThePlanAndLeavesNothingBehind) {
                   {"total_interest", answer["total_interest"]},
                   {"monthly_budget", 200.0},
                   {"schedule_entries",
-                   {{{"bill_id", 112}, {"effective_month", kM0}, {"amount", 160.0}, {"label", "Prune: attack payment"}},
+                   {{{"bill_id", 112}, {"effective_month", kThisMonth}, {"amount", 160.0}, {"label", "Prune: attack payment"}},
                     {{"bill_id", 107},
                      {"effective_month", month_from_now(7)},
                      {"amount", 200.0},
@@ -150,7 +150,7 @@ TEST_F(StrategyCommandsTest, AnApplyKeepsThePlanAndStoresTheStrategy) {
   }
   EXPECT_EQ(prune_changes(), written);
   EXPECT_EQ(applied["schedule_entries"][0],
-            (Json{{"bill_id", 112}, {"effective_month", kM0}, {"amount", 60.0}, {"label", "Prune: attack payment"}}));
+            (Json{{"bill_id", 112}, {"effective_month", kThisMonth}, {"amount", 60.0}, {"label", "Prune: attack payment"}}));
   Json config = ok("get_strategy_config", Json::object());
   EXPECT_EQ(config, (Json{{"attack_order", {12, 7}},
                           {"monthly_budget", 100.0},
@@ -162,7 +162,7 @@ TEST_F(StrategyCommandsTest, AnApplyKeepsThePlanAndStoresTheStrategy) {
   Json again = ok("strategy_apply", body({7}, 150.5));
   EXPECT_EQ(text_of("SELECT attack_order || '|' || monthly_budget FROM strategy_config"), "[7]|150.5");
   EXPECT_EQ(text_of("SELECT count(*) FROM strategy_config"), "1");
-  EXPECT_EQ(prune_changes(), "107|" + kM0 + "|150.5");
+  EXPECT_EQ(prune_changes(), "107|" + kThisMonth + "|150.5");
   // 300 at 1 % a month: 152.50 owed after the first payment, 3.53 after the second.
   EXPECT_EQ(again["debt_free_month"], month_from_now(2));
 }
@@ -174,7 +174,7 @@ TEST_F(StrategyCommandsTest, ClearingRemovesThePlanAndMayBeRepeated) {
     EXPECT_EQ(a.kind, Answer::Kind::Resolved);
     EXPECT_TRUE(test::answer_json(a).is_null()) << a.body;
     EXPECT_EQ(
-        text_of("SELECT count(*) FROM amount_changes WHERE source = 'prune' AND effective_month >= '" + kM0 + "'"),
+        text_of("SELECT count(*) FROM amount_changes WHERE source = 'prune' AND effective_month >= '" + kThisMonth + "'"),
         "0");
     EXPECT_TRUE(ok("get_strategy_config", Json::object()).is_null());
   }

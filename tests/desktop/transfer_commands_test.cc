@@ -11,7 +11,7 @@ namespace tr {
 namespace {
 
 using test::kNow;
-std::string month_of(int months_from_now) { return month_key_text(add_months(kNow, months_from_now)); }
+using test::month_from_now;
 
 class TransferCommandsTest : public test::CommandTest {
  protected:
@@ -27,7 +27,7 @@ class TransferCommandsTest : public test::CommandTest {
             {"to_account_id", 2},
             {"frequency", "monthly"},
             {"amount", 100},
-            {"start_month", month_of(0)}};
+            {"start_month", month_from_now(0)}};
   }
 
   int64_t create_monthly() { return ok("create_transfer", {{"body", monthly()}})["id"].get<int64_t>(); }
@@ -61,7 +61,7 @@ TEST_F(TransferCommandsTest, FailuresAreAnsweredWithoutTheCommandsName) {
       {"delete_transfer", {{"itemId", 99}}, "invalid: transfer 99 not found"},
       {"set_transfer_change", {{"body", Json::object()}}, "invalid: transfer_id required"},
       {"set_transfer_change",
-       {{"body", {{"transfer_id", id}, {"effective_month", month_of(-1)}, {"kind", "pause"}}}},
+       {{"body", {{"transfer_id", id}, {"effective_month", month_from_now(-1)}, {"kind", "pause"}}}},
        "invalid: Past months can't be changed."},
       {"clear_transfer_month", {{"transferId", id}, {"month", "2025-7"}}, "invalid: bad month: 2025-7"},
       {"preview_transfer", {{"body", Json::array()}}, "create, update or change required"},
@@ -94,11 +94,11 @@ TEST_F(TransferCommandsTest, AnUnreachableDatabaseIsReportedBeforeABadBody) {
 TEST_F(TransferCommandsTest, CreateUpdateAndDeleteAnswerTheTransfer) {
   Json t = ok("create_transfer", {{"body", monthly()}});
   EXPECT_EQ(t["label"], "To Savings");
-  EXPECT_EQ(t["start_month"], month_of(0));
+  EXPECT_EQ(t["start_month"], month_from_now(0));
   EXPECT_EQ(t["moved_so_far"], 0.0);
   const int64_t id = t["id"].get<int64_t>();
   sql("INSERT INTO event_completions (event_type, event_id, month, amount) VALUES ('transfer', " + std::to_string(id) +
-      ", '" + month_of(0) + "', 100);");
+      ", '" + month_from_now(0) + "', 100);");
 
   // Moved so far only as a number.
   Json body = monthly();
@@ -108,7 +108,7 @@ TEST_F(TransferCommandsTest, CreateUpdateAndDeleteAnswerTheTransfer) {
   EXPECT_EQ(same["label"], "Rainy day");
   EXPECT_EQ(same["moved_so_far"], 100.0);
   EXPECT_EQ(stored(), "transfer " + std::to_string(id) + "|Rainy day|100.0|0.0;done transfer|" + std::to_string(id) +
-                          "|" + month_of(0) + "|100.0");
+                          "|" + month_from_now(0) + "|100.0");
   body["moved_so_far"] = 40;
   EXPECT_EQ(ok("update_transfer", {{"itemId", id}, {"body", body}})["moved_so_far"], 40.0);
   EXPECT_EQ(text_of("SELECT amount FROM event_completions"), "40.0");
@@ -122,7 +122,7 @@ TEST_F(TransferCommandsTest, CreateUpdateAndDeleteAnswerTheTransfer) {
 
 TEST_F(TransferCommandsTest, ChangesAreSetDeletedAndClearedByMonth) {
   const int64_t id = create_monthly();
-  const std::string month = month_of(1);
+  const std::string month = month_from_now(1);
   Json set = ok("set_transfer_change",
                 {{"body", {{"transfer_id", id}, {"effective_month", month}, {"kind", "amount"}, {"value", 50}}}});
   EXPECT_EQ(set["effective_month"], month);
@@ -134,7 +134,7 @@ TEST_F(TransferCommandsTest, ChangesAreSetDeletedAndClearedByMonth) {
   // One-month changes of the month in the live plan and in a sandbox, and one of the next month.
   for (const Json& extra :
        {Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}}, Json{{"kind", "pause"}, {"sandbox_session_id", 1}},
-        Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}, {"effective_month", month_of(2)}}}) {
+        Json{{"kind", "keep"}, {"value", 5}, {"one_month", true}, {"effective_month", month_from_now(2)}}}) {
     Json b = {{"transfer_id", id}, {"effective_month", month}};
     for (auto& [key, value] : extra.items()) b[key] = value;
     ok("set_transfer_change", {{"body", b}});
@@ -144,7 +144,7 @@ TEST_F(TransferCommandsTest, ChangesAreSetDeletedAndClearedByMonth) {
   EXPECT_EQ(ok("clear_transfer_month", {{"transferId", id}, {"month", month.substr(0, 7)}}), nullptr);
   EXPECT_EQ(text_of("SELECT group_concat(kind || '|' || effective_month || '|' || one_month || '|' || "
                     "quote(sandbox_session_id), ';') FROM transfer_changes"),
-            "amount|" + month + "|0|NULL;pause|" + month + "|1|1;keep|" + month_of(2) + "|1|NULL");
+            "amount|" + month + "|0|NULL;pause|" + month + "|1|1;keep|" + month_from_now(2) + "|1|NULL");
 
   EXPECT_EQ(ok("delete_transfer_change", {{"itemId", 999}}), nullptr);
   EXPECT_EQ(ok("delete_transfer_change", {{"itemId", set["id"]}}), nullptr);
@@ -164,15 +164,15 @@ TEST_F(TransferCommandsTest, APreviewChangesNothing) {
   update["id"] = id;
   update["amount"] = 250;
   EXPECT_EQ(ok("preview_transfer", {{"body", {{"update", update}}}})["this_month"]["moved"], 250.0);
-  Json pause = {{"transfer_id", id}, {"effective_month", month_of(0)}, {"kind", "pause"}};
+  Json pause = {{"transfer_id", id}, {"effective_month", month_from_now(0)}, {"kind", "pause"}};
   EXPECT_EQ(ok("preview_transfer", {{"body", {{"change", pause}}}})["this_month"]["reason"], "paused");
   EXPECT_EQ(stored(), before);
 }
 
 TEST_F(TransferCommandsTest, ACreatedTransferShowsInTheNextProjectionWithItsReason) {
   const int64_t id = create_monthly();
-  Json p = ok("project", {{"req", {{"end_month", month_of(1)}}}});
-  Json moves = p["months"][month_of(0)]["transfers"];
+  Json p = ok("project", {{"req", {{"end_month", month_from_now(1)}}}});
+  Json moves = p["months"][month_from_now(0)]["transfers"];
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0]["id"], id);
   EXPECT_EQ(moves[0]["moved"], 100.0);

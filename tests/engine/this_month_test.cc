@@ -19,10 +19,10 @@ const Date kMarch = ym(2025, 3);
 const Date kApril = ym(2025, 4);
 
 // A small live plan in memory: baseline scenario 1 and whatever a test adds.
-struct Plan {
+struct MonthPlan {
   MonthInputs in;
 
-  Plan() { in.baseline_scenario_id = 1; }
+  MonthPlan() { in.baseline_scenario_id = 1; }
 
   Account& account(int64_t id, std::string type, double balance, std::optional<double> rate = std::nullopt) {
     Account& a = in.accounts[id];
@@ -80,7 +80,7 @@ struct Plan {
   ThisMonthView projected(const MonthProjection& e) const { return build_this_month(in, kMarch, kMarch, &e); }
 };
 
-Account card(std::string type, std::optional<std::string> mode, double balance, std::optional<double> rate) {
+Account card_account(std::string type, std::optional<std::string> mode, double balance, std::optional<double> rate) {
   Account a;
   a.id = 9;
   a.name = "Card";
@@ -106,33 +106,33 @@ TEST(BuildThisMonth, SingleBillAmountShown) {
     std::optional<double> set;       // a set change in force
     std::optional<double> shown;     // none: the bill has no item
   };
-  const Account minimum = card("credit_card", "minimum", 1000, 0.24);
-  const Account fixed = card("credit_card", "fixed", 120, 0.12);
+  const Account minimum = card_account("credit_card", "minimum", 1000, 0.24);
+  const Account fixed = card_account("credit_card", "fixed", 120, 0.12);
   const Case cases[] = {
       {"no target, projected", std::nullopt, 80, false, true, 80, {}, {}, 80},
       {"no target, not debited in the projection", std::nullopt, 80, false, true, {}, {}, {}, 0},
       {"no target, past", std::nullopt, 80, false, false, {}, {}, {}, 80},
       {"minimum card, past: from the stored balance", minimum, 80, false, false, {}, {}, {}, 45},
-      {"minimum card stored at 0, past", card("credit_card", "minimum", 0, 0.24), 80, false, false, {}, {}, {}, 0},
-      {"minimum card stored negative, past", card("credit_card", "minimum", -50, 0.24), 80, false, false, {}, {}, {},
+      {"minimum card stored at 0, past", card_account("credit_card", "minimum", 0, 0.24), 80, false, false, {}, {}, {}, 0},
+      {"minimum card stored negative, past", card_account("credit_card", "minimum", -50, 0.24), 80, false, false, {}, {}, {},
        0},
       {"minimum card, completed, past", minimum, 80, true, false, {}, {}, {}, 0},
       {"minimum card, completed, projected", minimum, 80, true, true, {}, -900, {}, 0},
       {"minimum card, projected", minimum, 80, false, true, 45, -955, {}, 45},
       {"minimum card with a set in force, past", minimum, 80, false, false, {}, {}, 70, 70},
-      {"full card, past", card("credit_card", "full", 812.34, 0.2), 10, false, false, {}, {}, {}, 812.34},
-      {"interest-only line, past", card("line_of_credit", "interest_only", 10000, 0.09), 10, false, false, {}, {}, {},
+      {"full card, past", card_account("credit_card", "full", 812.34, 0.2), 10, false, false, {}, {}, {}, 812.34},
+      {"interest-only line, past", card_account("line_of_credit", "interest_only", 10000, 0.09), 10, false, false, {}, {}, {},
        75},
       {"interest-only line, past: interest on what it owes, then divided by 12",
-       card("line_of_credit", "interest_only", 600, 0.1999), 10, false, false, {}, {}, {}, 9.99},
+       card_account("line_of_credit", "interest_only", 600, 0.1999), 10, false, false, {}, {}, {}, 9.99},
       {"minimum card, past: interest on what it owes, then divided by 12",
-       card("credit_card", "minimum", 600, 0.1999), 10, false, false, {}, {}, {}, 34.99},
-      {"interest-only line, completed", card("line_of_credit", "interest_only", 10000, 0.09), 10, true, false, {}, {},
+       card_account("credit_card", "minimum", 600, 0.1999), 10, false, false, {}, {}, {}, 34.99},
+      {"interest-only line, completed", card_account("line_of_credit", "interest_only", 10000, 0.09), 10, true, false, {}, {},
        {}, 0},
       {"fixed card, past: capped by a month of interest", fixed, 300, false, false, {}, {}, {}, 121.2},
       {"fixed card, past, under the cap", fixed, 100, false, false, {}, {}, {}, 100},
-      {"fixed card stored at 0, past", card("credit_card", "fixed", 0, 0.12), 300, false, false, {}, {}, {}, 300},
-      {"fixed line without a rate, past", card("line_of_credit", "fixed", 120, std::nullopt), 300, false, false, {},
+      {"fixed card stored at 0, past", card_account("credit_card", "fixed", 0, 0.12), 300, false, false, {}, {}, {}, 300},
+      {"fixed line without a rate, past", card_account("line_of_credit", "fixed", 120, std::nullopt), 300, false, false, {},
        {}, {}, 120},
       {"fixed card, completed, past", fixed, 300, true, false, {}, {}, {}, 121.2},
       {"fixed card, completed, projected: what it owed", fixed, 300, true, true, {}, -120, {}, 120},
@@ -142,12 +142,12 @@ TEST(BuildThisMonth, SingleBillAmountShown) {
       {"fixed card in credit at month end: dropped", fixed, 300, false, true, {}, 15, {}, std::nullopt},
       {"fixed card still owing: shown as 0", fixed, 300, false, true, {}, -10, {}, 0},
       {"fixed card without a projected balance: shown as 0", fixed, 300, false, true, {}, {}, {}, 0},
-      {"into savings, past: capped by its balance", card("savings", std::nullopt, 50, std::nullopt), 100, false, false,
+      {"into savings, past: capped by its balance", card_account("savings", std::nullopt, 50, std::nullopt), 100, false, false,
        {}, {}, {}, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Plan p;
+    MonthPlan p;
     Bill& b = p.bill(5, c.amount);
     if (c.target) {
       p.in.accounts[9] = *c.target;
@@ -175,7 +175,7 @@ TEST(BuildThisMonth, SingleBillAmountShown) {
 }
 
 TEST(BuildThisMonth, BillsDueInTheMonthCarryTheirOwnFields) {
-  Plan p;
+  MonthPlan p;
   p.account(9, "credit_card", 500, 0.2).cc_payment_type = "minimum";
   {
     Bill& b = p.bill(4, 123.456, "quarterly");
@@ -225,7 +225,7 @@ TEST(BuildThisMonth, BillsDueInTheMonthCarryTheirOwnFields) {
 }
 
 TEST(BuildThisMonth, TwiceAMonthBillShowsItsProjectedAmount) {
-  Plan p;
+  MonthPlan p;
   p.bill(3, 10, "twice_a_month");
   MonthProjection e;
   e.bills_applied[3] = 20;
@@ -237,7 +237,7 @@ TEST(BuildThisMonth, TwiceAMonthBillShowsItsProjectedAmount) {
 TEST(BuildThisMonth, PayDateBillsGiveOneItemPerDate) {
   // March 2025 has five Mondays: 3, 10, 17, 24 and 31. The bill is an envelope paying a card,
   // neither of which applies to pay-date items.
-  Plan p;
+  MonthPlan p;
   p.account(9, "credit_card", 1000, 0.24).cc_payment_type = "minimum";
   {
     Bill& b = p.bill(5, 25, "weekly");
@@ -284,7 +284,7 @@ TEST(BuildThisMonth, EnvelopeBillsShowWhatIsLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Plan p;
+    MonthPlan p;
     p.bill(5, 300).is_envelope = true;
     if (!c.entries.empty()) p.in.spending_entries[{5, kMarch}] = c.entries;
     p.in.spending_entries[{5, kApril}] = {SpendingEntry{9, 99, std::nullopt}};  // another month's
@@ -305,7 +305,7 @@ TEST(BuildThisMonth, EnvelopeBillsShowWhatIsLeft) {
 
 TEST(BuildThisMonth, IncomeGivesOneItemPerOccurrence) {
   // March 2025 has four Fridays from the anchor on: 7, 14, 21 and 28.
-  Plan p;
+  MonthPlan p;
   p.income(1, 3000).deposit_account_id = 2;
   {
     IncomeStream& s = p.income(2, 500.005, "weekly");
@@ -357,7 +357,7 @@ TEST(BuildThisMonth, IncomeGivesOneItemPerOccurrence) {
 }
 
 TEST(BuildThisMonth, ScenarioSwitchesPickWhoseIncomeIsListed) {
-  Plan p;
+  MonthPlan p;
   p.income(1, 100);
   p.income(2, 200, "monthly", 2);
   p.income(3, 300, "monthly", 3);
@@ -374,7 +374,7 @@ TEST(BuildThisMonth, ScenarioSwitchesPickWhoseIncomeIsListed) {
 }
 
 TEST(BuildThisMonth, OneTimeItemsOfTheMonth) {
-  Plan p;
+  MonthPlan p;
   p.in.one_time_income = {OneTimeItem{1, "Gift", 50.555, kMarch, 2}, OneTimeItem{2, "Later", 5, kApril, 2},
                           OneTimeItem{3, std::nullopt, 7, kMarch, std::nullopt}};
   p.in.one_time_expenses = {OneTimeItem{1, "Trip", 400, kMarch, 3}, OneTimeItem{4, "Next", 9, kApril, 3}};
@@ -389,7 +389,7 @@ TEST(BuildThisMonth, OneTimeItemsOfTheMonth) {
 }
 
 TEST(BuildThisMonth, ProjectedTransfersComeInTheProjectionsOrder) {
-  Plan p;
+  MonthPlan p;
   p.transfer(1, 100);
   p.transfer(2, 0, false, true).keep_at_least = 500;
   p.transfer(3, 2000, true);
@@ -454,7 +454,7 @@ TEST(BuildThisMonth, ProjectedTransfersComeInTheProjectionsOrder) {
 }
 
 TEST(BuildThisMonth, PastTransfersComeFromThePlan) {
-  Plan p;
+  MonthPlan p;
   p.transfer(7, 10).changes = {TransferChange{1, ym(2025, 2), TransferChangeKind::ends, std::nullopt, false, false}};
   {
     Transfer& t = p.transfer(1, 100);
@@ -500,7 +500,7 @@ TEST(BuildThisMonth, PastTransfersComeFromThePlan) {
 }
 
 TEST(BuildThisMonth, TheViewIsBuiltOnTheFirstDayOfItsMonth) {
-  Plan p;
+  MonthPlan p;
   p.bill(5, 80);
   p.in.one_time_expenses = {OneTimeItem{1, "Trip", 400, kMarch, std::nullopt}};
   p.complete("bill", 5, kMarch, 0, 3);
@@ -521,7 +521,7 @@ TEST(BuildThisMonth, TheViewIsBuiltOnTheFirstDayOfItsMonth) {
 }
 
 TEST(BuildThisMonth, AProjectionIsIgnoredForAMonthBeforeTheCurrentOne) {
-  Plan p;
+  MonthPlan p;
   p.bill(5, 80);
   p.transfer(1, 100);
   MonthProjection e;

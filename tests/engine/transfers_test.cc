@@ -38,12 +38,12 @@ Transfer once(int64_t id, double amount) {
   return t;
 }
 
-TransferChange change(int64_t id, Date month, TransferChangeKind kind, std::optional<double> value,
+TransferChange transfer_change(int64_t id, Date month, TransferChangeKind kind, std::optional<double> value,
                       bool one_month = false, bool is_sandbox = false) {
   return TransferChange{id, month, kind, value, one_month, is_sandbox};
 }
 
-Account account(int64_t id, std::string type) {
+Account cash_account(int64_t id, std::string type) {
   Account a;
   a.id = id;
   a.name = "Account " + std::to_string(id);
@@ -52,10 +52,10 @@ Account account(int64_t id, std::string type) {
 }
 
 const std::map<int64_t, Account> kAccounts = {
-    {1, account(1, "checking")},
-    {2, account(2, "savings")},
-    {3, account(3, "credit_card")},
-    {4, account(4, "line_of_credit")},
+    {1, cash_account(1, "checking")},
+    {2, cash_account(2, "savings")},
+    {3, cash_account(3, "credit_card")},
+    {4, cash_account(4, "line_of_credit")},
 };
 
 TEST(TransferReasonText, EveryReasonHasItsText) {
@@ -82,9 +82,9 @@ TEST(TransferActiveInMonth, FromStartThroughTheLastMonthUntilAPermanentEnd) {
   Transfer bounded = monthly_fixed(1, 100);
   bounded.end_month = ym(2025, 6);
   Transfer ended = monthly_fixed(2, 100);
-  ended.changes = {change(1, ym(2025, 4), TransferChangeKind::ends, std::nullopt)};
+  ended.changes = {transfer_change(1, ym(2025, 4), TransferChangeKind::ends, std::nullopt)};
   Transfer ended_once = monthly_fixed(3, 100);
-  ended_once.changes = {change(1, ym(2025, 4), TransferChangeKind::ends, std::nullopt, true)};
+  ended_once.changes = {transfer_change(1, ym(2025, 4), TransferChangeKind::ends, std::nullopt, true)};
   Transfer one_time = once(4, 100);
   one_time.end_month = ym(2025, 12);  // ignored: a one-time transfer runs in its start month only
 
@@ -107,12 +107,12 @@ TEST(TransferActiveInMonth, FromStartThroughTheLastMonthUntilAPermanentEnd) {
 
 TEST(TransferValueInMonth, LatestPermanentChangeThenAOneMonthChangeOfThatMonth) {
   const std::vector<TransferChange> changes = {
-      change(1, ym(2025, 1), TransferChangeKind::amount, 200),
-      change(2, ym(2025, 3), TransferChangeKind::amount, 50, true),
-      change(3, ym(2025, 5), TransferChangeKind::keep, 900),
-      change(4, ym(2025, 6), TransferChangeKind::amount, 300, false, true),
-      change(5, ym(2025, 6), TransferChangeKind::amount, 250),
-      change(6, ym(2025, 9), TransferChangeKind::amount, std::nullopt),
+      transfer_change(1, ym(2025, 1), TransferChangeKind::amount, 200),
+      transfer_change(2, ym(2025, 3), TransferChangeKind::amount, 50, true),
+      transfer_change(3, ym(2025, 5), TransferChangeKind::keep, 900),
+      transfer_change(4, ym(2025, 6), TransferChangeKind::amount, 300, false, true),
+      transfer_change(5, ym(2025, 6), TransferChangeKind::amount, 250),
+      transfer_change(6, ym(2025, 9), TransferChangeKind::amount, std::nullopt),
   };
   struct Case {
     Date month;
@@ -137,9 +137,9 @@ TEST(TransferValueInMonth, LatestPermanentChangeThenAOneMonthChangeOfThatMonth) 
 
 TEST(TransferValueInMonth, ChangesOutOfOrderStillApplyInEffectOrder) {
   const std::vector<TransferChange> changes = {
-      change(9, ym(2025, 2), TransferChangeKind::amount, 20),
-      change(3, ym(2025, 2), TransferChangeKind::amount, 10),
-      change(1, ym(2025, 1), TransferChangeKind::amount, 5),
+      transfer_change(9, ym(2025, 2), TransferChangeKind::amount, 20),
+      transfer_change(3, ym(2025, 2), TransferChangeKind::amount, 10),
+      transfer_change(1, ym(2025, 1), TransferChangeKind::amount, 5),
   };
   EXPECT_EQ(transfer_value_in_month(changes, TransferChangeKind::amount, ym(2025, 3), 0), 20);
   std::vector<int64_t> ids;
@@ -175,11 +175,11 @@ TEST(ApplyTransfer, MovesWhatTheSourceCanSpareAndSaysWhy) {
   Transfer fixed_keep = monthly_fixed(1, 500);
   fixed_keep.keep_at_least = 100;
   Transfer no_amount = monthly_fixed(2, 500);
-  no_amount.changes = {change(1, ym(2025, 1), TransferChangeKind::amount, std::nullopt)};
+  no_amount.changes = {transfer_change(1, ym(2025, 1), TransferChangeKind::amount, std::nullopt)};
   Transfer paused = monthly_fixed(3, 500);
-  paused.changes = {change(1, m, TransferChangeKind::pause, std::nullopt, true)};
+  paused.changes = {transfer_change(1, m, TransferChangeKind::pause, std::nullopt, true)};
   Transfer paused_for_good = monthly_fixed(4, 500);
-  paused_for_good.changes = {change(1, ym(2025, 1), TransferChangeKind::pause, std::nullopt)};
+  paused_for_good.changes = {transfer_change(1, ym(2025, 1), TransferChangeKind::pause, std::nullopt)};
   Transfer to_card = monthly_fixed(5, 400);
   to_card.to_account_id = 3;
   Transfer to_closed = monthly_fixed(6, 400);
@@ -187,7 +187,7 @@ TEST(ApplyTransfer, MovesWhatTheSourceCanSpareAndSaysWhy) {
   Transfer from_closed = monthly_fixed(7, 400);
   from_closed.from_account_id = 8;
   Transfer keep_changed = monthly_above(8, 1000);
-  keep_changed.changes = {change(1, m, TransferChangeKind::keep, 200, true)};
+  keep_changed.changes = {transfer_change(1, m, TransferChangeKind::keep, 200, true)};
   Transfer big_once = once(9, 2000);
   big_once.start_month = m;
   Transfer once_to_card = once(10, 2000);

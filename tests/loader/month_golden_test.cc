@@ -13,6 +13,7 @@
 #include "tests/support/large_plan.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/this_month_answer.h"
+#include "tests/support/temp_dir.h"
 
 namespace tr {
 namespace {
@@ -21,13 +22,6 @@ using test::ym;
 
 std::filesystem::path golden_path(const std::string& name) {
   return test::source_dir() / "tests" / "golden" / name;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A month of a household: pay every two weeks and twice a month, a raise, rent paid already, a
@@ -89,7 +83,7 @@ TEST_F(MonthGolden, WholeAnswerOfASmallPlan) {
     if (const char* update = std::getenv("TR_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
       std::ofstream(golden, std::ios::binary) << text;
     }
-    EXPECT_EQ(text, read_file(golden));
+    EXPECT_EQ(text, test::bytes_of(golden));
   }
 }
 

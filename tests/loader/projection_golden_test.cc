@@ -55,13 +55,6 @@ INSERT INTO one_time_expenses (id, label, amount, planned_month) VALUES (1, 'Den
 INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES ('bill', 1, '2025-01-01', 0);
 )sql";
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The plan above, stored and loaded for a projection from January 2025.
 LoadResult<ProjectionInputs> small_plan_inputs() {
   test::TempDir dir;
@@ -87,7 +80,7 @@ TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
     std::ofstream(kGolden, std::ios::binary) << text;
     GTEST_SKIP() << "wrote " << kGolden;
   }
-  EXPECT_EQ(text, read_file(kGolden)) << "run with TR_UPDATE_GOLDEN=1 to rewrite " << kGolden
+  EXPECT_EQ(text, test::bytes_of(kGolden)) << "run with TR_UPDATE_GOLDEN=1 to rewrite " << kGolden
                                       << " after checking the difference";
 }
 

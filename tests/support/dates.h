@@ -21,5 +21,8 @@ inline std::string month_from_now(int n) { return month_key_text(add_months(curr
 inline const Date kNow = current_month_local();
 inline const std::string kThisMonth = month_key_text(kNow);
 inline const std::string kToday = date_text(today_local());
+// The months before and after the current one, as "YYYY-MM-01".
+inline const std::string kLastMonth = month_from_now(-1);
+inline const std::string kNextMonth = month_from_now(1);
 
 }  // namespace tr::test

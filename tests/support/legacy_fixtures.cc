@@ -63,7 +63,7 @@ std::string event_completions(int64_t version) {
   return sql + cut(std::string(event_completions_index_sql), ", occurrence");
 }
 
-void check(SqlResult<void>&& r, const std::string& what) {
+void check_legacy(SqlResult<void>&& r, const std::string& what) {
   if (!r) throw std::runtime_error("legacy fixture: " + what + ": " + r.error().text());
 }
 
@@ -82,13 +82,13 @@ DbConnection open_legacy_db(const std::string& path, int64_t version, const std:
   {
     auto conn = DbConnection::open(path, DbConnection::kReadWriteCreate);
     if (!conn) throw std::runtime_error("legacy fixture: open: " + conn.error().text());
-    check(conn->execute_batch("BEGIN;\n" + legacy_schema_sql(version) + "\nCOMMIT;"), "schema");
-    check(conn->execute_batch("PRAGMA foreign_keys = 0;\n" + rows), "rows");
-    check(conn->execute_batch("PRAGMA user_version = " + std::to_string(version) + ";"), "version");
+    check_legacy(conn->execute_batch("BEGIN;\n" + legacy_schema_sql(version) + "\nCOMMIT;"), "schema");
+    check_legacy(conn->execute_batch("PRAGMA foreign_keys = 0;\n" + rows), "rows");
+    check_legacy(conn->execute_batch("PRAGMA user_version = " + std::to_string(version) + ";"), "version");
   }
   auto conn = DbConnection::open(path, DbConnection::kReadWriteUri);
   if (!conn) throw std::runtime_error("legacy fixture: reopen: " + conn.error().text());
-  check(conn->execute_batch(foreign_keys ? "PRAGMA foreign_keys = 1;" : "PRAGMA foreign_keys = 0;"), "foreign keys");
+  check_legacy(conn->execute_batch(foreign_keys ? "PRAGMA foreign_keys = 1;" : "PRAGMA foreign_keys = 0;"), "foreign keys");
   return std::move(*conn);
 }
 

@@ -11,7 +11,7 @@ namespace tr::test {
 namespace {
 
 template <typename T>
-T check(SqlResult<T>&& r, const std::string& what) {
+T check_step(SqlResult<T>&& r, const std::string& what) {
   if (!r) throw std::runtime_error("migration fixture: " + what + ": " + r.error().text());
   if constexpr (!std::is_void_v<T>) return std::move(*r);
 }
@@ -19,21 +19,21 @@ T check(SqlResult<T>&& r, const std::string& what) {
 }  // namespace
 
 DbConnection open_v7_db(const std::string& path, const std::string& rows, int64_t version, bool foreign_keys) {
-  auto conn = check(DbConnection::open(path, DbConnection::kReadWriteCreate), "open");
-  check(conn.execute_batch(fresh_db_batch_sql()), "first-run batch");
-  check(conn.execute_batch("PRAGMA foreign_keys = 0;" + rows), "rows");
-  check(conn.execute_batch("PRAGMA user_version = " + std::to_string(version) + "; PRAGMA foreign_keys = " +
+  auto conn = check_step(DbConnection::open(path, DbConnection::kReadWriteCreate), "open");
+  check_step(conn.execute_batch(fresh_db_batch_sql()), "first-run batch");
+  check_step(conn.execute_batch("PRAGMA foreign_keys = 0;" + rows), "rows");
+  check_step(conn.execute_batch("PRAGMA user_version = " + std::to_string(version) + "; PRAGMA foreign_keys = " +
                            (foreign_keys ? "1;" : "0;")),
         "version");
   return conn;
 }
 
 std::vector<std::string> text_rows(const DbConnection& db, const std::string& sql) {
-  return check(db.query_all(sql, {}, [](const Statement& s) { return s.get_text(0); }), sql);
+  return check_step(db.query_all(sql, {}, [](const Statement& s) { return s.get_text(0); }), sql);
 }
 
 int64_t stored_version(const DbConnection& db) {
-  return check(db.query_row("PRAGMA user_version", {}, [](const Statement& s) { return s.get_i64(0); }), "version");
+  return check_step(db.query_row("PRAGMA user_version", {}, [](const Statement& s) { return s.get_i64(0); }), "version");
 }
 
 std::string db_snapshot(const DbConnection& db) {
@@ -41,7 +41,7 @@ std::string db_snapshot(const DbConnection& db) {
   for (const auto& name : text_rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
     out += name + "\n";
     std::string row_sql = "SELECT ''";
-    for (const auto& c : check(table_columns(db, name), "columns of " + name))
+    for (const auto& c : check_step(table_columns(db, name), "columns of " + name))
       row_sql += " || quote(" + quote_identifier(c) + ") || ','";
     for (const auto& r : text_rows(db, row_sql + " FROM " + quote_identifier(name) + " ORDER BY rowid"))
       out += "  " + r + "\n";

@@ -15,7 +15,7 @@ namespace {
 // The month checked; items are dated around it.
 constexpr const char* kMonth = "2030-06";
 
-constexpr const char* kAccounts =
+constexpr const char* kReferenceAccounts =
     "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 0), "
     "(2, 'Visa', 'credit_card', 0), (3, 'Savings', 'savings', 0);"
     "INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Move abroad');";
@@ -52,7 +52,7 @@ class AccountReferencesTest : public ::testing::Test {
   Json refs(const std::string& plan, int64_t account) {
     test::TempDir dir;
     DbConnection db = test::open_v8_db(dir.file("t.db"));
-    test::run_sql(db, std::string(kAccounts) + plan);
+    test::run_sql(db, std::string(kReferenceAccounts) + plan);
     auto r = account_references(db, account, kMonth);
     EXPECT_TRUE(r) << r.error().text();
     return r ? *r : Json();

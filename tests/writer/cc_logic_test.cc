@@ -11,14 +11,15 @@
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
 
 using test::text_rows;
 
-const std::string kM0 = current_month_text();
-const std::string kM1 = next_month_text(kM0);
+using test::kThisMonth;
+const std::string kM1 = next_month_text(kThisMonth);
 const std::string kBefore = month_key_text(add_months(current_month_local(), -2));
 
 // Accounts 4 and 9 are cards (9 with payment bill 20), 5 a credit line with payment bill 21, 6 a
@@ -90,7 +91,7 @@ TEST_F(CardModeTest, ScheduledAmountsNeedConfirmationThenGoWithAResumeWhereAnEar
   test::run_sql(db_,
                 "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
                 "('bill', 20, '" +
-                    kBefore + "', 'set', 60, 0), ('bill', 20, '" + kM0 +
+                    kBefore + "', 'set', 60, 0), ('bill', 20, '" + kThisMonth +
                     "', 'set', 70, 1), "
                     "('bill', 20, '" +
                     kM1 + "', 'set', 90, 0);");
@@ -109,7 +110,7 @@ TEST_F(CardModeTest, ScheduledAmountsNeedConfirmationThenGoWithAResumeWhereAnEar
   ASSERT_TRUE(done) << done.error().text();
   EXPECT_EQ((*done)["cc_payment_type"], "minimum");
   EXPECT_EQ(mode_of(9), "minimum|NULL|NULL");
-  EXPECT_EQ(changes_of(20), (std::vector<std::string>{kBefore + "|set|60.0|0|user", kM0 + "|resume|NULL|0|system"}));
+  EXPECT_EQ(changes_of(20), (std::vector<std::string>{kBefore + "|set|60.0|0|user", kThisMonth + "|resume|NULL|0|system"}));
   EXPECT_EQ(strategy(), "none");
 }
 
@@ -123,7 +124,7 @@ TEST_F(CardModeTest, EarlierSetsAloneNeedNoConfirmation) {
   EXPECT_EQ(mode_of(5), "full|fixed|120.0");
   EXPECT_EQ(text_rows(db_, "SELECT CAST(default_amount AS TEXT) FROM bills WHERE id = 21"),
             std::vector<std::string>{"120.0"});
-  EXPECT_EQ(changes_of(21), (std::vector<std::string>{kBefore + "|set|60.0|0|user", kM0 + "|resume|NULL|0|system"}));
+  EXPECT_EQ(changes_of(21), (std::vector<std::string>{kBefore + "|set|60.0|0|user", kThisMonth + "|resume|NULL|0|system"}));
 }
 
 TEST_F(CardModeTest, ACardWithoutAPaymentBillSwitchesWithoutAQuestion) {

@@ -10,6 +10,7 @@
 #include "engine/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
@@ -23,10 +24,10 @@ using std::chrono::year;
 const Date kStart{year(2030), month(1), day(1)};
 constexpr int64_t kHorizonMonths = 492;
 
-Date month_of(int y, unsigned m) { return Date{year(y), month(m), day(1)}; }
+using test::ym;
 
 // Checking (1) with plenty in it, Savings (2), a card (3) and a second, unused scenario (2).
-constexpr const char* kAccounts =
+constexpr const char* kPreviewAccounts =
     "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 100000), "
     "(2, 'Savings', 'savings', 5000), (3, 'Visa', 'credit_card', 0);"
     "INSERT INTO scenarios (id, name, is_baseline) VALUES (2, 'Unused', 0);"
@@ -34,7 +35,7 @@ constexpr const char* kAccounts =
 
 class DeletePreviewTest : public ::testing::Test {
  protected:
-  void SetUp() override { sql(kAccounts); }
+  void SetUp() override { sql(kPreviewAccounts); }
   void sql(const std::string& statements) { test::run_sql(plan_.db, statements); }
 
   Json preview(DeleteTarget target, Date start = kStart) {
@@ -96,7 +97,7 @@ TEST_F(DeletePreviewTest, AConstantMonthlyBillChangesEveryMonthToTheEnd) {
   ASSERT_EQ(p["changes"].size(), 12u);
   for (unsigned m = 1; m <= 12; ++m) {
     Json listed = change;
-    listed["month"] = month_key_text(month_of(2030, m));
+    listed["month"] = month_key_text(ym(2030, m));
     EXPECT_EQ(p["changes"][m - 1], listed);
   }
 

@@ -20,7 +20,7 @@ using test::month_from_now;
 
 // Stream 1: monthly salary of 3000 since a year ago. Stream 2: quarterly 900 from two months on.
 // Stream 3: 500 a month in a second scenario that is never switched to.
-std::string plan_sql() {
+std::string income_plan_sql() {
   return "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 1000);"
          "INSERT INTO scenarios (id, name, is_baseline) VALUES (2, 'New job', 0);"
          "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, start_month, deposit_account_id) "
@@ -29,13 +29,13 @@ std::string plan_sql() {
          "', 1), (3, 2, 'Side job', 500, 'monthly', '" + month_from_now(-12) + "', 1);";
 }
 
-Json entry(int months_from_now, double amount) {
+Json income_entry(int months_from_now, double amount) {
   return {{"month", month_from_now(months_from_now)}, {"amount", amount}};
 }
 
 class IncomeChangePreviewTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::run_sql(plan_.db, plan_sql()); }
+  void SetUp() override { test::run_sql(plan_.db, income_plan_sql()); }
 
   Json preview(int64_t stream, const std::string& month, IncomeChangeAmount amount, uint64_t count = 2) {
     auto answer = income_change_preview(plan_.db, stream, month, amount, count);
@@ -62,15 +62,15 @@ TEST_F(IncomeChangePreviewTest, ShowsTheStreamWithoutAndWithTheChange) {
   Json p = preview(1, month_from_now(2).substr(0, 7), NewAmount{3500});
   EXPECT_EQ(p["income_stream_id"], 1);
   EXPECT_EQ(p["month"], month_from_now(2));
-  EXPECT_EQ(p["current"], (Json{entry(2, 3000), entry(3, 3000), entry(4, 3000)}));
-  EXPECT_EQ(p["this_month_only"], (Json{entry(2, 3500), entry(3, 3000), entry(4, 3000)}));
-  EXPECT_EQ(p["onward"], (Json{entry(2, 3500), entry(3, 3500), entry(4, 3500)}));
+  EXPECT_EQ(p["current"], (Json{income_entry(2, 3000), income_entry(3, 3000), income_entry(4, 3000)}));
+  EXPECT_EQ(p["this_month_only"], (Json{income_entry(2, 3500), income_entry(3, 3000), income_entry(4, 3000)}));
+  EXPECT_EQ(p["onward"], (Json{income_entry(2, 3500), income_entry(3, 3500), income_entry(4, 3500)}));
   EXPECT_EQ(p["existing"], (Json{{"onward", nullptr}, {"this_month_only", nullptr}}));
   EXPECT_EQ(p.size(), 6u);
 
   Json raise = preview(1, month_from_now(0), Percent{10}, 0);
-  EXPECT_EQ(raise["this_month_only"], (Json{entry(0, 3300)}));
-  EXPECT_EQ(raise["onward"], (Json{entry(0, 3300)}));
+  EXPECT_EQ(raise["this_month_only"], (Json{income_entry(0, 3300)}));
+  EXPECT_EQ(raise["onward"], (Json{income_entry(0, 3300)}));
   EXPECT_EQ(stored(), before);
 }
 
@@ -88,11 +88,11 @@ TEST_F(IncomeChangePreviewTest, EachListHoldsUpToCountPlusOneEntries) {
 
 TEST_F(IncomeChangePreviewTest, AQuarterlyStreamListsOnlyItsPayMonths) {
   Json p = preview(2, month_from_now(2), NewAmount{1000});
-  EXPECT_EQ(p["current"], (Json{entry(2, 900), entry(5, 900), entry(8, 900)}));
-  EXPECT_EQ(p["onward"], (Json{entry(2, 1000), entry(5, 1000), entry(8, 1000)}));
+  EXPECT_EQ(p["current"], (Json{income_entry(2, 900), income_entry(5, 900), income_entry(8, 900)}));
+  EXPECT_EQ(p["onward"], (Json{income_entry(2, 1000), income_entry(5, 1000), income_entry(8, 1000)}));
   // A this-month-only change in a month without a payday shows nowhere.
   EXPECT_EQ(preview(2, month_from_now(3), NewAmount{1000})["this_month_only"],
-            (Json{entry(5, 900), entry(8, 900), entry(11, 900)}));
+            (Json{income_entry(5, 900), income_entry(8, 900), income_entry(11, 900)}));
 }
 
 TEST_F(IncomeChangePreviewTest, AStreamOfAScenarioNotActiveHasNoEntries) {
@@ -106,8 +106,8 @@ TEST_F(IncomeChangePreviewTest, AStreamOfAScenarioNotActiveHasNoEntries) {
                 "(1, 2, '" +
                     month_from_now(3) + "');");
   Json later = preview(3, month_from_now(1), NewAmount{600});
-  EXPECT_EQ(later["current"], (Json{entry(3, 500), entry(4, 500), entry(5, 500)}));
-  EXPECT_EQ(later["onward"], (Json{entry(3, 600), entry(4, 600), entry(5, 600)}));
+  EXPECT_EQ(later["current"], (Json{income_entry(3, 500), income_entry(4, 500), income_entry(5, 500)}));
+  EXPECT_EQ(later["onward"], (Json{income_entry(3, 600), income_entry(4, 600), income_entry(5, 600)}));
 }
 
 TEST_F(IncomeChangePreviewTest, AnExistingChangeAtTheMonthIsOverwrittenOnlyInThePreview) {
@@ -118,9 +118,9 @@ TEST_F(IncomeChangePreviewTest, AnExistingChangeAtTheMonthIsOverwrittenOnlyInThe
                     "', 'percent', 5, 1, NULL);");
   const std::string before = stored();
   Json p = preview(1, month_from_now(2), NewAmount{4000});
-  EXPECT_EQ(p["current"], (Json{entry(2, 3360), entry(3, 3200), entry(4, 3200)}));
-  EXPECT_EQ(p["this_month_only"], (Json{entry(2, 4000), entry(3, 3200), entry(4, 3200)}));
-  EXPECT_EQ(p["onward"], (Json{entry(2, 4200), entry(3, 4000), entry(4, 4000)}));
+  EXPECT_EQ(p["current"], (Json{income_entry(2, 3360), income_entry(3, 3200), income_entry(4, 3200)}));
+  EXPECT_EQ(p["this_month_only"], (Json{income_entry(2, 4000), income_entry(3, 3200), income_entry(4, 3200)}));
+  EXPECT_EQ(p["onward"], (Json{income_entry(2, 4200), income_entry(3, 4000), income_entry(4, 4000)}));
   EXPECT_EQ(p["existing"]["onward"], (Json{{"id", 40}, {"kind", "set"}, {"value", 3200.0}}));
   EXPECT_EQ(p["existing"]["this_month_only"], (Json{{"id", 41}, {"kind", "percent"}, {"value", 5.0}}));
   EXPECT_EQ(stored(), before);

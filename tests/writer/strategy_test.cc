@@ -22,7 +22,7 @@ namespace {
 using test::month_from_now;
 using test::text_rows;
 
-const std::string kM0 = current_month_text();
+using test::kThisMonth;
 
 // A card in a strategy plan: account `id`, its payment bill `id + 100`, paid from checking 1.
 struct CardSpec {
@@ -167,8 +167,8 @@ TEST_F(StrategyRunTest, ThePaymentBillIsTheUserMadeOneWithTheHighestAmount) {
 TEST_F(StrategyRunTest, OneCardGetsOnlyTheAttackPayment) {
   add_cards({{10, "Visa", 1000, 0.24, "minimum", 30}});
   StrategyOutcome outcome = run({10}, 250);
-  EXPECT_EQ(entry_rows(outcome), (std::vector<std::string>{"110|" + kM0 + "|250.00|Prune: attack payment"}));
-  EXPECT_EQ(prune_rows(), (std::vector<std::string>{"110|" + kM0 + "|250.0|Prune: attack payment"}));
+  EXPECT_EQ(entry_rows(outcome), (std::vector<std::string>{"110|" + kThisMonth + "|250.00|Prune: attack payment"}));
+  EXPECT_EQ(prune_rows(), (std::vector<std::string>{"110|" + kThisMonth + "|250.0|Prune: attack payment"}));
   // 1000 at 2 % a month, 250 a month: owed 770, 535.4, 296.11, 52.03, then the rest.
   EXPECT_EQ(outcome.payoff_months, (PayoffMonths{{10, month_from_now(4)}}));
   EXPECT_NEAR(outcome.total_interest, 20 + 15.4 + 10.71 + 5.92 + 1.04, 0.011);
@@ -187,26 +187,26 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
        {{10, "Visa", 1000, 0, "fixed", 40}, {11, "Amex", 3000, 0, "fixed", 30}},
        200,
        // Visa: 170 a month, paid off in the sixth month. Amex: 30 a month for six months, then 200.
-       {"110|" + kM0 + "|170.00|Prune: attack payment", "111|" + month_from_now(6) + "|200.00|Cascade: Visa paid off"},
+       {"110|" + kThisMonth + "|170.00|Prune: attack payment", "111|" + month_from_now(6) + "|200.00|Cascade: Visa paid off"},
        {{10, month_from_now(5)}, {11, month_from_now(20)}}},
       {"the second card paid off first leaves the budget to the first",
        {{10, "Visa", 5000, 0, "fixed", 40}, {11, "Amex", 90, 0, "fixed", 30}},
        200,
-       {"110|" + kM0 + "|170.00|Prune: attack payment", "110|" + month_from_now(3) + "|200.00|Cascade: Amex paid off"},
+       {"110|" + kThisMonth + "|170.00|Prune: attack payment", "110|" + month_from_now(3) + "|200.00|Cascade: Amex paid off"},
        // Visa: 170 × 3 = 510, then 4490 at 200 a month takes 23 months.
        {{10, month_from_now(25)}, {11, month_from_now(2)}}},
       {"cards paid off in the same month go in attack order",
        {{10, "Visa", 600, 0, "fixed", 40}, {11, "Amex", 80, 0, "fixed", 20}, {12, "Disc", 5000, 0, "fixed", 30}},
        200,
        // Visa 150 a month and Amex 20 a month are both done in the fourth month.
-       {"110|" + kM0 + "|150.00|Prune: attack payment", "111|" + month_from_now(4) + "|170.00|Cascade: Visa paid off",
+       {"110|" + kThisMonth + "|150.00|Prune: attack payment", "111|" + month_from_now(4) + "|170.00|Cascade: Visa paid off",
         "112|" + month_from_now(4) + "|200.00|Cascade: Amex paid off"},
        // Disc: 30 × 4 = 120, then 4880 at 200 takes 25 months.
        {{10, month_from_now(3)}, {11, month_from_now(3)}, {12, month_from_now(28)}}},
       {"no card paid off ends the cascade early",
        {{10, "Visa", 100000, 0.3, "fixed", 40}, {11, "Amex", 100000, 0.3, "fixed", 30}},
        200,
-       {"110|" + kM0 + "|170.00|Prune: attack payment"},
+       {"110|" + kThisMonth + "|170.00|Prune: attack payment"},
        {}},
   };
   for (const Case& c : cases) {
@@ -257,7 +257,7 @@ TEST_F(StrategyRunTest, NoCardsAreRefusedBeforeAnythingIsWritten) {
   test::run_sql(db_,
                 "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, source) VALUES "
                 "('bill', 110, '" +
-                    kM0 + "', 'set', 90, 'prune')");
+                    kThisMonth + "', 'set', 90, 'prune')");
   const std::string snapshot = test::db_snapshot(db_);
   auto outcome = run_debt_strategy(db_, std::vector<StrategyCard>{}, 100);
   ASSERT_FALSE(outcome.has_value());
@@ -291,7 +291,7 @@ TEST_F(StrategyRunTest, ARunReplacesTheEarlierStrategyAndTheCardsOwnChanges) {
   EXPECT_EQ(text_rows(db_,
                       "SELECT item_id || '|' || effective_month || '|' || kind || '|' || coalesce(value, 'NULL') || "
                       "'|' || source FROM amount_changes WHERE source <> 'prune' ORDER BY item_id, effective_month"),
-            (std::vector<std::string>{"111|" + before + "|set|35.0|user", "111|" + kM0 + "|resume|NULL|system"}));
+            (std::vector<std::string>{"111|" + before + "|set|35.0|user", "111|" + kThisMonth + "|resume|NULL|system"}));
 }
 
 TEST(StrategyPayoffMonths, TheFirstMonthAtZeroOrAboveCounts) {
@@ -375,14 +375,14 @@ TEST_F(StrategyClearTest, RemovesTheStrategyFromThisMonthOnAndEndsAnEarlierStrat
   const std::string before = month_from_now(-2);
   const std::string later = month_from_now(3);
   add_change(before, "set", "120", "prune");
-  add_change(kM0, "set", "150", "prune");
+  add_change(kThisMonth, "set", "150", "prune");
   add_change(later, "set", "200", "prune");
   add_change(later, "set", "75", "user", 1);
   store_strategy();
 
   for (int run = 0; run < 2; ++run) {
     ASSERT_TRUE(clear_strategy_plan(db_).has_value()) << "run " << run;
-    EXPECT_EQ(changes(), (std::vector<std::string>{before + "|set|120.0|0|prune", kM0 + "|resume|NULL|0|system",
+    EXPECT_EQ(changes(), (std::vector<std::string>{before + "|set|120.0|0|prune", kThisMonth + "|resume|NULL|0|system",
                                                    later + "|set|75.0|1|user"}))
         << "run " << run;
     EXPECT_EQ(strategy_rows(), "0");
@@ -392,20 +392,20 @@ TEST_F(StrategyClearTest, RemovesTheStrategyFromThisMonthOnAndEndsAnEarlierStrat
 TEST_F(StrategyClearTest, AUserAmountBeforeTheMonthIsLeftToGovern) {
   const std::string before = month_from_now(-1);
   add_change(before, "set", "60", "user");
-  add_change(kM0, "set", "150", "prune");
+  add_change(kThisMonth, "set", "150", "prune");
   ASSERT_TRUE(clear_strategy_plan(db_).has_value());
   EXPECT_EQ(changes(), (std::vector<std::string>{before + "|set|60.0|0|user"}));
 }
 
 TEST_F(StrategyClearTest, NothingToClearSucceedsAndChangesNothing) {
-  add_change(kM0, "set", "40", "user");
+  add_change(kThisMonth, "set", "40", "user");
   const std::string snapshot = test::db_snapshot(db_);
   ASSERT_TRUE(clear_strategy_plan(db_).has_value());
   EXPECT_EQ(test::db_snapshot(db_), snapshot);
 }
 
 TEST_F(StrategyClearTest, AFailureRollsBackEverything) {
-  add_change(kM0, "set", "150", "prune");
+  add_change(kThisMonth, "set", "150", "prune");
   store_strategy();
   const std::string snapshot = test::db_snapshot(db_);
   test::run_sql(db_,

@@ -101,7 +101,7 @@ TEST(RebuildTable, NoRowIsCopiedWhenAColumnHasNoPlace) {
   EXPECT_EQ(count_rows(db, "notes_v8"), 0);
 }
 
-constexpr const char* kAccounts =
+constexpr const char* kRebuildAccounts =
     "PRAGMA foreign_keys = OFF;"
     "CREATE TABLE accounts (id INTEGER PRIMARY KEY);"
     "CREATE TABLE bills (id INTEGER PRIMARY KEY, pay_to INTEGER REFERENCES accounts (id));"
@@ -110,7 +110,7 @@ constexpr const char* kAccounts =
     "INSERT INTO bills (id, pay_to) VALUES (10, 1), (11, 99);";  // 11 points at a deleted account
 
 TEST(ForeignKeyGuard, ToleratesOldViolationsAndStopsAtTheFirstNewOne) {
-  DbConnection db = memory_db(kAccounts);
+  DbConnection db = memory_db(kRebuildAccounts);
   auto baseline = foreign_key_violations(db);
   ASSERT_TRUE(baseline);
   EXPECT_EQ(*baseline, (std::vector<ForeignKeyViolation>{{"bills", 11, "accounts"}}));
@@ -125,7 +125,7 @@ TEST(ForeignKeyGuard, ToleratesOldViolationsAndStopsAtTheFirstNewOne) {
 }
 
 TEST(ForeignKeyGuard, ARowWithoutRowidShowsRowZero) {
-  DbConnection db = memory_db(kAccounts);
+  DbConnection db = memory_db(kRebuildAccounts);
   auto baseline = foreign_key_violations(db);
   ASSERT_TRUE(baseline);
   ASSERT_TRUE(db.execute_batch("INSERT INTO tags (name, account) VALUES ('x', 42);"));

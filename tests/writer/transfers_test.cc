@@ -16,7 +16,7 @@ namespace {
 using test::text_rows;
 
 // Checking, Savings, a card, a closed checking account, an investment account and a sandbox.
-constexpr const char* kAccounts =
+constexpr const char* kTransferAccounts =
     "INSERT INTO accounts (id, name, type, is_active) VALUES (1, 'Checking', 'checking', 1), "
     "(2, 'Savings', 'savings', 1), (3, 'Visa', 'credit_card', 1), (4, 'Old', 'checking', 0), "
     "(5, 'Brokerage', 'investment', 7);"
@@ -36,7 +36,7 @@ Json monthly(Json extra) {
 
 class TransfersTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::run_sql(plan_.db, kAccounts); }
+  void SetUp() override { test::run_sql(plan_.db, kTransferAccounts); }
 
   // Reads, checks and inserts a body; the error text or the stored transfer.
   WriteResult<Json> create(const Json& b) {
