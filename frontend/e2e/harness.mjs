@@ -2,8 +2,8 @@
 // Chromium driven by playwright-core, the page errors and commands each page sends, and `invoke`,
 // which seeds data through the program's own command door.
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -61,6 +61,34 @@ export async function waitForNoOtherCopies(ours = []) {
   }
 }
 
+// Where the machine allows it, a program can run in a process-id namespace of its own with its own
+// /proc: it neither sees nor is seen by other copies, so areas that do not test the guard can run
+// side by side. `unshare` itself ignores SIGTERM; the program is signalled directly.
+const UNSHARE = "/usr/bin/unshare";
+const UNSHARE_ARGS = ["--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"];
+export const OWN_NAMESPACES =
+  existsSync(UNSHARE) && spawnSync(UNSHARE, [...UNSHARE_ARGS, "/bin/true"], { stdio: "ignore" }).status === 0;
+
+// The host's id of the program: `child` itself, or the one child of `unshare`.
+function programId(child) {
+  if (!child.ownNamespace) return child.pid;
+  try {
+    const ids = readFileSync(`/proc/${child.pid}/task/${child.pid}/children`, "utf8").trim().split(/\s+/);
+    return Number(ids[0]) || child.pid;
+  } catch {
+    return child.pid;
+  }
+}
+
+function signalProgram(child, signal) {
+  try {
+    process.kill(programId(child), signal);
+  } catch {
+    // Already gone.
+  }
+  if (signal === "SIGKILL") child.kill(signal);
+}
+
 // Where a program started on `folder` keeps its preferences file.
 export function prefsFile(folder) {
   return join(folder, "xdg", "com.tallyroost", "app-prefs.json");
@@ -68,13 +96,18 @@ export function prefsFile(folder) {
 
 // Starts the program on the data folder `folder` (its database and its application-data folder,
 // so two programs on one folder see each other) and resolves `ready` with its address once it
-// prints the ready line. `extraEnv` is added to its environment.
-export function startProgram(bin, folder, extraEnv = {}) {
+// prints the ready line. `extraEnv` is added to its environment. With `ownNamespace` (where
+// `OWN_NAMESPACES` allows it) the program sees no other copy.
+export function startProgram(bin, folder, extraEnv = {}, { ownNamespace = false } = {}) {
   const env = { ...process.env, TALLYROOST_HEADLESS: "1", ...extraEnv };
   env.TALLYROOST_DB = join(folder, "tallyroost.db");
   env.XDG_DATA_HOME = join(folder, "xdg");
   delete env.TALLYROOST_PORT;
-  const child = spawn(bin, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+  const isolated = ownNamespace && OWN_NAMESPACES;
+  const child = isolated
+    ? spawn(UNSHARE, [...UNSHARE_ARGS, bin], { env, stdio: ["ignore", "pipe", "pipe"] })
+    : spawn(bin, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+  child.ownNamespace = isolated;
   const stderr = [];
   createInterface({ input: child.stderr }).on("line", (line) => stderr.push(line));
   const ready = new Promise((resolve, reject) => {
@@ -104,8 +137,8 @@ export function startProgram(bin, folder, extraEnv = {}) {
 export async function stopProgram(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
   const ended = new Promise((resolve) => child.once("exit", resolve));
-  child.kill("SIGTERM");
-  const timer = setTimeout(() => child.kill("SIGKILL"), 5_000);
+  signalProgram(child, "SIGTERM");
+  const timer = setTimeout(() => signalProgram(child, "SIGKILL"), 5_000);
   await ended;
   clearTimeout(timer);
 }
@@ -132,8 +165,13 @@ export function makeInvoke(address) {
 // The area module exports `tests`, and may export `programEnv` (folder => extra environment of
 // the area's program, may be async), `finish` (called when the area is done) and
 // `startsOwnPrograms` (true: no program is started for the area; its tests start their own with
-// `startProgram`, given `bin` and the area's `folder`).
-export async function runArea(bin, area, { tests, programEnv, finish, startsOwnPrograms = false }) {
+// `startProgram`, given `bin` and the area's `folder`). Lines go to `log`.
+export async function runArea(
+  bin,
+  area,
+  { tests, programEnv, finish, startsOwnPrograms = false },
+  log = console.log,
+) {
   const folder = mkdtempSync(join(tmpdir(), "tallyroost-e2e-"));
   let program = null;
   let context;
@@ -143,15 +181,17 @@ export async function runArea(bin, area, { tests, programEnv, finish, startsOwnP
     let address = null;
     let invoke = null;
     if (!startsOwnPrograms) {
-      const others = await waitForNoOtherCopies();
-      if (others.length > 0)
-        console.log(`# ${area}: other copies of the program run (${others}); start-up may be blocked`);
-      program = startProgram(bin, folder, programEnv ? await programEnv(folder) : {});
+      if (!OWN_NAMESPACES) {
+        const others = await waitForNoOtherCopies();
+        if (others.length > 0)
+          log(`# ${area}: other copies of the program run (${others}); start-up may be blocked`);
+      }
+      program = startProgram(bin, folder, programEnv ? await programEnv(folder) : {}, { ownNamespace: true });
       try {
         address = await program.ready;
       } catch (e) {
-        console.log(`not ok - ${area}: the program starts: ${e.message}`);
-        for (const line of program.stderr) console.log(`  stderr: ${line}`);
+        log(`not ok - ${area}: the program starts: ${e.message}`);
+        for (const line of program.stderr) log(`  stderr: ${line}`);
         return { passed: 0, failed: 1 };
       }
       invoke = makeInvoke(address);
@@ -173,16 +213,16 @@ export async function runArea(bin, area, { tests, programEnv, finish, startsOwnP
       });
       try {
         await run({ page, address, problems, commands, invoke, bin, folder });
-        console.log(`ok - ${area}: ${name}`);
+        log(`ok - ${area}: ${name}`);
         passed += 1;
       } catch (e) {
-        console.log(`not ok - ${area}: ${name}: ${e instanceof Failure ? e.message : e.stack}`);
+        log(`not ok - ${area}: ${name}: ${e instanceof Failure ? e.message : e.stack}`);
         failed += 1;
       } finally {
         await page.close();
       }
     }
-    if (failed > 0 && program) for (const line of program.stderr) console.log(`  stderr: ${line}`);
+    if (failed > 0 && program) for (const line of program.stderr) log(`  stderr: ${line}`);
   } finally {
     await context?.close();
     if (program) await stopProgram(program.child);

@@ -1,15 +1,24 @@
 #!/usr/bin/env node
 // Browser tests of the page against the real program. Each area module (./<area>.mjs) exports its
-// `tests`, a list of [name, test]; the areas run one after another, each with its own program,
-// data folder and browser. Ends with the line "N passed, N failed" and a non-zero exit status on
-// any failure.
+// `tests`, a list of [name, test]; each area has its own program, data folder and browser. Ends
+// with the line "N passed, N failed" and a non-zero exit status on any failure.
 
 import { existsSync } from "node:fs";
-import { runArea } from "./harness.mjs";
+import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 
-// The guard area ends every other copy of the program; it runs last, when no other area's
-// program is running.
-const AREAS = ["page", "theme", "frame", "dashboard-tiles", "dashboard", "settings", "transfers", "guard"];
+// The guard area ends every other copy of the program; it runs last, alone. Where each program can
+// have a process-id namespace of its own, the other areas run side by side, each printing its
+// lines when it is done; elsewhere one after another.
+const AREAS = ["page", "theme", "frame", "dashboard-tiles", "dashboard", "settings", "transfers"];
+const LAST = "guard";
+
+async function runOne(bin, area, log) {
+  const module = await import(`./${area}.mjs`);
+  return runArea(bin, area, module, log).catch((e) => {
+    log(`not ok - ${area}: the harness: ${e.stack}`);
+    return { passed: 0, failed: 1 };
+  });
+}
 
 async function main() {
   const bin = process.env.TALLYROOST_BIN;
@@ -17,18 +26,24 @@ async function main() {
     console.log(`not ok - the program: TALLYROOST_BIN ${bin ? `"${bin}" does not exist` : "is not set"}`);
     return { passed: 0, failed: 1 };
   }
-  let passed = 0;
-  let failed = 0;
-  for (const area of AREAS) {
-    const module = await import(`./${area}.mjs`);
-    const outcome = await runArea(bin, area, module).catch((e) => {
-      console.log(`not ok - ${area}: the harness: ${e.stack}`);
-      return { passed: 0, failed: 1 };
-    });
-    passed += outcome.passed;
-    failed += outcome.failed;
+  let outcomes = [];
+  if (OWN_NAMESPACES) {
+    outcomes = await Promise.all(
+      AREAS.map(async (area) => {
+        const lines = [];
+        const outcome = await runOne(bin, area, (line) => lines.push(line));
+        for (const line of lines) console.log(line);
+        return outcome;
+      }),
+    );
+  } else {
+    for (const area of AREAS) outcomes.push(await runOne(bin, area, console.log));
   }
-  return { passed, failed };
+  outcomes.push(await runOne(bin, LAST, console.log));
+  return {
+    passed: outcomes.reduce((n, o) => n + o.passed, 0),
+    failed: outcomes.reduce((n, o) => n + o.failed, 0),
+  };
 }
 
 const { passed, failed } = await main().catch((e) => {
