@@ -13,9 +13,9 @@
 #include "db-writer/schema.h"
 #include "desktop/store/db_location.h"
 #include "desktop/store/startup_blocked.h"
+#include "tests/support/env_var.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/env_var.h"
 
 namespace tr {
 namespace {

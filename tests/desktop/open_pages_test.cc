@@ -12,10 +12,10 @@
 #include "desktop/commands/dispatch.h"
 #include "desktop/shell/web_pages.h"
 #include "tests/support/call_recorder.h"
-#include "tests/support/data_dir_app.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/command_harness.h"
+#include "tests/support/data_dir_app.h"
 #include "tests/support/env_var.h"
+#include "tests/support/temp_dir.h"
 
 namespace tr {
 namespace {

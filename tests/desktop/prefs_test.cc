@@ -15,9 +15,9 @@
 
 #include "desktop/commands/dispatch.h"
 #include "tests/support/call_recorder.h"
+#include "tests/support/command_harness.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/command_harness.h"
 
 namespace tr {
 namespace {
@@ -33,7 +33,6 @@ void write_file(const fs::path& p, std::string_view text) {
   out << text;
 }
 
-// Runs one command through the dispatcher and gives its single answer.
 const LastCheck kNewest{"2026-03-01", "newest", "1.3.8"};
 
 TEST(ParsePrefsText, ReadsTheRecordOrCountsTheFileAbsent) {

@@ -1,11 +1,12 @@
 #include "engine/transfers.h"
-#include "tests/support/dates.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/dates.h"
 
 namespace tr {
 namespace {

@@ -12,8 +12,8 @@
 #include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/source_dir.h"
-#include "tests/support/this_month_answer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/this_month_answer.h"
 
 namespace tr {
 namespace {

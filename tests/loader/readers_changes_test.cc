@@ -4,10 +4,10 @@
 
 #include <limits>
 
+#include "tests/support/dates.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/dates.h"
 
 namespace tr {
 namespace {

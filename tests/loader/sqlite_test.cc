@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "db-loader/load_error.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/temp_dir.h"
 
 namespace tr {
 namespace {

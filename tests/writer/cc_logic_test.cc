@@ -7,11 +7,11 @@
 
 #include "db-writer/store_helpers.h"
 #include "engine/dates.h"
+#include "tests/support/dates.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/dates.h"
 
 namespace tr {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "db-writer/store_helpers.h"
 #include "engine/dates.h"
+#include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
-#include "tests/support/dates.h"
 
 namespace tr {
 namespace {

@@ -1,7 +1,8 @@
 #include "db-writer/table_rebuild.h"
-#include "tests/support/fixture_db.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/fixture_db.h"
 
 namespace tr {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/dates.h"
+#include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
-#include "tests/support/dates.h"
 
 namespace tr {
 namespace {
