@@ -66,14 +66,8 @@ inline char* write_digits(char* at, uint64_t n) {
   return end;
 }
 
-// What `dump_json(amount_json(x))` writes, through the library: every amount the shortcut leaves.
-char* write_amount_by_library(char* at, double x) {
-  const double amount = round_cents(x) + 0.0;  // adding 0 turns -0 into +0
-  if (!std::isfinite(amount)) return write_raw(at, "null");
-  char buf[64];
-  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, amount);
-  return write_raw(at, std::string_view(buf, static_cast<size_t>(end - buf)));
-}
+// Every amount the shortcut leaves (huge or not finite, so rare) is written by the library.
+char* write_amount_by_library(char* at, double x) { return write_raw(at, dump_json(amount_json(x))); }
 
 }  // namespace
 

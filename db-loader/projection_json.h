@@ -87,7 +87,6 @@ bool IdKeyOrder::place(const Map& map) {
 template <typename Map, typename ValueRoom, typename WriteValue>
 void IdKeyOrder::write(std::string& out, const Map& map, ValueRoom value_room, WriteValue write_value) {
   if (!place(map)) {
-    std::fill(slot_.begin(), slot_.end(), nullptr);
     std::vector<int64_t> keys;
     keys.reserve(map.size());
     for (const auto& entry : map) keys.push_back(entry.first);

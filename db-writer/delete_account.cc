@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db-writer/attack_order.h"
+#include "db-writer/migrate_probes.h"
 #include "db-writer/request.h"
 #include "db-writer/store_helpers.h"
 
@@ -64,8 +65,7 @@ WriteResult<void> remove_from_attack_order(const DbConnection& conn, int64_t acc
 }  // namespace
 
 SqlResult<bool> has_transfers_table(const DbConnection& conn) {
-  return conn.query_row("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'transfers')", {},
-                        [](const Statement& s) { return s.get_flag(0); });
+  return migrate::table_exists(conn, "transfers");
 }
 
 WriteResult<void> delete_account_cascade(const DbConnection& conn, int64_t account_id) {

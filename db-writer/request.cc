@@ -117,12 +117,8 @@ WriteResult<void> check_calendar_date_text(std::string_view text) {
 }
 
 WriteResult<int64_t> required_id_field(const Json& body, std::string_view key) {
-  if (body.is_object()) {
-    if (auto it = body.find(key); it != body.end()) {
-      if (auto v = json_i64(*it)) return *v;
-    }
-  }
-  return std::unexpected(invalid_input(std::string(key) + " required"));
+  if (auto v = i64_member(body, key)) return *v;
+  return refuse(std::string(key) + " required");
 }
 
 WriteResult<void> check_event_type(std::string_view text) {

@@ -198,9 +198,17 @@ WriteResult<Json> transfer_json(const DbConnection& conn, int64_t transfer_id) {
   return transfer;
 }
 
+WriteResult<void> require_transfer(const DbConnection& conn, int64_t transfer_id) {
+  auto row = lift(query_optional_row(conn, "SELECT 1 FROM transfers WHERE id = ?1", {transfer_id},
+                                     [](const Statement& s) { return s.get_i64(0); }));
+  if (!row) return std::unexpected(std::move(row.error()));
+  if (!*row) return std::unexpected(not_found(item_name::kTransfer, transfer_id));
+  return {};
+}
+
 WriteResult<void> apply_transfer_update(const DbConnection& conn, int64_t transfer_id, const TransferBody& body,
                                         std::optional<double> moved_so_far) {
-  if (auto exists = transfer_json(conn, transfer_id); !exists) return std::unexpected(std::move(exists.error()));
+  if (auto exists = require_transfer(conn, transfer_id); !exists) return exists;
   auto b = check_transfer(conn, body);
   if (!b) return std::unexpected(std::move(b.error()));
   // The sandbox and what moved before stay: a transfer never moves between plan layers here.

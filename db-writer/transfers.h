@@ -55,6 +55,9 @@ struct TransferAccountFacts {
 // completions, to the cent) in place of `moved_before`. "transfer {id} not found".
 [[nodiscard]] WriteResult<Json> transfer_json(const DbConnection& conn, int64_t transfer_id);
 
+// Nothing when the transfer exists, else "transfer {id} not found".
+[[nodiscard]] WriteResult<void> require_transfer(const DbConnection& conn, int64_t transfer_id);
+
 // The sum of the amounts recorded on the transfer's completions.
 [[nodiscard]] WriteResult<double> transfer_completion_total(const DbConnection& conn, int64_t transfer_id);
 

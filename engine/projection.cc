@@ -60,23 +60,15 @@ class CompletionIndex {
         months_.insert(k.month);
       }
     }
-    last_month_marked_ = months_.contains(last_month_);
   }
 
   bool contains(Event e, int64_t id, Date month, unsigned occurrence = 0) const {
-    if (occurrence > 255 || !has_marks_in(month)) return false;
+    if (occurrence > 255) return false;
     return keys_.contains(Key{e, id, month, static_cast<uint8_t>(occurrence)});
   }
 
-  // Marks fall in few months and the loop asks about one month at a time, so the answer for
-  // the month last asked about is kept.
-  bool has_marks_in(Date month) const {
-    if (month != last_month_) {
-      last_month_ = month;
-      last_month_marked_ = months_.contains(month);
-    }
-    return last_month_marked_;
-  }
+  // Marks fall in few months; the month loop asks this once a month.
+  bool has_marks_in(Date month) const { return months_.contains(month); }
 
   // Occurrences 1..n of the item in the month that are not marked done.
   unsigned open_occurrences(Event e, int64_t id, Date month, unsigned n) const {
@@ -107,8 +99,6 @@ class CompletionIndex {
 
   boost::container::flat_set<Key> keys_;
   boost::container::flat_set<Date> months_;  // months with at least one mark
-  mutable Date last_month_{};
-  mutable bool last_month_marked_ = false;
 };
 using Event = CompletionIndex::Event;
 

@@ -18,6 +18,7 @@
 #include "db-writer/store_helpers.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
+#include "desktop/commands/list_commands.h"
 #include "engine/dates.h"
 
 namespace tr {
@@ -268,11 +269,7 @@ void update_balance_command(CommandContext& ctx) {
 }
 
 void list_accounts_command(CommandContext& ctx) {
-  run_db_command(ctx, [](DbConnection& db) -> BodyResult {
-    auto rows = query_rows_as_json(db, "SELECT * FROM accounts WHERE is_active = 1 ORDER BY sort_order, name", {});
-    if (!rows) return std::unexpected(LoadError::sqlite(std::move(rows.error())));
-    return std::move(*rows);
-  });
+  answer_rows(ctx, "SELECT * FROM accounts WHERE is_active = 1 ORDER BY sort_order, name");
 }
 
 void list_closed_accounts_command(CommandContext& ctx) {

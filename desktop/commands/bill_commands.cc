@@ -12,7 +12,6 @@
 #include "db-writer/request.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -102,8 +101,6 @@ BillUpdate read_bill_update(const Json& body) {
   u.pay_anchor_date = body_text_set_or_clear(body, "pay_anchor_date");
   return u;
 }
-
-SqlParam flag_param(bool b) { return int64_t{b ? 1 : 0}; }
 
 WriteResult<Json> edit_bill(const DbConnection& db, int64_t bill_id, const BillUpdate& u) {
   if (u.default_amount && *u.default_amount < 0) return std::unexpected(invalid_input("amount must be non-negative"));

@@ -18,14 +18,6 @@ namespace tr {
 
 namespace {
 
-// A body flag: only JSON true sets it.
-bool body_true(const Json& body, std::string_view key) {
-  const Json* v = body_member(body, key);
-  return v != nullptr && *v == Json(true);
-}
-
-Json amount_json(std::optional<double> amount) { return amount ? Json(*amount) : Json(nullptr); }
-
 // What the statement window asks for.
 struct StatementRequest {
   bool paid_this_month = false;
@@ -143,8 +135,8 @@ WriteResult<Json> read_statement_window(const DbConnection& db, int64_t account_
   if (!m2) return std::unexpected(std::move(m2.error()));
   return Json{{"bill_id", **bill},
               {"paid_this_month", *paid},
-              {"m1_amount", amount_json(*m1)},
-              {"m2_amount", amount_json(*m2)}};
+              {"m1_amount", optional_number_json(*m1)},
+              {"m2_amount", optional_number_json(*m2)}};
 }
 
 WriteResult<Json> flip_bill_lock(const DbConnection& db, int64_t bill_id) {
@@ -196,7 +188,7 @@ void cc_set_mode_command(CommandContext& ctx) {
     auto mode = body_text(body, "mode");
     if (!mode) return std::unexpected(command_error_from_literal("cc_set_mode: mode is required"));
     CardModeRequest request{std::move(*mode), body_number(body, "fixed_amount"),
-                            body_true(body, "confirm_wipe_schedule")};
+                            body_flag(body, "confirm_wipe_schedule").value_or(false)};
     return answered(set_card_payment_mode(db, ctx.args.i64(kIdArg), request));
   });
 }
@@ -204,7 +196,7 @@ void cc_set_mode_command(CommandContext& ctx) {
 void set_statement_window_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kIdBodyArg);
-    StatementRequest request{body_true(body, "paid_this_month"), body_number(body, "m1_amount"),
+    StatementRequest request{body_flag(body, "paid_this_month").value_or(false), body_number(body, "m1_amount"),
                              body_number(body, "m2_amount")};
     return answered(save_statement_window(db, ctx.args.i64(kIdArg), request));
   });

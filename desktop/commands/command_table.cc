@@ -85,8 +85,6 @@ constexpr Specs<1> kEnabled{{{"enabled", K::Flag}}};
 constexpr Specs<1> kVersion{{{"version", K::Text}}};
 constexpr Specs<1> kManual{{{"manual", K::OptFlag}}};
 
-constexpr CommandBody kStub = not_available_body;
-
 constexpr std::array kCommands = std::to_array<CommandEntry>({
     {"project", kReq, A::Loader, project_command},
     {"this_month", kOptMonth, A::Loader, this_month_command},

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "db-writer/delete_preview.h"
-#include "db-writer/first_day_of_month.h"
 #include "db-writer/request.h"
 #include "desktop/commands/command_body.h"
+#include "desktop/commands/request_helpers.h"
 
 namespace tr {
 
@@ -68,7 +68,7 @@ void preview_delete_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto target = read_delete_target(ctx.args.json(kBodyArg));
     if (!target) return std::unexpected(std::move(target.error()));
-    return answered(preview_deletion(db, *target, first_day_of_month(today_local())));
+    return answered(preview_deletion(db, *target, app_current_month()));
   });
 }
 

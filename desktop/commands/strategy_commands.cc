@@ -19,8 +19,6 @@ namespace tr {
 
 namespace {
 
-// Argument position.
-
 // What a preview and an apply run with.
 struct StrategyRequest {
   std::vector<int64_t> attack_order;
@@ -99,7 +97,7 @@ LoadResult<Json> read_strategy_config(const DbConnection& db) {
         Json order_json = Json::parse(order, nullptr, false);
         if (order_json.is_discarded()) order_json = nullptr;
         return c.finish(Json{{"attack_order", std::move(order_json)},
-                             {"monthly_budget", budget ? number_json(*budget) : Json(nullptr)},
+                             {"monthly_budget", optional_number_json(budget)},
                              {"applied_at", std::move(applied_at)},
                              {"debt_free_month", optional_text_json(debt_free)}});
       });

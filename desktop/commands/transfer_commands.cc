@@ -50,7 +50,6 @@ WriteResult<Json> in_transaction(const DbConnection& db, Write&& write) {
 }
 
 std::expected<TransferPreviewRequest, CommandError> read_preview_request(const Json& body) {
-  auto refused = [](std::string_view text) { return std::unexpected(command_error_from_literal(text)); };
   if (!body.is_object()) return refused("create, update or change required");
   if (auto create = body.find("create"); create != body.end()) {
     auto transfer = read_transfer_body(*create);
