@@ -22,6 +22,8 @@
 // A bridge rejects with the raw answer value, never wrapped in an Error; the command client turns it
 // into the page's UI error. Only failures of the transport itself reject with a plain text.
 
+import { errorMessage } from "./errors";
+
 export type JsonObject = Record<string, unknown>;
 
 export interface Bridge {
@@ -45,7 +47,7 @@ function isObject(value: unknown): value is JsonObject {
 }
 
 function transportFailure(e: unknown): string {
-  return `command call failed: ${e instanceof Error ? e.message : String(e)}`;
+  return `command call failed: ${errorMessage(e)}`;
 }
 
 export function windowBridge(handler: ReplyHandler, key: string): Bridge {

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { errorCodeFor, fieldFromMessage, FRIENDLY_MESSAGES, friendlyMessage, makeUiError } from "./errors";
+import {
+  errorCodeFor,
+  errorMessage,
+  fieldFromMessage,
+  FRIENDLY_MESSAGES,
+  friendlyMessage,
+  makeUiError,
+} from "./errors";
 
 const TECH = "Tallyroost could not save this. Please try again. (Technical detail \u2013 ";
 
@@ -74,5 +81,14 @@ describe("makeUiError", () => {
 
     const given = makeUiError("nothing in the text", "confirm_required");
     expect(given.code).toBe("confirm_required");
+  });
+});
+
+describe("errorMessage", () => {
+  it("reads an Error's message and turns anything else into text", () => {
+    expect(errorMessage(new Error("disk full"))).toBe("disk full");
+    expect(errorMessage("plain text")).toBe("plain text");
+    expect(errorMessage(42)).toBe("42");
+    expect(errorMessage(undefined)).toBe("undefined");
   });
 });

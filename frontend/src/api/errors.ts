@@ -32,6 +32,11 @@ export const FRIENDLY_MESSAGES: Readonly<Record<string, string>> = {
   "end_month must be after start_month": "The end month must be after the start month.",
 };
 
+// The text of anything a promise can reject with; non-Error values are thrown too.
+export function errorMessage(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
 export function technicalDetail(text: string): string {
   return `Tallyroost could not save this. Please try again. (Technical detail \u2013 ${text})`;
 }

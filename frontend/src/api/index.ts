@@ -20,6 +20,7 @@ export {
   ERROR_CODE_RULES,
   FRIENDLY_MESSAGES,
   errorCodeFor,
+  errorMessage,
   fieldFromMessage,
   friendlyMessage,
   makeUiError,

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useApi } from "../api/context";
-import { Button, Field, FormError, TextInput, classNames, useEscapeClose } from "../kit";
+import { errorMessage } from "../api/errors";
+import { Button, Field, FormError, MissingNote, TextInput, classNames, useEscapeClose } from "../kit";
 import { useApp } from "../store";
 import type { Row } from "../store";
 import { FrameDialog } from "./FrameDialog";
@@ -15,10 +16,6 @@ const CHOICES: ReadonlyArray<{ value: ScheduleChoice; title: string; example: st
   },
   { value: "every_2_weeks", title: "Every 2 weeks", example: " (for example every other Friday)" },
 ];
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export interface TwiceAMonthDialogProps {
   income: Row;
@@ -48,7 +45,7 @@ export function TwiceAMonthDialog({
       if (choice === "every_2_weeks" && payday !== null) await onEvery2Weeks(payday);
       else await onTwiceAMonth();
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorMessage(failure));
       setSaving(false);
     }
   };
@@ -96,9 +93,11 @@ export function TwiceAMonthDialog({
       </p>
       <FormError error={error} />
       <div className="confirm-actions update-actions">
-        {paydayMissing(choice, payday) && (
-          <span className="form-missing">Pick your next payday to save.</span>
-        )}
+        {/* Save stays disabled instead of guarding the send, so the note is never in its "shown" state. */}
+        <MissingNote
+          missing={paydayMissing(choice, payday) ? "Pick your next payday to save." : null}
+          shown={false}
+        />
         <Button variant="ghost" onClick={onNotNow}>
           Not now — ask me again next time
         </Button>

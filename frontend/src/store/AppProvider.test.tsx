@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../api";
 import type { Api, JsonObject } from "../api";
 import { ApiProvider } from "../api/context";
+import { deferred } from "../testing/deferred";
 import { AppProvider, useApp } from "./AppProvider";
 
 const SETTINGS = { id: 1, start_month: "2027-01-01" };
@@ -41,14 +42,6 @@ async function advance(ms: number) {
   await act(async () => {
     await vi.advanceTimersByTimeAsync(ms);
   });
-}
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((r) => {
-    resolve = r;
-  });
-  return { promise, resolve };
 }
 
 beforeEach(() => {

@@ -3,6 +3,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useReducer, useRef } from "react";
 import type { ReactNode } from "react";
 import { useApi } from "../api/context";
+import { errorMessage } from "../api/errors";
 import type { Api, JsonObject } from "../api";
 import { appReducer, initialAppState } from "./reducer";
 import type { AppState, Lists, NoticeKind, Projection, Row, Settings } from "./reducer";
@@ -52,10 +53,6 @@ async function loadLists(client: Api): Promise<Lists> {
   };
 }
 
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 export function AppProvider({ children }: { children?: ReactNode }) {
   const client = useApi();
   const [state, dispatch] = useReducer(appReducer, initialAppState);
@@ -102,7 +99,7 @@ export function AppProvider({ children }: { children?: ReactNode }) {
         const answer = await client.runProjection(req);
         dispatch({ type: "SET_PROJECTION", payload: asObject<Projection>(answer) });
       } catch (error) {
-        dispatch({ type: "SET_PROJECTION_ERROR", payload: messageOf(error) });
+        dispatch({ type: "SET_PROJECTION_ERROR", payload: errorMessage(error) });
       }
     },
     [client],

@@ -110,15 +110,18 @@ export function ProjectionChart(props: ProjectionChartProps) {
   const shown = monthTexts.slice(span.first, span.last + 1);
   const count = shown.length;
   const milestoneGroups = useMemo(() => milestonesByMonth(props.milestones), [props.milestones]);
+  // Kept across hover and drag re-renders; above the early returns so the hooks keep their order.
+  const { lines, scale } = useMemo(() => {
+    const sliced = series.map((s) => ({
+      ...s,
+      values: s.points.slice(span.first, span.last + 1).map((p) => p.value),
+    }));
+    return { lines: sliced, scale: niceScale(...scaleBounds(sliced.flatMap((l) => l.values))) };
+  }, [series, span.first, span.last]);
 
   if (series.length === 0) return <p className="chart-empty">{NO_LINES_TEXT}</p>;
   if (count < 2) return <p className="chart-empty">{NO_PROJECTION_TEXT}</p>;
 
-  const lines = series.map((s) => ({
-    ...s,
-    values: s.points.slice(span.first, span.last + 1).map((p) => p.value),
-  }));
-  const scale = niceScale(...scaleBounds(lines.flatMap((l) => l.values)));
   const x = (i: number) => pointX(i, count, PLOT_W);
   const y = (v: number) => valueY(v, scale, PLOT_H);
   const zeroY = y(0);

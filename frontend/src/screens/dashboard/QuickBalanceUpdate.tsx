@@ -3,6 +3,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
 import { formatMoney, parseAmount } from "../../format";
 import { Button, Field, NumberInput, useEscapeClose } from "../../kit";
 import {
@@ -25,10 +26,6 @@ export interface QuickBalanceUpdateProps {
   account: Account;
   onSave: (accountId: number) => void;
   onClose: () => void;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpdateProps) {
@@ -85,7 +82,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
       notify(`${account.name} updated to ${formatMoney(newBalance)}`);
       onSave(account.id);
     } catch (error) {
-      notify(`Update failed: ${messageOf(error)}`, "error");
+      notify(`Update failed: ${errorMessage(error)}`, "error");
       setSaving(false);
     }
   };

@@ -18,6 +18,7 @@ import {
 } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import type { Account } from "./accounts";
+import { visibleColumns } from "./balanceTable";
 import { GearMenu } from "./GearMenu";
 
 // The visible ids in their new order go back into the places visible ids held, so hidden
@@ -94,8 +95,7 @@ export function TableColumnPicker({ accounts, order, hidden, onChange }: TableCo
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
 
-  const byId = new Map(accounts.map((a) => [String(a.id), a]));
-  const visible = order.filter((id) => !hidden.includes(id)).flatMap((id) => byId.get(id) ?? []);
+  const visible = visibleColumns(accounts, { order, hidden });
   const hiddenAccounts = accounts.filter((a) => hidden.includes(String(a.id)));
 
   const toggle = (id: string) => {

@@ -61,7 +61,11 @@ export function reconcileColumns(
   };
 }
 
-export function visibleColumns(accounts: readonly Account[], columns: Columns): Account[] {
+// Read-only lists so the column picker can pass its props straight in.
+export function visibleColumns(
+  accounts: readonly Account[],
+  columns: { readonly order: readonly string[]; readonly hidden: readonly string[] },
+): Account[] {
   const byId = new Map(accounts.map((a) => [String(a.id), a]));
   const hidden = new Set(columns.hidden);
   return columns.order.filter((id) => !hidden.has(id)).flatMap((id) => byId.get(id) ?? []);

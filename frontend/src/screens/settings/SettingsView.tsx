@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import type { AppPrefsView } from "../../api";
 import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
 import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "../../frame/texts";
 import { useAppPrefs } from "../../frame/useAppPrefs";
 import { UpdateNotice } from "../../frame/UpdateNotice";
@@ -30,10 +31,6 @@ const THEMES: ReadonlyArray<{ theme: Theme; label: string; desc: string }> = [
 ];
 
 const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function isUpdateOffer(value: unknown): value is UpdateOffer {
   return typeof value === "object" && value !== null && typeof (value as UpdateOffer).version === "string";
@@ -131,7 +128,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
       notify("Settings saved");
     } catch (error) {
       // A refused save says why instead of looking like a slow one.
-      notify(messageOf(error), "error");
+      notify(errorMessage(error), "error");
     } finally {
       setSaving(false);
     }

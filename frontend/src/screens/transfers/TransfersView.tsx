@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { MouseEvent } from "react";
 import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
 import { Button, DataTable, HelpBlock, SectionHeader, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
@@ -14,10 +15,6 @@ import type { Account, Transfer, TransferChange } from "../../shared/transfers";
 type Panel = { kind: "new" } | { kind: "edit"; transfer: Transfer } | null;
 
 const MISSING = "\u2014";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function nameOrDash(accounts: readonly Account[], id: number | null): string {
   const account = accounts.find((a) => a.id === id);
@@ -83,7 +80,7 @@ export function TransfersView() {
     try {
       await client.deleteTransferChange(change.id);
     } catch (e) {
-      notify(messageOf(e), "error");
+      notify(errorMessage(e), "error");
       return;
     }
     await afterChange();
@@ -99,7 +96,7 @@ export function TransfersView() {
     try {
       await client.deleteTransfer(t.id);
     } catch (e) {
-      notify(messageOf(e), "error");
+      notify(errorMessage(e), "error");
       throw e;
     }
     setDeleting(null);

@@ -4,6 +4,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
 import type { JsonObject } from "../../api";
 import { Button, Spinner, useEscapeClose } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
@@ -22,10 +23,6 @@ export interface DeletePreviewDialogProps {
 
 type Outcome =
   { state: "waiting" } | { state: "answered"; preview: DeletePreview } | { state: "failed"; message: string };
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function asPreview(answer: unknown): DeletePreview {
   return typeof answer === "object" && answer !== null ? (answer as DeletePreview) : {};
@@ -106,7 +103,7 @@ export function DeletePreviewDialog({
     setOutcome({ state: "waiting" });
     client.previewDelete(JSON.parse(deletionKey) as JsonObject).then(
       (answer) => live && setOutcome({ state: "answered", preview: asPreview(answer) }),
-      (error: unknown) => live && setOutcome({ state: "failed", message: messageOf(error) }),
+      (error: unknown) => live && setOutcome({ state: "failed", message: errorMessage(error) }),
     );
     return () => {
       live = false;

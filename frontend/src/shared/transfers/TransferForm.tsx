@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
 import type { JsonObject } from "../../api";
 import {
   Button,
@@ -41,10 +42,6 @@ export interface TransferFormProps {
   onSaved: (transfer: unknown) => void;
   onCancel: () => void;
   onDelete?: () => void;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 interface ChoiceProps<T extends string> {
@@ -136,7 +133,7 @@ export function TransferForm({
         : await client.createTransfer(transferSaveBody(state, false));
       onSaved(saved);
     } catch (e) {
-      if (mounted.current) setError(messageOf(e));
+      if (mounted.current) setError(errorMessage(e));
     } finally {
       if (mounted.current) setBusy(false);
     }

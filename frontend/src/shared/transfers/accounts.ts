@@ -1,7 +1,6 @@
 // Small account helpers that many screens share, and the shapes of a transfer as the program
 // answers it.
 import { formatMoney } from "../../format";
-import { useApp } from "../../store";
 import type { Row, Settings } from "../../store";
 
 // The account types that a monthly transfer may use; a one-time transfer may use any open account.
@@ -54,11 +53,6 @@ export function defaultAccountOf(accounts: readonly Account[], settings: Setting
   );
 }
 
-export function useDefaultAccountId(): number | null {
-  const { accounts, settings } = useApp();
-  return defaultAccountOf(accounts, settings)?.id ?? null;
-}
-
 // The label of the empty first choice of an account select.
 export function defaultAccountLabel(accounts: readonly Account[], settings: Settings | null): string {
   const account = defaultAccountOf(accounts, settings);
@@ -68,14 +62,6 @@ export function defaultAccountLabel(accounts: readonly Account[], settings: Sett
 export function accountNameOf(accounts: readonly Account[], id: unknown): string {
   const account = id === null || id === undefined ? undefined : accounts.find((a) => a.id === Number(id));
   return typeof account?.name === "string" ? account.name : "the account";
-}
-
-// "YYYY-MM-01" of the month after the given one.
-export function nextMonthOf(month: string): string {
-  const year = Number(month.slice(0, 4));
-  const number = Number(month.slice(5, 7));
-  const next = number === 12 ? { year: year + 1, number: 1 } : { year, number: number + 1 };
-  return `${String(next.year).padStart(4, "0")}-${String(next.number).padStart(2, "0")}-01`;
 }
 
 export function transferAmountText(

@@ -3,12 +3,9 @@ export {
   accountNameOf,
   defaultAccountLabel,
   defaultAccountOf,
-  nextMonthOf,
   transferAmountText,
-  useDefaultAccountId,
 } from "./accounts";
 export type { Account, Transfer, TransferChange } from "./accounts";
-export { formatMoneyWhole } from "../../format";
 export * from "./sentences";
 export * from "./form";
 export { PREVIEW_WAIT_MS, TransferForm } from "./TransferForm";

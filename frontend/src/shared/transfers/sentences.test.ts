@@ -1,12 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { formatMoneyWhole } from "../../format";
-import {
-  accountNameOf,
-  defaultAccountLabel,
-  defaultAccountOf,
-  nextMonthOf,
-  transferAmountText,
-} from "./accounts";
+import { accountNameOf, defaultAccountLabel, defaultAccountOf, transferAmountText } from "./accounts";
 import {
   belowZeroText,
   shortMonthLine,
@@ -37,14 +31,6 @@ describe("account helpers", () => {
     expect(accountNameOf(ACCOUNTS, "2")).toBe("Savings");
     expect(accountNameOf(ACCOUNTS, 42)).toBe("the account");
     expect(accountNameOf(ACCOUNTS, null)).toBe("the account");
-  });
-
-  it.each([
-    ["2027-03-01", "2027-04-01"],
-    ["2027-12", "2028-01-01"],
-    ["2027-09-15", "2027-10-01"],
-  ])("the month after %s is %s", (month, next) => {
-    expect(nextMonthOf(month)).toBe(next);
   });
 
   it("says how much a transfer moves", () => {
