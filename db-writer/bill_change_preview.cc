@@ -19,10 +19,22 @@ PreviewChange upsert_change(int64_t bill_id, std::string month, double amount, b
   };
 }
 
+// The bill's entries of every projected month with the calendar month of `change_month`.
+Json same_calendar_month_entries(const ProjectionResult& projection, Date change_month, int64_t bill_id) {
+  Json entries = Json::array();
+  for (const auto& [month, projected] : projection.months) {
+    if (month.month() != change_month.month()) continue;
+    if (auto entry = month_amount_json(bill_id, month, projected.bills_applied)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
 // The seasonal part of the answer: the change month's calendar month over the years, without and
 // with the usual amount, and whether a permanent change keeps it from showing in the change month.
+// `as_is` is the plan as it stands, projected from `start` to `end`.
 WriteResult<Json> usual_preview(const DbConnection& conn, Date start, Date end, Date change_month,
-                                const std::string& month, int64_t bill_id, double amount) {
+                                const std::string& month, int64_t bill_id, double amount,
+                                const ProjectionResult& as_is) {
   auto after =
       project_usual_variant(conn, start, end, change_month, bill_id, apply_usual_amount_change(bill_id, month, amount));
   if (!after) return after;
@@ -34,9 +46,7 @@ WriteResult<Json> usual_preview(const DbConnection& conn, Date start, Date end, 
     if (!row) return row;
     governed_by = std::move(*row);
   }
-  auto now = project_usual_variant(conn, start, end, change_month, bill_id, apply_no_change);
-  if (!now) return now;
-  return Json{{"now", std::move(*now)},
+  return Json{{"now", same_calendar_month_entries(as_is, change_month, bill_id)},
               {"after", std::move(*after)},
               {"blocked", blocked},
               {"governed_by", std::move(governed_by)}};
@@ -68,8 +78,12 @@ WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id,
   const Date change_month = window->change_month;
 
   Json answer = {{"bill_id", bill_id}, {"month", month}, {"amount", number_json(amount)}};
+  // Every preview is rolled back, so one projection of the plan as it stands serves both
+  // "current" and the seasonal "now".
+  auto as_is = preview_with_rollback(conn, current, end, apply_no_change);
+  if (!as_is) return std::unexpected(std::move(as_is.error()));
+  answer["current"] = first_month_entries(*as_is, change_month, count, bill_id, &MonthProjection::bills_applied);
   const std::pair<const char*, PreviewChange> variants[] = {
-      {"current", apply_no_change},
       {"this_month_only", apply_this_month_change(bill_id, month, amount)},
       {"onward", apply_onward_change(bill_id, month, amount)},
   };
@@ -82,7 +96,7 @@ WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id,
   // A bill that cannot be read counts as not seasonal: the preview still answers.
   answer["usual"] = nullptr;
   if (auto seasonal = is_seasonal_bill(conn, bill_id); seasonal && *seasonal) {
-    auto usual = usual_preview(conn, current, end, change_month, month, bill_id, amount);
+    auto usual = usual_preview(conn, current, end, change_month, month, bill_id, amount, *as_is);
     if (!usual) return usual;
     answer["usual"] = std::move(*usual);
   }
@@ -102,12 +116,7 @@ WriteResult<Json> project_usual_variant(const DbConnection& conn, Date start, Da
                                         int64_t bill_id, const PreviewChange& change) {
   auto projection = preview_with_rollback(conn, start, end, change);
   if (!projection) return std::unexpected(std::move(projection.error()));
-  Json entries = Json::array();
-  for (const auto& [month, projected] : projection->months) {
-    if (month.month() != change_month.month()) continue;
-    if (auto entry = month_amount_json(bill_id, month, projected.bills_applied)) entries.push_back(std::move(*entry));
-  }
-  return entries;
+  return same_calendar_month_entries(*projection, change_month, bill_id);
 }
 
 std::optional<double> amount_at_month(const Json& entries, std::string_view month) {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "db-loader/inputs.h"
 #include "db-writer/bill_schedule.h"
+#include "db-writer/delete_preview.h"
 #include "db-writer/request.h"
 
 namespace tr {
@@ -33,11 +33,10 @@ WriteResult<ProjectionResult> preview_with_rollback(const DbConnection& conn, Da
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
   if (auto changed = change(conn); !changed) return std::unexpected(std::move(changed.error()));
-  auto inputs = load_inputs_from_connection(conn, start, std::nullopt);
-  if (!inputs) return std::unexpected(invalid_input("projection load: " + inputs.error().text()));
-  ProjectionResult result = run_projection(*inputs, start, end, std::nullopt);
+  auto projected = load_and_project(conn, start, end);
+  if (!projected) return std::unexpected(std::move(projected.error()));
   tx->rollback();
-  return result;
+  return std::move(projected->second);
 }
 
 std::optional<Json> month_amount_json(int64_t item_id, Date month, const IdAmounts& applied) {

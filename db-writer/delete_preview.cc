@@ -104,27 +104,66 @@ Json account_name_json(const std::map<int64_t, std::string>& names, std::optiona
   return it == names.end() ? Json(nullptr) : Json(it->second);
 }
 
-// The item's label on the live database; anything unreadable is null.
-Json item_label(const DbConnection& live, std::string_view item_type, int64_t id) {
-  std::string_view sql = "SELECT label FROM transfers WHERE id = ?1";
-  if (item_type == kBill) sql = "SELECT label FROM bills WHERE id = ?1";
-  if (item_type == kIncomeType) sql = "SELECT label FROM income_streams WHERE id = ?1";
-  if (item_type == kOneTimeIncome) sql = "SELECT label FROM one_time_income WHERE id = ?1";
-  if (item_type == kOneTimeExpense) sql = "SELECT label FROM one_time_expenses WHERE id = ?1";
-  auto label = live.query_row(sql, {id}, [](const Statement& s) { return s.get_opt_text(0); });
-  return label && *label ? Json(**label) : Json(nullptr);
-}
+// Reads of the live database that the comparison repeats for every changed month, each asked of
+// SQLite once per preview: the live database is only read while a preview runs, so an answer
+// cannot change. A failure of SQLite itself is not kept, so the next ask tries again as before.
+class LiveLookups {
+ public:
+  explicit LiveLookups(const DbConnection& live) : live_(live) {}
+
+  // The item's label; anything unreadable is null.
+  Json label(std::string_view item_type, int64_t id) {
+    const std::pair<std::string_view, int64_t> key{item_type, id};
+    if (auto it = labels_.find(key); it != labels_.end()) return it->second;
+    std::string_view sql = "SELECT label FROM transfers WHERE id = ?1";
+    if (item_type == kBill) sql = "SELECT label FROM bills WHERE id = ?1";
+    if (item_type == kIncomeType) sql = "SELECT label FROM income_streams WHERE id = ?1";
+    if (item_type == kOneTimeIncome) sql = "SELECT label FROM one_time_income WHERE id = ?1";
+    if (item_type == kOneTimeExpense) sql = "SELECT label FROM one_time_expenses WHERE id = ?1";
+    auto label = live_.query_row(sql, {id}, [](const Statement& s) { return s.get_opt_text(0); });
+    Json answer = label && *label ? Json(**label) : Json(nullptr);
+    if (settled(label)) labels_.emplace(key, answer);
+    return answer;
+  }
+
+  // As `is_asset_account`.
+  bool is_asset(int64_t account_id) {
+    if (auto it = asset_.find(account_id); it != asset_.end()) return it->second;
+    auto type = lookup_account_type(live_, account_id);
+    const bool answer = asset_type(type);
+    if (settled(type)) asset_.emplace(account_id, answer);
+    return answer;
+  }
+
+  // False for a debt type, and when the type could not be read.
+  static bool asset_type(const SqlResult<std::optional<std::string>>& type) {
+    if (!type || !*type) return false;
+    return **type != "credit_card" && **type != "line_of_credit" && **type != "loan";
+  }
+
+ private:
+  // An answer, or a failure the same query would give again (no row, a null or odd column).
+  template <typename T>
+  static bool settled(const SqlResult<T>& r) {
+    return r || r.error().kind() != SqliteError::Kind::Failure;
+  }
+
+  const DbConnection& live_;
+  // Keys view the item type constants above, which outlive every preview.
+  std::map<std::pair<std::string_view, int64_t>, Json> labels_;
+  std::map<int64_t, bool> asset_;
+};
 
 Json amount_or_null(const ItemAmount* item) { return item ? number_json(item->amount) : Json(nullptr); }
 
 // One item in one month, with the accounts named from the before projection.
-Json change_object(const DbConnection& live, const ItemAmount* before, const ItemAmount* after,
+Json change_object(LiveLookups& live, const ItemAmount* before, const ItemAmount* after,
                    const std::map<int64_t, std::string>& names) {
   const ItemAmount& side = before ? *before : *after;
   Json change = Json::object();
   change["item_type"] = std::string(side.item_type);
   change["id"] = side.id;
-  change["label"] = item_label(live, side.item_type, side.id);
+  change["label"] = live.label(side.item_type, side.id);
   change["before"] = amount_or_null(before);
   change["after"] = amount_or_null(after);
   change["from"] = account_name_json(names, side.from);
@@ -173,13 +212,13 @@ void add_to_groups(std::vector<ChangedItemGroup>& groups, std::map<std::pair<std
 
 // The first asset account that the deletion newly pushes below zero in this month, or null.
 Json shortfall_of_month(const MonthProjection& before, const MonthProjection& after, Date month,
-                        const std::map<int64_t, std::string>& names, const DbConnection& live) {
+                        const std::map<int64_t, std::string>& names, LiveLookups& live) {
   for (auto [account_id, balance] : after.account_balances) {
     if (!(balance < 0)) continue;
     auto was = before.account_balances.find(account_id);
     const bool has_before = was != before.account_balances.end();
     if (has_before && !(round_cents(balance) < round_cents(was->second))) continue;
-    if (!is_asset_account(live, account_id)) continue;
+    if (!live.is_asset(account_id)) continue;
     return Json{{"month", month_key_text(month)},
                 {"account_id", account_id},
                 {"name", account_name_json(names, account_id)},
@@ -187,6 +226,23 @@ Json shortfall_of_month(const MonthProjection& before, const MonthProjection& af
                 {"before", has_before ? money_json(was->second) : Json(nullptr)}};
   }
   return nullptr;
+}
+
+// `collect_changed_balances` with the preview's lookups.
+Json changed_balances(const MonthProjection& before, const MonthProjection& after,
+                      const std::map<int64_t, std::string>& account_names, LiveLookups& live) {
+  Json changed = Json::array();
+  for (auto [account_id, balance] : before.account_balances) {
+    auto now = after.account_balances.find(account_id);
+    const bool has_after = now != after.account_balances.end();
+    if (has_after && round_cents(balance) == round_cents(now->second)) continue;
+    changed.push_back(Json{{"account_id", account_id},
+                           {"name", account_name_json(account_names, account_id)},
+                           {"is_debt", !live.is_asset(account_id)},
+                           {"before", money_json(balance)},
+                           {"after", has_after ? money_json(now->second) : Json(nullptr)}});
+  }
+  return changed;
 }
 
 Json last_net_worth(const ProjectionResult& projection) {
@@ -275,24 +331,12 @@ const ItemAmount* find_item_amount(const std::vector<ItemAmount>& items, std::st
 
 Json collect_changed_balances(const MonthProjection& before, const MonthProjection& after,
                               const std::map<int64_t, std::string>& account_names, const DbConnection& live) {
-  Json changed = Json::array();
-  for (auto [account_id, balance] : before.account_balances) {
-    auto now = after.account_balances.find(account_id);
-    const bool has_after = now != after.account_balances.end();
-    if (has_after && round_cents(balance) == round_cents(now->second)) continue;
-    changed.push_back(Json{{"account_id", account_id},
-                           {"name", account_name_json(account_names, account_id)},
-                           {"is_debt", !is_asset_account(live, account_id)},
-                           {"before", money_json(balance)},
-                           {"after", has_after ? money_json(now->second) : Json(nullptr)}});
-  }
-  return changed;
+  LiveLookups lookups(live);
+  return changed_balances(before, after, account_names, lookups);
 }
 
 bool is_asset_account(const DbConnection& conn, int64_t account_id) {
-  auto type = lookup_account_type(conn, account_id);
-  if (!type || !*type) return false;
-  return **type != "credit_card" && **type != "line_of_credit" && **type != "loan";
+  return LiveLookups::asset_type(lookup_account_type(conn, account_id));
 }
 
 Json items_with_recurrence_json(const std::vector<ChangedItemGroup>& groups, Date end) {
@@ -327,6 +371,7 @@ WriteResult<Json> preview_deletion(const DbConnection& live, const DeleteTarget&
   int64_t change_count = 0;
   std::vector<ChangedItemGroup> groups;
   std::map<std::pair<std::string_view, int64_t>, size_t> group_index;
+  LiveLookups lookups(live);
   Json first_balance_change = nullptr;
   Json new_shortfall = nullptr;
 
@@ -352,7 +397,7 @@ WriteResult<Json> preview_deletion(const DbConnection& live, const DeleteTarget&
       while (j < a.size() && same_key(*a[j], key)) ++j;
       if (was && now && unchanged(*was, *now)) continue;
 
-      Json change = change_object(live, was, now, names);
+      Json change = change_object(lookups, was, now, names);
       add_to_groups(groups, group_index, key, change, month);
       if (changes.size() < kMaxListedChanges) {
         Json listed = change;
@@ -364,13 +409,13 @@ WriteResult<Json> preview_deletion(const DbConnection& live, const DeleteTarget&
     }
 
     if (first_balance_change.is_null()) {
-      Json accounts = collect_changed_balances(before_month, after_month, names, live);
+      Json accounts = changed_balances(before_month, after_month, names, lookups);
       if (!accounts.empty()) {
         first_balance_change = Json{
             {"month", month_key_text(month)}, {"accounts", std::move(accounts)}, {"cause", std::move(cause)}};
       }
     }
-    if (new_shortfall.is_null()) new_shortfall = shortfall_of_month(before_month, after_month, month, names, live);
+    if (new_shortfall.is_null()) new_shortfall = shortfall_of_month(before_month, after_month, month, names, lookups);
   }
 
   return Json{{"changes", std::move(changes)},

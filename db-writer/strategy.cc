@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "db-loader/inputs.h"
 #include "db-loader/readers_common.h"
 #include "db-writer/bill_schedule.h"
+#include "db-writer/delete_preview.h"
 #include "db-writer/request.h"
 #include "db-writer/store_helpers.h"
 #include "engine/money.h"
@@ -74,13 +74,6 @@ std::optional<StrategyCard> read_strategy_card(const DbConnection& conn, int64_t
                       card->rate,
                       minimum_payment(card->mode, card->balance, card->rate, bill->second),
                       bill->first};
-}
-
-// The live plan as written so far in the caller's transaction, projected over the horizon.
-WriteResult<ProjectionResult> project_plan(const DbConnection& conn, Date start, Date end) {
-  auto inputs = load_inputs_from_connection(conn, start, std::nullopt);
-  if (!inputs) return std::unexpected(invalid_input("projection load: " + inputs.error().text()));
-  return run_projection(*inputs, start, end, std::nullopt);
 }
 
 double sum_min_payments(std::span<const StrategyCard> cards) {
@@ -168,9 +161,10 @@ WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn, std::sp
   // Each round projects the plan with every amount written so far.
   std::vector<StrategyCard> remaining(cards.begin(), cards.end());
   while (remaining.size() >= 2) {
-    auto projection = project_plan(conn, m0, horizon_end);
-    if (!projection) return std::unexpected(std::move(projection.error()));
-    const PayoffMonths payoff = card_payoff_months(card_account_ids(remaining), *projection);
+    // The live plan as written so far in the caller's transaction.
+    auto projected = load_and_project(conn, m0, horizon_end);
+    if (!projected) return std::unexpected(std::move(projected.error()));
+    const PayoffMonths payoff = card_payoff_months(card_account_ids(remaining), projected->second);
     std::vector<const StrategyCard*> paid_off;
     for (const StrategyCard& card : remaining) {
       if (payoff.contains(card.account_id)) paid_off.push_back(&card);
@@ -194,10 +188,11 @@ WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn, std::sp
     if (remaining.size() == 1) break;
   }
 
-  auto projection = project_plan(conn, m0, horizon_end);
-  if (!projection) return std::unexpected(std::move(projection.error()));
-  outcome.payoff_months = card_payoff_months(card_account_ids(cards), *projection);
-  outcome.total_interest = total_interest(cards, *projection);
+  auto projected = load_and_project(conn, m0, horizon_end);
+  if (!projected) return std::unexpected(std::move(projected.error()));
+  const ProjectionResult& projection = projected->second;
+  outcome.payoff_months = card_payoff_months(card_account_ids(cards), projection);
+  outcome.total_interest = total_interest(cards, projection);
   return outcome;
 }
 
