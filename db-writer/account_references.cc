@@ -6,6 +6,7 @@
 
 #include "db-writer/accounts.h"
 #include "db-writer/request.h"
+#include "engine/cards.h"
 #include "engine/money.h"
 
 namespace tr {
@@ -112,7 +113,7 @@ WriteResult<Json> account_references(const DbConnection& conn, int64_t account_i
   const bool is_default = defaults && *defaults > 0;
 
   Json uses = Json::array();
-  for (const std::string& sql : uses_queries(is_revolving_type(head->type))) {
+  for (const std::string& sql : uses_queries(is_debt_type(head->type))) {
     auto rows = lift(conn.query_all(sql, {account_id, std::string(month)}, use_json));
     if (!rows) return std::unexpected(std::move(rows.error()));
     for (Json& use : *rows) uses.push_back(std::move(use));

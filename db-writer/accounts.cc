@@ -79,8 +79,6 @@ SqlResult<Json> column_json(const Statement& s, int i, Col kind) {
 
 }  // namespace
 
-bool is_revolving_type(std::string_view type) { return type == "credit_card" || type == "line_of_credit"; }
-
 WriteResult<void> check_card_balance(std::string_view type, double balance) {
   if (type == "credit_card" && balance < 0) {
     return std::unexpected(invalid_input("Tallyroost can't show a credit on a card yet. Please enter 0."));

@@ -28,9 +28,6 @@ template <typename F>
   return std::unexpected(WriteError::sqlite(std::move(row.error())));
 }
 
-// "credit_card" or "line_of_credit": the accounts that owe and are paid by a payment bill.
-[[nodiscard]] bool is_revolving_type(std::string_view type);
-
 // A credit card can't hold a credit yet: a "credit_card" below 0 is refused with
 // "Tallyroost can't show a credit on a card yet. Please enter 0."; 0 and every other type pass.
 [[nodiscard]] WriteResult<void> check_card_balance(std::string_view type, double balance);

@@ -19,6 +19,7 @@
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/list_commands.h"
+#include "engine/cards.h"
 #include "engine/dates.h"
 
 namespace tr {
@@ -152,7 +153,7 @@ WriteResult<void> follow_payment_bill(const DbConnection& db, int64_t id, const 
   if (!f.cc_fixed_amount) return {};
   auto type = lift(lookup_account_type(db, id));
   if (!type) return std::unexpected(std::move(type.error()));
-  if (!*type || !is_revolving_type(**type)) return {};
+  if (!*type || !is_debt_type(**type)) return {};
   auto made = create_card_payment_bill(db, id, *f.cc_fixed_amount);
   if (!made) return std::unexpected(std::move(made.error()));
   return {};

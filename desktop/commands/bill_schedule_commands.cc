@@ -9,18 +9,13 @@
 #include "db-writer/bill_change_preview.h"
 #include "db-writer/bill_schedule.h"
 #include "db-writer/request.h"
+#include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"
 
 namespace tr {
 
 namespace {
-
-// A text member copied out, or none.
-std::optional<std::string> text_copy(const Json& body, std::string_view key) {
-  const std::string* text = text_member(body, key);
-  return text ? std::optional<std::string>(*text) : std::nullopt;
-}
 
 // The bill and month keys, which every body but the update's requires, in that order.
 struct BillMonth {
@@ -31,7 +26,7 @@ struct BillMonth {
 std::expected<BillMonth, CommandError> read_bill_month(const Json& body) {
   auto bill_id = i64_member(body, "bill_id");
   if (!bill_id) return refused("bill_id required");
-  auto month = text_copy(body, "effective_month");
+  auto month = body_text(body, "effective_month");
   if (!month) return refused("effective_month required");
   return BillMonth{*bill_id, std::move(*month)};
 }
@@ -60,15 +55,15 @@ std::expected<BillScheduleBody, CommandError> read_schedule_body(const Json& bod
   if (!key) return std::unexpected(std::move(key.error()));
   std::optional<double> value;
   if (amount->is_number()) value = amount->get<double>();
-  return BillScheduleBody{key->bill_id, std::move(key->month), value, text_copy(body, "label")};
+  return BillScheduleBody{key->bill_id, std::move(key->month), value, body_text(body, "label")};
 }
 
 // The edit of one schedule row: what is given replaces, what is not is kept.
 WriteResult<Json> edit_schedule_entry(const DbConnection& db, int64_t entry_id, const Json& body) {
   const std::optional<double> amount = number_member(body, "amount");
-  const std::optional<std::string> label = text_copy(body, "label");
+  const std::optional<std::string> label = body_text(body, "label");
   std::optional<std::string> month;
-  if (auto given = text_copy(body, "effective_month")) {
+  if (auto given = body_text(body, "effective_month")) {
     auto normalised = parse_calendar_month(*given);
     if (!normalised) return std::unexpected(std::move(normalised.error()));
     month = std::move(*normalised);
@@ -121,7 +116,7 @@ void set_month_override_command(CommandContext& ctx) {
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
     return answered(
-        save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, text_copy(body, "label")}));
+        save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, body_text(body, "label")}));
   });
 }
 

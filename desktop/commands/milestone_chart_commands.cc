@@ -9,6 +9,7 @@
 #include "db-writer/milestones.h"
 #include "db-writer/recurrence_checks.h"
 #include "db-writer/request.h"
+#include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 #include "desktop/commands/write_steps.h"
@@ -29,8 +30,8 @@ struct MilestoneFields {
 };
 
 MilestoneFields read_milestone_fields(const Json& body) {
-  return MilestoneFields{optional_text(text_member(body, "planned_date")), i64_member(body, "sandbox_session_id"),
-                         optional_text(text_member(body, "emoji")), optional_text(text_member(body, "notes"))};
+  return MilestoneFields{body_text(body, "planned_date"), i64_member(body, "sandbox_session_id"),
+                         body_text(body, "emoji"), body_text(body, "notes")};
 }
 
 // Every chart loses the default flag; the schema's trigger dates each of them as updated.
@@ -80,8 +81,8 @@ void update_milestone_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<std::string> label = optional_text(text_member(body, "label"));
-    auto month = parse_optional_month(optional_text(text_member(body, "planned_month")));
+    const std::optional<std::string> label = body_text(body, "label");
+    auto month = parse_optional_month(body_text(body, "planned_month"));
     const MilestoneFields fields = read_milestone_fields(body);
     if (!month) return std::unexpected(std::move(month.error()));
     return in_transaction(
@@ -116,11 +117,11 @@ void create_chart_command(CommandContext& ctx) {
     if (!series) return refused(series.error());
     const std::string* label = text_member(body, "label");
     if (label == nullptr) return refused("label required");
-    const std::string chart_type = optional_text(text_member(body, "chart_type")).value_or("line");
+    const std::string chart_type = body_text(body, "chart_type").value_or("line");
     const std::optional<int64_t> date_range_months = i64_member(body, "date_range_months");
     const int64_t is_default = i64_member(body, "is_default").value_or(0);
     const std::optional<int64_t> sandbox = i64_member(body, "sandbox_session_id");
-    const std::optional<std::string> notes = optional_text(text_member(body, "notes"));
+    const std::optional<std::string> notes = body_text(body, "notes");
 
     if (auto known = check_chart_type(chart_type); !known) return std::unexpected(std::move(known.error()));
     for (const ChartSeriesInput& s : *series) {
@@ -151,12 +152,12 @@ void update_chart_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<std::string> label = optional_text(text_member(body, "label"));
-    const std::optional<std::string> chart_type = optional_text(text_member(body, "chart_type"));
+    const std::optional<std::string> label = body_text(body, "label");
+    const std::optional<std::string> chart_type = body_text(body, "chart_type");
     const std::optional<int64_t> date_range_months = i64_member(body, "date_range_months");
     const std::optional<int64_t> is_default = i64_member(body, "is_default");
     const std::optional<int64_t> sandbox = i64_member(body, "sandbox_session_id");
-    const std::optional<std::string> notes = optional_text(text_member(body, "notes"));
+    const std::optional<std::string> notes = body_text(body, "notes");
     if (chart_type) {
       if (auto known = check_chart_type(*chart_type); !known) return std::unexpected(std::move(known.error()));
     }

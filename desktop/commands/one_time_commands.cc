@@ -11,6 +11,7 @@
 #include "db-writer/removals.h"
 #include "db-writer/request.h"
 #include "db-writer/store_helpers.h"
+#include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"
 
@@ -67,7 +68,7 @@ std::expected<OneTimeItemBody, CommandError> read_new_item(const Json& body, con
   item.planned_month = *month;
   item.account_id = i64_member(body, twin.account_key);
   item.sandbox_session_id = i64_member(body, "sandbox_session_id");
-  item.notes = optional_text(text_member(body, "notes"));
+  item.notes = body_text(body, "notes");
   item.is_milestone = i64_member(body, "is_milestone").value_or(0);
   return item;
 }
@@ -84,11 +85,11 @@ void update_item(CommandContext& ctx, const OneTimeTwin& twin) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<std::string> label = optional_text(text_member(body, "label"));
+    const std::optional<std::string> label = body_text(body, "label");
     const std::optional<double> amount = number_member(body, "amount");
-    auto month = parse_optional_month(optional_text(text_member(body, "planned_month")));
+    auto month = parse_optional_month(body_text(body, "planned_month"));
     const std::optional<int64_t> account = i64_member(body, twin.account_key);
-    const std::optional<std::string> notes = optional_text(text_member(body, "notes"));
+    const std::optional<std::string> notes = body_text(body, "notes");
     const std::optional<int64_t> is_milestone = i64_member(body, "is_milestone");
     if (!month) return std::unexpected(std::move(month.error()));
     return in_transaction(

@@ -10,6 +10,7 @@
 #include "db-writer/request.h"
 #include "db-writer/scenarios.h"
 #include "db-writer/store_helpers.h"
+#include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"
 
@@ -32,7 +33,7 @@ void create_scenario_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(kBodyArg);
     const std::string* name = text_member(body, "name");
     if (name == nullptr) return std::unexpected(command_error_from_literal("name required"));
-    const std::optional<std::string> description = optional_text(text_member(body, "description"));
+    const std::optional<std::string> description = body_text(body, "description");
     // Anything but a JSON integer (true included) reads as 0.
     const int64_t is_baseline = i64_member(body, "is_baseline").value_or(0);
     return create_in_transaction(
@@ -54,8 +55,8 @@ void update_scenario_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<std::string> name = optional_text(text_member(body, "name"));
-    const std::optional<std::string> description = optional_text(text_member(body, "description"));
+    const std::optional<std::string> name = body_text(body, "name");
+    const std::optional<std::string> description = body_text(body, "description");
     const std::optional<int64_t> is_baseline = i64_member(body, "is_baseline");
     return in_transaction(
         db,
@@ -90,7 +91,7 @@ void create_scenario_switch_command(CommandContext& ctx) {
     const std::string* month_text = text_member(body, "switch_month");
     if (month_text == nullptr) return std::unexpected(command_error_from_literal("switch_month required"));
     const std::optional<int64_t> sandbox = i64_member(body, "sandbox_session_id");
-    const std::optional<std::string> notes = optional_text(text_member(body, "notes"));
+    const std::optional<std::string> notes = body_text(body, "notes");
     auto month = opt_switch_month(month_text);
     if (!month) return std::unexpected(std::move(month.error()));
     return create_in_transaction(
@@ -112,7 +113,7 @@ void update_scenario_switch_command(CommandContext& ctx) {
     const std::optional<int64_t> from = i64_member(body, "from_scenario_id");
     const std::optional<int64_t> to = i64_member(body, "to_scenario_id");
     const std::string* month_text = text_member(body, "switch_month");
-    const std::optional<std::string> notes = optional_text(text_member(body, "notes"));
+    const std::optional<std::string> notes = body_text(body, "notes");
     auto month = opt_switch_month(month_text);
     if (!month) return std::unexpected(std::move(month.error()));
     return in_transaction(

@@ -16,12 +16,6 @@
 
 namespace tr {
 
-// A copy of a text key read with `text_member`, or none.
-[[nodiscard]] inline std::optional<std::string> optional_text(const std::string* text) {
-  if (text == nullptr) return std::nullopt;
-  return *text;
-}
-
 // Runs one statement to its end; its changed-row count is not needed.
 [[nodiscard]] WriteResult<void> execute_write(const DbConnection& db, std::string_view sql,
                                               const std::vector<SqlParam>& params = {});
