@@ -3,7 +3,7 @@ import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
 import { Button, Field, FormError, MissingNote, TextInput, classNames, useEscapeClose } from "../kit";
 import { useApp } from "../store";
-import type { Row } from "../store";
+import type { IncomeStream } from "../api";
 import { FrameDialog } from "./FrameDialog";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
@@ -18,7 +18,7 @@ const CHOICES: ReadonlyArray<{ value: ScheduleChoice; title: string; example: st
 ];
 
 export interface TwiceAMonthDialogProps {
-  income: Row;
+  income: IncomeStream;
   onTwiceAMonth: () => Promise<unknown>;
   onEvery2Weeks: (payday: string) => Promise<unknown>;
   onNotNow: () => void;
@@ -114,7 +114,7 @@ export function TwiceAMonthDialog({
 export function TwiceAMonthPrompt({ ready }: { ready: boolean }) {
   const client = useApi();
   const { refreshWorld } = useApp();
-  const [queue, setQueue] = useState<Row[] | null>(null);
+  const [queue, setQueue] = useState<IncomeStream[] | null>(null);
   const [notNow, setNotNow] = useState(false);
   const loaded = useRef(false);
 

@@ -2,6 +2,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
+import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, parseAmount } from "../../format";
@@ -49,24 +50,17 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
   }, []);
 
   // The stored statement becomes the baseline, and the editing state while it is untouched.
+  // Without the stored statement the editor starts empty.
+  const stored = useCommandData(
+    () => (payInFull ? client.getStatementWindow(account.id) : Promise.resolve(null)),
+    [client, account.id, payInFull],
+  );
   useEffect(() => {
-    if (!payInFull) return;
-    let live = true;
-    client.getStatementWindow(account.id).then(
-      (answer) => {
-        if (!live) return;
-        const loaded = statementWindowFromAnswer(answer);
-        setBaseline(loaded);
-        setStatement((now) => (sameStatementWindow(now, emptyStatementWindow()) ? loaded : now));
-      },
-      () => {
-        // Without the stored statement the editor starts empty.
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, account.id, payInFull]);
+    if (stored.data === null) return;
+    const loaded = statementWindowFromAnswer(stored.data);
+    setBaseline(loaded);
+    setStatement((now) => (sameStatementWindow(now, emptyStatementWindow()) ? loaded : now));
+  }, [stored.data]);
 
   const { newBalance, credit } = quickUpdateAmounts(account, typed, pending);
   const blocked = credit > 0;

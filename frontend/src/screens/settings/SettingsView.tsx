@@ -8,6 +8,7 @@ import { errorMessage } from "../../api/errors";
 import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "../../frame/texts";
 import { useAppPrefs } from "../../frame/useAppPrefs";
 import { UpdateNotice } from "../../frame/UpdateNotice";
+import { afterCheck } from "../../frame/updateState";
 import type { UpdateOffer } from "../../frame/updateState";
 import { Button, Field, NumberInput, SelectInput } from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
@@ -31,10 +32,6 @@ const THEMES: ReadonlyArray<{ theme: Theme; label: string; desc: string }> = [
 ];
 
 const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
-
-function isUpdateOffer(value: unknown): value is UpdateOffer {
-  return typeof value === "object" && value !== null && typeof (value as UpdateOffer).version === "string";
-}
 
 // A display choice that the screen switches and stores at once, with no save.
 function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] {
@@ -138,7 +135,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     setUpdateCheck(enabled);
     client.setUpdateCheck(enabled).then(
       (answer) => {
-        if (typeof answer === "object" && answer !== null) setAnswered(answer as AppPrefsView);
+        if (answer !== null) setAnswered(answer);
       },
       () => undefined,
     );
@@ -153,7 +150,8 @@ export function SettingsView({ section }: { section?: string | undefined }) {
       // The last-check line keeps what it showed.
     }
     setChecking(false);
-    if (isUpdateOffer(answer)) setOffer(answer);
+    const state = afterCheck(answer);
+    if (state.kind === "offer") setOffer(state.offer);
   };
 
   const yearsAhead = endYear - CURRENT_YEAR;

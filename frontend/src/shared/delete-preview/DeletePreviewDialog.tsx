@@ -5,7 +5,8 @@ import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import type { JsonObject } from "../../api";
+import { useCommandData } from "../../api";
+import type { DeletePreviewBody } from "../../api";
 import { Button, Spinner, useEscapeClose } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
 import { previewMoneyLines, previewSummary } from "./sentences";
@@ -14,7 +15,7 @@ import type { DeletePreview } from "./sentences";
 export interface DeletePreviewDialogProps {
   title: ReactNode;
   // The `preview_delete` body, such as {what: "transfer", id: 12}.
-  deletion: JsonObject;
+  deletion: DeletePreviewBody;
   notes?: readonly ReactNode[];
   confirmLabel?: string;
   onConfirm: () => unknown;
@@ -23,10 +24,6 @@ export interface DeletePreviewDialogProps {
 
 type Outcome =
   { state: "waiting" } | { state: "answered"; preview: DeletePreview } | { state: "failed"; message: string };
-
-function asPreview(answer: unknown): DeletePreview {
-  return typeof answer === "object" && answer !== null ? (answer as DeletePreview) : {};
-}
 
 function Consequences({ outcome }: { outcome: Outcome }) {
   if (outcome.state === "waiting") {
@@ -84,7 +81,6 @@ export function DeletePreviewDialog({
 }: DeletePreviewDialogProps) {
   const client = useApi();
   const titleId = useId();
-  const [outcome, setOutcome] = useState<Outcome>({ state: "waiting" });
   const [confirming, setConfirming] = useState(false);
   const mounted = useRef(true);
   useEscapeClose(onCancel, "box");
@@ -97,18 +93,12 @@ export function DeletePreviewDialog({
   }, []);
 
   // Compared as JSON text, so a caller that builds an equal body on every render asks only once.
-  const deletionKey = JSON.stringify(deletion);
-  useEffect(() => {
-    let live = true;
-    setOutcome({ state: "waiting" });
-    client.previewDelete(JSON.parse(deletionKey) as JsonObject).then(
-      (answer) => live && setOutcome({ state: "answered", preview: asPreview(answer) }),
-      (error: unknown) => live && setOutcome({ state: "failed", message: errorMessage(error) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, deletionKey]);
+  const asked = useCommandData(() => client.previewDelete(deletion), [client, JSON.stringify(deletion)]);
+  const outcome: Outcome = asked.loading
+    ? { state: "waiting" }
+    : asked.error !== null
+      ? { state: "failed", message: asked.error }
+      : { state: "answered", preview: asked.data ?? {} };
 
   const confirm = async () => {
     setConfirming(true);

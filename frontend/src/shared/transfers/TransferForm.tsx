@@ -4,7 +4,8 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import type { JsonObject } from "../../api";
+import { usePreview } from "../../api";
+import type { TransferBody, TransferPreviewRequest } from "../../api";
 import {
   Button,
   Field,
@@ -31,7 +32,6 @@ import {
 } from "./form";
 import type { StopMode, TransferFormState } from "./form";
 import { transferPreviewLines } from "./sentences";
-import type { TransferPreview } from "./sentences";
 
 export const PREVIEW_WAIT_MS = 400;
 
@@ -74,7 +74,6 @@ export function TransferForm({
   const [state, setState] = useState<TransferFormState>(() => initialTransferForm(initial, month));
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  const [lines, setLines] = useState<NoteLine[]>([]);
   const mounted = useRef(true);
   // Read when an answer arrives; a caller's new list must not restart the wait.
   const accountsRef = useRef(accounts);
@@ -88,7 +87,6 @@ export function TransferForm({
   }, []);
 
   const body = useMemo(() => transferRequestBody(state), [state]);
-  const bodyKey = JSON.stringify(body);
   const problem = transferFormProblem(state, accounts);
 
   const change = (patch: Partial<TransferFormState>) => {
@@ -98,26 +96,22 @@ export function TransferForm({
 
   // The preview waits until the user has stopped typing; an answer to an older body is dropped.
   const transferId = initial?.id;
-  useEffect(() => {
-    if (problem !== null) {
-      setLines([]);
-      return;
-    }
-    const sent = JSON.parse(bodyKey) as JsonObject;
-    let live = true;
-    const timer = setTimeout(() => {
-      const request = transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
-      client.previewTransfer(request).then(
-        (answer) =>
-          live && setLines(transferPreviewLines(answer as TransferPreview, sent, accountsRef.current)),
-        () => live && setLines([]),
-      );
-    }, PREVIEW_WAIT_MS);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [client, bodyKey, problem, transferId]);
+  const preview = usePreview(
+    (sent: TransferBody) => {
+      const request: TransferPreviewRequest =
+        transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
+      return client.previewTransfer(request);
+    },
+    problem === null ? body : null,
+    PREVIEW_WAIT_MS,
+  );
+  const lines: NoteLine[] = useMemo(
+    () =>
+      preview.answer !== null && preview.sent !== null
+        ? transferPreviewLines(preview.answer, preview.sent, accountsRef.current)
+        : [],
+    [preview],
+  );
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
