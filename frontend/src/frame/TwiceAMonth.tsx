@@ -3,7 +3,7 @@ import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
 import { Button, Field, FormError, MissingNote, TextInput, classNames, useEscapeClose } from "../kit";
 import { useApp } from "../store";
-import type { IncomeStream } from "../api";
+import type { IncomeStream, IncomeStreamBody } from "../api";
 import { FrameDialog } from "./FrameDialog";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
@@ -130,7 +130,7 @@ export function TwiceAMonthPrompt({ ready }: { ready: boolean }) {
   const income = queue?.[0];
   if (!ready || notNow || income === undefined) return null;
 
-  const saveWith = async (body: Record<string, unknown>) => {
+  const saveWith = async (body: IncomeStreamBody) => {
     await client.updateIncomeStream(income.id, body);
     setQueue((current) => (current ?? []).filter((stream) => stream.id !== income.id));
     refreshWorld().catch(() => undefined);

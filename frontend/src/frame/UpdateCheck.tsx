@@ -54,7 +54,7 @@ export function UpdateCheck({ onSettled }: { onSettled: () => void }) {
     started.current = true;
     client.getAppPrefs().then(
       (prefs) => {
-        const next = afterPrefs(typeof prefs === "object" ? prefs : null, bootAccountCount.current);
+        const next = afterPrefs(prefs, bootAccountCount.current);
         if (next === "check") check();
         else setState(next);
       },

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useCommandData } from "../api";
 import { useApi } from "../api/context";
 import type { AppPrefsView } from "../api";
 
@@ -6,18 +6,7 @@ import type { AppPrefsView } from "../api";
 // until it arrives or when it fails.
 export function useAppPrefs(): Partial<AppPrefsView> {
   const client = useApi();
-  const [prefs, setPrefs] = useState<Partial<AppPrefsView>>({});
-  useEffect(() => {
-    let live = true;
-    client.getAppPrefs().then(
-      (answer) => {
-        if (live && typeof answer === "object" && answer !== null) setPrefs(answer);
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [client]);
-  return prefs;
+  return useCommandData(() => client.getAppPrefs(), [client]).data ?? NO_PREFS;
 }
+
+const NO_PREFS: Partial<AppPrefsView> = {};
