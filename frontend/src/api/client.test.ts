@@ -589,7 +589,11 @@ describe("answers are decoded once, at the boundary", () => {
   });
 
   it.each<[string, unknown, unknown]>([
-    ["months kept", { months: { "2027-03-01": { net_worth: 1 } } }, { months: { "2027-03-01": { net_worth: 1 } } }],
+    [
+      "months kept",
+      { months: { "2027-03-01": { net_worth: 1 } } },
+      { months: { "2027-03-01": { net_worth: 1 } } },
+    ],
     ["months missing", { start_month: "2027-03-01" }, { start_month: "2027-03-01", months: {} }],
     ["months a list", { months: [1] }, { months: {} }],
     ["no projection", "x", null],
@@ -620,12 +624,15 @@ describe("the client and the program's command table", () => {
     expect([...(program.get("update_bill") ?? [])]).toEqual(["billId", "body"]);
   });
 
-  it.each(COMMANDS)("%s names a command the program has, with arguments it reads", async (_n, call, command) => {
-    const { api, sent } = desktopApi();
-    await call(api);
-    expect(program.has(command)).toBe(true);
-    for (const key of Object.keys(sent[0]![1] as object)) expect(program.get(command)).toContain(key);
-  });
+  it.each(COMMANDS)(
+    "%s names a command the program has, with arguments it reads",
+    async (_n, call, command) => {
+      const { api, sent } = desktopApi();
+      await call(api);
+      expect(program.has(command)).toBe(true);
+      for (const key of Object.keys(sent[0]![1] as object)) expect(program.get(command)).toContain(key);
+    },
+  );
 
   it("has a table entry for every method", () => {
     expect(Object.keys(TABLE).sort()).toEqual(Object.keys(desktopApi().api).sort());

@@ -232,7 +232,10 @@ export type Api = {
   [K in keyof Commands]: Commands[K] extends CommandDef<infer A, infer R> ? (...a: A) => Promise<R> : never;
 };
 
-function argumentObject(args: readonly string[] | ((...a: never[]) => JsonObject), values: unknown[]): JsonObject {
+function argumentObject(
+  args: readonly string[] | ((...a: never[]) => JsonObject),
+  values: unknown[],
+): JsonObject {
   if (typeof args === "function") return (args as (...a: unknown[]) => JsonObject)(...values);
   return Object.fromEntries(args.map((name, i) => [name, values[i] ?? null]));
 }

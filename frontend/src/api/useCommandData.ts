@@ -36,7 +36,8 @@ export function useCommandData<T>(load: () => Promise<T>, deps: DependencyList):
       const data = await loadRef.current();
       if (ticket === latest.current) setState({ data, error: null, loading: false });
     } catch (e) {
-      if (ticket === latest.current) setState((s) => ({ data: s.data, error: errorMessage(e), loading: false }));
+      if (ticket === latest.current)
+        setState((s) => ({ data: s.data, error: errorMessage(e), loading: false }));
     }
   }, []);
 

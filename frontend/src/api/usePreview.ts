@@ -12,7 +12,11 @@ export interface Preview<B, R> {
 
 const NONE = { answer: null, sent: null, failed: false };
 
-export function usePreview<B, R>(send: (body: B) => Promise<R>, body: B | null, waitMs: number): Preview<B, R> {
+export function usePreview<B, R>(
+  send: (body: B) => Promise<R>,
+  body: B | null,
+  waitMs: number,
+): Preview<B, R> {
   const [preview, setPreview] = useState<Preview<B, R>>(NONE);
   const sendRef = useRef(send);
   sendRef.current = send;

@@ -52,7 +52,8 @@ export function milestoneTooltipText(milestone: MilestoneRow): string {
   return `${emoji === "" ? "🚩" : emoji} ${text(milestone.label)}`;
 }
 
-export type TransferRouteRow = Pick<Transfer, "id"> & Partial<Pick<Transfer, "from_account_id" | "to_account_id">>;
+export type TransferRouteRow = Pick<Transfer, "id"> &
+  Partial<Pick<Transfer, "from_account_id" | "to_account_id">>;
 
 // "{from} → {to}" of each transfer, "?" for an account that is not known.
 export function transferRoutes(

@@ -1,10 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
-import { Button, Field, FormError, MissingNote, TextInput, classNames, useEscapeClose } from "../kit";
+import { Button, Dialog, Field, FormError, MissingNote, TextInput, classNames } from "../kit";
 import { useApp } from "../store";
 import type { IncomeStream, IncomeStreamBody } from "../api";
-import { FrameDialog } from "./FrameDialog";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
 
@@ -36,7 +35,6 @@ export function TwiceAMonthDialog({
   const [payday, setPayday] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  useEscapeClose(onNotNow);
 
   const save = async () => {
     setSaving(true);
@@ -51,7 +49,7 @@ export function TwiceAMonthDialog({
   };
 
   return (
-    <FrameDialog titleId="schedule-check-title" onBackdrop={onNotNow}>
+    <Dialog className="update-dialog" titleId="schedule-check-title" onClose={onNotNow}>
       <h2 className="update-title" id="schedule-check-title">
         Please check when your paychecks come
       </h2>
@@ -105,7 +103,7 @@ export function TwiceAMonthDialog({
           {saving ? "Saving…" : "Save"}
         </Button>
       </div>
-    </FrameDialog>
+    </Dialog>
   );
 }
 

@@ -3,7 +3,7 @@ import { objectOf } from "../api/decode";
 import { NAV_ITEMS, consumeNav, initialNavState, navigate, screenKey, shownView } from "./navigation";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
-import { afterCheck, afterIntro, afterPrefs, installSteps } from "./updateState";
+import { afterCheck, afterIntro, afterPrefs, installSteps } from "../shared/update";
 import { versionText } from "./VersionBadge";
 
 describe("the version badge", () => {

@@ -38,7 +38,11 @@ describe("appReducer", () => {
     ["SET_INITIAL with nothing only ends loading", { type: "SET_INITIAL", payload: {} }, { loading: false }],
     ["SET_SETTINGS", { type: "SET_SETTINGS", payload: { id: 2 } }, { settings: { id: 2 } }],
     ["SET_ACCOUNTS", { type: "SET_ACCOUNTS", payload: [] }, { accounts: [] }],
-    ["SET_SCENARIOS", { type: "SET_SCENARIOS", payload: [{ id: 9, name: "Current" }] }, { scenarios: [{ id: 9, name: "Current" }] }],
+    [
+      "SET_SCENARIOS",
+      { type: "SET_SCENARIOS", payload: [{ id: 9, name: "Current" }] },
+      { scenarios: [{ id: 9, name: "Current" }] },
+    ],
     ["SET_BILLS", { type: "SET_BILLS", payload: [{ id: 3 }] }, { bills: [{ id: 3 }] }],
     ["SET_PROJECTING", { type: "SET_PROJECTING" }, { projecting: true }],
     [
@@ -49,7 +53,11 @@ describe("appReducer", () => {
     [
       "SET_PROJECTION_ERROR keeps the previous projection",
       { type: "SET_PROJECTION_ERROR", payload: "no plan" },
-      { projection: { months: { "2027-03-01": { net_worth: 1 } } }, projectionError: "no plan", projecting: false },
+      {
+        projection: { months: { "2027-03-01": { net_worth: 1 } } },
+        projectionError: "no plan",
+        projecting: false,
+      },
     ],
     ["SET_VIEW", { type: "SET_VIEW", payload: "bills" }, { activeView: "bills" }],
     [

@@ -14,15 +14,16 @@ import {
 import type { MonthWindow } from "../../chart";
 import { useCommandData } from "../../api";
 import { currentMonthStart } from "../../format";
-import { WelcomeScreen } from "../../frame/WelcomeScreen";
-import type { NavigateTo } from "../../frame/navigation";
-import { Button, EmptyState, HelpBlock, Spinner } from "../../kit";
+import type { NavigateTo } from "../../shared/navigation";
+import { Button, EmptyState, SegmentedButtons, Spinner } from "../../kit";
+import { HelpBlock } from "../../shared/help";
 import { prefs, useApp } from "../../store";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
 import { isPayInFullCard, sortAccountsByType } from "./accounts";
 import { ProjectionChart } from "./ProjectionChart";
 import { SeriesPillPicker, SeriesPills } from "./SeriesPills";
+import { WelcomeScreen } from "./WelcomeScreen";
 import {
   chooseActiveSeries,
   dashboardSeriesOptions,
@@ -36,6 +37,8 @@ import type { SeriesLists } from "./series";
 export interface DashboardViewProps {
   navigateTo: NavigateTo;
 }
+
+const RANGE_OPTIONS = CHART_RANGES.map((r) => ({ value: r.months, label: r.label }));
 
 // Shared by every render that has no list yet, so the memos below keep their value.
 const NONE: never[] = [];
@@ -187,16 +190,13 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
           <h2 className="chart-title">Projection</h2>
           <div className="chart-controls">
             <div className="range-group">
-              {CHART_RANGES.map((r) => (
-                <button
-                  key={r.label}
-                  type="button"
-                  className={r.months === range ? "range-btn range-active" : "range-btn"}
-                  onClick={() => chooseRange(r.months)}
-                >
-                  {r.label}
-                </button>
-              ))}
+              <SegmentedButtons
+                options={RANGE_OPTIONS}
+                value={range}
+                onChange={chooseRange}
+                buttonClassName="range-btn"
+                activeClassName="range-active"
+              />
             </div>
             {active !== null && (
               <SeriesPillPicker

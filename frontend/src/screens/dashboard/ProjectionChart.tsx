@@ -366,13 +366,11 @@ export function ProjectionChart(props: ProjectionChartProps) {
                 </div>
               )),
             )}
-            {tooltipTransfers(hoverData?.transfers ?? [], props.transferRoutes).map(
-              (t, i) => (
-                <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
-                  {formatMoney(t.amount)} {t.route}
-                </div>
-              ),
-            )}
+            {tooltipTransfers(hoverData?.transfers ?? [], props.transferRoutes).map((t, i) => (
+              <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
+                {formatMoney(t.amount)} {t.route}
+              </div>
+            ))}
             {(milestoneGroups.get(hoverMonth) ?? []).map((m, i) => (
               <div key={`ms-${i}`} className="tooltip-event tooltip-milestone">
                 {milestoneTooltipText(m)}

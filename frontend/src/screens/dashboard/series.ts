@@ -32,9 +32,7 @@ function amount(value: unknown): number {
 
 // The projection's months in month order (the keys are "YYYY-MM-01", which sort as months do).
 export function monthEntries(projection: Projection | null): Array<[string, ProjectionMonth]> {
-  return Object.entries(projectionMonths(projection)).sort(([a], [b]) =>
-    a < b ? -1 : a > b ? 1 : 0,
-  );
+  return Object.entries(projectionMonths(projection)).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
 }
 
 export function accountSeriesId(accountId: number): string {

@@ -2,12 +2,11 @@
 // would change in the forecast and says so in plain sentences. The caller performs the deletion.
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { createPortal } from "react-dom";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { useCommandData } from "../../api";
 import type { DeletePreviewBody } from "../../api";
-import { Button, Spinner, useEscapeClose } from "../../kit";
+import { Button, Dialog, Spinner } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
 import { previewMoneyLines, previewSummary } from "./sentences";
 import type { DeletePreview } from "./sentences";
@@ -83,7 +82,6 @@ export function DeletePreviewDialog({
   const titleId = useId();
   const [confirming, setConfirming] = useState(false);
   const mounted = useRef(true);
-  useEscapeClose(onCancel, "box");
 
   useEffect(() => {
     mounted.current = true;
@@ -114,44 +112,35 @@ export function DeletePreviewDialog({
   const moneyLines = outcome.state === "answered" ? previewMoneyLines(outcome.preview) : [];
   const label = confirmLabel.trim() || "Delete";
 
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
-      <div
-        className="confirm-dialog delete-confirm"
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-      >
-        <p className="confirm-message delete-title" id={titleId}>
-          {title}
-        </p>
-        <div className="delete-consequences">
-          <Consequences outcome={outcome} />
-          {notes.map((note, i) => (
-            <p key={i} className="delete-text delete-note">
-              {note}
-            </p>
-          ))}
-          {moneyLines.length > 0 && (
-            <div className="delete-money">
-              <p className="delete-heading">Your money:</p>
-              {moneyLines.map((line, i) => (
-                <MoneyLine key={i} line={line} />
-              ))}
-            </div>
-          )}
-        </div>
-        <div className="confirm-actions">
-          <Button variant="ghost" onClick={onCancel} autoFocus>
-            Cancel
-          </Button>
-          <Button variant="danger" onClick={confirm} disabled={outcome.state === "waiting" || confirming}>
-            {label}
-          </Button>
-        </div>
+  return (
+    <Dialog className="delete-confirm" role="alertdialog" titleId={titleId} onClose={onCancel}>
+      <p className="confirm-message delete-title" id={titleId}>
+        {title}
+      </p>
+      <div className="delete-consequences">
+        <Consequences outcome={outcome} />
+        {notes.map((note, i) => (
+          <p key={i} className="delete-text delete-note">
+            {note}
+          </p>
+        ))}
+        {moneyLines.length > 0 && (
+          <div className="delete-money">
+            <p className="delete-heading">Your money:</p>
+            {moneyLines.map((line, i) => (
+              <MoneyLine key={i} line={line} />
+            ))}
+          </div>
+        )}
       </div>
-    </>,
-    document.body,
+      <div className="confirm-actions">
+        <Button variant="ghost" onClick={onCancel} autoFocus>
+          Cancel
+        </Button>
+        <Button variant="danger" onClick={confirm} disabled={outcome.state === "waiting" || confirming}>
+          {label}
+        </Button>
+      </div>
+    </Dialog>
   );
 }

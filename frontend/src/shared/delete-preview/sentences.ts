@@ -7,11 +7,6 @@ export type { BalanceChange, DeletePreview, FirstBalanceChange, PreviewItem, Sho
 
 export const DELETE_PREVIEW_MAX_ITEMS = 5;
 
-
-
-
-
-
 // One line of the money block: the lead, then optionally the amount now (bold), the amount it
 // was, and the difference.
 export interface MoneyLineData {

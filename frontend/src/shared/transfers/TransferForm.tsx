@@ -14,10 +14,11 @@ import {
   MoreOptions,
   NumberInput,
   SelectInput,
+  RadioOption,
   TextInput,
-  TransferNoteLines,
 } from "../../kit";
-import type { NoteLine } from "../../kit";
+import { TransferNoteLines } from "./notes";
+import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
 import {
@@ -42,23 +43,6 @@ export interface TransferFormProps {
   onSaved: (transfer: unknown) => void;
   onCancel: () => void;
   onDelete?: () => void;
-}
-
-interface ChoiceProps<T extends string> {
-  name: string;
-  value: T;
-  chosen: T;
-  onChoose: (value: T) => void;
-  label: string;
-}
-
-function Choice<T extends string>({ name, value, chosen, onChoose, label }: ChoiceProps<T>) {
-  return (
-    <label className="choice-option">
-      <input type="radio" name={name} checked={value === chosen} onChange={() => onChoose(value)} />
-      <span className="choice-label">{label}</span>
-    </label>
-  );
 }
 
 export function TransferForm({
@@ -196,7 +180,7 @@ export function TransferForm({
         <>
           <Field label="How much">
             <div className="choice-group" role="radiogroup" aria-label="How much">
-              <Choice
+              <RadioOption
                 name="transfer-amount-mode"
                 value="fixed"
                 chosen={state.amount_mode}
@@ -213,7 +197,7 @@ export function TransferForm({
                   />
                 </div>
               )}
-              <Choice
+              <RadioOption
                 name="transfer-amount-mode"
                 value="above"
                 chosen={state.amount_mode}
@@ -238,14 +222,14 @@ export function TransferForm({
           </Field>
           <Field label="When should this stop?">
             <div className="choice-group" role="radiogroup" aria-label="When should this stop?">
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="never"
                 chosen={state.stop_mode}
                 onChoose={setStop}
                 label="Keep going until you change it"
               />
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="month"
                 chosen={state.stop_mode}
@@ -258,7 +242,7 @@ export function TransferForm({
                   <p className="choice-line">The last transfer is in this month.</p>
                 </div>
               )}
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="total"
                 chosen={state.stop_mode}

@@ -1,7 +1,7 @@
 // Sentences that explain a transfer: why it moves less in a month, how far it has come, what its
 // rule does, and what a new or changed transfer would do (from the answer of `preview_transfer`).
 import { formatMoney, formatMoneyWhole, formatMonthLong } from "../../format";
-import type { NoteLine } from "../../kit";
+import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, TransferChange } from "./accounts";
 import type {
@@ -100,7 +100,6 @@ export function transferRuleText(item: TransferMonthItem, accounts: readonly Acc
     : `Moves ${amount} from ${from} to ${to} every month.`;
 }
 
-
 export function belowZeroText(name: string, span: BelowZeroSpan): string {
   if (span.first === span.last) return `${name} is ${money(span.lowest)} in ${month(span.first)}.`;
   return (
@@ -108,7 +107,6 @@ export function belowZeroText(name: string, span: BelowZeroSpan): string {
     `The lowest is ${money(span.lowest)}, in ${month(span.lowest_month)}.`
   );
 }
-
 
 export function shortMonthLine(short: ShortMonth, from: string): NoteLine {
   const need = `${from} would need ${money(short.need)} more.`;
@@ -118,9 +116,6 @@ export function shortMonthLine(short: ShortMonth, from: string): NoteLine {
       : `In ${month(short.month)} nothing can move. ${need}`;
   return { text, tip: false };
 }
-
-
-
 
 // The request body as the transfer form sends it (only what the sentences read).
 export type TransferPreviewBody = Partial<

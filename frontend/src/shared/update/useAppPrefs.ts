@@ -1,6 +1,6 @@
-import { useCommandData } from "../api";
-import { useApi } from "../api/context";
-import type { AppPrefsView } from "../api";
+import { useCommandData } from "../../api";
+import { useApi } from "../../api/context";
+import type { AppPrefsView } from "../../api";
 
 // The answer of one get_app_prefs call, asked when the component is first shown; an empty object
 // until it arrives or when it fails.

@@ -1,6 +1,6 @@
 // The update check at start as a small state machine: pending, then the introduction, a new
 // version to offer, or settled (nothing to show; final).
-import type { AppPrefsView, UpdateAnswer } from "../api";
+import type { AppPrefsView, UpdateAnswer } from "../../api";
 
 export interface UpdateOffer {
   version: string;
