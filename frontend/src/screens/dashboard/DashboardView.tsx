@@ -17,6 +17,7 @@ import { SeriesPillPicker, SeriesPills } from "./SeriesPills";
 import { listsOf } from "./chartView";
 import { useChartView } from "./useChartView";
 import { WelcomeScreen } from "./WelcomeScreen";
+import "./dashboard.css";
 import {
   chooseActiveSeries,
   dashboardSeriesOptions,

@@ -2,6 +2,7 @@
 // keeps itself, the theme, the update check and what is running.
 import { useEffect, useRef, useState } from "react";
 import type { FormEvent } from "react";
+import "./settings.css";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, useUpdateSettings } from "../../shared/update";
