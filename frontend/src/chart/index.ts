@@ -26,12 +26,15 @@ export {
 } from "./window";
 export type { ChartRange, IndexSpan, MonthWindow, PanState } from "./window";
 export {
+  MARK_COLORS,
   MILESTONE_LABEL_MAX,
+  linePaidOffIndex,
   milestoneMarkerLabel,
   milestoneText,
   milestoneTooltipText,
   milestonesByMonth,
   paidOffIndex,
+  splitAtPaidOff,
   tooltipTransfers,
   transferRoutes,
 } from "./marks";

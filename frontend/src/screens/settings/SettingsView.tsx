@@ -2,11 +2,10 @@
 // keeps itself, the theme, the update check and what is running.
 import { useEffect, useRef, useState } from "react";
 import type { FormEvent } from "react";
-import type { AppPrefsView } from "../../api";
+import "./settings.css";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, afterCheck, useAppPrefs } from "../../shared/update";
-import type { UpdateOffer } from "../../shared/update";
+import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, useUpdateSettings } from "../../shared/update";
 import { Button, CheckboxRow, Field, NumberInput, SegmentedButtons, SelectInput } from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
 import type { Pref, Theme } from "../../store";
@@ -62,15 +61,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const [netWorth, setNetWorth] = useStoredSwitch(prefs.dashboardShowNetWorth);
   const [theme, setTheme] = useState<Theme>(() => currentTheme());
   const [saving, setSaving] = useState(false);
-  const [checking, setChecking] = useState(false);
-  const [offer, setOffer] = useState<UpdateOffer | null>(null);
 
-  // The preferences asked for when the screen is shown, replaced by later answers of this screen.
-  const asked = useAppPrefs();
-  const [answered, setAnswered] = useState<AppPrefsView | null>(null);
-  const appPrefs: Partial<AppPrefsView> | null = answered ?? (Object.keys(asked).length > 0 ? asked : null);
-  const [updateCheck, setUpdateCheck] = useState<boolean | null>(null);
-  const updateCheckShown = updateCheck ?? appPrefs?.update_check === true;
+  const { appPrefs, checkAtStart, setCheckAtStart, checking, checkNow, offer, closeOffer } =
+    useUpdateSettings();
 
   const versionsRef = useRef<HTMLElement>(null);
 
@@ -112,29 +105,6 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     } finally {
       setSaving(false);
     }
-  };
-
-  const changeUpdateCheck = (enabled: boolean) => {
-    setUpdateCheck(enabled);
-    client.setUpdateCheck(enabled).then(
-      (answer) => {
-        if (answer !== null) setAnswered(answer);
-      },
-      () => undefined,
-    );
-  };
-
-  const checkNow = async () => {
-    setChecking(true);
-    const answer = await client.checkForUpdate(true).catch(() => null);
-    try {
-      setAnswered(await client.getAppPrefs());
-    } catch {
-      // The last-check line keeps what it showed.
-    }
-    setChecking(false);
-    const state = afterCheck(answer);
-    if (state.kind === "offer") setOffer(state.offer);
   };
 
   const yearsAhead = endYear - CURRENT_YEAR;
@@ -227,9 +197,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
           <Field label="When Tallyroost starts" hint={UPDATE_CHECK_HINT}>
             <CheckboxRow
               label="Check for new versions"
-              checked={updateCheckShown}
+              checked={checkAtStart}
               disabled={appPrefs === null}
-              onChange={changeUpdateCheck}
+              onChange={setCheckAtStart}
             />
           </Field>
           {appPrefs !== null && (
@@ -240,7 +210,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
               </Button>
             </p>
           )}
-          {offer !== null && <UpdateNotice info={offer} onClose={() => setOffer(null)} />}
+          {offer !== null && <UpdateNotice info={offer} onClose={closeOffer} />}
         </section>
 
         <section className="settings-section">

@@ -2,6 +2,7 @@
 // one and the delete preview before one goes.
 import { useMemo, useState } from "react";
 import type { MouseEvent } from "react";
+import "./transfers.css";
 import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
