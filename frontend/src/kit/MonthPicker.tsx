@@ -1,5 +1,5 @@
 // A month field ("YYYY-MM", or empty) with a drop-down of the twelve months of one year.
-import { useState } from "react";
+import { useId, useState } from "react";
 import { MONTH_SHORT } from "../format";
 import { classNames } from "./Button";
 import { useFieldLabelId } from "./Field";
@@ -31,6 +31,7 @@ export function MonthPicker({
   alignRight = false,
 }: MonthPickerProps) {
   const labelId = useFieldLabelId();
+  const valueId = useId();
   const [open, setOpen] = useState(false);
   const now = new Date();
   const thisYear = now.getFullYear();
@@ -50,13 +51,14 @@ export function MonthPicker({
       <button
         type="button"
         className="input month-picker-button"
-        aria-labelledby={labelId}
+        // Named by its field and by the month it shows, so what is read out contains what is seen.
+        aria-labelledby={labelId === undefined ? undefined : `${labelId} ${valueId}`}
         aria-haspopup="true"
         aria-expanded={open}
         disabled={disabled}
         onClick={() => setOpen(!open)}
       >
-        <span className={chosen ? "month-picker-value" : "month-picker-placeholder"}>
+        <span id={valueId} className={chosen ? "month-picker-value" : "month-picker-placeholder"}>
           {chosen ? `${MONTH_SHORT[chosen.month - 1]} ${chosen.year}` : (placeholder ?? "Select month")}
         </span>
         <span className="month-picker-caret" aria-hidden="true">

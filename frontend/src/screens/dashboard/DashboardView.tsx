@@ -202,12 +202,13 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
         <div className="chart-header">
           <h2 className="chart-title">Projection</h2>
           <div className="chart-controls">
-            <div className="range-group">
+            <div className="range-group" role="group" aria-label="Months shown">
               {CHART_RANGES.map((r) => (
                 <button
                   key={r.label}
                   type="button"
                   className={r.months === range ? "range-btn range-active" : "range-btn"}
+                  aria-pressed={r.months === range}
                   onClick={() => chooseRange(r.months)}
                 >
                   {r.label}

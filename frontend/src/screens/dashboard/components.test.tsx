@@ -228,6 +228,15 @@ describe("the balance table", () => {
     expect(localStorage.getItem("dashboard_table_columns")).toBe('["1","2","3"]');
   });
 
+  it("shows the stored forecast_months_display only when it is given no month count", () => {
+    localStorage.setItem("forecast_months_display", "1");
+    const { unmount } = renderTable();
+    expect(document.querySelectorAll(".balance-month")).toHaveLength(1);
+    unmount();
+    renderTable({ monthCount: 2 });
+    expect(document.querySelectorAll(".balance-month")).toHaveLength(2);
+  });
+
   it("draws nothing without accounts", () => {
     const { container } = renderTable({ accounts: [] });
     expect(container.innerHTML).toBe("");
