@@ -123,7 +123,13 @@ export const tests = [
       const picker = page.getByTitle("Choose which names to show above the chart");
       await picker.click();
       await checkAccessibility(page, "the pill picker");
-      await picker.click();
+      await page.keyboard.press("Escape");
+      const menu = page.locator(".pill-picker-menu");
+      check((await menu.count()) === 0, "Escape left the pill picker open");
+      check(
+        await picker.evaluate((button) => button === document.activeElement),
+        "the focus did not return to ⚙",
+      );
       await page.locator(".series-pill", { hasText: "Savings" }).click();
       const both = JSON.stringify([`account_${checkingId}`, `account_${savingsId}`]);
       check(JSON.stringify(await drawnSeries(page)) === both, `after the pill: ${await drawnSeries(page)}`);

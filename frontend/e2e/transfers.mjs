@@ -123,6 +123,35 @@ export const tests = [
     },
   ],
   [
+    "Escape in the month picker closes only the picker and keeps what was typed; a press outside closes it",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      const amount = panel(page)
+        .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+        .locator("input");
+      await amount.fill("123");
+      const month = panel(page).locator(".month-picker-button");
+      const menu = page.locator(".month-picker-menu");
+      await month.click();
+      await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await menu.getByRole("button", { name: "Jun" }).focus();
+      await page.keyboard.press("Escape");
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).count()) === 1, "Escape closed the panel too");
+      check((await amount.inputValue()) === "123", `the amount reads ${await amount.inputValue()}`);
+      check(await month.evaluate((button) => button === document.activeElement), "the focus left the picker");
+
+      await month.click();
+      await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).locator(".panel-title").click();
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
     "Tab reaches every control of the transfer panel, each with a ring in the accent colour",
     async ({ page, address, invoke }) => {
       await accounts(invoke);
