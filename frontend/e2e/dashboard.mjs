@@ -211,6 +211,33 @@ export const tests = [
     },
   ],
   [
+    "the tooltip stays inside the chart card at both ends of the chart, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openDashboard(page, address);
+        await chooseRange(page, "1Y");
+        const card = await page.locator(".chart-card").boundingBox();
+        for (const index of [0, 11]) {
+          const at = await pointAt(page, index, 12);
+          await page.mouse.move(at.x, at.y);
+          const tooltip = page.locator(".chart-tooltip");
+          await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const box = await tooltip.boundingBox();
+          check(
+            box.x >= card.x && box.x + box.width <= card.x + card.width,
+            `at ${width}x${height} the tooltip of month ${index + 1} runs from ${box.x} to ${box.x + box.width}, the card from ${card.x} to ${card.x + card.width}`,
+          );
+        }
+        await page.mouse.move(5, 5);
+      }
+    },
+  ],
+  [
     "the milestone marker and its tooltip line show",
     async ({ page, address, invoke }) => {
       const { start, milestoneMonth } = await seed(invoke);

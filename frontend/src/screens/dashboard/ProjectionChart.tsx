@@ -17,6 +17,7 @@ import {
   polylinePoints,
   scaleBounds,
   slideDirection,
+  tooltipLeft,
   tooltipTransfers,
   valueY,
   visibleSpan,
@@ -158,6 +159,14 @@ export function ProjectionChart(props: ProjectionChartProps) {
   const onMouseLeave = () => {
     setHover(null);
     setDrag(null);
+  };
+
+  // Centred over the pointer, moved in where it would run past the chart's edge.
+  const placeTooltip = (tooltip: HTMLDivElement | null) => {
+    const area = tooltip?.parentElement?.clientWidth;
+    if (!tooltip || hover === null || area === undefined) return;
+    const pointer = (hover.x / PROJECTION_BOX.width) * area;
+    tooltip.style.left = `${tooltipLeft(pointer, tooltip.offsetWidth, area)}px`;
   };
 
   const hoverMonth = hover !== null ? shown[hover.index] : undefined;
@@ -352,11 +361,7 @@ export function ProjectionChart(props: ProjectionChartProps) {
           )}
         </svg>
         {hover !== null && hoverMonth !== undefined && (
-          <div
-            className="chart-tooltip"
-            role="tooltip"
-            style={{ left: `${(hover.x / PROJECTION_BOX.width) * 100}%` }}
-          >
+          <div className="chart-tooltip" role="tooltip" ref={placeTooltip}>
             <div className="tooltip-month">{formatMonthLong(hoverMonth)}</div>
             {lines.map((line) => (
               <div key={line.id} className="tooltip-row" style={{ color: line.color }}>
