@@ -1,6 +1,6 @@
 // The Dashboard's account tiles, quick balance update and balance table against the real program.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkInWindow } from "./harness.mjs";
 
 const ACCOUNTS = [
   { name: "Everyday", type: "checking", current_balance: 1200 },
@@ -185,6 +185,33 @@ export const tests = [
       check(commands.includes("set_statement_window"), `the page sent ${JSON.stringify(commands)}`);
       const stored = await invoke("get_statement_window", { accountId: Visa.id });
       check(stored.m1_amount === 120 && stored.paid_this_month === false, `stored ${JSON.stringify(stored)}`);
+    },
+  ],
+  [
+    "at 900x600 a card's balance dialog scrolls its body while its buttons stay in the window",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await openDashboard(page, address);
+      await tile(page, "Visa").click();
+      await page.getByPlaceholder("Amount due").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("button", { name: "+ Add pending charge" }).click();
+      const dialog = page.locator(".quick-update-dialog");
+      check(
+        await dialog.evaluate((box) => box.scrollHeight > box.clientHeight),
+        "the dialog's body does not need to scroll at 900x600; the test shows nothing",
+      );
+      await checkInWindow(page, dialog, "the dialog");
+      for (const name of ["Cancel", "Update to $300.00"]) {
+        await checkInWindow(page, dialog.getByRole("button", { name }), `the ${name} button`);
+      }
+      await page.getByPlaceholder("Description (optional)").focus();
+      await checkInWindow(
+        page,
+        dialog.getByRole("button", { name: "Cancel" }),
+        "the Cancel button after typing",
+      );
+      await page.keyboard.press("Escape");
     },
   ],
   [

@@ -116,6 +116,18 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
   check(missing.length === 0, `in ${where} these show no focus ring: ${missing.join(", ")}`);
 }
 
+// Fails unless the element of `locator` lies wholly inside the window.
+export async function checkInWindow(page, locator, what) {
+  const box = await locator.boundingBox();
+  const { width, height } = page.viewportSize();
+  check(box !== null, `${what} is not shown`);
+  check(
+    box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+    `${what} lies at ${Math.round(box.x)},${Math.round(box.y)} to ${Math.round(box.x + box.width)},${Math.round(box.y + box.height)}, outside the ${width}x${height} window`,
+  );
+  return box;
+}
+
 // Ids of the running processes that the guard counts as copies of the program.
 export function runningCopies() {
   const ids = [];

@@ -1,7 +1,7 @@
 // The Transfers screen against the real program: adding, previewing, editing and deleting
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
 function monthFromNow(offset) {
@@ -147,6 +147,48 @@ export const tests = [
       await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
       await panel(page).locator(".panel-title").click();
       await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "at 900x600 the transfer panel keeps its preview and Save in view, and the month picker stays clear of them",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).getByRole("button", { name: "Every month" }).click();
+      await choose(page, "From", "Wallet");
+      await choose(page, "To", "Savings");
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("250");
+      await panel(page).getByRole("radio", { name: "After sending a total of" }).check();
+      await panel(page).getByRole("textbox", { name: "Total to send" }).fill("1000");
+      await panel(page)
+        .getByRole("button", { name: /^More options/ })
+        .click();
+      const notes = panel(page).getByRole("textbox", { name: "Notes" });
+      await notes.fill("For the holidays");
+      await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const body = panel(page).locator(".panel-body");
+      check(
+        await body.evaluate((box) => box.scrollHeight > box.clientHeight),
+        "the panel's body does not need to scroll at 900x600; the test shows nothing",
+      );
+      await checkInWindow(page, panel(page).locator(".transfer-note").first(), "the preview");
+      const save = panel(page).getByRole("button", { name: "Add transfer" });
+      await checkInWindow(page, save, "the Add transfer button while typing the notes");
+
+      const month = panel(page).locator(".month-picker-button").first();
+      await month.scrollIntoViewIfNeeded();
+      await month.click();
+      const menu = await checkInWindow(page, page.locator(".month-picker-menu"), "the month picker");
+      const foot = await panel(page).locator(".transfer-form-foot").boundingBox();
+      check(
+        menu.y + menu.height <= foot.y || menu.y >= foot.y + foot.height,
+        `the month picker (${Math.round(menu.y)} to ${Math.round(menu.y + menu.height)}) covers the buttons (from ${Math.round(foot.y)})`,
+      );
+      await page.keyboard.press("Escape");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },

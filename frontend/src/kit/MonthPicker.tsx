@@ -5,7 +5,7 @@ import { MONTH_SHORT } from "../format";
 import { classNames } from "./Button";
 import { useEscapeClose } from "./escapeStack";
 import { useFieldLabelId } from "./Field";
-import { dropDownPlacement, roomAround } from "./placement";
+import { dropDownPlacement, roomAround, scrollParentOf } from "./placement";
 import type { Placement } from "./placement";
 
 export interface MonthPickerProps {
@@ -38,7 +38,7 @@ interface MenuProps {
 // and placed where it stays inside the room it can be seen in.
 function MonthMenu({ picker, alignRight, onClose, children }: MenuProps) {
   const menu = useRef<HTMLDivElement>(null);
-  const [placement, setPlacement] = useState<Placement>({ up: false, alignRight });
+  const [placement, setPlacement] = useState<Placement>({ up: false, alignRight, shortBy: 0 });
   useEscapeClose(() => onClose(true), "box");
 
   useEffect(() => {
@@ -53,15 +53,22 @@ function MonthMenu({ picker, alignRight, onClose, children }: MenuProps) {
     const button = picker.current?.querySelector("button");
     if (!button || !menu.current) return;
     const { offsetWidth, offsetHeight } = menu.current;
-    setPlacement(
+    const place = () =>
       dropDownPlacement(
         button.getBoundingClientRect(),
         offsetWidth,
         offsetHeight,
         roomAround(button),
         alignRight,
-      ),
-    );
+      );
+    let chosen = place();
+    // Room on neither side: the body around it scrolls the picker to where the drop-down fits.
+    const scroller = scrollParentOf(button);
+    if (chosen.shortBy > 0 && scroller !== null) {
+      scroller.scrollTop += chosen.up ? -chosen.shortBy : chosen.shortBy;
+      chosen = place();
+    }
+    setPlacement(chosen);
   }, [picker, alignRight]);
 
   return (

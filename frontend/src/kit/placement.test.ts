@@ -6,23 +6,35 @@ const button = (top: number, left: number) => ({ top, left, bottom: top + 40, ri
 
 describe("dropDownPlacement", () => {
   it.each([
-    ["room below", button(100, 100), 250, false, { up: false, alignRight: false }],
-    ["too little room below, more above", button(400, 100), 250, false, { up: true, alignRight: false }],
+    ["room below", button(100, 100), 250, false, { up: false, alignRight: false, shortBy: 0 }],
+    [
+      "too little room below, more above",
+      button(400, 100),
+      250,
+      false,
+      { up: true, alignRight: false, shortBy: 0 },
+    ],
     [
       "too little room either way, more below",
       button(200, 100),
       500,
       false,
-      { up: false, alignRight: false },
+      { up: false, alignRight: false, shortBy: 144 },
     ],
-    ["left-aligned would pass the right edge", button(100, 700), 250, false, { up: false, alignRight: true }],
-    ["right-aligned as asked", button(100, 300), 250, true, { up: false, alignRight: true }],
+    [
+      "left-aligned would pass the right edge",
+      button(100, 700),
+      250,
+      false,
+      { up: false, alignRight: true, shortBy: 0 },
+    ],
+    ["right-aligned as asked", button(100, 300), 250, true, { up: false, alignRight: true, shortBy: 0 }],
     [
       "right-aligned would pass the left edge",
       button(100, -200),
       250,
       true,
-      { up: false, alignRight: false },
+      { up: false, alignRight: false, shortBy: 0 },
     ],
   ])("%s", (_, at, height, alignRight, placement) => {
     expect(dropDownPlacement(at, 320, height, ROOM, alignRight)).toEqual(placement);

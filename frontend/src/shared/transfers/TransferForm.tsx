@@ -330,23 +330,26 @@ export function TransferForm({
         </Field>
       </MoreOptions>
 
-      <div className="transfer-preview" aria-live="polite">
-        <TransferNoteLines lines={lines} />
-      </div>
-      <FormError error={error} />
+      {/* What the transfer would do stays in sight with the buttons while the fields scroll. */}
+      <div className="transfer-form-foot sticky-actions">
+        <div className="transfer-preview" aria-live="polite">
+          <TransferNoteLines lines={lines} />
+        </div>
+        <FormError error={error} />
 
-      <div className="transfer-form-actions">
-        {changing && onDelete && (
-          <Button variant="danger" onClick={onDelete} className="transfer-delete">
-            Delete transfer…
+        <div className="transfer-form-actions">
+          {changing && onDelete && (
+            <Button variant="danger" onClick={onDelete} className="transfer-delete">
+              Delete transfer…
+            </Button>
+          )}
+          <Button variant="ghost" onClick={onCancel}>
+            Cancel
           </Button>
-        )}
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={busy}>
-          {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
-        </Button>
+          <Button type="submit" disabled={busy}>
+            {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
+          </Button>
+        </div>
       </div>
     </form>
   );
