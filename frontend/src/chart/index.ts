@@ -8,6 +8,7 @@ export {
   pointerToBoxX,
   polylinePoints,
   scaleBounds,
+  tooltipLeft,
   valueY,
 } from "./geometry";
 export type { ChartBox } from "./geometry";

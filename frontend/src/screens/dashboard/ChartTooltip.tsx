@@ -1,4 +1,4 @@
-import { milestoneTooltipText, tooltipTransfers } from "../../chart";
+import { milestoneTooltipText, tooltipLeft, tooltipTransfers } from "../../chart";
 import type { MilestoneRow } from "../../chart";
 import { formatMoney, formatMonthLong } from "../../format";
 import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
@@ -27,8 +27,14 @@ function itemAmount(item: ProjectedOneTimeItem): number | null {
 // The month under the pointer: each line's value, the one-time items, the transfers that moved
 // and the milestones.
 export function ChartTooltip({ month, left, lines, data, milestones, transferRoutes }: ChartTooltipProps) {
+  // Centred over the pointer, moved in where it would run past the chart's edge.
+  const place = (tooltip: HTMLDivElement | null) => {
+    const area = tooltip?.parentElement?.clientWidth;
+    if (!tooltip || area === undefined) return;
+    tooltip.style.left = `${tooltipLeft(left * area, tooltip.offsetWidth, area)}px`;
+  };
   return (
-    <div className="chart-tooltip" role="tooltip" style={{ left: `${left * 100}%` }}>
+    <div className="chart-tooltip" role="tooltip" ref={place}>
       <div className="tooltip-month">{formatMonthLong(month)}</div>
       {lines.map((line) => (
         <div key={line.id} className="tooltip-row" style={{ color: line.color }}>

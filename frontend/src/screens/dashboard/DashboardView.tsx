@@ -144,7 +144,7 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
         <div className="chart-header">
           <h2 className="chart-title">Projection</h2>
           <div className="chart-controls">
-            <div className="range-group">
+            <div className="range-group" role="group" aria-label="Months shown">
               <SegmentedButtons
                 options={RANGE_OPTIONS}
                 value={range}

@@ -148,6 +148,7 @@ export function ProjectionChart(props: ProjectionChartProps) {
     setDrag(null);
   };
 
+
   const hoverMonth = hover !== null ? shown[hover.index] : undefined;
   const hoverData = hover !== null ? months[span.first + hover.index]?.[1] : undefined;
 

@@ -14,6 +14,7 @@ import {
   TABLE_MONTH_OPTIONS,
   endYearForChoice,
   endYearFromInput,
+  endYearProblem,
   horizonChoice,
   lastCheckText,
   storedEndYear,
@@ -61,6 +62,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const [netWorth, setNetWorth] = useStoredSwitch(prefs.dashboardShowNetWorth);
   const [theme, setTheme] = useState<Theme>(() => currentTheme());
   const [saving, setSaving] = useState(false);
+  const [saveTried, setSaveTried] = useState(false);
 
   const { appPrefs, checkAtStart, setCheckAtStart, checking, checkNow, offer, closeOffer } =
     useUpdateSettings();
@@ -91,8 +93,15 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     chooseTheme(next);
   };
 
+  const yearProblem = endYearProblem(endYear, CURRENT_YEAR);
+
   const save = async (event: FormEvent) => {
     event.preventDefault();
+    // A year the program would refuse is not sent; the field says why.
+    if (yearProblem !== null) {
+      setSaveTried(true);
+      return;
+    }
     setSaving(true);
     try {
       await client.updateSettings({ projection_end_year: endYear });
@@ -108,6 +117,8 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   };
 
   const yearsAhead = endYear - CURRENT_YEAR;
+  // While a year is still being typed its first digits are no refusal yet.
+  const showYearProblem = yearProblem !== null && (saveTried || String(endYear).length >= 4);
 
   return (
     <div className="view" data-screen="settings">
@@ -125,7 +136,11 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             <SelectInput value={horizon} onChange={chooseHorizon} options={HORIZON_OPTIONS} />
           </Field>
           {horizon === "custom" && (
-            <Field label="Calculate until…" hint="Your forecast runs through January of this year.">
+            <Field
+              label="Calculate until…"
+              hint="Your forecast runs through January of this year."
+              error={showYearProblem ? yearProblem : undefined}
+            >
               <NumberInput
                 kind="integer"
                 value={endYear}
@@ -133,15 +148,17 @@ export function SettingsView({ section }: { section?: string | undefined }) {
               />
             </Field>
           )}
-          <div className="settings-callout">
-            <span className="callout-icon" aria-hidden="true">
-              🌸
-            </span>
-            <span>
-              Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
-              <strong>{endYear}</strong>.
-            </span>
-          </div>
+          {yearProblem === null && (
+            <div className="settings-callout">
+              <span className="callout-icon" aria-hidden="true">
+                🌸
+              </span>
+              <span>
+                Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
+                <strong>{endYear}</strong>.
+              </span>
+            </div>
+          )}
         </section>
 
         <section className="settings-section">
