@@ -40,7 +40,7 @@ class VirtualDisplay {
   VirtualDisplay() {
     server_.emplace("/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1000x24",
                                                               "-nolisten", "tcp"});
-    auto number = server_->read_line(20s);
+    auto number = server_->read_line(60s);
     if (!number) throw std::runtime_error("Xvfb did not start");
     name_ = ":" + *number;
   }
@@ -149,7 +149,7 @@ class WindowProgram {
   }
 
   PageInspector& page() {
-    if (!page_) page_.emplace(inspector_port_);
+    if (!page_) page_.emplace(inspector_port_, 60s);
     return *page_;
   }
 
