@@ -47,7 +47,9 @@ struct RunInOwnProcessNamespace {
   RunInOwnProcessNamespace() {
     constexpr const char* kUnshare = "/usr/bin/unshare";
     if (std::getenv(kMarker) != nullptr) {
-      set_up_inside();
+      // The first process of a new process-id namespace is its number 1; anywhere else (a marker
+      // left in a shell, say) the machine's own /tmp is left alone.
+      if (::getpid() == 1) set_up_inside();
       return;
     }
     if (::access(kUnshare, X_OK) != 0) return;
