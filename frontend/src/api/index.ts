@@ -29,3 +29,4 @@ export type { ErrorCode, UiError } from "./errors";
 export { HTTP_FALLBACK_BASE } from "./http";
 export { PRODUCT_WEBSITE } from "./client";
 export type * from "./types";
+export type * from "./incomeTypes";
