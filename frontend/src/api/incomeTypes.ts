@@ -51,3 +51,39 @@ export interface IncomeChangePreview {
   this_month_only: MonthAmount[];
   existing: { onward: ExistingIncomeChange | null; this_month_only: ExistingIncomeChange | null };
 }
+
+function monthAmounts(value: unknown): MonthAmount[] {
+  if (!Array.isArray(value)) return [];
+  return value.filter(
+    (entry): entry is MonthAmount =>
+      typeof entry === "object" &&
+      entry !== null &&
+      typeof (entry as MonthAmount).month === "string" &&
+      typeof (entry as MonthAmount).amount === "number",
+  );
+}
+
+function existingChange(value: unknown): ExistingIncomeChange | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { id, kind, value: amount } = value as Record<string, unknown>;
+  if (typeof id !== "number" || (kind !== "set" && kind !== "percent") || typeof amount !== "number")
+    return null;
+  return { id, kind, value: amount };
+}
+
+// The preview answer with every list present, whatever arrived.
+export function decodeIncomeChangePreview(answer: unknown): IncomeChangePreview {
+  const fields = typeof answer === "object" && answer !== null ? (answer as Record<string, unknown>) : {};
+  const existing =
+    typeof fields.existing === "object" && fields.existing !== null
+      ? (fields.existing as Record<string, unknown>)
+      : {};
+  return {
+    onward: monthAmounts(fields.onward),
+    this_month_only: monthAmounts(fields.this_month_only),
+    existing: {
+      onward: existingChange(existing.onward),
+      this_month_only: existingChange(existing.this_month_only),
+    },
+  };
+}

@@ -30,3 +30,4 @@ export { HTTP_FALLBACK_BASE } from "./http";
 export { PRODUCT_WEBSITE } from "./client";
 export type * from "./types";
 export type * from "./incomeTypes";
+export { decodeIncomeChangePreview } from "./incomeTypes";
