@@ -3,13 +3,12 @@
 // lasts.
 import { useState } from "react";
 import type { FormEvent } from "react";
-import { decodeIncomeChangePreview } from "../../api";
-import type { Id, IncomeAdjustment } from "../../api";
+import { previewFor, usePreview } from "../../api";
+import type { Id, IncomeAdjustment, IncomeChangeBody } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, fromMonthInput, toMonthInput } from "../../format";
-import { Button, Field, FormError, MonthPicker, SelectInput, TextInput } from "../../kit";
-import { ChoiceList } from "../../shared/pay-schedule";
+import { Button, ChoiceList, Field, FormError, MonthPicker, SelectInput, TextInput } from "../../kit";
 import {
   SANDBOX_HINT,
   WAITING_HINT,
@@ -32,7 +31,6 @@ import {
   submitOutcome,
 } from "./change";
 import type { AddOneTimeRequest, Duration, ReadingChoice, SaveRequest, SubmitState } from "./change";
-import { usePreviewAnswer } from "./usePreviewAnswer";
 
 export const CHANGE_PREVIEW_WAIT_MS = 300;
 
@@ -91,14 +89,11 @@ export function IncomeChangeForm({
   const moving = editing !== null && month !== null && month !== editing.effective_month;
   const at = { live, month, moving };
 
-  const send = (body: Record<string, unknown>) =>
-    client.previewIncomeChange(body).then(decodeIncomeChangePreview);
-  const main = usePreviewAnswer(send, mainPreviewBody(streamId, change, at), CHANGE_PREVIEW_WAIT_MS);
-  const percent = usePreviewAnswer(
-    send,
-    percentPreviewBody(streamId, reading, asked, at),
-    CHANGE_PREVIEW_WAIT_MS,
-  );
+  const send = (body: IncomeChangeBody) => client.previewIncomeChange(body);
+  const mainBody = mainPreviewBody(streamId, change, at);
+  const percentBody = percentPreviewBody(streamId, reading, asked, at);
+  const main = previewFor(usePreview(send, mainBody, CHANGE_PREVIEW_WAIT_MS), mainBody);
+  const percent = previewFor(usePreview(send, percentBody, CHANGE_PREVIEW_WAIT_MS), percentBody);
 
   const choices = main.answer !== null && month !== null ? durationChoices(main.answer, month, editing) : [];
   const duration = editing !== null ? editedDuration(editing) : chosenDuration;

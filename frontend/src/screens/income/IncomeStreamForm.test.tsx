@@ -2,7 +2,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { IncomeStream } from "../../api";
+import type { IncomeStream, IncomeStreamBody } from "../../api";
 import { AppContext, initialAppState } from "../../store";
 import type { AppContextValue } from "../../store";
 import { IncomeStreamForm } from "./IncomeStreamForm";
@@ -13,7 +13,7 @@ const ACCOUNTS = [
 ];
 
 function setup(initial: IncomeStream | null = null) {
-  const onSave = vi.fn(async (_body: Record<string, unknown>, _answer: number) => undefined);
+  const onSave = vi.fn(async (_body: IncomeStreamBody, _answer: number) => undefined);
   const store = { ...initialAppState, settings: { default_account_id: null } } as unknown as AppContextValue;
   render(
     <AppContext.Provider value={store}>

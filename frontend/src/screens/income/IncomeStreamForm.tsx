@@ -1,7 +1,7 @@
 // Adds or edits one recurring income stream.
 import { useState } from "react";
 import type { FormEvent } from "react";
-import type { Id, IncomeStream } from "../../api";
+import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
 import { errorMessage } from "../../api/errors";
 import { MONTH_NAMES, currentMonthStart } from "../../format";
 import {
@@ -22,7 +22,6 @@ import {
   scheduleMissing,
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
-import type { Account } from "../../shared/transfers";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
 import type { StreamFormState } from "./streamForm";
@@ -32,7 +31,7 @@ export interface IncomeStreamFormProps {
   scenarioId: Id | null;
   accounts: readonly Account[];
   // Gets the request body and the answer to this month's question (0 when it was not asked).
-  onSave: (body: Record<string, unknown>, thisMonthAnswer: number) => Promise<unknown>;
+  onSave: (body: IncomeStreamBody, thisMonthAnswer: number) => Promise<unknown>;
   onCancel: () => void;
 }
 

@@ -140,6 +140,9 @@ describe("a change as text", () => {
 
 function preview(patch: Partial<IncomeChangePreview> = {}): IncomeChangePreview {
   return {
+    income_stream_id: 7,
+    month: "2027-03-01",
+    current: [],
     onward: [
       { month: "2027-03-01", amount: 4080 },
       { month: "2027-04-01", amount: 4080.004 },

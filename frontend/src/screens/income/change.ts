@@ -1,6 +1,14 @@
 // How the income change form reads what the user typed, what it asks back, the choices of how long
 // a change lasts and what pressing the submit button does.
-import type { ExistingIncomeChange, Id, IncomeAdjustment, IncomeChangePreview, MonthAmount } from "../../api";
+import type {
+  ExistingChange,
+  Id,
+  IncomeAdjustment,
+  IncomeAdjustmentBody,
+  IncomeChangeBody,
+  IncomeChangePreview,
+  MonthAmount,
+} from "../../api";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong, parseAmount } from "../../format";
 
 export type IncomeChange = { percent: number } | { new_amount: number };
@@ -144,22 +152,26 @@ export interface DurationChoice {
   title: string;
   detail: string;
   // The change already at that month with that duration, which saving would edit instead.
-  occupiedBy: ExistingIncomeChange | null;
+  occupiedBy: ExistingChange | null;
   note: string | null;
 }
 
 const EVEN = 0.005;
 
-function existingDescription(existing: ExistingIncomeChange): string {
+function existingDescription(existing: ExistingChange): string {
   return existing.kind === "percent"
-    ? signedPercent(existing.value)
+    ? signedPercent(existing.value ?? 0)
     : `set to ${formatMoney(existing.value)}`;
+}
+
+function differs(a: number | null, b: number | null): boolean {
+  return a === null || b === null ? a !== b : Math.abs(a - b) >= EVEN;
 }
 
 function firstDifferent(months: readonly MonthAmount[]): MonthAmount | null {
   const first = months[0];
   if (first === undefined) return null;
-  return months.slice(1).find((m) => Math.abs(m.amount - first.amount) >= EVEN) ?? null;
+  return months.slice(1).find((m) => differs(m.amount, first.amount)) ?? null;
 }
 
 // The two ways a previewed change can last. An edited change keeps its own duration, so only that
@@ -170,9 +182,9 @@ export function durationChoices(
   editing: IncomeAdjustment | null,
 ): DurationChoice[] {
   const shown = formatMonthLong(month);
-  const occupied = (existing: ExistingIncomeChange | null) =>
+  const occupied = (existing: ExistingChange | null) =>
     existing !== null && existing.id !== editing?.id ? existing : null;
-  const note = (existing: ExistingIncomeChange | null) =>
+  const note = (existing: ExistingChange | null) =>
     existing === null
       ? null
       : `${shown} already has a change (${existingDescription(existing)}). Saving will change that one. It will not add a second change.`;
@@ -231,12 +243,12 @@ export interface SubmitState {
   sandboxId: Id | null;
   duration: Duration | null;
   // The change occupying the chosen duration, from the preview.
-  occupiedBy: ExistingIncomeChange | null;
+  occupiedBy: ExistingChange | null;
   saving: boolean;
 }
 
 export type SaveRequest =
-  { op: "create"; body: Record<string, unknown> } | { op: "update"; id: Id; body: Record<string, unknown> };
+  { op: "create"; body: IncomeAdjustmentBody } | { op: "update"; id: Id; body: IncomeAdjustmentBody };
 
 export type SubmitOutcome =
   { kind: "none" } | { kind: "error"; error: string } | { kind: "save"; save: SaveRequest };
@@ -253,7 +265,7 @@ export function submitOutcome(state: SubmitState): SubmitOutcome {
   if (state.change === null) return { kind: "error", error: state.reading.error ?? NO_CHANGE_ERROR };
   if (state.month === null) return { kind: "error", error: NO_MONTH_ERROR };
   if (needsDuration(state)) return { kind: "none" };
-  const body = {
+  const body: IncomeAdjustmentBody = {
     ...state.change,
     effective_month: state.month,
     label: state.label.trim() === "" ? null : state.label,
@@ -336,7 +348,7 @@ export function mainPreviewBody(
   streamId: Id,
   change: IncomeChange | null,
   at: PreviewConditions,
-): Record<string, unknown> | null {
+): IncomeChangeBody | null {
   if (!at.live || change === null || at.month === null || at.moving) return null;
   return { income_stream_id: streamId, effective_month: at.month, ...change, count: 24 };
 }
@@ -347,7 +359,7 @@ export function percentPreviewBody(
   reading: ChangeReading,
   asked: boolean,
   at: PreviewConditions,
-): Record<string, unknown> | null {
+): IncomeChangeBody | null {
   const change = reading.change;
   if (!asked || change === null || !("new_amount" in change)) return null;
   if (!at.live || at.month === null || at.moving) return null;

@@ -73,8 +73,8 @@ describe("the streams table", () => {
   });
 
   const accounts = [
-    { id: 1, name: "Savings" },
-    { id: 2, name: "Everyday" },
+    { id: 1, name: "Savings", type: "savings" },
+    { id: 2, name: "Everyday", type: "checking" },
   ];
   it.each<[number | null, boolean, string]>([
     [1, true, "Savings"],

@@ -1,17 +1,16 @@
 // What the Income screen writes about its streams and their changes: the table's cells, the
 // adjustments panel's rows, the delete questions and the notices.
-import type { IncomeAdjustment, IncomeStream } from "../../api";
+import type { Account, IncomeAdjustment, IncomeStream, Scenario } from "../../api";
 import { FREQUENCY_LABELS, MONTH_SHORT, formatDayShort, formatMoney, formatMonthLong } from "../../format";
-import type { Row } from "../../store";
 import { adjustmentValueText, isOneMonth } from "./change";
 
 // The screen shows one scenario, chosen once: the baseline, else the first.
-export function shownScenario(scenarios: readonly Row[]): Row | null {
-  return scenarios.find((s) => s.is_baseline === 1 || s.is_baseline === true) ?? scenarios[0] ?? null;
+export function shownScenario(scenarios: readonly Scenario[]): Scenario | null {
+  return scenarios.find((s) => s.is_baseline === 1) ?? scenarios[0] ?? null;
 }
 
-export function streamsHeading(scenario: Row | null): string {
-  return `Income streams — ${scenario === null ? "" : String(scenario.name ?? "")}`;
+export function streamsHeading(scenario: Scenario | null): string {
+  return `Income streams — ${scenario?.name ?? ""}`;
 }
 
 export function hasRaise(stream: IncomeStream): boolean {
@@ -23,11 +22,8 @@ export function hasRaise(stream: IncomeStream): boolean {
 // " +2.5%/yr · Sep"; raises without a month land in January.
 export function raiseBadgeText(stream: IncomeStream): string {
   const rate = Math.round((stream.escalation_rate ?? 0) * 100 * 10) / 10;
-  const month =
-    stream.raise_month !== null && stream.raise_month >= 1 && stream.raise_month <= 12
-      ? stream.raise_month
-      : 1;
-  return ` +${rate}%/yr · ${MONTH_SHORT[month - 1]}`;
+  const month = stream.raise_month ?? 0;
+  return ` +${rate}%/yr · ${MONTH_SHORT[month >= 1 && month <= 12 ? month - 1 : 0]}`;
 }
 
 export function frequencyText(stream: IncomeStream): string {
@@ -38,14 +34,14 @@ export function frequencyText(stream: IncomeStream): string {
 // A stream without an account of its own pays into the default account.
 export function intoAccountName(
   stream: IncomeStream,
-  accounts: readonly Row[],
-  defaultAccount: Row | null,
+  accounts: readonly Account[],
+  defaultAccount: Account | null,
 ): string {
   const account =
     stream.deposit_account_id === null || stream.deposit_account_id === undefined
       ? defaultAccount
       : (accounts.find((a) => a.id === stream.deposit_account_id) ?? null);
-  return account === null ? "—" : String(account.name ?? "");
+  return account?.name ?? "—";
 }
 
 export function adjustmentTitle(adjustment: IncomeAdjustment): string {

@@ -1,5 +1,5 @@
 // What the income stream form holds, and the request body it builds from that.
-import type { Id, IncomeStream } from "../../api";
+import type { Id, IncomeStream, IncomeStreamBody } from "../../api";
 import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 
@@ -83,7 +83,7 @@ export function streamBody(
   scenarioId: Id | null,
   defaultAccountId: Id | null,
   isNew: boolean,
-): Record<string, unknown> {
+): IncomeStreamBody {
   const raise = raiseInUse(state.escalation_rate);
   const chosenAccount = state.deposit_account_id === "" ? null : Number(state.deposit_account_id);
   return {

@@ -1,7 +1,6 @@
 // How often an income or a bill is paid, and for weekly and two-weekly items the next pay date from
 // which all the others are counted.
-import { Field, SelectInput, TextInput, classNames } from "../../kit";
-import { ChoiceList } from "./ChoiceList";
+import { ChoiceList, Field, SelectInput, TextInput, classNames } from "../../kit";
 import {
   INCOME_SCHEDULE_HINT,
   OTHER_SCHEDULE,

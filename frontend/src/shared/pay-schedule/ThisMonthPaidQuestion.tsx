@@ -1,6 +1,5 @@
 // Asks a new item starting this month whether this month's payment has already happened.
-import { Field, classNames } from "../../kit";
-import { ChoiceList } from "./ChoiceList";
+import { ChoiceList, Field, classNames } from "../../kit";
 import type { ScheduleKind } from "./schedule";
 import { thisMonthQuestion } from "./thisMonth";
 

@@ -1,5 +1,3 @@
-export { ChoiceList } from "./ChoiceList";
-export type { ChoiceListOption, ChoiceListProps } from "./ChoiceList";
 export { PayScheduleFields } from "./PayScheduleFields";
 export type { PayScheduleFieldsProps } from "./PayScheduleFields";
 export { ThisMonthPaidQuestion } from "./ThisMonthPaidQuestion";

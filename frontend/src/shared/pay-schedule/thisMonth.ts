@@ -1,7 +1,7 @@
 // Whether this month's payment of a new item has already happened. The projection counts every
 // payment of the month it has no completion for, so a paycheck that is already in the balance must
 // be recorded as done, or it would be counted twice.
-import type { Api, Id } from "../../api";
+import type { Api, CompletionEventType, Id } from "../../api";
 import { currentMonthStart, toMonthInput } from "../../format";
 import { needsPayAnchor, payDateMissingText } from "./schedule";
 import type { ScheduleKind } from "./schedule";
@@ -96,7 +96,7 @@ export function scheduleMissing(
 // name neither a month (the current one is meant) nor an amount (the planned one is).
 export async function markThisMonthPaid(
   client: Pick<Api, "markComplete">,
-  eventType: string,
+  eventType: CompletionEventType,
   itemId: Id,
   frequency: string,
   answer: number | null | undefined,

@@ -1,7 +1,8 @@
 // A radio group drawn as a list of choices with a title, an example behind it and a detail line
 // below; the same structure as the frame's twice-a-month question.
 import type { ReactNode } from "react";
-import { classNames, useFieldLabelId } from "../../kit";
+import { classNames } from "./Button";
+import { useFieldLabelId } from "./Field";
 
 export interface ChoiceListOption<T extends string | number> {
   value: T;
