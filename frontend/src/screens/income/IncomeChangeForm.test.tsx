@@ -197,7 +197,7 @@ describe("IncomeChangeForm's save", () => {
     };
     const { client, onSave } = setup(editing);
     expect(amount().value).toBe("5000");
-    fireEvent.click(screen.getByRole("button", { name: "Starting month*" }));
+    fireEvent.click(screen.getByRole("button", { name: /^Starting month/ }));
     fireEvent.click(screen.getByTitle("Next year"));
     expect(
       screen.getByText("Moving this change to March 2028. The forecast updates when you save."),

@@ -31,6 +31,7 @@ import {
   submitOutcome,
 } from "./change";
 import type { AddOneTimeRequest, Duration, ReadingChoice, SaveRequest, SubmitState } from "./change";
+import "./income.css";
 
 export const CHANGE_PREVIEW_WAIT_MS = 300;
 

@@ -25,6 +25,7 @@ import { defaultAccountOf } from "../../shared/transfers";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
 import type { StreamFormState } from "./streamForm";
+import "./income.css";
 
 export interface IncomeStreamFormProps {
   initial?: IncomeStream | null;
