@@ -95,6 +95,20 @@ function forgetUpdateChoice(folder) {
   rmSync(prefsFile(folder), { force: true });
 }
 
+// A twice-a-month stream whose schedule the user has not confirmed. Only the upgrade of an older
+// database leaves a stream unchecked; no command does.
+async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
+  const [baseline] = await invoke("list_scenarios");
+  const stream = await invoke("create_income_stream", {
+    body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
+  });
+  execFileSync("sqlite3", [
+    join(folder, "tallyroost.db"),
+    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+  ]);
+  return stream;
+}
+
 export const tests = [
   [
     "the page boots through the boot screen to the Dashboard, with ten entries and the version",
@@ -272,21 +286,7 @@ export const tests = [
   [
     "a twice-a-month income stream is asked about after the update check; Save confirms its schedule",
     async ({ page, address, invoke, folder }) => {
-      const [baseline] = await invoke("list_scenarios");
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: baseline.id,
-          label: "Salary",
-          amount: 2100,
-          frequency: "twice_a_month",
-          start_month: "2027-01",
-        },
-      });
-      // Only the upgrade of an older database leaves a stream unchecked; no command does.
-      execFileSync("sqlite3", [
-        join(folder, "tallyroost.db"),
-        `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
-      ]);
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Salary", 2100);
       await open(page, address);
       await page.locator("#update-available-title").waitFor(wait);
       const question = page.locator("#schedule-check-title");
@@ -339,20 +339,7 @@ export const tests = [
     "the update notice at start and then the twice-a-month question each keep Tab inside and close on Escape",
     async ({ page, address, invoke, folder }) => {
       await invoke("set_update_check", { enabled: true });
-      const [baseline] = await invoke("list_scenarios");
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: baseline.id,
-          label: "Wages",
-          amount: 1800,
-          frequency: "twice_a_month",
-          start_month: "2027-01",
-        },
-      });
-      execFileSync("sqlite3", [
-        join(folder, "tallyroost.db"),
-        `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
-      ]);
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Wages", 1800);
       try {
         await open(page, address);
         const notice = page.locator("#update-available-title");
