@@ -323,3 +323,41 @@ export async function runArea(
   }
   return { passed, failed };
 }
+
+// Tabs forward round the open box `selector`, then backward: every press must leave the focus
+// inside the box, and each way must come back to a control it already visited (Tab wraps). The
+// focus must be inside when this starts: the box took it when it opened.
+export async function checkFocusKeptIn(page, selector, presses = 8) {
+  const where = () =>
+    page.evaluate((s) => {
+      const box = document.querySelector(s);
+      const active = document.activeElement;
+      if (box === null || active === null || !box.contains(active)) return null;
+      return [...box.querySelectorAll("*")].indexOf(active);
+    }, selector);
+  check((await where()) !== null, `the focus is not inside ${selector} when it opens`);
+  for (const key of ["Tab", "Shift+Tab"]) {
+    const seen = new Set();
+    let wrapped = false;
+    for (let i = 0; i < presses; i += 1) {
+      await page.keyboard.press(key);
+      const at = await where();
+      if (at === null) {
+        const left = await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80));
+        check(false, `after ${i + 1} × ${key} the focus left ${selector} for ${left}`);
+      }
+      if (seen.has(at)) wrapped = true;
+      seen.add(at);
+    }
+    check(wrapped, `${presses} × ${key} never came back round inside ${selector}`);
+  }
+}
+
+// What has the focus: "body" when nothing does, else its text or accessible label.
+export function focusedName(page) {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "body";
+    return active.getAttribute("aria-label") ?? active.textContent?.trim() ?? active.tagName;
+  });
+}

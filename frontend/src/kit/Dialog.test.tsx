@@ -104,4 +104,25 @@ describe("Dialog", () => {
     );
     expect(document.activeElement?.textContent).toBe("Two");
   });
+
+  // A radio group is one Tab stop, its checked radio when one is; the browser skips the others.
+  it.each<[string, string | null, string, boolean, string]>([
+    ["Shift+Tab from the checked radio of the first group", "b", "b", true, "Last"],
+    ["Shift+Tab from the unchecked group's first radio", null, "a", true, "Last"],
+    ["Tab from the last control to the group's checked radio", "b", "Last", false, "b"],
+  ])("%s", (_case, checked, from, backwards, to) => {
+    render(
+      <Dialog>
+        {["a", "b"].map((value) => (
+          <input key={value} type="radio" name="pick" aria-label={value} defaultChecked={value === checked} />
+        ))}
+        <button type="button">Last</button>
+      </Dialog>,
+    );
+    const element = (name: string) =>
+      name === "Last" ? screen.getByRole("button", { name }) : screen.getByRole("radio", { name });
+    element(from).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: backwards });
+    expect(document.activeElement).toBe(element(to));
+  });
 });

@@ -12,15 +12,41 @@ export function focusableIn(box: HTMLElement): HTMLElement[] {
   return [...box.querySelectorAll<HTMLElement>(FOCUSABLE)];
 }
 
+function radioName(element: Element): string | null {
+  return element instanceof HTMLInputElement && element.type === "radio" && element.name !== ""
+    ? element.name
+    : null;
+}
+
+// A named radio group is one Tab stop: the browser skips its other radios, so an end of the box
+// is reached from any radio of a group standing at that end.
+function sameStop(a: Element, b: Element): boolean {
+  const name = radioName(a);
+  return (
+    a === b ||
+    (name !== null && name === radioName(b) && (a as HTMLInputElement).form === (b as HTMLInputElement).form)
+  );
+}
+
+// The group's checked radio stands for it when one is; otherwise the control itself.
+function stopOf(box: HTMLElement, element: HTMLElement): HTMLElement {
+  if (radioName(element) === null) return element;
+  return (
+    focusableIn(box).find((other) => sameStop(other, element) && (other as HTMLInputElement).checked) ??
+    element
+  );
+}
+
 // Where Tab goes from `active` inside `box`, or null when the browser's own move stays inside.
 export function wrapTarget(box: HTMLElement, active: Element | null, backwards: boolean): HTMLElement | null {
   const all = focusableIn(box);
   const first = all[0];
   const last = all[all.length - 1];
   if (first === undefined || last === undefined) return box;
-  if (active === null || !box.contains(active) || active === box) return backwards ? last : first;
-  if (!backwards && active === last) return first;
-  if (backwards && active === first) return last;
+  if (active === null || !box.contains(active) || active === box)
+    return stopOf(box, backwards ? last : first);
+  if (!backwards && sameStop(active, last)) return stopOf(box, first);
+  if (backwards && sameStop(active, first)) return stopOf(box, last);
   return null;
 }
 

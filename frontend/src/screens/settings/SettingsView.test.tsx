@@ -66,6 +66,24 @@ describe("the New versions section", () => {
     expect(screen.getByRole("button", { name: "Check now" }).hasAttribute("disabled")).toBe(false);
   });
 
+  it("Check now keeps the focus while checking, and a second press sends no second check", async () => {
+    let answer: (value: null) => void = () => undefined;
+    const client = fakeClient({
+      checkForUpdate: vi.fn(() => new Promise<null>((resolve) => (answer = resolve))),
+    });
+    await show(client);
+    const button = await screen.findByRole("button", { name: "Check now" });
+    button.focus();
+    fireEvent.click(button);
+    expect(await screen.findByText(/Checking…/)).toBeTruthy();
+    // A disabled button would drop the focus, and the notice could not give it back.
+    expect(button.hasAttribute("disabled")).toBe(false);
+    expect(document.activeElement).toBe(button);
+    fireEvent.click(button);
+    expect(client.checkForUpdate).toHaveBeenCalledTimes(1);
+    await act(async () => answer(null));
+  });
+
   it("with get_app_prefs failing the box stays disabled, no last-check line and the version reads …", async () => {
     const client = fakeClient({ getAppPrefs: vi.fn(async () => Promise.reject(new Error("no prefs"))) });
     await show(client);

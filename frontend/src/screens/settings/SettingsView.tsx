@@ -222,7 +222,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
           {appPrefs !== null && (
             <p className="settings-last-check">
               {checking ? "Checking…" : lastCheckText(appPrefs.last_check, WEBSITE_HOST)}{" "}
-              <Button variant="secondary" size="sm" disabled={checking} onClick={() => void checkNow()}>
+              <Button variant="secondary" size="sm" onClick={() => void checkNow()}>
                 Check now
               </Button>
             </p>

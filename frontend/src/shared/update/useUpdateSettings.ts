@@ -1,7 +1,7 @@
 // The update check as the Settings screen offers it: the program's preferences (asked when the
 // screen is shown, then replaced by the answers of its own changes), the switch for checks at
 // start, and a check on request that may end in the notice of a newer version.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import type { AppPrefsView } from "../../api";
 import { useApi } from "../../api/context";
 import { useAppPrefs } from "./useAppPrefs";
@@ -38,7 +38,12 @@ export function useUpdateSettings(): UpdateSettings {
     );
   };
 
+  // The button stays enabled while a check runs, so that it keeps the focus (and the notice can
+  // give it back); a press meanwhile is ignored.
+  const running = useRef(false);
   const checkNow = async () => {
+    if (running.current) return;
+    running.current = true;
     setChecking(true);
     const answer = await client.checkForUpdate(true).catch(() => null);
     try {
@@ -46,6 +51,7 @@ export function useUpdateSettings(): UpdateSettings {
     } catch {
       // The last-check line keeps what it showed.
     }
+    running.current = false;
     setChecking(false);
     const state = afterCheck(answer);
     if (state.kind === "offer") setOffer(state.offer);
