@@ -7,6 +7,7 @@
 //   bills: ({ params }) => <BillsView editBillId={params.editBillId as number | undefined} />,
 // The other screens are built with nothing.
 import type { ReactNode } from "react";
+import { PruneView } from "../screens/prune/PruneView";
 import { TransfersView } from "../screens/transfers";
 import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
 import type { NavParams, NavigateTo, ViewId } from "./navigation";
@@ -37,7 +38,7 @@ export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNod
   bills: () => <ScreenPlaceholder view="bills" />,
   transfers: () => <TransfersView />,
   events: () => <ScreenPlaceholder view="events" />,
-  strategy: () => <ScreenPlaceholder view="strategy" />,
+  strategy: () => <PruneView />,
   harvest: () => <ScreenPlaceholder view="harvest" />,
   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,
 };
