@@ -11,9 +11,9 @@ import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { STEP_TIMEOUT_MS, check, runArea } from "./harness.mjs";
+import { awaitStartup } from "./prune.mjs";
 
 const RUNS = 5;
-const STARTUP_WAIT_MS = 60_000;
 
 // The search runs after the tiles are drawn: its long tasks are those from then to the suggestion.
 // Runs before the page's own script: marks the nav click, the first tile, the suggestion, the
@@ -50,15 +50,6 @@ function markPrune() {
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
-}
-
-async function awaitStartup(invoke) {
-  const until = Date.now() + STARTUP_WAIT_MS;
-  while ((await invoke("startup_state")).blocked) {
-    check(Date.now() < until, "another copy of the program kept start-up blocked");
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await invoke("startup_retry");
-  }
 }
 
 const waitForMark = (page, name) =>

@@ -15,20 +15,10 @@ const STARTUP_WAIT_MS = 60_000;
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 
-const MONTHS = [
-  "January",
-  "February",
-  "March",
-  "April",
-  "May",
-  "June",
-  "July",
-  "August",
-  "September",
-  "October",
-  "November",
-  "December",
-];
+// "January" to "December", as the page names months.
+const MONTHS = Array.from({ length: 12 }, (_, m) =>
+  new Date(2000, m, 1).toLocaleString("en-US", { month: "long" }),
+);
 
 function monthIndex(longName) {
   const [name, year] = longName.split(" ");
@@ -41,7 +31,7 @@ function monthsFromNow(longName) {
 }
 
 // Another copy of the program on this machine blocks start-up until it ends; wait for it.
-async function awaitStartup(invoke) {
+export async function awaitStartup(invoke) {
   const until = Date.now() + STARTUP_WAIT_MS;
   while ((await invoke("startup_state")).blocked) {
     check(Date.now() < until, "another copy of the program kept start-up blocked");

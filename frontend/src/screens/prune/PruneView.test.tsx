@@ -304,6 +304,21 @@ describe("PruneView", () => {
     expect(screen.queryByText("Strategy active.")).toBeNull();
   });
 
+  it("keeps and sends the id of a card that is no longer shown", async () => {
+    const { client, store, view } = setup();
+    const paidOff = ACCOUNTS.map((a) => (a.id === 2 ? { ...a, current_balance: 0 } : a));
+    view.rerender(
+      <ApiProvider client={client as unknown as Api}>
+        <AppContext.Provider value={{ ...store, accounts: paidOff }}>
+          <PruneView />
+        </AppContext.Provider>
+      </ApiProvider>,
+    );
+    expect(orderNames()).toEqual(["Visa"]);
+    await click("Preview");
+    expect(client.previewStrategy).toHaveBeenCalledWith({ attack_order: [2, 1], monthly_budget: 115 });
+  });
+
   it("resetting to the recommended order drops the result", async () => {
     const { client } = setup();
     await screen.findByRole("button", { name: "↺ Reset to recommended order" }, { timeout: 2000 });
