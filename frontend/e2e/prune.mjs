@@ -63,7 +63,9 @@ async function seed(invoke) {
 }
 
 async function openPrune(page, address) {
-  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  // An address that differs only in its hash would not load the page again.
+  if (page.url() === address) await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  else await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
   await page.locator(".nav-item", { hasText: "Prune" }).click({ timeout: STEP_TIMEOUT_MS });
   await page.locator(".strategy-tile").first().waitFor({ timeout: STEP_TIMEOUT_MS });
 }
