@@ -7,20 +7,13 @@ import {
   sortAccountsByType,
 } from "./accounts";
 import type { Account, Bill } from "./accounts";
+import type { Projection, ProjectionMonth, ProjectionMonths } from "../../api";
 
-export interface ProjectionMonth {
-  account_balances?: Record<string, number | null>;
-  bills_applied?: Record<string, number | null>;
-}
-
-export type ProjectionMonths = Record<string, ProjectionMonth>;
+export type { ProjectionMonth, ProjectionMonths };
 
 // The `months` object of a projection answer, or none.
-export function projectionMonths(projection: Record<string, unknown> | null | undefined): ProjectionMonths {
-  const months = projection?.months;
-  return typeof months === "object" && months !== null && !Array.isArray(months)
-    ? (months as ProjectionMonths)
-    : {};
+export function projectionMonths(projection: Projection | null | undefined): ProjectionMonths {
+  return projection?.months ?? {};
 }
 
 export interface ChartWindow {

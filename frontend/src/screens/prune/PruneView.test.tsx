@@ -2,18 +2,17 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { Api } from "../../api";
+import type { Account, Api, Bill, StrategyResult } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { AppContext, initialAppState } from "../../store";
-import type { AppContextValue, Row } from "../../store";
+import type { AppContextValue } from "../../store";
 import { addMonths, currentMonthStart, formatMonthLong } from "../../format";
-import type { StrategyAnswer } from "./answers";
 import { PruneView } from "./PruneView";
 
 const THIS_MONTH = currentMonthStart();
 const later = (months: number) => addMonths(THIS_MONTH, months);
 
-const ACCOUNTS: Row[] = [
+const ACCOUNTS: Account[] = [
   {
     id: 1,
     name: "Visa",
@@ -34,7 +33,7 @@ const ACCOUNTS: Row[] = [
   },
   { id: 3, name: "Checking", type: "checking", is_active: 1, current_balance: 2000 },
 ];
-const BILLS: Row[] = [
+const BILLS: Bill[] = [
   {
     id: 11,
     label: "Visa payment",
@@ -55,7 +54,7 @@ const BILLS: Row[] = [
   },
 ];
 
-function answer(over: Partial<StrategyAnswer> = {}): StrategyAnswer {
+function answer(over: Partial<StrategyResult> = {}): StrategyResult {
   return {
     attack_order: [
       { acct_id: 2, name: "Amex", balance: 500, min_payment: 25, apr: 0.2, payoff_month: later(5) },

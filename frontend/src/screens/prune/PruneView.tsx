@@ -18,11 +18,12 @@ import {
 } from "@dnd-kit/sortable";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import type { UiError } from "../../api";
+import { useCommandData } from "../../api/useCommandData";
+import type { StrategyBody, StrategyResult, UiError } from "../../api";
 import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "../../format";
-import { Badge, Button, Field, HelpBlock, NumberInput, SectionHeader, Spinner } from "../../kit";
+import { Badge, Button, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
+import { HelpBlock } from "../../shared/help";
 import { useApp } from "../../store";
-import type { StrategyAnswer, StrategyConfig, StrategyRequest } from "./answers";
 import { SearchCancelled, searchAttackOrder } from "./attackOrder";
 import { AttackOrderItem } from "./AttackOrderItem";
 import {
@@ -34,7 +35,7 @@ import {
   pruneCards,
   smallestFirst,
 } from "./cards";
-import type { PruneAccount, PruneBill, PruneCard } from "./cards";
+import type { PruneCard } from "./cards";
 import { cardPayoffMonth, monthsUntil } from "./payoff";
 import { aprText, attackReason, firstChangeMonth, refusalSentence } from "./texts";
 import "./prune.css";
@@ -58,7 +59,7 @@ function failureText(error: unknown, fallback: string): string {
   return fallback;
 }
 
-function requestOf(order: readonly number[], budgetText: string): StrategyRequest {
+function requestOf(order: readonly number[], budgetText: string): StrategyBody {
   const budget = parseAmount(budgetText);
   return { attack_order: [...order], monthly_budget: budget === 0 ? null : budget };
 }
@@ -78,45 +79,30 @@ function MonthAndCount({ month, from }: { month: string; from: string }) {
 
 export function PruneView() {
   const client = useApi();
-  const app = useApp();
-  const { refreshWorld, notify } = app;
-  const accounts = app.accounts as unknown as PruneAccount[];
-  const bills = app.bills as unknown as PruneBill[];
+  const { accounts, bills, refreshWorld, notify } = useApp();
   const cards = useMemo(() => pruneCards(accounts, bills), [accounts, bills]);
   const [thisMonth] = useState(currentMonthStart);
 
   const [order, setOrder] = useState<number[]>([]);
   const [budgetText, setBudgetText] = useState("");
-  const [result, setResult] = useState<StrategyAnswer | null>(null);
+  const [result, setResult] = useState<StrategyResult | null>(null);
   const [previewing, setPreviewing] = useState(false);
   const [applying, setApplying] = useState(false);
-  const [stored, setStored] = useState(false);
-  const [note, setNote] = useState<AppliedNote | null>(null);
+  // The strategy stored when the screen opened; a failed read counts as none.
+  const { data: storedConfig } = useCommandData(() => client.getStrategyConfig(), [client]);
+  // After an apply or a clear the screen's own knowledge replaces what was read on entry.
+  const [own, setOwn] = useState<{ stored: boolean; note: AppliedNote | null } | null>(null);
+  const stored = own?.stored ?? storedConfig !== null;
+  const note: AppliedNote | null = own
+    ? own.note
+    : storedConfig?.debt_free_month
+      ? { debtFreeMonth: storedConfig.debt_free_month, firstChangeMonth: null, fromApply: false }
+      : null;
   const [recommended, setRecommended] = useState<PruneCard[] | null>(null);
   // The cards and budget the suggestion is worked out for, fixed when cards first exist.
   const [searchInput, setSearchInput] = useState<{ cards: PruneCard[]; budget: number } | null>(null);
   // Bumped by every reorder, so a preview answered for an order no longer shown is dropped.
   const orderVersion = useRef(0);
-
-  useEffect(() => {
-    let live = true;
-    client.getStrategyConfig().then(
-      (answer) => {
-        const config = answer as StrategyConfig | null;
-        if (!live || typeof config !== "object" || config === null) return;
-        setStored(true);
-        if (config.debt_free_month) {
-          setNote({ debtFreeMonth: config.debt_free_month, firstChangeMonth: null, fromApply: false });
-        }
-      },
-      () => {
-        // Nothing stored, as far as the screen can tell.
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client]);
 
   // The order and budget start once, when cards first exist; later changes of the cards keep them.
   useEffect(() => {
@@ -170,7 +156,8 @@ export function PruneView() {
     const version = orderVersion.current;
     setPreviewing(true);
     try {
-      const answer = (await client.previewStrategy({ ...requestOf(order, budgetText) })) as StrategyAnswer;
+      const answer = await client.previewStrategy(requestOf(order, budgetText));
+      if (answer === null) throw new Error("strategy_preview answered no plan");
       if (version === orderVersion.current) setResult(answer);
     } catch (error) {
       notify(failureText(error, PREVIEW_FAILED), "error");
@@ -182,19 +169,23 @@ export function PruneView() {
   const apply = async () => {
     setApplying(true);
     try {
-      let answer: StrategyAnswer;
+      let answer: StrategyResult;
       try {
-        answer = (await client.applyStrategy({ ...requestOf(order, budgetText) })) as StrategyAnswer;
+        const applied = await client.applyStrategy(requestOf(order, budgetText));
+        if (applied === null) throw new Error("strategy_apply answered no plan");
+        answer = applied;
       } catch (error) {
         notify(failureText(error, APPLY_FAILED), "error");
         return;
       }
       setResult(answer);
-      setStored(true);
-      setNote({
-        debtFreeMonth: answer.debt_free_month,
-        firstChangeMonth: firstChangeMonth(answer.schedule_entries ?? []),
-        fromApply: true,
+      setOwn({
+        stored: true,
+        note: {
+          debtFreeMonth: answer.debt_free_month,
+          firstChangeMonth: firstChangeMonth(answer.schedule_entries ?? []),
+          fromApply: true,
+        },
       });
       // The plan is saved either way; a failed reload says so rather than "Apply failed".
       try {
@@ -216,8 +207,7 @@ export function PruneView() {
       return;
     }
     setResult(null);
-    setStored(false);
-    setNote(null);
+    setOwn({ stored: false, note: null });
     void refreshWorld().catch((error: unknown) => notify(errorMessage(error), "error"));
     notify("Strategy cleared");
   };
@@ -400,7 +390,7 @@ export function PruneView() {
   );
 }
 
-function PayoffTimeline({ result, from }: { result: StrategyAnswer; from: string }) {
+function PayoffTimeline({ result, from }: { result: StrategyResult; from: string }) {
   const entries = result.schedule_entries ?? [];
   return (
     <section className="strategy-section strategy-timeline">

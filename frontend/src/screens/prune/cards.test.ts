@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { minimumOf, minimumsBudgetText, monthlyRateOf, pruneCards, smallestFirst } from "./cards";
-import type { PruneAccount, PruneBill } from "./cards";
+import type { Account, Bill } from "../../api";
 import { attackReason, firstChangeMonth, refusalSentence } from "./texts";
 
-const cardAccount = (id: number, balance: number, over: Partial<PruneAccount> = {}): PruneAccount => ({
+const cardAccount = (id: number, balance: number, over: Partial<Account> = {}): Account => ({
   id,
   name: `Card ${id}`,
   type: "credit_card",
@@ -14,7 +14,7 @@ const cardAccount = (id: number, balance: number, over: Partial<PruneAccount> = 
   ...over,
 });
 
-const bill = (id: number, to: number | null, amount: number, over: Partial<PruneBill> = {}): PruneBill => ({
+const bill = (id: number, to: number | null, amount: number, over: Partial<Bill> = {}): Bill => ({
   id,
   pay_to_account_id: to,
   is_auto_generated: 0,

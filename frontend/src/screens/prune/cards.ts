@@ -1,28 +1,10 @@
 // Which cards the payoff plan works on, and the figures it reads from each.
+import type { Account, Bill } from "../../api";
 
-// The account and bill fields the plan reads (the store keeps the list rows as they come).
-export interface PruneAccount {
-  id: number;
-  name: string;
-  type: string;
-  is_active?: number | boolean | null;
-  current_balance?: number | null;
-  cc_payment_type?: string | null;
-  interest_rate?: number | null;
-}
-
-export interface PruneBill {
-  id: number;
-  pay_to_account_id?: number | null;
-  is_auto_generated?: number | boolean | null;
-  is_active?: number | boolean | null;
-  default_amount?: number | null;
-  display_amount?: number | null;
-}
-
-export interface PruneCard<A extends PruneAccount = PruneAccount, B extends PruneBill = PruneBill> {
-  account: A;
-  bill: B;
+export interface PruneCard {
+  account: Account;
+  // The card's payment bill.
+  bill: Bill;
 }
 
 // The list commands send flags as 0/1; a row without the flag is taken as active.
@@ -33,8 +15,8 @@ function isOn(flag: number | boolean | null | undefined, whenMissing: boolean): 
 
 // Per paid account, the active user-made bill with the largest default amount (the first one met
 // wins a tie).
-function paymentBills<B extends PruneBill>(bills: readonly B[]): Map<number, B> {
-  const byAccount = new Map<number, B>();
+function paymentBills(bills: readonly Bill[]): Map<number, Bill> {
+  const byAccount = new Map<number, Bill>();
   for (const bill of bills) {
     const target = bill.pay_to_account_id;
     if (target === null || target === undefined) continue;
@@ -48,12 +30,9 @@ function paymentBills<B extends PruneBill>(bills: readonly B[]): Map<number, B> 
 
 // Active cards that carry a balance, are not paid in full each month and have a payment bill,
 // largest balance first (equal balances keep list order).
-export function pruneCards<A extends PruneAccount, B extends PruneBill>(
-  accounts: readonly A[],
-  bills: readonly B[],
-): PruneCard<A, B>[] {
+export function pruneCards(accounts: readonly Account[], bills: readonly Bill[]): PruneCard[] {
   const billFor = paymentBills(bills);
-  const cards: PruneCard<A, B>[] = [];
+  const cards: PruneCard[] = [];
   for (const account of accounts) {
     if (account.type !== "credit_card" || !isOn(account.is_active, true)) continue;
     if (account.cc_payment_type === "full" || !((account.current_balance ?? 0) > 0)) continue;

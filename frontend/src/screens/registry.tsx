@@ -6,18 +6,12 @@
 //       initialAddOneTime={params.addOneTime as AddOneTime | undefined} />),
 //   bills: ({ params }) => <BillsView editBillId={params.editBillId as number | undefined} />,
 // The other screens are built with nothing.
-import type { ReactNode } from "react";
-import { PruneView } from "../screens/prune/PruneView";
-import { TransfersView } from "../screens/transfers";
-import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
-import type { NavParams, NavigateTo, ViewId } from "./navigation";
-import { DashboardView } from "../screens/dashboard/DashboardView";
-import { SettingsView } from "../screens/settings/SettingsView";
-
-export interface ScreenInputs {
-  params: NavParams;
-  navigateTo: NavigateTo;
-}
+import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
+import type { ScreenTable, ViewId } from "../shared/navigation";
+import { DashboardView } from "./dashboard/DashboardView";
+import { PruneView } from "./prune/PruneView";
+import { SettingsView } from "./settings/SettingsView";
+import { TransfersView } from "./transfers";
 
 const LABELS = new Map([...NAV_ITEMS, SETTINGS_ITEM].map((item) => [item.id, item.label]));
 
@@ -30,7 +24,7 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
   );
 }
 
-export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNode>> = {
+export const SCREENS: ScreenTable = {
   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
   cashflow: () => <ScreenPlaceholder view="cashflow" />,
   accounts: () => <ScreenPlaceholder view="accounts" />,
