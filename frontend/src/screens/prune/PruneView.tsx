@@ -71,9 +71,9 @@ function sameOrder(a: readonly number[], b: readonly number[]): boolean {
 // "March 2027 (14 mo)".
 function MonthAndCount({ month, from }: { month: string; from: string }) {
   return (
-    <>
+    <span className="strategy-when">
       <strong>{formatMonthLong(month)}</strong> ({monthsUntil(from, month)} mo)
-    </>
+    </span>
   );
 }
 
