@@ -1,21 +1,7 @@
 // The Prune screen: plans paying off card debt as a cascade from one monthly budget, suggests
 // the attack order that ends the debt soonest, previews the plan and writes it into the forecast.
 import { useEffect, useMemo, useRef, useState } from "react";
-import {
-  DndContext,
-  KeyboardSensor,
-  PointerSensor,
-  closestCenter,
-  useSensor,
-  useSensors,
-} from "@dnd-kit/core";
-import type { DragEndEvent } from "@dnd-kit/core";
-import {
-  SortableContext,
-  arrayMove,
-  sortableKeyboardCoordinates,
-  verticalListSortingStrategy,
-} from "@dnd-kit/sortable";
+import { arrayMove } from "@dnd-kit/sortable";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { useCommandData } from "../../api/useCommandData";
@@ -23,6 +9,7 @@ import type { StrategyBody, StrategyResult, UiError } from "../../api";
 import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "../../format";
 import { Badge, Button, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
 import { HelpBlock } from "../../shared/help";
+import { SortableList } from "../../shared/SortableList";
 import { useApp } from "../../store";
 import { SearchCancelled, searchAttackOrder } from "./attackOrder";
 import { AttackOrderItem } from "./AttackOrderItem";
@@ -128,11 +115,6 @@ export function PruneView() {
     return () => controller.abort();
   }, [searchInput]);
 
-  const sensors = useSensors(
-    useSensor(PointerSensor),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
-
   const byId = useMemo(() => new Map(cards.map((card) => [card.account.id, card])), [cards]);
   // Ids that no longer name a card stay in the order (and are sent) but are not shown.
   const shown = order.flatMap((id) => byId.get(id) ?? []);
@@ -144,12 +126,11 @@ export function PruneView() {
     setResult(null);
   };
 
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (over === null || active.id === over.id) return;
-    const from = order.indexOf(Number(active.id));
-    const to = order.indexOf(Number(over.id));
-    if (from < 0 || to < 0) return;
-    changeOrder(arrayMove(order, from, to));
+  // The dragged card takes the place of the one it was dropped on; those between shift by one.
+  const move = (moved: string, onto: string) => {
+    const from = order.indexOf(Number(moved));
+    const to = order.indexOf(Number(onto));
+    if (from >= 0 && to >= 0) changeOrder(arrayMove(order, from, to));
   };
 
   const preview = async () => {
@@ -359,18 +340,13 @@ export function PruneView() {
           Drag to reorder which card gets attacked first. The first card receives all freed money until it's
           paid off, then it cascades to the next.
         </p>
-        <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
-          <SortableContext
-            items={shown.map((card) => String(card.account.id))}
-            strategy={verticalListSortingStrategy}
-          >
-            <ol className="strategy-order">
-              {shown.map((card, index) => (
-                <AttackOrderItem key={card.account.id} card={card} index={index} />
-              ))}
-            </ol>
-          </SortableContext>
-        </DndContext>
+        <SortableList ids={shown.map((card) => String(card.account.id))} onMove={move}>
+          <ol className="strategy-order">
+            {shown.map((card, index) => (
+              <AttackOrderItem key={card.account.id} card={card} index={index} />
+            ))}
+          </ol>
+        </SortableList>
         <div className="strategy-actions">
           <Button variant="ghost" onClick={() => void preview()} disabled={previewing}>
             {previewing && <Spinner size="sm" />}
