@@ -1,6 +1,7 @@
-// A "⚙" button that opens a small drop-down; a press anywhere outside closes it again.
+// A "⚙" button that opens a small drop-down; Escape or a press anywhere outside closes it again.
 import { useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
+import { useEscapeClose } from "../../kit";
 
 export interface GearMenuProps {
   // The class family: `{family}`, `{family}-btn` and `{family}-menu`.
@@ -9,9 +10,24 @@ export interface GearMenuProps {
   children: ReactNode;
 }
 
+// The open drop-down, the innermost thing Escape closes while it is shown.
+function GearDropDown({
+  className,
+  onEscape,
+  children,
+}: {
+  className: string;
+  onEscape: () => void;
+  children: ReactNode;
+}) {
+  useEscapeClose(onEscape, "box");
+  return <div className={className}>{children}</div>;
+}
+
 export function GearMenu({ family, title, children }: GearMenuProps) {
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (!open) return;
@@ -22,9 +38,15 @@ export function GearMenu({ family, title, children }: GearMenuProps) {
     return () => document.removeEventListener("mousedown", onPress);
   }, [open]);
 
+  const closeByKey = () => {
+    setOpen(false);
+    button.current?.focus();
+  };
+
   return (
     <div className={family} ref={box}>
       <button
+        ref={button}
         type="button"
         className={`${family}-btn`}
         title={title}
@@ -34,7 +56,11 @@ export function GearMenu({ family, title, children }: GearMenuProps) {
       >
         ⚙
       </button>
-      {open && <div className={`${family}-menu`}>{children}</div>}
+      {open && (
+        <GearDropDown className={`${family}-menu`} onEscape={closeByKey}>
+          {children}
+        </GearDropDown>
+      )}
     </div>
   );
 }

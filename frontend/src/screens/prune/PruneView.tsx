@@ -25,6 +25,7 @@ import {
 import type { PruneCard } from "./cards";
 import { cardPayoffMonth, monthsUntil } from "./payoff";
 import { aprText, attackReason, firstChangeMonth, refusalSentence } from "./texts";
+import "./prune.css";
 
 // What "Strategy active." says: from an apply, or from the stored strategy on entry.
 interface AppliedNote {
