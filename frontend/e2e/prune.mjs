@@ -3,7 +3,7 @@
 // 1280x800 and 900x600 and by keyboard alone. The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
 
 const CARDS = [
   // Minimum payments worked out by the program: $80.00 and $33.33.
@@ -159,6 +159,7 @@ export const tests = [
       await page
         .getByRole("heading", { name: "Recommended attack order" })
         .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Prune screen");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
@@ -268,6 +269,7 @@ export const tests = [
         await page.locator(".strategy-schedule ul").waitFor({ timeout: STEP_TIMEOUT_MS });
         const faults = await layoutFaults(page, LAID_OUT);
         check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+        await checkAccessibility(page, `the Prune screen with its timeline at ${width}x${height}`);
         // The content column scrolls, not the document: one picture at the top, one at the end.
         if (SHOTS) {
           for (const [at, where] of [
@@ -293,35 +295,20 @@ export const tests = [
       await setBudget(page, "500");
       await preview(page);
       await page.locator(".strategy-view h1").click();
-      const reached = [];
+      const names = [];
       for (let i = 0; i < 40; i++) {
         await page.keyboard.press("Tab");
-        // Borders change colour over .15s.
-        await page.waitForTimeout(200);
-        const focused = await page.evaluate(() => {
+        const name = await page.evaluate(() => {
           const el = document.activeElement;
           if (!el || !el.closest(".strategy-view")) return null;
-          const style = getComputedStyle(el);
-          // Fields show focus by an accent border, everything else by an outline or a shadow.
-          const probe = document.createElement("span");
-          probe.style.color = "var(--amber)";
-          document.body.append(probe);
-          const accent = getComputedStyle(probe).color;
-          probe.remove();
-          const ring =
-            (style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0) ||
-            style.boxShadow !== "none" ||
-            (el.tagName === "INPUT" && style.borderTopColor === accent);
           const labelledBy = el.getAttribute("aria-labelledby");
           const label = labelledBy ? document.getElementById(labelledBy)?.textContent : null;
-          const name = el.getAttribute("aria-label") ?? label ?? el.textContent?.trim() ?? "";
-          return { name, ring };
+          return el.getAttribute("aria-label") ?? label ?? el.textContent?.trim() ?? "";
         });
         // One round through the screen is enough: stop where it began.
-        if (focused && reached.length > 0 && focused.name === reached[0].name) break;
-        if (focused) reached.push(focused);
+        if (name !== null && names.length > 0 && name === names[0]) break;
+        if (name !== null) names.push(name);
       }
-      const names = reached.map((r) => r.name);
       for (const wanted of [
         "Clear strategy",
         "Monthly debt budget",
@@ -339,8 +326,13 @@ export const tests = [
         names.filter((n) => n === "Drag to reorder").length === 2,
         `handles reached: ${JSON.stringify(names)}`,
       );
-      const bare = reached.filter((r) => !r.ring).map((r) => r.name);
-      check(bare.length === 0, `no visible focus ring on ${JSON.stringify(bare)}`);
+      await page.locator(".strategy-schedule summary").click();
+      await checkFocusRings(
+        page,
+        page.getByRole("button", { name: "Clear strategy" }),
+        ".strategy-view",
+        "the Prune screen",
+      );
     },
   ],
   [
