@@ -9,6 +9,7 @@
 import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
 import type { ScreenTable, ViewId } from "../shared/navigation";
 import { DashboardView } from "./dashboard/DashboardView";
+import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
 import { TransfersView } from "./transfers";
 
@@ -31,7 +32,7 @@ export const SCREENS: ScreenTable = {
   bills: () => <ScreenPlaceholder view="bills" />,
   transfers: () => <TransfersView />,
   events: () => <ScreenPlaceholder view="events" />,
-  strategy: () => <ScreenPlaceholder view="strategy" />,
+  strategy: () => <PruneView />,
   harvest: () => <ScreenPlaceholder view="harvest" />,
   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,
 };

@@ -15,3 +15,5 @@ export { StatementWindowEditor } from "./StatementWindowEditor";
 export type { StatementWindowEditorProps } from "./StatementWindowEditor";
 export { SOURCE_LABELS, isOneMonth, isTerminator, scheduleEntryFor, sourceLabel } from "./schedule";
 export type { ScheduleEntry, SourceLabel, SourceTone } from "./schedule";
+export { SortableList } from "./SortableList";
+export type { SortableListProps } from "./SortableList";

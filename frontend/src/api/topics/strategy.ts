@@ -4,7 +4,8 @@ import type { Id } from "./common";
 export interface StrategyBody {
   // Card account ids, the one to pay off first first.
   attack_order: Id[];
-  monthly_budget: number;
+  // Null: the cards' combined minimum payments.
+  monthly_budget: number | null;
 }
 
 export interface StrategyCard {
