@@ -21,6 +21,8 @@ export {
   Spinner,
 } from "./display";
 export type { BadgeVariant, Column, DataTableProps, EmptyStateProps, NotificationKind } from "./display";
+export { GearMenu } from "./GearMenu";
+export type { GearMenuProps } from "./GearMenu";
 export { MonthPicker } from "./MonthPicker";
 export type { MonthPickerProps } from "./MonthPicker";
 export { HelpBlock, Tip } from "./help";
