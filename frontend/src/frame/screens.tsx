@@ -1,12 +1,11 @@
 // The one place that says which component draws each screen and what it is built with. A screen
 // that is not built yet shows a placeholder; wiring a finished screen in is a one-line change of its
 // entry here, for example:
-//   cashflow: ({ params }) => (
-//     <CashFlowView initialMonth={params.month as string | undefined}
-//       initialAddOneTime={params.addOneTime as AddOneTime | undefined} />),
 //   bills: ({ params }) => <BillsView editBillId={params.editBillId as number | undefined} />,
 // The other screens are built with nothing.
 import type { ReactNode } from "react";
+import { CashFlowView } from "../screens/cashflow";
+import type { AddOneTime } from "../screens/cashflow";
 import { TransfersView } from "../screens/transfers";
 import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
 import type { NavParams, NavigateTo, ViewId } from "./navigation";
@@ -31,7 +30,12 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
 
 export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNode>> = {
   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
-  cashflow: () => <ScreenPlaceholder view="cashflow" />,
+  cashflow: ({ params }) => (
+    <CashFlowView
+      initialMonth={params.month as string | undefined}
+      initialAddOneTime={params.addOneTime as AddOneTime | undefined}
+    />
+  ),
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,
   bills: () => <ScreenPlaceholder view="bills" />,
