@@ -51,6 +51,31 @@ function quiet(action: () => void) {
   };
 }
 
+// A small button of the row; its name is its title unless the row's label must tell it apart.
+function IconButton({
+  icon,
+  title,
+  name,
+  onClick,
+}: {
+  icon: string;
+  title: string;
+  name?: string;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      className="checklist-icon"
+      title={title}
+      aria-label={name ?? title}
+      onClick={quiet(onClick)}
+    >
+      {icon}
+    </button>
+  );
+}
+
 function AmountCell({ row }: { row: ChecklistRow }) {
   const amount = formatMoney(Math.abs(rowAmount(row.item)));
   if (row.type === "transfer") return <span className="checklist-amount mono muted">{amount}</span>;
@@ -208,37 +233,15 @@ export function ChecklistItem({
           </button>
         )}
         {bill && !completed && onPayDifferent && (
-          <button
-            type="button"
-            className="checklist-icon"
+          <IconButton
+            icon="⇕"
             title="Pay a different amount this month"
-            aria-label="Pay a different amount this month"
-            onClick={quiet(() => onPayDifferent(bill))}
-          >
-            ⇕
-          </button>
+            onClick={() => onPayDifferent(bill)}
+          />
         )}
-        {onEdit && (
-          <button
-            type="button"
-            className="checklist-icon checklist-edit"
-            title={`Edit ${label}`}
-            aria-label={`Edit ${label}`}
-            onClick={quiet(() => onEdit(row))}
-          >
-            ✎
-          </button>
-        )}
+        {onEdit && <IconButton icon="✎" title={`Edit ${label}`} onClick={() => onEdit(row)} />}
         {onDelete && (
-          <button
-            type="button"
-            className="checklist-icon checklist-delete"
-            title="Delete"
-            aria-label={`Delete ${label}`}
-            onClick={quiet(() => onDelete(row))}
-          >
-            ✕
-          </button>
+          <IconButton icon="✕" title="Delete" name={`Delete ${label}`} onClick={() => onDelete(row)} />
         )}
       </div>
 

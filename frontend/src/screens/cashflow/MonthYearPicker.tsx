@@ -11,6 +11,17 @@ export interface MonthYearPickerProps {
   years: YearRange;
 }
 
+interface PartProps {
+  unit: "Month" | "Year";
+  value: number;
+  options: ReadonlyArray<readonly [number, string]>;
+  onSelect: (value: number) => void;
+  // Where each nudge goes; null where it would leave the years.
+  back: string | null;
+  on: string | null;
+  onChange: (month: string) => void;
+}
+
 function Nudge({
   label,
   title,
@@ -20,15 +31,15 @@ function Nudge({
   label: string;
   title: string;
   to: string | null;
-  onChange: (m: string) => void;
+  onChange: (month: string) => void;
 }) {
+  // Out of range the nudge stays in place and does nothing, so the row does not jump.
   return (
     <button
       type="button"
       className="picker-nudge"
       title={title}
       aria-label={title}
-      // Out of range the nudge stays in place and does nothing, so the row does not jump.
       aria-disabled={to === null}
       onClick={() => {
         if (to !== null) onChange(to);
@@ -39,6 +50,30 @@ function Nudge({
   );
 }
 
+function PickerPart({ unit, value, options, onSelect, back, on, onChange }: PartProps) {
+  const noun = unit.toLowerCase();
+  return (
+    <div className="picker-group">
+      <select
+        className={`input picker-select picker-${noun}`}
+        aria-label={unit}
+        value={value}
+        onChange={(e) => onSelect(Number(e.target.value))}
+      >
+        {options.map(([v, text]) => (
+          <option key={v} value={v}>
+            {text}
+          </option>
+        ))}
+      </select>
+      <Nudge label="▲" title={`Previous ${noun}`} to={back} onChange={onChange} />
+      <Nudge label="▼" title={`Next ${noun}`} to={on} onChange={onChange} />
+    </div>
+  );
+}
+
+const MONTH_OPTIONS = MONTH_NAMES.map((name, i) => [i + 1, name] as const);
+
 export function MonthYearPicker({ value, onChange, today, years }: MonthYearPickerProps) {
   const month = pickerValue(value, today);
   const year = yearOf(month);
@@ -48,38 +83,24 @@ export function MonthYearPicker({ value, onChange, today, years }: MonthYearPick
 
   return (
     <div className="picker-row">
-      <div className="picker-group">
-        <select
-          className="input picker-select picker-month"
-          aria-label="Month"
-          value={monthNumberOf(month)}
-          onChange={(e) => onChange(monthText(year, Number(e.target.value)))}
-        >
-          {MONTH_NAMES.map((name, i) => (
-            <option key={name} value={i + 1}>
-              {name}
-            </option>
-          ))}
-        </select>
-        <Nudge label="▲" title="Previous month" to={nudgeMonth(month, -1, years)} onChange={onChange} />
-        <Nudge label="▼" title="Next month" to={nudgeMonth(month, 1, years)} onChange={onChange} />
-      </div>
-      <div className="picker-group">
-        <select
-          className="input picker-select picker-year"
-          aria-label="Year"
-          value={year}
-          onChange={(e) => onChange(monthText(Number(e.target.value), monthNumberOf(month)))}
-        >
-          {shownYears.map((y) => (
-            <option key={y} value={y}>
-              {y}
-            </option>
-          ))}
-        </select>
-        <Nudge label="▲" title="Previous year" to={nudgeYear(month, -1, years)} onChange={onChange} />
-        <Nudge label="▼" title="Next year" to={nudgeYear(month, 1, years)} onChange={onChange} />
-      </div>
+      <PickerPart
+        unit="Month"
+        value={monthNumberOf(month)}
+        options={MONTH_OPTIONS}
+        onSelect={(m) => onChange(monthText(year, m))}
+        back={nudgeMonth(month, -1, years)}
+        on={nudgeMonth(month, 1, years)}
+        onChange={onChange}
+      />
+      <PickerPart
+        unit="Year"
+        value={year}
+        options={shownYears.map((y) => [y, String(y)] as const)}
+        onSelect={(y) => onChange(monthText(y, monthNumberOf(month)))}
+        back={nudgeYear(month, -1, years)}
+        on={nudgeYear(month, 1, years)}
+        onChange={onChange}
+      />
       <button type="button" className="btn btn-ghost btn-sm picker-today" onClick={() => onChange(today)}>
         Today
       </button>
