@@ -102,6 +102,35 @@ export const tests = [
     },
   ],
   [
+    "the quick update keeps Tab inside and gives the focus back to its tile on Escape",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await tile(page, "Everyday").click();
+      await page.locator(".quick-update-dialog input").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const inside = () =>
+        page.evaluate(() => document.querySelector(".quick-update-dialog")?.contains(document.activeElement));
+      for (const key of [
+        "Tab",
+        "Tab",
+        "Tab",
+        "Tab",
+        "Tab",
+        "Shift+Tab",
+        "Shift+Tab",
+        "Shift+Tab",
+        "Shift+Tab",
+      ]) {
+        await page.keyboard.press(key);
+        check(await inside(), `after ${key} the focus left the dialog`);
+      }
+      await page.keyboard.press("Escape");
+      check((await page.locator(".quick-update-dialog").count()) === 0, "Escape did not close the dialog");
+      const focused = await page.evaluate(() => document.activeElement?.getAttribute("title"));
+      check(focused === "Click to update Everyday", `the focus is on ${JSON.stringify(focused)}`);
+    },
+  ],
+  [
     "a card's posted balance and a pending charge are saved as their sum",
     async ({ page, address, invoke }) => {
       await seed(invoke);

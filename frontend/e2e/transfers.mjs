@@ -224,6 +224,55 @@ export const tests = [
     },
   ],
   [
+    "the panel and the delete preview keep Tab inside; Escape closes the innermost and gives the focus back",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      await invoke("create_transfer", {
+        body: {
+          label: "Focus",
+          from_account_id: ids.Wallet,
+          to_account_id: ids.Savings,
+          frequency: "once",
+          amount: 5,
+          start_month: monthFromNow(2).key,
+        },
+      });
+      await openTransfers(page, address);
+      const inside = (selector) =>
+        page.evaluate((s) => document.querySelector(s)?.contains(document.activeElement), selector);
+      const tabAround = async (selector) => {
+        for (let i = 0; i < 14; i += 1) {
+          await page.keyboard.press(i < 10 ? "Tab" : "Shift+Tab");
+          check(await inside(selector), `the focus left ${selector}`);
+        }
+      };
+
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tabAround(".slide-panel");
+      await page.keyboard.press("Escape");
+      check((await panel(page).count()) === 0, "Escape did not close the panel");
+      let focused = await page.evaluate(() => document.activeElement?.textContent);
+      check(focused === "+ Add transfer", `after the panel the focus is on ${JSON.stringify(focused)}`);
+
+      await group(page, "Once").locator("tr", { hasText: "Focus" }).click();
+      await panel(page).getByRole("button", { name: "Delete transfer…" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText("Your plan now:").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tabAround('[role="alertdialog"]');
+      await page.keyboard.press("Escape");
+      check((await dialog.count()) === 0, "Escape did not close the dialog");
+      check((await panel(page).count()) === 1, "Escape closed the panel too");
+      focused = await page.evaluate(() => document.activeElement?.textContent);
+      check(focused === "Delete transfer…", `after the dialog the focus is on ${JSON.stringify(focused)}`);
+      await page.keyboard.press("Escape");
+      check((await panel(page).count()) === 0, "the second Escape did not close the panel");
+      await invoke("delete_transfer", {
+        itemId: (await invoke("list_transfers")).find((t) => t.label === "Focus").id,
+      });
+    },
+  ],
+  [
     "deleting a transfer shows what changes, with Cancel focused, and removes it",
     async ({ page, address, invoke }) => {
       const ids = await accounts(invoke);

@@ -3,6 +3,7 @@ import "./store/theme";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
+import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
 import "./styles/index.css";
 
@@ -13,7 +14,7 @@ createRoot(root).render(
   <StrictMode>
     <StartupGuard>
       <AppProvider>
-        <AppShell />
+        <AppShell screens={SCREENS} />
       </AppProvider>
     </StartupGuard>
   </StrictMode>,

@@ -1,5 +1,6 @@
 // The marks drawn over a chart's lines: where a debt is paid off, the milestone markers, and the
 // month's events listed in the tooltip.
+import type { Milestone, ProjectedTransfer, Transfer } from "../api/types";
 
 // The index of the first point after the first whose value is exactly 0 while the one before it
 // is above 0, or -1. Only a line that is above 0 somewhere can be paid off.
@@ -11,11 +12,7 @@ export function paidOffIndex(values: readonly number[]): number {
   return -1;
 }
 
-export interface MilestoneRow {
-  planned_month?: unknown;
-  label?: unknown;
-  emoji?: unknown;
-}
+export type MilestoneRow = Partial<Pick<Milestone, "planned_month" | "label" | "emoji">>;
 
 export const MILESTONE_LABEL_MAX = 22;
 
@@ -55,11 +52,8 @@ export function milestoneTooltipText(milestone: MilestoneRow): string {
   return `${emoji === "" ? "🚩" : emoji} ${text(milestone.label)}`;
 }
 
-export interface TransferRouteRow {
-  id: number;
-  from_account_id?: unknown;
-  to_account_id?: unknown;
-}
+export type TransferRouteRow = Pick<Transfer, "id"> &
+  Partial<Pick<Transfer, "from_account_id" | "to_account_id">>;
 
 // "{from} → {to}" of each transfer, "?" for an account that is not known.
 export function transferRoutes(
@@ -72,10 +66,7 @@ export function transferRoutes(
   );
 }
 
-export interface MovedTransfer {
-  id?: unknown;
-  moved?: unknown;
-}
+export type MovedTransfer = Pick<ProjectedTransfer, "id" | "moved">;
 
 export interface TransferLine {
   amount: number;

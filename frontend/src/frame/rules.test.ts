@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
+import { objectOf } from "../api/decode";
 import { NAV_ITEMS, consumeNav, initialNavState, navigate, screenKey, shownView } from "./navigation";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
-import { afterCheck, afterIntro, afterPrefs, installSteps } from "./updateState";
+import { afterCheck, afterIntro, afterPrefs, installSteps } from "../shared/update";
 import { versionText } from "./VersionBadge";
 
 describe("the version badge", () => {
@@ -65,8 +66,9 @@ describe("the update check at start", () => {
       kind: "offer",
       offer: { version: "1.4.0", highlights: [] },
     });
+    // As the client decodes them.
     for (const answer of [null, undefined, "1.4.0", { highlights: [] }]) {
-      expect(afterCheck(answer).kind).toBe("settled");
+      expect(afterCheck(objectOf(answer)).kind).toBe("settled");
     }
   });
 });
@@ -131,8 +133,8 @@ describe("the twice-a-month question", () => {
       { id: 6, frequency: "twice_a_month" },
       { id: 7, frequency: "monthly", schedule_checked: 0 },
     ];
-    expect(twiceAMonthQueue(streams).map((s) => s.id)).toEqual([1, 4, 5]);
-    expect(twiceAMonthQueue(null)).toEqual([]);
+    // Rows as older databases may still hold them.
+    expect(twiceAMonthQueue(streams as never).map((s) => s.id)).toEqual([1, 4, 5]);
   });
 
   it.each([

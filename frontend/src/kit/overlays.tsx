@@ -2,7 +2,9 @@ import { useEffect, useId, useRef } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Button } from "./Button";
+import { Dialog } from "./Dialog";
 import { useEscapeClose } from "./escapeStack";
+import { useFocusTrap } from "./focusTrap";
 
 const FIRST_FIELD = "input, select, textarea";
 
@@ -42,6 +44,7 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
   const panelRef = useRef<HTMLElement>(null);
   const titleId = useId();
   useEscapeClose(onClose, "panel");
+  useFocusTrap(panelRef);
 
   useEffect(() => {
     const panel = panelRef.current;
@@ -93,22 +96,20 @@ export interface ConfirmDialogProps {
 }
 
 export function ConfirmDialog({ message, onConfirm, onCancel, danger = true }: ConfirmDialogProps) {
-  useEscapeClose(onCancel, "box");
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
-      <div className="confirm-dialog" role="alertdialog" aria-modal="true">
-        <div className="confirm-message">{message}</div>
-        <div className="confirm-actions">
-          <Button variant="ghost" onClick={onCancel} autoFocus>
-            Cancel
-          </Button>
-          <Button variant={danger ? "danger" : "primary"} onClick={onConfirm}>
-            Confirm
-          </Button>
-        </div>
+  const messageId = useId();
+  return (
+    <Dialog role="alertdialog" titleId={messageId} onClose={onCancel}>
+      <div className="confirm-message" id={messageId}>
+        {message}
       </div>
-    </>,
-    document.body,
+      <div className="confirm-actions">
+        <Button variant="ghost" onClick={onCancel} autoFocus>
+          Cancel
+        </Button>
+        <Button variant={danger ? "danger" : "primary"} onClick={onConfirm}>
+          Confirm
+        </Button>
+      </div>
+    </Dialog>
   );
 }

@@ -1,32 +1,8 @@
-// The account and bill fields that several screens read, what kind of account one is, and the order
-// accounts are shown in.
-import type { Row } from "../store";
+// What kind of account one is, the balances that several screens read, and the order accounts are
+// shown in.
+import type { Account, Bill } from "../api";
 
-export interface Account {
-  id: number;
-  name: string;
-  type: string;
-  current_balance?: number | null;
-  balance_updated_at?: string | null;
-  cc_payment_type?: string | null;
-  loc_payment_type?: string | null;
-  interest_rate?: number | null;
-}
-
-export interface Bill {
-  id: number;
-  pay_to_account_id?: number | null;
-  display_amount?: number | null;
-}
-
-// The store holds the rows as the list commands answer them.
-export function asAccounts(rows: readonly Row[]): Account[] {
-  return rows as unknown as Account[];
-}
-
-export function asBills(rows: readonly Row[]): Bill[] {
-  return rows as unknown as Bill[];
-}
+export type { Account, Bill };
 
 // Investment ranks with savings, so the two stay mixed in list order; unknown types come last.
 const TYPE_RANK: Readonly<Record<string, number>> = {

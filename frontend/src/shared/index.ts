@@ -1,3 +1,4 @@
+export { HelpBlock, Tip } from "./help";
 export { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "./cardCredit";
 export { PendingChargesEditor, pendingTotal } from "./PendingChargesEditor";
 export type { PendingCharge, PendingChargesEditorProps } from "./PendingChargesEditor";

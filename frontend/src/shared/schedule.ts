@@ -1,18 +1,9 @@
 // Bill amount schedule entries as `get_all_bill_schedules` answers them: which source set an entry,
 // and which entry sets a bill's amount in a given month.
 
-export interface ScheduleEntry {
-  id: number;
-  bill_id: number;
-  effective_month: string;
-  amount: number | null;
-  label?: string | null;
-  created_at?: string | null;
-  sandbox_session_id?: number | null;
-  is_terminator?: number | boolean | null;
-  source?: string | null;
-  one_month?: number | boolean | null;
-}
+import type { ScheduleEntry } from "../api";
+
+export type { ScheduleEntry };
 
 export type SourceTone = "user" | "prune" | "statement" | "system";
 

@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ThisMonth } from "../../api/monthView";
+import type { MonthView } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { CashFlowView } from "./CashFlowView";
+import { testTransfer } from "../../shared/transfers/testFixtures";
 import { ACCOUNTS, CURRENT, bill, monthOf, transfer } from "./testFixtures";
 
 const NEXT = "2027-04-01";
@@ -20,7 +21,7 @@ afterEach(() => {
 });
 
 function setup(
-  months: ThisMonth[],
+  months: MonthView[],
   methods: Record<string, (...args: never[]) => Promise<unknown>> = {},
   month = CURRENT,
 ) {
@@ -34,7 +35,7 @@ function setup(
       getAllBillSchedules: async () => [],
       ...methods,
     },
-    { accounts: ACCOUNTS as never },
+    { accounts: ACCOUNTS },
   );
   return { ...view, getThisMonth };
 }
@@ -115,5 +116,21 @@ describe("CashFlowView", () => {
     expect(screen.getAllByRole("checkbox").map((b) => b.getAttribute("aria-label"))).toEqual([
       "Mark complete: Moves",
     ]);
+  });
+
+  it("opens a one-time transfer in the transfer form and gives the focus back when it closes", async () => {
+    const once = { id: 60, label: "Gift", frequency: "once" as const, amount: 75 };
+    setup([monthOf({ transfers: [transfer(once)] })], {
+      listTransfers: async () => [testTransfer({ ...once, start_month: CURRENT })],
+      previewTransfer: () => new Promise(() => {}),
+    });
+    const edit = await screen.findByRole("button", { name: "Edit Gift" });
+    edit.focus();
+    fireEvent.click(edit);
+    await screen.findByRole("heading", { name: "Edit transfer" });
+    expect(document.activeElement).not.toBe(edit);
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    await waitFor(() => expect(screen.queryByRole("heading", { name: "Edit transfer" })).toBeNull());
+    expect(document.activeElement).toBe(edit);
   });
 });

@@ -2,19 +2,16 @@
 // ticks off what has already happened, so the forecast does not count it twice; next month (and
 // later months once unlocked) can be ticked early; past months are a record. Everything shown is
 // read from `this_month` and read again after every change.
-import { useCallback, useEffect, useRef, useState } from "react";
-import { decodeThisMonth } from "../../api/monthView";
-import type { MonthBill, MonthTransfer, ThisMonth } from "../../api/monthView";
+import { useMemo, useRef, useState } from "react";
+import { useCommandData } from "../../api";
+import type { MonthBill, MonthTransfer, MonthView, ScheduleEntry, Transfer } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
 import { Button, EmptyState, SlidePanel, Spinner, classNames } from "../../kit";
-import { asAccounts } from "../../shared/accounts";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { projectionMonths } from "../../shared/projection";
-import type { ScheduleEntry } from "../../shared/schedule";
 import { TransferForm } from "../../shared/transfers";
-import type { Transfer } from "../../shared/transfers";
 import { prefs, useApp } from "../../store";
 import {
   buildSections,
@@ -72,7 +69,7 @@ function isOnceTransfer(row: ChecklistRow): boolean {
   return row.type === "transfer" && (row.item as MonthTransfer).frequency === "once";
 }
 
-function StatusStrip({ data, month, relation }: { data: ThisMonth; month: string; relation: MonthRelation }) {
+function StatusStrip({ data, month, relation }: { data: MonthView; month: string; relation: MonthRelation }) {
   if (relation === "past") {
     return (
       <div className="cf-status-strip cf-status-past">
@@ -103,70 +100,51 @@ function StatusStrip({ data, month, relation }: { data: ThisMonth; month: string
 
 export function CashFlowView({ initialMonth }: CashFlowViewProps) {
   const client = useApi();
-  const { accounts: accountRows, settings, projection, refreshWorld, notify } = useApp();
-  const accounts = asAccounts(accountRows);
+  const { accounts, settings, projection, refreshWorld, notify } = useApp();
   const today = currentMonthStart();
   const [month, setMonth] = useState(() => asMonth(initialMonth, today));
-  const [data, setData] = useState<ThisMonth | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [failed, setFailed] = useState(false);
   const [oneTimeOnly, setOneTimeOnly] = useState(false);
   const [pinned, setPinned] = useState(() => prefs.cashflowCardPinned.get());
   const [sort, setSort] = useState(() => prefs.cashflowSort.get());
   const [unlocked, setUnlocked] = useState(false);
-  const [rules, setRules] = useState<Transfer[]>([]);
-  const [schedules, setSchedules] = useState<Map<number, ScheduleEntry[]>>(() => new Map());
   const [panel, setPanel] = useState<Panel>(null);
   const [deleting, setDeleting] = useState<Deleting>(null);
-  // Only the newest answer is kept; a visible load ends its spinner only if no newer one started.
-  const latest = useRef(0);
-  const latestVisible = useRef(0);
 
-  const load = useCallback(
-    async (quiet: boolean) => {
-      const ticket = ++latest.current;
-      const visible = quiet ? 0 : ++latestVisible.current;
-      if (!quiet) {
-        setLoading(true);
-        setFailed(false);
-      }
-      try {
-        const answer = decodeThisMonth(await client.getThisMonth(month));
-        if (ticket === latest.current) setData(answer);
-      } catch {
-        // A quiet load that fails keeps what is shown.
-        if (!quiet && ticket === latest.current) {
-          setFailed(true);
-          setData(null);
-        }
-      } finally {
-        if (!quiet && visible === latestVisible.current) setLoading(false);
-      }
-      client.listTransfers(null).then(
-        (answer) => {
-          if (ticket !== latest.current) return;
-          const list = Array.isArray(answer) ? (answer as Transfer[]) : [];
-          setRules(list.filter((t) => t.sandbox_session_id == null));
-        },
-        () => ticket === latest.current && setRules([]),
-      );
-      client.getAllBillSchedules().then(
-        (answer) => {
-          if (ticket !== latest.current) return;
-          setSchedules(schedulesByBill(Array.isArray(answer) ? (answer as ScheduleEntry[]) : []));
-        },
-        () => ticket === latest.current && setSchedules(new Map()),
-      );
-    },
+  // A quiet reload (after a tick) that fails keeps the month shown; a visible one that fails shows
+  // that the month could not be read.
+  const quietLoad = useRef(false);
+  const shown = useRef<MonthView | null>(null);
+  const view = useCommandData(async () => {
+    const quiet = quietLoad.current;
+    try {
+      return await client.getThisMonth(month);
+    } catch (e) {
+      if (quiet && shown.current !== null) return shown.current;
+      throw e;
+    }
+  }, [client, month]);
+  shown.current = view.data;
+  // Without the rules, transfer rows explain themselves from their own fields; without the
+  // schedules, bills show no chip.
+  const rules = useCommandData(() => client.listTransfers(null).catch((): Transfer[] => []), [client, month]);
+  const scheduleList = useCommandData(
+    () => client.getAllBillSchedules().catch((): ScheduleEntry[] => []),
     [client, month],
   );
+  const schedules = useMemo(() => schedulesByBill(scheduleList.data ?? []), [scheduleList.data]);
+  const liveRules = useMemo(
+    () => (rules.data ?? []).filter((t) => t.sandbox_session_id == null),
+    [rules.data],
+  );
 
-  useEffect(() => {
-    void load(false);
-    return () => {
-      latest.current += 1;
-    };
-  }, [load]);
+  const load = async (quiet: boolean) => {
+    quietLoad.current = quiet;
+    const done = view.reload(quiet ? "quiet" : "visible");
+    quietLoad.current = false;
+    void rules.reload();
+    void scheduleList.reload();
+    await done;
+  };
 
   // The store follows every change but a lock toggle; its own failures show on the dashboard.
   const refresh = () => {
@@ -181,7 +159,8 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
   const relation = monthRelation(month, today);
   const future = isFuture(relation);
   const months = projectionMonths(projection);
-  const shown = data === null ? null : withoutPaidOffBills(data, accounts, months, month, today);
+  const data = view.error === null ? view.data : null;
+  const monthData = data === null ? null : withoutPaidOffBills(data, accounts, months, month, today);
 
   const tick = async (row: ChecklistRow) => {
     const call = tickCall(row, month);
@@ -232,7 +211,7 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
     isOnceTransfer(row) ? () => setPanel({ kind: "edit", row }) : null;
   const transferEditor = (item: MonthTransfer) => editorOf({ type: "transfer", item });
 
-  const ruleOf = (id: number) => rules.find((t) => t.id === id) ?? null;
+  const ruleOf = (id: number) => liveRules.find((t) => t.id === id) ?? null;
 
   const setSortKey = (key: SortKey) => {
     const next = nextSort(sort, key);
@@ -254,7 +233,7 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
         month={month}
         relation={relation}
         checkable={hasCheckbox(row, relation, unlocked)}
-        accounts={accountRows}
+        accounts={accounts}
         rule={row.type === "transfer" ? ruleOf(row.item.id) : null}
         provenance={bill ? provenanceEntry(bill, schedules, month) : null}
         onTick={tick}
@@ -270,13 +249,13 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
   const years = pickerYears(settings?.projection_end_year, today);
 
   let body;
-  if (loading) {
+  if (view.loading) {
     body = (
       <div className="cf-loading">
         <Spinner size="lg" />
       </div>
     );
-  } else if (failed || shown === null) {
+  } else if (monthData === null) {
     body = (
       <EmptyState
         icon="◇"
@@ -286,10 +265,10 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
       />
     );
   } else {
-    const sections = buildSections(shown, accounts, sort, oneTimeOnly);
+    const sections = buildSections(monthData, accounts, sort, oneTimeOnly);
     body = (
       <>
-        <StatusStrip data={shown} month={month} relation={relation} />
+        <StatusStrip data={monthData} month={month} relation={relation} />
         {relation === "later" && (
           <div className="cf-unlock-banner">
             {unlocked ? (
@@ -310,7 +289,7 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
           </div>
         )}
         <MonthSummaryCard
-          data={shown}
+          data={monthData}
           accounts={accounts}
           months={months}
           month={month}
@@ -319,7 +298,7 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
           onPin={pin}
           transferEditor={transferEditor}
         />
-        {!hasRows(shown) ? (
+        {!hasRows(monthData) ? (
           relation === "current" ? (
             <EmptyState
               title={`Nothing scheduled for ${formatMonthLong(month)}`}
@@ -398,7 +377,7 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
               key={editingRule ? `edit-${editingRule.id}` : "new"}
               initial={editingRule}
               month={month}
-              accounts={accountRows}
+              accounts={accounts}
               onSaved={() => void afterChange(editing ? "Transfer updated" : "Transfer added")}
               onCancel={() => setPanel(null)}
               onDelete={editing ? () => setDeleting({ row: editing, whole: true }) : undefined}

@@ -2,9 +2,10 @@
 // it, its amount and its buttons. A future month asks inside the row before it ticks.
 import { useState } from "react";
 import type { MouseEvent, ReactNode } from "react";
-import type { MonthBill, MonthTransfer } from "../../api/monthView";
+import type { MonthBill, MonthTransfer } from "../../api";
 import { formatDayShort, formatMoney } from "../../format";
-import { Spinner, Tip, classNames } from "../../kit";
+import { Spinner, classNames } from "../../kit";
+import { Tip } from "../../shared/help";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
 import type { ScheduleEntry } from "../../shared/schedule";
 import { transferProgressText, transferReasonText, transferRuleText } from "../../shared/transfers";

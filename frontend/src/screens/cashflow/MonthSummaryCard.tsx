@@ -2,11 +2,11 @@
 // month starts, what comes in and goes out, and where it is projected to close.
 import { useState } from "react";
 import type { KeyboardEvent, ReactNode } from "react";
-import type { MonthTransfer, ThisMonth } from "../../api/monthView";
+import type { MonthTransfer, MonthView } from "../../api";
 import { formatMoney, formatMonthLong } from "../../format";
 import { GearMenu, classNames } from "../../kit";
 import type { Account } from "../../shared/accounts";
-import type { ProjectionMonths } from "../../shared/projection";
+import type { ProjectionMonths } from "../../api";
 import { prefs } from "../../store";
 import type { MonthRelation } from "./checklist";
 import {
@@ -20,7 +20,7 @@ import {
 import type { SummaryTransfer } from "./summary";
 
 export interface MonthSummaryCardProps {
-  data: ThisMonth;
+  data: MonthView;
   accounts: readonly Account[];
   months: ProjectionMonths;
   month: string;

@@ -1,24 +1,17 @@
 // The rules of the month checklist: which rows a month shows and in which sections and order, which
 // can be ticked, what the header counts and the status strip say. Months are "YYYY-MM-01" texts,
 // so text order is month order.
-import type {
-  MonthBill,
-  MonthIncome,
-  MonthOneTimeExpense,
-  MonthOneTimeIncome,
-  MonthTransfer,
-  ThisMonth,
-} from "../../api/monthView";
+import type { MonthBill, MonthIncome, MonthOneTimeItem, MonthTransfer, MonthView } from "../../api";
 import { addMonths } from "../../format";
 import { isCreditCard, isDebtAccount, isLineOfCredit } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
-import type { ProjectionMonths } from "../../shared/projection";
+import type { ProjectionMonths } from "../../api";
 import { scheduleEntryFor } from "../../shared/schedule";
 import type { ScheduleEntry } from "../../shared/schedule";
 import type { SortDir, SortOrder } from "../../store";
 
 export type EventType = "income" | "bill" | "one_time_income" | "one_time_expense" | "transfer";
-export type MonthItem = MonthBill | MonthIncome | MonthOneTimeIncome | MonthOneTimeExpense | MonthTransfer;
+export type MonthItem = MonthBill | MonthIncome | MonthOneTimeItem | MonthTransfer;
 export type SortKey = "label" | "amount";
 export type CashflowSort = SortOrder<SortKey>;
 
@@ -81,12 +74,12 @@ function paidOffAccounts(accounts: readonly Account[], balances: Record<string, 
 // In a future month the projection knows, the bills that pay into a debt already paid off by then
 // are dropped before anything counts them.
 export function withoutPaidOffBills(
-  data: ThisMonth,
+  data: MonthView,
   accounts: readonly Account[],
   months: ProjectionMonths,
   month: string,
   current: string,
-): ThisMonth {
+): MonthView {
   const projected = months[month];
   if (month <= current || projected === undefined) return data;
   const paidOff = paidOffAccounts(accounts, projected.account_balances ?? {});
@@ -154,7 +147,7 @@ function paysIntoDebt(bill: MonthBill, accounts: readonly Account[]): boolean {
 // The sections top to bottom. With the one-time filter on, only the two one-time sections keep
 // their rows and the transfer section is left out.
 export function buildSections(
-  data: ThisMonth,
+  data: MonthView,
   accounts: readonly Account[],
   sort: CashflowSort,
   oneTimeOnly: boolean,
@@ -294,7 +287,7 @@ export interface StripFigures {
   outgoing: number;
 }
 
-export function stripFigures(data: ThisMonth): StripFigures {
+export function stripFigures(data: MonthView): StripFigures {
   const all: MonthItem[] = [
     ...data.income_streams,
     ...data.bills,
@@ -312,7 +305,7 @@ export function stripFigures(data: ThisMonth): StripFigures {
   };
 }
 
-export function hasRows(data: ThisMonth): boolean {
+export function hasRows(data: MonthView): boolean {
   return stripFigures(data).count > 0;
 }
 

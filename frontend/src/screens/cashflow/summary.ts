@@ -1,10 +1,10 @@
 // The month summary card: the month added up for the accounts the user chose, from the starting
 // balance through the month's items to the projected closing balance.
-import type { MonthBill, MonthTransfer, ThisMonth } from "../../api/monthView";
+import type { MonthBill, MonthTransfer, MonthView } from "../../api";
 import { addMonths } from "../../format";
 import { isCreditCard, signedBalance } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
-import type { ProjectionMonths } from "../../shared/projection";
+import type { ProjectionMonths } from "../../api";
 import { isAutoBill } from "./checklist";
 import type { MonthRelation } from "./checklist";
 
@@ -62,7 +62,7 @@ export interface MonthSummary {
 }
 
 export interface SummaryInputs {
-  data: ThisMonth;
+  data: MonthView;
   accounts: readonly Account[];
   months: ProjectionMonths;
   month: string;

@@ -1,12 +1,5 @@
 // Small months for the Cash Flow tests: one item of each kind, and accounts of every type.
-import type {
-  MonthBill,
-  MonthIncome,
-  MonthOneTimeExpense,
-  MonthOneTimeIncome,
-  MonthTransfer,
-  ThisMonth,
-} from "../../api/monthView";
+import type { MonthBill, MonthIncome, MonthOneTimeItem, MonthTransfer, MonthView } from "../../api";
 import type { Account } from "../../shared/accounts";
 
 export const CURRENT = "2027-03-01";
@@ -27,7 +20,12 @@ export function bill(patch: Partial<MonthBill> = {}): MonthBill {
     default_amount: 1200,
     display_amount: 1200,
     frequency: "monthly",
+    start_month: "2027-01-01",
+    end_month: null,
+    pay_from_account_id: 1,
     pay_to_account_id: null,
+    escalation_rate: null,
+    completion_id: null,
     is_auto_generated: 0,
     is_envelope: 0,
     is_locked: 0,
@@ -38,15 +36,41 @@ export function bill(patch: Partial<MonthBill> = {}): MonthBill {
 }
 
 export function income(patch: Partial<MonthIncome> = {}): MonthIncome {
-  return { id: 20, label: "Salary", amount: 2500, deposit_account_id: 1, completed: false, ...patch };
+  return {
+    id: 20,
+    label: "Salary",
+    amount: 2500,
+    frequency: "monthly",
+    start_month: "2027-01-01",
+    deposit_account_id: 1,
+    completed: false,
+    completion_id: null,
+    ...patch,
+  };
 }
 
-export function oneTimeIncome(patch: Partial<MonthOneTimeIncome> = {}): MonthOneTimeIncome {
-  return { id: 30, label: "Gift", amount: 100, deposit_account_id: 1, completed: false, ...patch };
+export function oneTimeIncome(patch: Partial<MonthOneTimeItem> = {}): MonthOneTimeItem {
+  return {
+    id: 30,
+    label: "Gift",
+    amount: 100,
+    deposit_account_id: 1,
+    completed: false,
+    completion_id: null,
+    ...patch,
+  };
 }
 
-export function oneTimeExpense(patch: Partial<MonthOneTimeExpense> = {}): MonthOneTimeExpense {
-  return { id: 40, label: "Repair", amount: 250, pay_from_account_id: 1, completed: false, ...patch };
+export function oneTimeExpense(patch: Partial<MonthOneTimeItem> = {}): MonthOneTimeItem {
+  return {
+    id: 40,
+    label: "Repair",
+    amount: 250,
+    pay_from_account_id: 1,
+    completed: false,
+    completion_id: null,
+    ...patch,
+  };
 }
 
 export function transfer(patch: Partial<MonthTransfer> = {}): MonthTransfer {
@@ -62,12 +86,16 @@ export function transfer(patch: Partial<MonthTransfer> = {}): MonthTransfer {
     moved: 200,
     reason: "full",
     keep: 0,
+    from_before: null,
+    stop_after_total: null,
+    remaining: null,
     completed: false,
+    completion_id: null,
     ...patch,
   };
 }
 
-export function monthOf(patch: Partial<ThisMonth> = {}): ThisMonth {
+export function monthOf(patch: Partial<MonthView> = {}): MonthView {
   return {
     month: CURRENT,
     bills: [],

@@ -11,17 +11,19 @@ import {
   tableWindow,
   transferRoutes,
 } from "../../chart";
-import type { MilestoneRow, MonthWindow, TransferRouteRow } from "../../chart";
+import type { MonthWindow } from "../../chart";
+import { useCommandData } from "../../api";
 import { currentMonthStart } from "../../format";
-import { WelcomeScreen } from "../../frame/WelcomeScreen";
-import type { NavigateTo } from "../../frame/navigation";
-import { Button, EmptyState, HelpBlock, Spinner } from "../../kit";
+import type { NavigateTo } from "../../shared/navigation";
+import { Button, EmptyState, SegmentedButtons, Spinner } from "../../kit";
+import { HelpBlock } from "../../shared/help";
 import { prefs, useApp } from "../../store";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
-import { asAccounts, asBills, isPayInFullCard, sortAccountsByType } from "./accounts";
+import { isPayInFullCard, sortAccountsByType } from "./accounts";
 import { ProjectionChart } from "./ProjectionChart";
 import { SeriesPillPicker, SeriesPills } from "./SeriesPills";
+import { WelcomeScreen } from "./WelcomeScreen";
 import {
   chooseActiveSeries,
   dashboardSeriesOptions,
@@ -36,12 +38,13 @@ export interface DashboardViewProps {
   navigateTo: NavigateTo;
 }
 
+const RANGE_OPTIONS = CHART_RANGES.map((r) => ({ value: r.months, label: r.label }));
+
+// Shared by every render that has no list yet, so the memos below keep their value.
+const NONE: never[] = [];
+
 // The months of the balance table when the chart shows them all.
 const ALL_TABLE_MONTHS = 120;
-
-interface MilestoneListRow extends MilestoneRow {
-  sandbox_session_id?: unknown;
-}
 
 export function DashboardView({ navigateTo }: DashboardViewProps) {
   const { accounts, projecting } = useApp();
@@ -59,8 +62,8 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
   const client = useApi();
   const app = useApp();
   const { runProjection, refreshWorld, projection, projecting } = app;
-  const accounts = useMemo(() => sortAccountsByType(asAccounts(app.accounts)), [app.accounts]);
-  const bills = useMemo(() => asBills(app.bills), [app.bills]);
+  const accounts = useMemo(() => sortAccountsByType(app.accounts), [app.accounts]);
+  const bills = app.bills;
   const months = useMemo(() => monthEntries(projection), [projection]);
   const monthTexts = useMemo(() => months.map(([m]) => m), [months]);
   const tableMonths = useMemo(() => Object.fromEntries(months), [months]);
@@ -73,32 +76,16 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
   const [active, setActive] = useState<string[] | null>(null);
   const [hidden, setHidden] = useState(() => prefs.dashboardHiddenPills.get());
   const [highlighted, setHighlighted] = useState(() => prefs.dashboardHighlightedLines.get());
-  const [milestones, setMilestones] = useState<MilestoneListRow[]>([]);
-  const [transfers, setTransfers] = useState<TransferRouteRow[]>([]);
-
   useEffect(() => {
     void runProjection();
-    let live = true;
-    client.listMilestones().then(
-      (rows) => {
-        if (live && Array.isArray(rows)) {
-          setMilestones((rows as MilestoneListRow[]).filter((m) => m.sandbox_session_id == null));
-        }
-      },
-      () => undefined,
-    );
-    client.listTransfers(null).then(
-      (rows) => {
-        if (live) setTransfers(Array.isArray(rows) ? (rows as TransferRouteRow[]) : []);
-      },
-      () => {
-        if (live) setTransfers([]);
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, runProjection]);
+  }, [runProjection]);
+  const milestoneList = useCommandData(() => client.listMilestones(), [client, runProjection]);
+  const milestones = useMemo(
+    () => (milestoneList.data ?? NONE).filter((m) => m.sandbox_session_id == null),
+    [milestoneList.data],
+  );
+  const transferList = useCommandData(() => client.listTransfers(null), [client, runProjection]);
+  const transfers = transferList.data ?? NONE;
 
   // The lines that are on, chosen again whenever the accounts change; stored when first chosen
   // and whenever the number of lines changed.
@@ -203,16 +190,13 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
           <h2 className="chart-title">Projection</h2>
           <div className="chart-controls">
             <div className="range-group">
-              {CHART_RANGES.map((r) => (
-                <button
-                  key={r.label}
-                  type="button"
-                  className={r.months === range ? "range-btn range-active" : "range-btn"}
-                  onClick={() => chooseRange(r.months)}
-                >
-                  {r.label}
-                </button>
-              ))}
+              <SegmentedButtons
+                options={RANGE_OPTIONS}
+                value={range}
+                onChange={chooseRange}
+                buttonClassName="range-btn"
+                activeClassName="range-active"
+              />
             </div>
             {active !== null && (
               <SeriesPillPicker

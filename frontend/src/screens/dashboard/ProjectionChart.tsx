@@ -22,9 +22,10 @@ import {
   visibleSpan,
   zoomFromDrag,
 } from "../../chart";
-import type { ChartBox, MilestoneRow, MonthWindow, MovedTransfer } from "../../chart";
+import type { ChartBox, MilestoneRow, MonthWindow } from "../../chart";
 import { formatMoney, formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
-import type { ChartSeries, ProjectionMonth } from "./series";
+import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
+import type { ChartSeries } from "./series";
 
 export const PROJECTION_BOX: ChartBox = {
   width: 700,
@@ -70,16 +71,7 @@ interface Hover {
   x: number;
 }
 
-interface ItemRow {
-  label?: unknown;
-  amount?: unknown;
-}
-
-function items(value: unknown): ItemRow[] {
-  return Array.isArray(value) ? (value as ItemRow[]) : [];
-}
-
-function itemAmount(item: ItemRow): number | null {
+function itemAmount(item: ProjectedOneTimeItem): number | null {
   return typeof item.amount === "number" ? item.amount : null;
 }
 
@@ -364,8 +356,8 @@ export function ProjectionChart(props: ProjectionChartProps) {
               </div>
             ))}
             {[
-              { sign: "+", kind: "income", rows: items(hoverData?.one_time_income) },
-              { sign: "−", kind: "expense", rows: items(hoverData?.one_time_expenses) },
+              { sign: "+", kind: "income", rows: hoverData?.one_time_income ?? [] },
+              { sign: "−", kind: "expense", rows: hoverData?.one_time_expenses ?? [] },
             ].flatMap(({ sign, kind, rows }) =>
               rows.map((item, i) => (
                 <div key={`${kind}-${i}`} className={`tooltip-event tooltip-${kind}`}>
@@ -374,13 +366,11 @@ export function ProjectionChart(props: ProjectionChartProps) {
                 </div>
               )),
             )}
-            {tooltipTransfers(items(hoverData?.transfers) as MovedTransfer[], props.transferRoutes).map(
-              (t, i) => (
-                <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
-                  {formatMoney(t.amount)} {t.route}
-                </div>
-              ),
-            )}
+            {tooltipTransfers(hoverData?.transfers ?? [], props.transferRoutes).map((t, i) => (
+              <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
+                {formatMoney(t.amount)} {t.route}
+              </div>
+            ))}
             {(milestoneGroups.get(hoverMonth) ?? []).map((m, i) => (
               <div key={`ms-${i}`} className="tooltip-event tooltip-milestone">
                 {milestoneTooltipText(m)}

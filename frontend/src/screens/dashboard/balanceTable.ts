@@ -7,11 +7,11 @@ import {
   sortAccountsByType,
 } from "./accounts";
 import type { Account, Bill } from "./accounts";
-import type { ProjectionMonth, ProjectionMonths } from "../../shared/projection";
+import type { ProjectionMonth, ProjectionMonths } from "../../api";
 
 // Kept here too for the dashboard's own imports.
 export { projectionMonths } from "../../shared/projection";
-export type { ProjectionMonth, ProjectionMonths } from "../../shared/projection";
+export type { ProjectionMonth, ProjectionMonths };
 
 export interface ChartWindow {
   start: string;

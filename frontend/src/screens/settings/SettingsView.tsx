@@ -5,11 +5,9 @@ import type { FormEvent } from "react";
 import type { AppPrefsView } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "../../frame/texts";
-import { useAppPrefs } from "../../frame/useAppPrefs";
-import { UpdateNotice } from "../../frame/UpdateNotice";
-import type { UpdateOffer } from "../../frame/updateState";
-import { Button, Field, NumberInput, SelectInput } from "../../kit";
+import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, afterCheck, useAppPrefs } from "../../shared/update";
+import type { UpdateOffer } from "../../shared/update";
+import { Button, CheckboxRow, Field, NumberInput, SegmentedButtons, SelectInput } from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
 import type { Pref, Theme } from "../../store";
 import {
@@ -30,11 +28,17 @@ const THEMES: ReadonlyArray<{ theme: Theme; label: string; desc: string }> = [
   { theme: "night", label: "🌺 Night", desc: "Refined dark mode" },
 ];
 
-const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
+const THEME_OPTIONS = THEMES.map((t) => ({
+  value: t.theme,
+  label: (
+    <>
+      <span className="theme-option-label">{t.label}</span>
+      <span className="theme-option-desc">{t.desc}</span>
+    </>
+  ),
+}));
 
-function isUpdateOffer(value: unknown): value is UpdateOffer {
-  return typeof value === "object" && value !== null && typeof (value as UpdateOffer).version === "string";
-}
+const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
 
 // A display choice that the screen switches and stores at once, with no save.
 function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] {
@@ -44,30 +48,6 @@ function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] 
     pref.set(on);
   };
   return [value, change];
-}
-
-function CheckboxRow({
-  label,
-  checked,
-  disabled,
-  onChange,
-}: {
-  label: string;
-  checked: boolean;
-  disabled?: boolean;
-  onChange: (checked: boolean) => void;
-}) {
-  return (
-    <label className="settings-checkbox-row">
-      <input
-        type="checkbox"
-        checked={checked}
-        disabled={disabled}
-        onChange={(event) => onChange(event.target.checked)}
-      />
-      <span>{label}</span>
-    </label>
-  );
 }
 
 export function SettingsView({ section }: { section?: string | undefined }) {
@@ -138,7 +118,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     setUpdateCheck(enabled);
     client.setUpdateCheck(enabled).then(
       (answer) => {
-        if (typeof answer === "object" && answer !== null) setAnswered(answer as AppPrefsView);
+        if (answer !== null) setAnswered(answer);
       },
       () => undefined,
     );
@@ -153,7 +133,8 @@ export function SettingsView({ section }: { section?: string | undefined }) {
       // The last-check line keeps what it showed.
     }
     setChecking(false);
-    if (isUpdateOffer(answer)) setOffer(answer);
+    const state = afterCheck(answer);
+    if (state.kind === "offer") setOffer(state.offer);
   };
 
   const yearsAhead = endYear - CURRENT_YEAR;
@@ -231,18 +212,13 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             Choose a theme. Spring is bright and growth-oriented. Night is the classic dark mode.
           </p>
           <div className="theme-picker">
-            {THEMES.map((t) => (
-              <button
-                key={t.theme}
-                type="button"
-                className={t.theme === theme ? "theme-option theme-option-active" : "theme-option"}
-                aria-pressed={t.theme === theme}
-                onClick={() => pickTheme(t.theme)}
-              >
-                <span className="theme-option-label">{t.label}</span>
-                <span className="theme-option-desc">{t.desc}</span>
-              </button>
-            ))}
+            <SegmentedButtons
+              options={THEME_OPTIONS}
+              value={theme}
+              onChange={pickTheme}
+              buttonClassName="theme-option"
+              activeClassName="theme-option-active"
+            />
           </div>
         </section>
 

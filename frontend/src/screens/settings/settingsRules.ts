@@ -1,5 +1,5 @@
 // The Settings screen's choices and the sentences it builds, as plain functions.
-import type { LastCheck } from "../../api";
+import type { LastCheck, Settings } from "../../api";
 import { parseInteger } from "../../format";
 
 export const DEFAULT_HORIZON_YEARS = 40;
@@ -42,7 +42,7 @@ export function endYearFromInput(text: string, endYear: number): number {
 }
 
 // The settings row's end year, or the default horizon from this year.
-export function storedEndYear(settings: Record<string, unknown> | null, currentYear: number): number {
+export function storedEndYear(settings: Settings | null, currentYear: number): number {
   const year = settings?.projection_end_year;
   return typeof year === "number" && Number.isFinite(year) ? year : currentYear + DEFAULT_HORIZON_YEARS;
 }

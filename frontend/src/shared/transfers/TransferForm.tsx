@@ -4,7 +4,8 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import type { JsonObject } from "../../api";
+import { usePreview } from "../../api";
+import type { TransferBody, TransferPreviewRequest } from "../../api";
 import {
   Button,
   Field,
@@ -13,10 +14,11 @@ import {
   MoreOptions,
   NumberInput,
   SelectInput,
+  RadioOption,
   TextInput,
-  TransferNoteLines,
 } from "../../kit";
-import type { NoteLine } from "../../kit";
+import { TransferNoteLines } from "./notes";
+import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
 import {
@@ -31,7 +33,6 @@ import {
 } from "./form";
 import type { StopMode, TransferFormState } from "./form";
 import { transferPreviewLines } from "./sentences";
-import type { TransferPreview } from "./sentences";
 
 export const PREVIEW_WAIT_MS = 400;
 
@@ -42,23 +43,6 @@ export interface TransferFormProps {
   onSaved: (transfer: unknown) => void;
   onCancel: () => void;
   onDelete?: () => void;
-}
-
-interface ChoiceProps<T extends string> {
-  name: string;
-  value: T;
-  chosen: T;
-  onChoose: (value: T) => void;
-  label: string;
-}
-
-function Choice<T extends string>({ name, value, chosen, onChoose, label }: ChoiceProps<T>) {
-  return (
-    <label className="choice-option">
-      <input type="radio" name={name} checked={value === chosen} onChange={() => onChoose(value)} />
-      <span className="choice-label">{label}</span>
-    </label>
-  );
 }
 
 export function TransferForm({
@@ -74,7 +58,6 @@ export function TransferForm({
   const [state, setState] = useState<TransferFormState>(() => initialTransferForm(initial, month));
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  const [lines, setLines] = useState<NoteLine[]>([]);
   const mounted = useRef(true);
   // Read when an answer arrives; a caller's new list must not restart the wait.
   const accountsRef = useRef(accounts);
@@ -88,7 +71,6 @@ export function TransferForm({
   }, []);
 
   const body = useMemo(() => transferRequestBody(state), [state]);
-  const bodyKey = JSON.stringify(body);
   const problem = transferFormProblem(state, accounts);
 
   const change = (patch: Partial<TransferFormState>) => {
@@ -98,26 +80,22 @@ export function TransferForm({
 
   // The preview waits until the user has stopped typing; an answer to an older body is dropped.
   const transferId = initial?.id;
-  useEffect(() => {
-    if (problem !== null) {
-      setLines([]);
-      return;
-    }
-    const sent = JSON.parse(bodyKey) as JsonObject;
-    let live = true;
-    const timer = setTimeout(() => {
-      const request = transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
-      client.previewTransfer(request).then(
-        (answer) =>
-          live && setLines(transferPreviewLines(answer as TransferPreview, sent, accountsRef.current)),
-        () => live && setLines([]),
-      );
-    }, PREVIEW_WAIT_MS);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [client, bodyKey, problem, transferId]);
+  const preview = usePreview(
+    (sent: TransferBody) => {
+      const request: TransferPreviewRequest =
+        transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
+      return client.previewTransfer(request);
+    },
+    problem === null ? body : null,
+    PREVIEW_WAIT_MS,
+  );
+  const lines: NoteLine[] = useMemo(
+    () =>
+      preview.answer !== null && preview.sent !== null
+        ? transferPreviewLines(preview.answer, preview.sent, accountsRef.current)
+        : [],
+    [preview],
+  );
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -202,7 +180,7 @@ export function TransferForm({
         <>
           <Field label="How much">
             <div className="choice-group" role="radiogroup" aria-label="How much">
-              <Choice
+              <RadioOption
                 name="transfer-amount-mode"
                 value="fixed"
                 chosen={state.amount_mode}
@@ -219,7 +197,7 @@ export function TransferForm({
                   />
                 </div>
               )}
-              <Choice
+              <RadioOption
                 name="transfer-amount-mode"
                 value="above"
                 chosen={state.amount_mode}
@@ -244,14 +222,14 @@ export function TransferForm({
           </Field>
           <Field label="When should this stop?">
             <div className="choice-group" role="radiogroup" aria-label="When should this stop?">
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="never"
                 chosen={state.stop_mode}
                 onChoose={setStop}
                 label="Keep going until you change it"
               />
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="month"
                 chosen={state.stop_mode}
@@ -264,7 +242,7 @@ export function TransferForm({
                   <p className="choice-line">The last transfer is in this month.</p>
                 </div>
               )}
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="total"
                 chosen={state.stop_mode}

@@ -1,8 +1,8 @@
 // Tip lines and the per-screen "How this works" box, each following its display preference.
 import { useState } from "react";
 import type { ReactNode } from "react";
+import { classNames } from "../kit";
 import { helpVisiblePref, prefs } from "../store/prefs";
-import { classNames } from "./Button";
 
 export function Tip({ children, className }: { children?: ReactNode; className?: string }) {
   if (!prefs.tipsShow.get()) return null;

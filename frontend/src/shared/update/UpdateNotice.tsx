@@ -1,7 +1,6 @@
 import { useState } from "react";
-import { useApi } from "../api/context";
-import { Button, useEscapeClose } from "../kit";
-import { FrameDialog } from "./FrameDialog";
+import { useApi } from "../../api/context";
+import { Button, Dialog } from "../../kit";
 import { WEBSITE_HOST } from "./texts";
 import { useAppPrefs } from "./useAppPrefs";
 import { installSteps } from "./updateState";
@@ -15,7 +14,6 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
   const client = useApi();
   const { current_version: currentVersion } = useAppPrefs();
   const [downloadStarted, setDownloadStarted] = useState(false);
-  useEscapeClose(onClose);
 
   const skip = () => {
     onClose();
@@ -33,7 +31,7 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
 
   if (downloadStarted) {
     return (
-      <FrameDialog titleId="update-install-title" onBackdrop={onClose}>
+      <Dialog className="update-dialog" titleId="update-install-title" onClose={onClose}>
         <h2 className="update-title" id="update-install-title">
           The download has started in your web browser.
         </h2>
@@ -54,12 +52,12 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
             Quit Tallyroost
           </Button>
         </div>
-      </FrameDialog>
+      </Dialog>
     );
   }
 
   return (
-    <FrameDialog titleId="update-available-title" onBackdrop={onClose}>
+    <Dialog className="update-dialog" titleId="update-available-title" onClose={onClose}>
       <h2 className="update-title" id="update-available-title">
         Tallyroost {info.version} is available.
       </h2>
@@ -90,6 +88,6 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
           Download {info.version}
         </Button>
       </div>
-    </FrameDialog>
+    </Dialog>
   );
 }

@@ -1,8 +1,8 @@
 // Sentences about money with their negative amounts in the negative colour. Built from React text
 // nodes only: the sentences carry labels typed by the user, which must never become markup.
 import type { ReactNode } from "react";
-import { Tip } from "./help";
-import { prefs } from "../store/prefs";
+import { prefs } from "../../store/prefs";
+import { Tip } from "../help";
 
 const NEGATIVE_MONEY = /[-\u2212]\$[\d,]+(?:\.\d{2})?/g;
 

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import { PRODUCT_WEBSITE } from "../api";
-import { useApi } from "../api/context";
+import { PRODUCT_WEBSITE } from "../../api";
+import { useApi } from "../../api/context";
 
 // A link to the product's website that the program opens in the user's browser instead of the
 // page's own window following it.

@@ -3,19 +3,13 @@
 // entry here, for example:
 //   bills: ({ params }) => <BillsView editBillId={params.editBillId as number | undefined} />,
 // The other screens are built with nothing.
-import type { ReactNode } from "react";
-import { CashFlowView } from "../screens/cashflow";
-import type { AddOneTime } from "../screens/cashflow";
-import { TransfersView } from "../screens/transfers";
-import { NAV_ITEMS, SETTINGS_ITEM } from "./navigation";
-import type { NavParams, NavigateTo, ViewId } from "./navigation";
-import { DashboardView } from "../screens/dashboard/DashboardView";
-import { SettingsView } from "../screens/settings/SettingsView";
-
-export interface ScreenInputs {
-  params: NavParams;
-  navigateTo: NavigateTo;
-}
+import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
+import type { ScreenTable, ViewId } from "../shared/navigation";
+import { CashFlowView } from "./cashflow";
+import type { AddOneTime } from "./cashflow";
+import { DashboardView } from "./dashboard/DashboardView";
+import { SettingsView } from "./settings/SettingsView";
+import { TransfersView } from "./transfers";
 
 const LABELS = new Map([...NAV_ITEMS, SETTINGS_ITEM].map((item) => [item.id, item.label]));
 
@@ -28,7 +22,7 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
   );
 }
 
-export const SCREENS: Readonly<Record<ViewId, (inputs: ScreenInputs) => ReactNode>> = {
+export const SCREENS: ScreenTable = {
   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
   cashflow: ({ params }) => (
     <CashFlowView

@@ -1,8 +1,6 @@
 import { useState } from "react";
-import { useApi } from "../api/context";
-import { UpdateCheckBox } from "./FrameDialog";
-import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "./texts";
-import { WebsiteLink } from "./WebsiteLink";
+import { useApi } from "../../api/context";
+import { UPDATE_CHECK_HINT, UpdateCheckBox, WEBSITE_HOST, WebsiteLink } from "../../shared/update";
 
 // What the Dashboard shows in its place while there are no accounts yet.
 export function WelcomeScreen({ onGetStarted }: { onGetStarted: () => void }) {

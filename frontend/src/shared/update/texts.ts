@@ -1,5 +1,5 @@
 // Texts of the update check that the frame and the Settings screen share.
-import { PRODUCT_WEBSITE } from "../api";
+import { PRODUCT_WEBSITE } from "../../api";
 
 // The website's host name, as the link texts show it.
 export const WEBSITE_HOST = new URL(PRODUCT_WEBSITE).host;

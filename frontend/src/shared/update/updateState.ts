@@ -1,6 +1,6 @@
 // The update check at start as a small state machine: pending, then the introduction, a new
 // version to offer, or settled (nothing to show; final).
-import type { AppPrefsView } from "../api";
+import type { AppPrefsView, UpdateAnswer } from "../../api";
 
 export interface UpdateOffer {
   version: string;
@@ -26,9 +26,9 @@ export function afterPrefs(prefs: Partial<AppPrefsView> | null, accountCount: nu
 }
 
 // After check_for_update (null when it failed): an offer, or nothing to show.
-export function afterCheck(answer: unknown): UpdateState {
-  if (typeof answer !== "object" || answer === null) return SETTLED;
-  const { version, highlights } = answer as Record<string, unknown>;
+export function afterCheck(answer: UpdateAnswer | null): UpdateState {
+  if (answer === null) return SETTLED;
+  const { version, highlights } = answer;
   if (typeof version !== "string") return SETTLED;
   const lines = Array.isArray(highlights) ? highlights.filter((h): h is string => typeof h === "string") : [];
   return { kind: "offer", offer: { version, highlights: lines } };

@@ -1,0 +1,39 @@
+// The answers of the native side, read once at the boundary: a list answer that is not an array is
+// an empty list, an object answer that is not an object is null.
+
+export function listOf<T>(answer: unknown): T[] {
+  return Array.isArray(answer) ? (answer as T[]) : [];
+}
+
+export function objectOf<T>(answer: unknown): T | null {
+  return typeof answer === "object" && answer !== null && !Array.isArray(answer) ? (answer as T) : null;
+}
+
+// A projection whose `months` is always an object.
+export function projectionOf<P extends { months?: object }>(answer: unknown): P | null {
+  const projection = objectOf<P>(answer);
+  if (projection === null) return null;
+  const months = objectOf<object>(projection.months);
+  return months === null ? { ...projection, months: {} } : projection;
+}
+
+// Commands that answer nothing of use.
+export function nothing(): null {
+  return null;
+}
+
+// The month checklist with every list present, so a screen never meets half an answer (the
+// transfers were added to the answer later than the other lists).
+export function monthViewOf<V extends { month: string }>(answer: unknown): V | null {
+  const view = objectOf<Record<string, unknown>>(answer);
+  if (view === null) return null;
+  return {
+    ...view,
+    month: typeof view.month === "string" ? view.month : "",
+    bills: listOf(view.bills),
+    income_streams: listOf(view.income_streams),
+    one_time_income: listOf(view.one_time_income),
+    one_time_expenses: listOf(view.one_time_expenses),
+    transfers: listOf(view.transfers),
+  } as unknown as V;
+}
