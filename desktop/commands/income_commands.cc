@@ -219,16 +219,6 @@ BodyResult save_income_adjustment(const DbConnection& db, const NewAdjustment& a
       db, [&] { return insert_income_adjustment(db, adj.body, adj.month, false); }, income_adjustment_json);
 }
 
-// `count`: a whole number of 0 or more, up to the top of the unsigned range; anything else is
-// the default.
-uint64_t preview_count(const Json& body) {
-  const Json* count = body_member(body, "count");
-  if (count == nullptr || !count->is_number_integer()) return kDefaultPreviewCount;
-  if (count->is_number_unsigned()) return count->get<uint64_t>();
-  const auto value = count->get<int64_t>();
-  return value >= 0 ? static_cast<uint64_t>(value) : kDefaultPreviewCount;
-}
-
 BodyResult answer_preview(std::expected<Json, CommandError>&& r) {
   if (!r) return std::unexpected(std::move(r.error()));
   return std::move(*r);
