@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, prefsFile } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, prefsFile } from "./harness.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -160,6 +160,7 @@ export const tests = [
         const screen = await shown.getAttribute("data-screen");
         // Screens that are built carry no placeholder mark; the ones that are not name their id.
         check(screen === null || screen === id, `clicking ${label} shows the screen ${screen}`);
+        await checkAccessibility(page, `the ${label} screen`);
       }
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
@@ -188,6 +189,7 @@ export const tests = [
       );
       const box = page.getByLabel("Check for new versions when Tallyroost starts");
       check(await box.isChecked(), "the box is not ticked at first");
+      await checkAccessibility(page, "the welcome screen");
       await page.getByRole("button", { name: "Add your first account" }).click();
       check((await activeLabel(page)) === "Accounts", `the active entry is ${await activeLabel(page)}`);
       await eventually(
@@ -210,6 +212,7 @@ export const tests = [
         (await title.textContent()) === "New: Tallyroost can tell you when a new version is ready.",
         `the introduction reads ${await title.textContent()}`,
       );
+      await checkAccessibility(page, "the update check's introduction");
       await page.keyboard.press("Escape");
       check((await title.count()) === 1, "Escape closed the introduction");
       await page.getByLabel("Check for new versions when Tallyroost starts").uncheck();
@@ -246,6 +249,7 @@ export const tests = [
         `the highlights are ${highlights}`,
       );
       await page.getByText("You have version 1.3.8.").waitFor(wait);
+      await checkAccessibility(page, "the update notice");
       await page.getByRole("button", { name: "Download 1.4.0" }).click();
       const install = page.locator("#update-install-title");
       await install.waitFor(wait);
@@ -259,6 +263,7 @@ export const tests = [
           ]),
         `the install steps are ${steps}`,
       );
+      await checkAccessibility(page, "the install steps");
       const opened = await eventually(
         async () => (existsSync(openedFile) ? readFileSync(openedFile, "utf8") : ""),
         (text) => text.includes("/releases/1.4.0/Tallyroost_1.4.0_x64-setup.exe"),
@@ -299,6 +304,7 @@ export const tests = [
         ),
         "the question does not name the stream",
       );
+      await checkAccessibility(page, "the twice-a-month question");
       await page.getByLabel(/^Twice a month, on the same 2 dates/).check();
       await page.getByRole("button", { name: "Save" }).click();
       await question.waitFor({ state: "detached", ...wait });

@@ -12,6 +12,33 @@ export function paidOffIndex(values: readonly number[]): number {
   return -1;
 }
 
+// An account line can be paid off unless it is a card paid in full each month (its balance is 0 at
+// every statement, which says nothing of a debt gone); other lines never are.
+export function linePaidOffIndex(
+  values: readonly number[],
+  accountId: number | undefined,
+  payInFullIds: ReadonlySet<number>,
+): number {
+  return accountId !== undefined && !payInFullIds.has(accountId) ? paidOffIndex(values) : -1;
+}
+
+// A line cut at its paid-off point: drawn solid up to and including it, faint from it on. Without
+// a paid-off point the whole line is solid.
+export function splitAtPaidOff<T>(points: readonly T[], paidOff: number): { solid: T[]; rest: T[] } {
+  if (paidOff < 0) return { solid: [...points], rest: [] };
+  return { solid: points.slice(0, paidOff + 1), rest: points.slice(paidOff) };
+}
+
+// The colours of the marks drawn over the lines.
+export const MARK_COLORS = {
+  milestoneLine: "rgba(245,158,11,0.35)",
+  milestoneMark: "#F59E0B",
+  milestoneText: "#D97706",
+  paidOffFill: "#FFFFFF",
+  selectionFill: "rgba(99,102,241,0.12)",
+  selectionStroke: "rgba(99,102,241,0.5)",
+} as const;
+
 export type MilestoneRow = Partial<Pick<Milestone, "planned_month" | "label" | "emoji">>;
 
 export const MILESTONE_LABEL_MAX = 22;

@@ -13,6 +13,7 @@ import {
   Spinner,
 } from "./display";
 import { MonthPicker } from "./MonthPicker";
+import { SlidePanel } from "./overlays";
 
 beforeEach(() => localStorage.clear());
 
@@ -72,6 +73,37 @@ describe("MonthPicker", () => {
     expect(screen.getByRole("button", { name: "Mar" }).className).toContain("month-picker-chosen");
     fireEvent.click(screen.getByRole("button", { name: "Nov" }));
     expect(onChange).toHaveBeenCalledWith("2027-11");
+  });
+
+  it("Escape closes only the drop-down, inside a panel that stays open, and the button has the focus", () => {
+    const onClose = vi.fn();
+    render(
+      <SlidePanel title="Panel" onClose={onClose}>
+        <MonthPicker value="2027-03" onChange={() => {}} />
+      </SlidePanel>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Mar 2027" }));
+    screen.getByRole("button", { name: "Nov" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(screen.queryByText("This month")).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Mar 2027" }));
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it("closes on a press outside it, not on one inside it", () => {
+    render(
+      <>
+        <MonthPicker value="2027-03" onChange={() => {}} />
+        <p>Elsewhere</p>
+      </>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Mar 2027" }));
+    fireEvent.mouseDown(screen.getByText("2027"));
+    expect(screen.getByText("This month")).toBeTruthy();
+    fireEvent.mouseDown(screen.getByText("Elsewhere"));
+    expect(screen.queryByText("This month")).toBeNull();
   });
 
   it("shows the placeholder, and does not open when disabled", () => {

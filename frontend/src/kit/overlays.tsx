@@ -41,7 +41,7 @@ export interface SlidePanelProps {
 }
 
 export function SlidePanel({ title, onClose, children, width = "480px", focus = "first" }: SlidePanelProps) {
-  const panelRef = useRef<HTMLElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
   useEscapeClose(onClose, "panel");
   useFocusTrap(panelRef);
@@ -64,7 +64,7 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
   return createPortal(
     <>
       <div className="panel-backdrop" onClick={onClose} />
-      <aside
+      <div
         ref={panelRef}
         className="slide-panel"
         role="dialog"
@@ -82,7 +82,7 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
           </button>
         </header>
         <div className="panel-body">{children}</div>
-      </aside>
+      </div>
     </>,
     document.body,
   );

@@ -33,6 +33,7 @@ import { ChecklistSection } from "./ChecklistSection";
 import { MonthSummaryCard } from "./MonthSummaryCard";
 import { MonthYearPicker } from "./MonthYearPicker";
 import { pickerYears } from "./picker";
+import "./cashflow.css";
 
 // What the income change form sends along: a one-time income to add at once, pre-filled.
 export interface AddOneTime {

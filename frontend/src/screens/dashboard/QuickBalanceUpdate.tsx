@@ -118,7 +118,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
         </>
       )}
       {payInFull && <StatementWindowEditor balance={newBalance} state={statement} onChange={setStatement} />}
-      <div className="quick-update-actions">
+      <div className="quick-update-actions sticky-actions">
         <Button variant="ghost" onClick={onClose}>
           Cancel
         </Button>

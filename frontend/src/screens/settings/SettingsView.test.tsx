@@ -103,6 +103,36 @@ describe("the projection horizon", () => {
   });
 });
 
+describe("a year the program would refuse", () => {
+  it("is refused in the field with a plain sentence, never sent, and never counted as negative years", async () => {
+    const year = new Date().getFullYear();
+    const client = fakeClient();
+    await show(client);
+    fireEvent.change(screen.getByRole("combobox", { name: "Calculate into the future for…" }), {
+      target: { value: "custom" },
+    });
+    const field = screen.getByRole("textbox", { name: "Calculate until…" });
+    const refusal = `Choose a year from ${year} to ${year + 100}.`;
+    for (const typed of ["1999", String(year - 1), String(year + 101)]) {
+      fireEvent.change(field, { target: { value: typed } });
+      expect(screen.getByText(refusal)).toBeTruthy();
+      expect(document.querySelector(".settings-callout")).toBeNull();
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+      await act(async () => {
+        await Promise.resolve();
+      });
+      expect(client.updateSettings).not.toHaveBeenCalled();
+    }
+    fireEvent.change(field, { target: { value: String(year + 5) } });
+    expect(screen.queryByText(refusal)).toBeNull();
+    expect(document.querySelector(".settings-callout")?.textContent).toContain("Projecting 5 years");
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(client.updateSettings).toHaveBeenCalledWith({ projection_end_year: year + 5 });
+  });
+});
+
 describe("the dashboard display", () => {
   it("a stored table month count that is none of the choices shows no choice until one is picked", async () => {
     localStorage.setItem("forecast_months_display", "18");

@@ -2,11 +2,10 @@
 // keeps itself, the theme, the update check and what is running.
 import { useEffect, useRef, useState } from "react";
 import type { FormEvent } from "react";
-import type { AppPrefsView } from "../../api";
+import "./settings.css";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, afterCheck, useAppPrefs } from "../../shared/update";
-import type { UpdateOffer } from "../../shared/update";
+import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, useUpdateSettings } from "../../shared/update";
 import { Button, CheckboxRow, Field, NumberInput, SegmentedButtons, SelectInput } from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
 import type { Pref, Theme } from "../../store";
@@ -15,6 +14,7 @@ import {
   TABLE_MONTH_OPTIONS,
   endYearForChoice,
   endYearFromInput,
+  endYearProblem,
   horizonChoice,
   lastCheckText,
   storedEndYear,
@@ -62,15 +62,10 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const [netWorth, setNetWorth] = useStoredSwitch(prefs.dashboardShowNetWorth);
   const [theme, setTheme] = useState<Theme>(() => currentTheme());
   const [saving, setSaving] = useState(false);
-  const [checking, setChecking] = useState(false);
-  const [offer, setOffer] = useState<UpdateOffer | null>(null);
+  const [saveTried, setSaveTried] = useState(false);
 
-  // The preferences asked for when the screen is shown, replaced by later answers of this screen.
-  const asked = useAppPrefs();
-  const [answered, setAnswered] = useState<AppPrefsView | null>(null);
-  const appPrefs: Partial<AppPrefsView> | null = answered ?? (Object.keys(asked).length > 0 ? asked : null);
-  const [updateCheck, setUpdateCheck] = useState<boolean | null>(null);
-  const updateCheckShown = updateCheck ?? appPrefs?.update_check === true;
+  const { appPrefs, checkAtStart, setCheckAtStart, checking, checkNow, offer, closeOffer } =
+    useUpdateSettings();
 
   const versionsRef = useRef<HTMLElement>(null);
 
@@ -98,8 +93,15 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     chooseTheme(next);
   };
 
+  const yearProblem = endYearProblem(endYear, CURRENT_YEAR);
+
   const save = async (event: FormEvent) => {
     event.preventDefault();
+    // A year the program would refuse is not sent; the field says why.
+    if (yearProblem !== null) {
+      setSaveTried(true);
+      return;
+    }
     setSaving(true);
     try {
       await client.updateSettings({ projection_end_year: endYear });
@@ -114,30 +116,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     }
   };
 
-  const changeUpdateCheck = (enabled: boolean) => {
-    setUpdateCheck(enabled);
-    client.setUpdateCheck(enabled).then(
-      (answer) => {
-        if (answer !== null) setAnswered(answer);
-      },
-      () => undefined,
-    );
-  };
-
-  const checkNow = async () => {
-    setChecking(true);
-    const answer = await client.checkForUpdate(true).catch(() => null);
-    try {
-      setAnswered(await client.getAppPrefs());
-    } catch {
-      // The last-check line keeps what it showed.
-    }
-    setChecking(false);
-    const state = afterCheck(answer);
-    if (state.kind === "offer") setOffer(state.offer);
-  };
-
   const yearsAhead = endYear - CURRENT_YEAR;
+  // While a year is still being typed its first digits are no refusal yet.
+  const showYearProblem = yearProblem !== null && (saveTried || String(endYear).length >= 4);
 
   return (
     <div className="view" data-screen="settings">
@@ -155,7 +136,11 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             <SelectInput value={horizon} onChange={chooseHorizon} options={HORIZON_OPTIONS} />
           </Field>
           {horizon === "custom" && (
-            <Field label="Calculate until…" hint="Your forecast runs through January of this year.">
+            <Field
+              label="Calculate until…"
+              hint="Your forecast runs through January of this year."
+              error={showYearProblem ? yearProblem : undefined}
+            >
               <NumberInput
                 kind="integer"
                 value={endYear}
@@ -163,15 +148,17 @@ export function SettingsView({ section }: { section?: string | undefined }) {
               />
             </Field>
           )}
-          <div className="settings-callout">
-            <span className="callout-icon" aria-hidden="true">
-              🌸
-            </span>
-            <span>
-              Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
-              <strong>{endYear}</strong>.
-            </span>
-          </div>
+          {yearProblem === null && (
+            <div className="settings-callout">
+              <span className="callout-icon" aria-hidden="true">
+                🌸
+              </span>
+              <span>
+                Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
+                <strong>{endYear}</strong>.
+              </span>
+            </div>
+          )}
         </section>
 
         <section className="settings-section">
@@ -227,9 +214,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
           <Field label="When Tallyroost starts" hint={UPDATE_CHECK_HINT}>
             <CheckboxRow
               label="Check for new versions"
-              checked={updateCheckShown}
+              checked={checkAtStart}
               disabled={appPrefs === null}
-              onChange={changeUpdateCheck}
+              onChange={setCheckAtStart}
             />
           </Field>
           {appPrefs !== null && (
@@ -240,7 +227,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
               </Button>
             </p>
           )}
-          {offer !== null && <UpdateNotice info={offer} onClose={() => setOffer(null)} />}
+          {offer !== null && <UpdateNotice info={offer} onClose={closeOffer} />}
         </section>
 
         <section className="settings-section">

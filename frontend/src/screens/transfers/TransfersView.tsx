@@ -2,6 +2,7 @@
 // one and the delete preview before one goes.
 import { useMemo, useState } from "react";
 import type { MouseEvent } from "react";
+import "./transfers.css";
 import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
@@ -96,7 +97,8 @@ export function TransfersView() {
   // The row opens the editor too; the button's own click must not reach the row a second time.
   const editColumn: Column<Transfer> = {
     key: "edit",
-    label: "",
+    // Named for screen readers; the buttons below say it for the eye.
+    label: <span className="visually-hidden">Edit</span>,
     align: "right",
     render: (t) => (
       <span onClick={stop}>

@@ -3,7 +3,6 @@
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
 import { useCommandData } from "../../api";
 import type { DeletePreviewBody } from "../../api";
 import { Button, Dialog, Spinner } from "../../kit";

@@ -122,16 +122,19 @@ export function TransferForm({
   const fromName = fromAccountName(state, accounts);
   const toName = state.to_account_id === "" ? null : accountNameOf(accounts, state.to_account_id);
   const moreLabel = monthly && fixed ? "keep at least, notes" : "notes";
-  const moreOpen = state.notes.trim() !== "" || (monthly && fixed && state.keep_at_least.trim() !== "");
+  // A keep amount typed under "Everything above" stays the floor of a set amount: shown, never hidden.
+  const keepShown = monthly && fixed && state.keep_at_least.trim() !== "";
+  const moreOpen = state.notes.trim() !== "" || keepShown;
   const setStop = (stop_mode: StopMode) => change({ stop_mode });
 
   return (
     <form className="transfer-form" onSubmit={submit} noValidate>
       <Field label="How often">
-        <div className="transfer-how-often">
+        <div className="transfer-how-often" role="group" aria-label="How often">
           <Button
             variant={monthly ? "secondary" : "primary"}
             size="sm"
+            pressed={!monthly}
             onClick={() => change(withFrequency(state, "once", accounts))}
           >
             Once
@@ -139,6 +142,7 @@ export function TransferForm({
           <Button
             variant={monthly ? "primary" : "secondary"}
             size="sm"
+            pressed={monthly}
             onClick={() => change(withFrequency(state, "monthly", accounts))}
           >
             Every month
@@ -283,7 +287,7 @@ export function TransferForm({
         />
       </Field>
 
-      <MoreOptions label={moreLabel} defaultOpen={moreOpen}>
+      <MoreOptions label={moreLabel} defaultOpen={moreOpen} reveal={keepShown}>
         {monthly && fixed && (
           <Field label="Keep at least" hint="Leave empty: Tallyroost moves only money that is there.">
             <NumberInput
@@ -304,23 +308,26 @@ export function TransferForm({
         </Field>
       </MoreOptions>
 
-      <div className="transfer-preview" aria-live="polite">
-        <TransferNoteLines lines={lines} />
-      </div>
-      <FormError error={error} />
+      {/* What the transfer would do stays in sight with the buttons while the fields scroll. */}
+      <div className="transfer-form-foot sticky-actions">
+        <div className="transfer-preview" aria-live="polite">
+          <TransferNoteLines lines={lines} />
+        </div>
+        <FormError error={error} />
 
-      <div className="transfer-form-actions">
-        {changing && onDelete && (
-          <Button variant="danger" onClick={onDelete} className="transfer-delete">
-            Delete transfer…
+        <div className="transfer-form-actions">
+          {changing && onDelete && (
+            <Button variant="danger" onClick={onDelete} className="transfer-delete">
+              Delete transfer…
+            </Button>
+          )}
+          <Button variant="ghost" onClick={onCancel}>
+            Cancel
           </Button>
-        )}
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={busy}>
-          {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
-        </Button>
+          <Button type="submit" disabled={busy}>
+            {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
+          </Button>
+        </div>
       </div>
     </form>
   );

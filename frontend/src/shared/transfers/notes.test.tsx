@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { render } from "@testing-library/react";
+import { beforeEach, describe, expect, it } from "vitest";
 import { TransferNoteLines, highlightNegativeMoney } from "./notes";
 
 beforeEach(() => localStorage.clear());

@@ -7,3 +7,5 @@ export type { UpdateOffer, UpdateState } from "./updateState";
 export { UpdateNotice } from "./UpdateNotice";
 export { UpdateCheckBox } from "./UpdateCheckBox";
 export { WebsiteLink } from "./WebsiteLink";
+export { useUpdateSettings } from "./useUpdateSettings";
+export type { UpdateSettings } from "./useUpdateSettings";
