@@ -3,7 +3,7 @@
 // one-time expense and the transfer form. The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
 import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
 
 // The plan every test uses, made once: {name: id}.
@@ -293,6 +293,41 @@ export const tests = [
       await notice(page, "Deleted");
       await row(page, "Repair").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await page.getByRole("alertdialog").count()) === 0, "the dialog stayed open");
+    },
+  ],
+  [
+    "axe-core finds nothing serious on the screen, its account menu, the early-tick question, the panels and the delete dialog",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await row(page, "Salary").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "Cash Flow in the current month");
+      await card(page).getByRole("button", { name: "Checking ▾" }).click();
+      await card(page).getByRole("checkbox", { name: "Savings" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the summary card's account menu");
+      await page.keyboard.press("Escape");
+      await row(page, "Gift to savings").getByRole("button", { name: "Edit Gift to savings" }).click();
+      await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Edit transfer panel");
+      await panel(page).getByRole("button", { name: "Close" }).click();
+      await section(page, "Transfers").getByRole("button", { name: "Add transfer" }).click();
+      await page.getByRole("heading", { name: "New transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the New transfer panel");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await row(page, "Gift to savings").getByRole("button", { name: "Delete Gift to savings" }).click();
+      await page
+        .getByRole("alertdialog")
+        .getByText("This cannot be undone.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the delete dialog");
+      await page.keyboard.press("Escape");
+      await nudgeMonths(page, 1);
+      await row(page, "Phone").getByRole("checkbox", { name: "Mark as already paid: Phone" }).click();
+      await row(page, "Phone").getByRole("button", { name: "Yes" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "next month with the early-tick question");
+      await nudgeMonths(page, 1, 1);
+      await checkAccessibility(page, "a locked later month");
     },
   ],
   [
