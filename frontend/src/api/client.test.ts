@@ -600,6 +600,41 @@ describe("answers are decoded once, at the boundary", () => {
   ])("projection: %s", async (_case, answer, decoded) => {
     await expect(answering(answer).runProjection()).resolves.toStrictEqual(decoded);
   });
+
+  it.each<[string, unknown, unknown]>([
+    [
+      "lists and changes kept",
+      {
+        onward: [{ month: "2027-03-01", amount: 1 }],
+        this_month_only: [],
+        existing: { onward: { id: 4 }, this_month_only: null },
+      },
+      {
+        onward: [{ month: "2027-03-01", amount: 1 }],
+        this_month_only: [],
+        existing: { onward: { id: 4 }, this_month_only: null },
+      },
+    ],
+    [
+      "missing parts filled in",
+      { month: "2027-03-01", onward: null },
+      {
+        month: "2027-03-01",
+        onward: [],
+        this_month_only: [],
+        existing: { onward: null, this_month_only: null },
+      },
+    ],
+    ["no preview", [1], null],
+  ])("income change preview: %s", async (_case, answer, decoded) => {
+    await expect(
+      answering(answer).previewIncomeChange({
+        income_stream_id: 7,
+        effective_month: "2027-03-01",
+        percent: 2,
+      }),
+    ).resolves.toStrictEqual(decoded);
+  });
 });
 
 // The program's own command table: each entry's name and the names of its arguments.

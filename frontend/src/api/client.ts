@@ -4,7 +4,7 @@
 // values or fail. Every answer is decoded here, once.
 
 import type { Bridge, JsonObject } from "./bridge";
-import { listOf, monthViewOf, nothing, objectOf, projectionOf } from "./decode";
+import { incomeChangePreviewOf, listOf, monthViewOf, nothing, objectOf, projectionOf } from "./decode";
 import type { HttpMethod, HttpRequest } from "./http";
 import { path, withQuery } from "./http";
 import type { Invoke } from "./invoke";
@@ -128,7 +128,7 @@ export const COMMANDS = {
   createAdjustment: def<[body: T.IncomeAdjustmentBody], T.IncomeAdjustment | null>("create_income_adjustment", ["body"], object, rest((b) => POST("/income_adjustments", b))),
   updateAdjustment: def<[adjId: Id, body: T.IncomeAdjustmentBody], T.IncomeAdjustment | null>("update_income_adjustment", ["adjId", "body"], object, rest((id, b) => PATCH(path`/income_adjustments/${id}`, b))),
   deleteAdjustment: def<[adjId: Id], null>("delete_income_adjustment", ["adjId"], nothing, rest((id) => DELETE(path`/income_adjustments/${id}`))),
-  previewIncomeChange: def<[body: T.IncomeChangeBody], T.IncomeChangePreview | null>("preview_income_change", ["body"], object, fail(PREVIEW_OUTSIDE)),
+  previewIncomeChange: def<[body: T.IncomeChangeBody], T.IncomeChangePreview | null>("preview_income_change", ["body"], incomeChangePreviewOf, fail(PREVIEW_OUTSIDE)),
 
   // Bills, spending, seasonal overrides and the amount schedule.
   listBills: def<[], T.Bill[]>("list_bills", [], list, rest(() => GET("/bills"))),

@@ -17,6 +17,26 @@ export function projectionOf<P extends { months?: object }>(answer: unknown): P 
   return months === null ? { ...projection, months: {} } : projection;
 }
 
+// A preview of an income change whose month lists are always lists and whose `existing` always
+// names both durations.
+export function incomeChangePreviewOf<
+  P extends {
+    onward: unknown[];
+    this_month_only: unknown[];
+    existing: { onward: unknown; this_month_only: unknown };
+  },
+>(answer: unknown): P | null {
+  const preview = objectOf<P>(answer);
+  if (preview === null) return null;
+  const existing = objectOf<P["existing"]>(preview.existing);
+  return {
+    ...preview,
+    onward: listOf(preview.onward),
+    this_month_only: listOf(preview.this_month_only),
+    existing: { onward: existing?.onward ?? null, this_month_only: existing?.this_month_only ?? null },
+  };
+}
+
 // Commands that answer nothing of use.
 export function nothing(): null {
   return null;

@@ -31,6 +31,6 @@ export { PRODUCT_WEBSITE } from "./client";
 export { listOf, objectOf } from "./decode";
 export { useCommandData } from "./useCommandData";
 export type { CommandData, ReloadKind } from "./useCommandData";
-export { usePreview } from "./usePreview";
-export type { Preview } from "./usePreview";
+export { previewFor, usePreview } from "./usePreview";
+export type { CurrentPreview, Preview } from "./usePreview";
 export type * from "./types";

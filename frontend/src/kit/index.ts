@@ -1,6 +1,8 @@
 export { Button, classNames } from "./Button";
 export type { ButtonProps, ButtonSize, ButtonVariant } from "./Button";
 export { CheckboxRow } from "./CheckboxRow";
+export { ChoiceList } from "./ChoiceList";
+export type { ChoiceListOption, ChoiceListProps } from "./ChoiceList";
 export { RadioOption, SegmentedButtons } from "./choices";
 export type { RadioOptionProps, SegmentedButtonsProps, SegmentedOption } from "./choices";
 export type { CheckboxRowProps } from "./CheckboxRow";

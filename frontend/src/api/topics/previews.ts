@@ -28,8 +28,14 @@ export interface BillChangeBody extends AmountChangeBody {
   bill_id: Id;
 }
 
-export interface IncomeChangeBody extends AmountChangeBody {
+// A new amount or a percent, never both; the answer's lists hold the change month and at most
+// `count` months after it.
+export interface IncomeChangeBody {
   income_stream_id: Id;
+  effective_month: MonthText;
+  new_amount?: number;
+  percent?: number;
+  count?: number;
 }
 
 export interface BillChangePreview {
