@@ -9,7 +9,17 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 // The guard area ends every other copy of the program; it runs last, alone. Where each program can
 // have a process-id namespace of its own, the other areas run side by side, each printing its
 // lines when it is done; elsewhere one after another.
-const AREAS = ["page", "theme", "frame", "dashboard-tiles", "dashboard", "settings", "transfers", "prune"];
+const AREAS = [
+  "page",
+  "theme",
+  "frame",
+  "dashboard-tiles",
+  "dashboard",
+  "settings",
+  "transfers",
+  "cashflow",
+  "prune",
+];
 const LAST = "guard";
 
 async function runOne(bin, area, log) {

@@ -4,7 +4,7 @@
 // values or fail. Every answer is decoded here, once.
 
 import type { Bridge, JsonObject } from "./bridge";
-import { incomeChangePreviewOf, listOf, nothing, objectOf, projectionOf } from "./decode";
+import { incomeChangePreviewOf, listOf, monthViewOf, nothing, objectOf, projectionOf } from "./decode";
 import type { HttpMethod, HttpRequest } from "./http";
 import { path, withQuery } from "./http";
 import type { Invoke } from "./invoke";
@@ -204,7 +204,7 @@ export const COMMANDS = {
 
   // The projection, the month checklist and its ticks.
   runProjection: def<[req?: T.ProjectionRequest], T.Projection | null>("project", (req = {}) => ({ req }), projectionOf, rest((req = {}) => POST("/projection", req))),
-  getThisMonth: def<[month?: string | null], T.MonthView | null>("this_month", monthArg, object, rest((month) => GET(withQuery("/this_month", { month })))),
+  getThisMonth: def<[month?: string | null], T.MonthView | null>("this_month", monthArg, monthViewOf, rest((month) => GET(withQuery("/this_month", { month })))),
   markComplete: def<[eventType: T.CompletionEventType, eventId: Id, month?: string | null, occurrence?: number, amount?: number | null], T.Completion | null>(
     "mark_complete",
     (eventType, eventId, month, occurrence = 0, amount = null) => ({ eventType, eventId, ...monthArg(month), occurrence, amount }),

@@ -41,3 +41,19 @@ export function incomeChangePreviewOf<
 export function nothing(): null {
   return null;
 }
+
+// The month checklist with every list present, so a screen never meets half an answer (the
+// transfers were added to the answer later than the other lists).
+export function monthViewOf<V extends { month: string }>(answer: unknown): V | null {
+  const view = objectOf<Record<string, unknown>>(answer);
+  if (view === null) return null;
+  return {
+    ...view,
+    month: typeof view.month === "string" ? view.month : "",
+    bills: listOf(view.bills),
+    income_streams: listOf(view.income_streams),
+    one_time_income: listOf(view.one_time_income),
+    one_time_expenses: listOf(view.one_time_expenses),
+    transfers: listOf(view.transfers),
+  } as unknown as V;
+}

@@ -30,5 +30,7 @@ export {
   Spinner,
 } from "./display";
 export type { BadgeVariant, Column, DataTableProps, EmptyStateProps, NotificationKind } from "./display";
+export { GearMenu } from "./GearMenu";
+export type { GearMenuProps } from "./GearMenu";
 export { MonthPicker } from "./MonthPicker";
 export type { MonthPickerProps } from "./MonthPicker";

@@ -1,13 +1,12 @@
 // The one place that says which component draws each screen and what it is built with. A screen
 // that is not built yet shows a placeholder; wiring a finished screen in is a one-line change of its
 // entry here, for example:
-//   cashflow: ({ params }) => (
-//     <CashFlowView initialMonth={params.month as string | undefined}
-//       initialAddOneTime={params.addOneTime as AddOneTime | undefined} />),
 //   bills: ({ params }) => <BillsView editBillId={params.editBillId as number | undefined} />,
 // The other screens are built with nothing.
 import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
 import type { ScreenTable, ViewId } from "../shared/navigation";
+import { CashFlowView } from "./cashflow";
+import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
@@ -26,7 +25,12 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
 
 export const SCREENS: ScreenTable = {
   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
-  cashflow: () => <ScreenPlaceholder view="cashflow" />,
+  cashflow: ({ params }) => (
+    <CashFlowView
+      initialMonth={params.month as string | undefined}
+      initialAddOneTime={params.addOneTime as AddOneTime | undefined}
+    />
+  ),
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,
   bills: () => <ScreenPlaceholder view="bills" />,

@@ -60,3 +60,12 @@ export function scheduleEntryFor(
   const last = permanent[permanent.length - 1];
   return last === undefined || isTerminator(last) ? null : last;
 }
+
+// Why a bill shows this amount: a one-month entry says it is for that month only, a lasting entry
+// that it holds until a later one replaces it.
+export function provenanceTitle(entry: ScheduleEntry): string {
+  const month = entry.effective_month.slice(0, 7);
+  return isOneMonth(entry)
+    ? `This amount is set for ${month} only, not from the bill's usual amount. Other months are unaffected.`
+    : `This amount comes from a schedule entry starting ${month}, not from the bill's usual amount. It keeps applying until a later entry replaces it.`;
+}

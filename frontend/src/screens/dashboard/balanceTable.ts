@@ -7,14 +7,11 @@ import {
   sortAccountsByType,
 } from "./accounts";
 import type { Account, Bill } from "./accounts";
-import type { Projection, ProjectionMonth, ProjectionMonths } from "../../api";
+import type { ProjectionMonth, ProjectionMonths } from "../../api";
 
+// Kept here too for the dashboard's own imports.
+export { projectionMonths } from "../../shared/projection";
 export type { ProjectionMonth, ProjectionMonths };
-
-// The `months` object of a projection answer, or none.
-export function projectionMonths(projection: Projection | null | undefined): ProjectionMonths {
-  return projection?.months ?? {};
-}
 
 export interface ChartWindow {
   start: string;

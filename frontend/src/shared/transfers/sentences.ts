@@ -26,8 +26,14 @@ function belowZero(amount: number | null | undefined): boolean {
 }
 
 // A transfer of the `this_month` answer, as far as the sentences read it; older answers named
-// the mode `mode` and marked a one-time transfer with `once`.
-export type TransferMonthItem = Partial<Omit<MonthTransfer, "id" | "label">> & {
+// the mode `mode` and marked a one-time transfer with `once`. A saved transfer (its rule) reads the
+// same way.
+export type TransferMonthItem = Partial<
+  Omit<MonthTransfer, "id" | "label" | "from_account_id" | "to_account_id" | "frequency">
+> & {
+  from_account_id?: number | null;
+  to_account_id?: number | null;
+  frequency?: string | null;
   once?: boolean | null;
   mode?: string | null;
   keep_at_least?: number | null;
