@@ -1,9 +1,11 @@
 // The Prune screen against the real program: two cards with payment bills, the suggested order,
-// keyboard reordering, preview, a refused budget, apply, a later visit and clear; the screen at
-// 1280x800 and 900x600 and by keyboard alone. The tests run in order on one data folder.
+// keyboard reordering, preview, a refused budget, apply (and the plan's chip in Cash Flow), a later
+// visit and clear; the screen at 1280x800 and 900x600 and by keyboard alone. The tests run in order
+// on one data folder.
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import { notice, unblocked } from "./helpers.mjs";
 
 const CARDS = [
   // Minimum payments worked out by the program: $80.00 and $33.33.
@@ -11,7 +13,8 @@ const CARDS = [
   { name: "Small Amex", current_balance: 500, interest_rate: 0.2 },
 ];
 const MINIMUMS_TEXT = "113.33";
-const STARTUP_WAIT_MS = 60_000;
+// The payment bills the program made for the cards.
+const PAYMENT_BILLS = CARDS.map((card) => `${card.name} payment`);
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 
@@ -30,20 +33,10 @@ function monthsFromNow(longName) {
   return monthIndex(longName) - (now.getFullYear() * 12 + now.getMonth());
 }
 
-// Another copy of the program on this machine blocks start-up until it ends; wait for it.
-export async function awaitStartup(invoke) {
-  const until = Date.now() + STARTUP_WAIT_MS;
-  while ((await invoke("startup_state")).blocked) {
-    check(Date.now() < until, "another copy of the program kept start-up blocked");
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await invoke("startup_retry");
-  }
-}
-
 let seeded = false;
 async function seed(invoke) {
   if (seeded) return;
-  await awaitStartup(invoke);
+  await unblocked(invoke);
   await invoke("set_update_check", { enabled: false });
   const checking = await invoke("create_account", {
     body: { name: "Everyday", type: "checking", current_balance: 4000 },
@@ -70,8 +63,27 @@ async function openPrune(page, address) {
   await page.locator(".strategy-tile").first().waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
-async function notice(page, text) {
-  await page.locator(".notification-message", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
+// Opens Cash Flow from the sidebar and picks the month `name` `year` ("March", "2027") in its
+// month picker; waits until the picker shows it and its rows are there.
+async function showCashFlowMonth(page, name, year) {
+  await page.locator(".nav-item", { hasText: "Cash Flow" }).click({ timeout: STEP_TIMEOUT_MS });
+  await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
+  await page.getByRole("combobox", { name: "Year" }).selectOption({ label: year });
+  await page.getByRole("combobox", { name: "Month" }).selectOption({ label: name });
+  const month = String(MONTHS.indexOf(name) + 1);
+  await page.waitForFunction(
+    ([m, y]) =>
+      document.querySelector(".picker-month")?.value === m &&
+      document.querySelector(".picker-year")?.value === y,
+    [month, year],
+  );
+  // A later month names itself in the strip once its rows are loaded.
+  if (monthsFromNow(`${name} ${year}`) > 0) {
+    await page
+      .locator(".cf-status-strip", { hasText: `Forecast for ${name} ${year}` })
+      .waitFor({ timeout: STEP_TIMEOUT_MS });
+  }
+  await page.locator(".checklist-item").first().waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
 function orderNames(page) {
@@ -210,7 +222,7 @@ export const tests = [
     },
   ],
   [
-    "Apply strategy shows the notice and the banner, and stores the strategy",
+    "Apply strategy shows the notice and the banner, stores the strategy and chips the payment in Cash Flow",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       await openPrune(page, address);
@@ -229,6 +241,22 @@ export const tests = [
       await page.getByRole("button", { name: "Re-apply strategy" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       const config = await invoke("get_strategy_config");
       check(config !== null && config.monthly_budget === 500, `stored ${JSON.stringify(config)}`);
+
+      // The first change month in Cash Flow: a payment bill there carries the plan's chip.
+      const [, name, year] = /starting ([A-Z][a-z]+) (\d{4})\./.exec(note);
+      await showCashFlowMonth(page, name, year);
+      const chipped = page.locator(".checklist-item", {
+        has: page.locator(".provenance-chip", { hasText: /^Prune plan$/ }),
+      });
+      await chipped.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const labels = await chipped.locator(".checklist-label").allTextContents();
+      check(
+        labels.length > 0 && labels.every((label) => PAYMENT_BILLS.includes(label.trim())),
+        `the chip is on ${JSON.stringify(labels)}`,
+      );
+      const key = `${year}-${String(MONTHS.indexOf(name) + 1).padStart(2, "0")}`;
+      const title = await chipped.first().locator(".provenance-chip").getAttribute("title");
+      check(title.includes(key), `the chip's title names no ${key}: ${title}`);
     },
   ],
   [

@@ -41,10 +41,14 @@ export function renderWithStore(
 ) {
   const client = fakeClient(methods);
   const app = fakeStore(store);
-  const view = render(
+  const wrap = (next: ReactElement, value: AppContextValue) => (
     <ApiProvider client={client}>
-      <AppContext.Provider value={app}>{ui}</AppContext.Provider>
-    </ApiProvider>,
+      <AppContext.Provider value={value}>{next}</AppContext.Provider>
+    </ApiProvider>
   );
-  return { ...view, client, store: app };
+  const view = render(wrap(ui, app));
+  // Renders again with the same client; `patch` changes the store the screen sees.
+  const rerender = (next: ReactElement, patch: Partial<AppContextValue> = {}) =>
+    view.rerender(wrap(next, { ...app, ...patch }));
+  return { ...view, rerender, client, store: app };
 }

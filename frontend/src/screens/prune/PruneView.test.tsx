@@ -1,12 +1,10 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { Account, Api, Bill, StrategyResult } from "../../api";
-import { ApiProvider } from "../../api/context";
-import { AppContext, initialAppState } from "../../store";
-import type { AppContextValue } from "../../store";
+import type { Account, Bill, StrategyResult } from "../../api";
 import { addMonths, currentMonthStart, formatMonthLong } from "../../format";
+import { renderWithStore } from "../../testing/renderWithStore";
 import { PruneView } from "./PruneView";
 
 const THIS_MONTH = currentMonthStart();
@@ -78,27 +76,7 @@ function setup({ config = null as unknown, accounts = ACCOUNTS, bills = BILLS } 
     applyStrategy: vi.fn(async () => answer()),
     clearStrategy: vi.fn(async () => null),
   };
-  const store: AppContextValue = {
-    ...initialAppState,
-    loading: false,
-    accounts,
-    bills,
-    runProjection: vi.fn(async () => {}),
-    refreshWorld: vi.fn(async () => {}),
-    refreshSettings: vi.fn(async () => {}),
-    refreshAccounts: vi.fn(async () => {}),
-    refreshScenarios: vi.fn(async () => {}),
-    refreshBills: vi.fn(async () => {}),
-    setView: vi.fn(),
-    notify: vi.fn(),
-  };
-  const view = render(
-    <ApiProvider client={client as unknown as Api}>
-      <AppContext.Provider value={store}>
-        <PruneView />
-      </AppContext.Provider>
-    </ApiProvider>,
-  );
+  const { store, ...view } = renderWithStore(<PruneView />, client, { accounts, bills });
   return { client, store, view };
 }
 
@@ -304,15 +282,9 @@ describe("PruneView", () => {
   });
 
   it("keeps and sends the id of a card that is no longer shown", async () => {
-    const { client, store, view } = setup();
+    const { client, view } = setup();
     const paidOff = ACCOUNTS.map((a) => (a.id === 2 ? { ...a, current_balance: 0 } : a));
-    view.rerender(
-      <ApiProvider client={client as unknown as Api}>
-        <AppContext.Provider value={{ ...store, accounts: paidOff }}>
-          <PruneView />
-        </AppContext.Provider>
-      </ApiProvider>,
-    );
+    view.rerender(<PruneView />, { accounts: paidOff });
     expect(orderNames()).toEqual(["Visa"]);
     await click("Preview");
     expect(client.previewStrategy).toHaveBeenCalledWith({ attack_order: [2, 1], monthly_budget: 115 });
