@@ -38,11 +38,14 @@ using test::kUnblocked;
 class VirtualDisplay {
  public:
   VirtualDisplay() {
+    // -noreset: the server must not start over when its last client leaves (a probe below, or a
+    // program that ended before the next starts), which turns new clients away meanwhile.
     server_.emplace("/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1000x24",
-                                                              "-nolisten", "tcp"});
+                                                              "-nolisten", "tcp", "-noreset"});
     auto number = server_->read_line(60s);
     if (!number) throw std::runtime_error("Xvfb did not start");
     name_ = ":" + *number;
+    if (auto ready = test::wait_for_display(name_, 60s); !ready) throw std::runtime_error(ready.error());
   }
   ~VirtualDisplay() {
     ::kill(server_->pid(), SIGTERM);
