@@ -10,9 +10,10 @@ import type {
   ScheduleEntryBody,
   UsualAmountBody,
 } from "../../../api";
-import { MONTH_NAMES, formatMoney, formatMonthLong, monthsBetween } from "../../../format";
+import { formatMoney, formatMonthLong, monthsBetween } from "../../../format";
 import type { Account } from "../../../shared/accounts";
 import { isComputedCardPayment } from "../checklist";
+import { monthName, sameMonth } from "./months";
 
 export type BillChoice = "month" | "onward" | "usual";
 
@@ -27,14 +28,6 @@ export interface ChoiceText {
 // from its floating-point neighbours.
 export function differsByHalfCent(a: number, b: number): boolean {
   return Math.abs(a - b) >= 0.005 - 1e-9;
-}
-
-function sameMonth(a: string, b: string): boolean {
-  return a.slice(0, 7) === b.slice(0, 7);
-}
-
-export function monthName(month: string): string {
-  return MONTH_NAMES[Number(month.slice(5, 7)) - 1] ?? month;
 }
 
 // A card payment worked out by the program can be changed ahead of time, not in the current month:
