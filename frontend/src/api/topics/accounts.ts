@@ -56,10 +56,11 @@ export interface CloseAccountCheck {
   [key: string]: unknown;
 }
 
+// `confirm_wipe_schedule` true lets the change delete an applied payoff plan's future amounts.
 export interface CardModeBody {
-  cc_payment_type: string;
-  cc_fixed_amount?: number | null;
-  cc_monthly_payment?: number | null;
+  mode: string;
+  fixed_amount?: number;
+  confirm_wipe_schedule?: boolean;
 }
 
 // What a pay-in-full card's statements ask this month and next.

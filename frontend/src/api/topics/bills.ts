@@ -111,12 +111,12 @@ export interface ScheduleEntryBody {
 
 export interface MonthOverrideBody {
   bill_id: Id;
-  month: MonthText;
+  effective_month: MonthText;
   amount: number;
 }
 
 export interface UsualAmountBody {
   bill_id: Id;
-  month: MonthText;
+  effective_month: MonthText;
   amount: number;
 }

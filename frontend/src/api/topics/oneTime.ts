@@ -29,7 +29,8 @@ export interface OneTimeExpense {
 export interface OneTimeIncomeBody {
   label?: string;
   amount?: number;
-  planned_month?: MonthText;
+  // null in an update keeps the planned month.
+  planned_month?: MonthText | null;
   deposit_account_id?: number | null;
   sandbox_session_id?: number | null;
   notes?: string | null;
@@ -39,7 +40,8 @@ export interface OneTimeIncomeBody {
 export interface OneTimeExpenseBody {
   label?: string;
   amount?: number;
-  planned_month?: MonthText;
+  // null in an update keeps the planned month.
+  planned_month?: MonthText | null;
   pay_from_account_id?: number | null;
   sandbox_session_id?: number | null;
   notes?: string | null;

@@ -18,14 +18,12 @@ export interface ExistingChanges {
   onward: ExistingChange | null;
 }
 
-export interface AmountChangeBody {
-  month: MonthText;
-  amount?: number;
-  percent?: number;
-}
-
-export interface BillChangeBody extends AmountChangeBody {
+// The answer's lists hold the change month and at most `count` months after it.
+export interface BillChangeBody {
   bill_id: Id;
+  effective_month: MonthText;
+  amount: number;
+  count?: number;
 }
 
 // A new amount or a percent, never both; the answer's lists hold the change month and at most

@@ -50,7 +50,8 @@ export interface TransferBody {
 }
 
 // What `preview_transfer` is asked: a new transfer, or a saved one as it would be changed.
-export type TransferPreviewRequest = { create: TransferBody } | { update: { id: Id } & TransferBody };
+export type TransferPreviewRequest =
+  { create: TransferBody } | { update: { id: Id } & TransferBody } | { change: TransferChangeBody };
 
 export interface TransferChangeBody {
   transfer_id: Id;
