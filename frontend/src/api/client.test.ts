@@ -584,6 +584,19 @@ describe("answers are decoded once, at the boundary", () => {
     await expect(answering(answer).getSettings()).resolves.toStrictEqual(decoded);
   });
 
+  it.each<[string, unknown, unknown]>([
+    [
+      "uses kept",
+      { can_close: false, uses: [{ label: "Rent" }] },
+      { can_close: false, uses: [{ label: "Rent" }] },
+    ],
+    ["uses missing", { can_close: true }, { can_close: true, uses: [] }],
+    ["no check", "x", null],
+  ])("account check: %s", async (_case, answer, decoded) => {
+    await expect(answering(answer).closeAccountCheck(4)).resolves.toStrictEqual(decoded);
+    await expect(answering(answer).closeAccount(4)).resolves.toStrictEqual(decoded);
+  });
+
   it("answers null for a command that answers nothing of use", async () => {
     await expect(answering({ deleted: 1 }).deleteBill(3)).resolves.toBeNull();
   });

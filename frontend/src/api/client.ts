@@ -4,7 +4,15 @@
 // values or fail. Every answer is decoded here, once.
 
 import type { Bridge, JsonObject } from "./bridge";
-import { incomeChangePreviewOf, listOf, monthViewOf, nothing, objectOf, projectionOf } from "./decode";
+import {
+  closeCheckOf,
+  incomeChangePreviewOf,
+  listOf,
+  monthViewOf,
+  nothing,
+  objectOf,
+  projectionOf,
+} from "./decode";
 import type { HttpMethod, HttpRequest } from "./http";
 import { path, withQuery } from "./http";
 import type { Invoke } from "./invoke";
@@ -100,8 +108,8 @@ export const COMMANDS = {
   updateAccount: def<[accountId: Id, body: T.AccountBody], T.Account | null>("update_account", ["accountId", "body"], object, rest((id, b) => PATCH(path`/accounts/${id}`, b))),
   deleteAccount: def<[accountId: Id], null>("delete_account", ["accountId"], nothing, rest((id) => DELETE(path`/accounts/${id}`))),
   updateBalance: def<[accountId: Id, body: T.BalanceBody], T.Account | null>("update_balance", ["accountId", "body"], object, rest((id, b) => PUT(path`/accounts/${id}/balance`, b))),
-  closeAccountCheck: def<[accountId: Id], T.CloseAccountCheck | null>("close_account_check", ["accountId"], object, null),
-  closeAccount: def<[accountId: Id], T.Account | null>("close_account", ["accountId"], object, null),
+  closeAccountCheck: def<[accountId: Id], T.CloseAccountCheck | null>("close_account_check", ["accountId"], closeCheckOf, null),
+  closeAccount: def<[accountId: Id], T.CloseAccountCheck | null>("close_account", ["accountId"], closeCheckOf, null),
   reopenAccount: def<[accountId: Id], T.Account | null>("reopen_account", ["accountId"], object, null),
   listClosedAccounts: def<[], T.Account[]>("list_closed_accounts", [], list, null),
   getStatementWindow: def<[accountId: Id], T.StatementWindowAnswer | null>("get_statement_window", ["accountId"], object, rest((id) => GET(path`/accounts/${id}/statement_window`))),

@@ -37,6 +37,12 @@ export function incomeChangePreviewOf<
   };
 }
 
+// An account check whose `uses` is always a list.
+export function closeCheckOf<C extends { uses: unknown[] }>(answer: unknown): C | null {
+  const check = objectOf<C>(answer);
+  return check === null ? null : { ...check, uses: listOf(check.uses) };
+}
+
 // Commands that answer nothing of use.
 export function nothing(): null {
   return null;

@@ -1,5 +1,5 @@
 // Accounts as `list_accounts` answers them, and what the account commands take and answer.
-import type { Id } from "./common";
+import type { Id, MonthText } from "./common";
 
 export type AccountType = "checking" | "savings" | "credit_card" | "investment" | "other" | "line_of_credit";
 
@@ -49,11 +49,38 @@ export interface BalanceBody {
   current_balance: number;
 }
 
-// What closing an account would leave behind, asked before the account is closed.
+export type AccountUseKind = "bill" | "income" | "one_time_income" | "one_time_expense" | "transfer";
+
+// The account's part in the item: a bill's "paid_from", "paid_to" or "spending_on"; "paid_into" for
+// income; "paid_from" for a one-time expense; "out_of" or "into" for a transfer.
+export type AccountUseRole = "paid_from" | "paid_to" | "spending_on" | "paid_into" | "out_of" | "into";
+
+// One plan item, still ahead this month or later, that refers to the account.
+export interface AccountUse {
+  label: string;
+  kind: AccountUseKind | string;
+  role: AccountUseRole | string;
+  // The planned month of a one-time item or a once-only transfer; null for bills, income and
+  // monthly transfers.
+  month: MonthText | null;
+  // The Harvest scenario that holds the item; null for the live plan.
+  scenario: string | null;
+}
+
+// What still keeps an account from being closed or deleted (`close_account_check` and
+// `close_account` answer it for the current month). Both flags are true exactly when the account
+// holds no money, is not the default and nothing uses it.
 export interface CloseAccountCheck {
-  can_close?: boolean;
-  blockers?: string[];
-  [key: string]: unknown;
+  id: Id;
+  name: string;
+  type: AccountType | string;
+  // Null when the stored balance is not a finite number.
+  balance: number | null;
+  has_money: boolean;
+  is_default: boolean;
+  uses: AccountUse[];
+  can_close: boolean;
+  can_delete: boolean;
 }
 
 // `confirm_wipe_schedule` true lets the change delete an applied payoff plan's future amounts.
