@@ -69,20 +69,24 @@ class PageInspector {
       if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the inspector never listed the page");
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    open_socket(port, socket_path, until);
-    // The page's target is announced first; every command goes to it.
-    for (;;) {
-      Json event = Json::parse(read_message(until));
-      if (event.value("method", "") == "Target.targetCreated") {
-        target_ = event["params"]["targetInfo"]["targetId"].get<std::string>();
-        break;
+    try {
+      open_socket(port, socket_path, until);
+      // The page's target is announced first; every command goes to it.
+      for (;;) {
+        Json event = Json::parse(read_message(until));
+        if (event.value("method", "") == "Target.targetCreated") {
+          target_ = event["params"]["targetInfo"]["targetId"].get<std::string>();
+          break;
+        }
       }
+    } catch (...) {
+      // Left open, the connection would keep the page from the next client.
+      close_connection();
+      throw;
     }
   }
 
-  ~PageInspector() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~PageInspector() { close_connection(); }
   PageInspector(const PageInspector&) = delete;
   PageInspector& operator=(const PageInspector&) = delete;
 
@@ -142,6 +146,23 @@ class PageInspector {
   static constexpr std::chrono::seconds kAnswerWait{5};
 
  private:
+  // Closes with the WebSocket closing handshake and waits for the inspector's side of it: the
+  // inspector serves one client a page at a time, and a connection made before it has seen the last
+  // one end can wait for the page forever.
+  void close_connection() noexcept {
+    if (fd_ < 0) return;
+    try {
+      send_frame(0x8, std::string("\x03\xE8", 2));  // 1000, a normal close
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      for (;;) {
+        read_message(until);  // a text message still on its way; the close frame or the end throws
+      }
+    } catch (const std::exception&) {
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+
   // Sends `expression` to the page's target; gives the id its answer will carry.
   int send_evaluation(const std::string& expression) {
     const int inner_id = next_id_++;
@@ -189,9 +210,11 @@ class PageInspector {
     buffer_.append(chunk, static_cast<size_t>(n));
   }
 
+  void send_text(const std::string& text) { send_frame(0x1, text); }
+
   // A client's frames are masked (RFC 6455); the mask itself may be anything.
-  void send_text(const std::string& text) {
-    std::string frame(1, static_cast<char>(0x81));
+  void send_frame(int opcode, const std::string& text) {
+    std::string frame(1, static_cast<char>(0x80 | opcode));
     const uint64_t n = text.size();
     if (n < 126) {
       frame.push_back(static_cast<char>(0x80 | n));
