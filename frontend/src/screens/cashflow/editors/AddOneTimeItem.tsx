@@ -1,0 +1,119 @@
+// Adds a one-time income or expense to the month shown.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Api } from "../../../api";
+import { useApi } from "../../../api/context";
+import { errorMessage } from "../../../api/errors";
+import { amountInputText } from "../../../format";
+import { Button, Field, FormError, NumberInput, SelectInput, TextInput } from "../../../kit";
+import type { Account } from "../../../shared/accounts";
+import { defaultAccountLabel } from "../../../shared/transfers";
+import { useApp } from "../../../store";
+import {
+  accountFieldLabel,
+  addDisabled,
+  addEventText,
+  addHint,
+  labelPlaceholder,
+  oneTimeCreateCall,
+} from "./oneTime";
+import type { OneTimeCreateCall, OneTimeType } from "./oneTime";
+import { useMounted } from "./useMounted";
+
+export interface AddOneTimeItemProps {
+  type: OneTimeType;
+  month: string;
+  accounts: readonly Account[];
+  initialLabel?: string;
+  initialAccountId?: number | null;
+  initialAmount?: number | null;
+  onSave: () => void;
+  onClose: () => void;
+}
+
+function sendCreate(client: Api, call: OneTimeCreateCall): Promise<unknown> {
+  return call.command === "create_one_time_income"
+    ? client.createOneTimeIncome(call.body)
+    : client.createOneTimeExpense(call.body);
+}
+
+export function AddOneTimeItem({
+  type,
+  month,
+  accounts,
+  initialLabel = "",
+  initialAccountId = null,
+  initialAmount = null,
+  onSave,
+  onClose,
+}: AddOneTimeItemProps) {
+  const client = useApi();
+  const { settings } = useApp();
+  const mounted = useMounted();
+  const [label, setLabel] = useState(initialLabel);
+  const [amountText, setAmountText] = useState(() => amountInputText(initialAmount));
+  const [accountId, setAccountId] = useState(initialAccountId === null ? "" : String(initialAccountId));
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const hint = addHint(type, month);
+
+  const edit = (apply: () => void) => {
+    apply();
+    setError(null);
+  };
+
+  const save = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (addDisabled(busy, label, amountText)) return;
+    setBusy(true);
+    setError(null);
+    try {
+      await sendCreate(client, oneTimeCreateCall(type, { label, amountText, month, accountId }));
+      onSave();
+    } catch (failure) {
+      if (mounted.current) setError(errorMessage(failure));
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  return (
+    <form className="cf-editor" onSubmit={save} noValidate>
+      <p className="cf-editor-hint">
+        {hint.before}
+        <strong>{hint.month}</strong>
+        {hint.after}
+      </p>
+      <Field label="Label" required>
+        <TextInput
+          value={label}
+          onChange={(text) => edit(() => setLabel(text))}
+          placeholder={labelPlaceholder(type)}
+        />
+      </Field>
+      <Field label="Amount" required>
+        <NumberInput value={amountText} onChange={(text) => edit(() => setAmountText(text))} placeholder="0.00" />
+      </Field>
+      <Field label={accountFieldLabel(type)}>
+        <SelectInput
+          value={accountId}
+          onChange={(value) => edit(() => setAccountId(value))}
+          placeholder={defaultAccountLabel(accounts, settings)}
+          options={accounts.map((a) => ({ value: String(a.id), label: String(a.name) }))}
+        />
+      </Field>
+
+      <div className="cf-editor-foot sticky-actions">
+        <FormError error={error} />
+        <div className="cf-editor-actions">
+          <Button variant="ghost" onClick={onClose}>
+            Cancel
+          </Button>
+          <Button type="submit" disabled={addDisabled(busy, label, amountText)}>
+            {addEventText(busy)}
+          </Button>
+        </div>
+      </div>
+    </form>
+  );
+}
