@@ -340,6 +340,11 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     }, 0);
   };
 
+  const openAdd = (kind: "transfer" | OneTimeType | null) => {
+    if (kind === "transfer") setPanel({ kind: "new-transfer" });
+    else if (kind !== null) setPanel({ kind: "add", type: kind, label: "", accountId: null, amount: null });
+  };
+
   const addOneTimeFromStream = (row: ChecklistRow, stream: IncomeStream) =>
     replacePanel({
       kind: "add",
@@ -593,7 +598,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
                 key={section.key}
                 section={section}
                 showCounts={relation === "current"}
-                onAdd={section.addKind === "transfer" ? () => setPanel({ kind: "new-transfer" }) : undefined}
+                onAdd={section.addKind === null ? undefined : () => openAdd(section.addKind)}
                 renderRow={renderRow}
               />
             ))}
