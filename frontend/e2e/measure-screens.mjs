@@ -159,7 +159,9 @@ function sentToDrawn([mark, selector, text]) {
 // In the page: clicks the button named `name` and answers the milliseconds until `selector` is drawn.
 function clickButtonToShown([name, selector]) {
   return new Promise((resolve) => {
-    const button = [...document.querySelectorAll("button")].find((b) => b.getAttribute("aria-label") === name);
+    const button = [...document.querySelectorAll("button")].find(
+      (b) => b.getAttribute("aria-label") === name,
+    );
     const start = performance.now();
     const observer = new MutationObserver(() => {
       if (document.querySelector(selector) === null) return;
@@ -194,7 +196,11 @@ async function measureMonthEditors(page, address) {
     opened.push(await page.evaluate(clickButtonToShown, [edit, ".slide-panel .cf-editor input"]));
     const amount = String(1000 + 37 * (run + 1));
     const shown = `$${Number(amount).toLocaleString("en-US")}.00`;
-    const drawn = page.evaluate(sentToDrawn, ["sent-preview_bill_change", ".slide-panel .choice-title", shown]);
+    const drawn = page.evaluate(sentToDrawn, [
+      "sent-preview_bill_change",
+      ".slide-panel .choice-title",
+      shown,
+    ]);
     await page.locator(".slide-panel input").nth(1).fill(amount);
     choices.push(await drawn);
     await page.keyboard.press("Escape");
@@ -221,13 +227,22 @@ async function measureMonthEditors(page, address) {
   for (let run = 0; run < RUNS; run += 1) {
     await monthly.getByRole("button", { name: transferEdit, exact: true }).click();
     await page.getByRole("heading", { name: "Change this month" }).waitFor({ timeout: WAIT_MS });
-    await page.locator(".slide-panel input").first().fill(String(50 + 11 * (run + 1)));
-    const drawn = page.evaluate(sentToDrawn, ["sent-preview_transfer", ".slide-panel .transfer-preview", " "]);
+    await page
+      .locator(".slide-panel input")
+      .first()
+      .fill(String(50 + 11 * (run + 1)));
+    const drawn = page.evaluate(sentToDrawn, [
+      "sent-preview_transfer",
+      ".slide-panel .transfer-preview",
+      " ",
+    ]);
     await page.locator(".slide-panel .choice input").first().check();
     sentences.push(await drawn);
     await page.keyboard.press("Escape");
     await page.locator(".slide-panel").waitFor({ state: "detached", timeout: WAIT_MS });
-    console.log(`# month editors, run ${run + 1}: preview_transfer sent to sentences drawn ${sentences[run].toFixed(1)} ms`);
+    console.log(
+      `# month editors, run ${run + 1}: preview_transfer sent to sentences drawn ${sentences[run].toFixed(1)} ms`,
+    );
   }
   console.log(
     `# month editors (transfer "${transferLabel}"): median preview_transfer sent to sentences ` +

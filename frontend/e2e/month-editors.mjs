@@ -69,7 +69,12 @@ async function seed(invoke) {
     await invoke("create_bill", { body: { ...body, start_month: start, pay_from_account_id: ids.Checking } });
   }
   await invoke("create_one_time_expense", {
-    body: { label: "Repair", amount: 250, planned_month: monthFromNow(0).key, pay_from_account_id: ids.Checking },
+    body: {
+      label: "Repair",
+      amount: 250,
+      planned_month: monthFromNow(0).key,
+      pay_from_account_id: ids.Checking,
+    },
   });
   await invoke("create_transfer", {
     body: {
@@ -112,7 +117,9 @@ async function monthsOn(page, count) {
 }
 
 async function openEditor(page, label, title) {
-  await row(page, label).getByRole("button", { name: `Edit ${label}` }).click();
+  await row(page, label)
+    .getByRole("button", { name: `Edit ${label}` })
+    .click();
   await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
@@ -126,7 +133,9 @@ function field(page, label) {
 }
 
 async function payDifferently(page, card) {
-  await row(page, `${card} payment`).getByRole("button", { name: "Pay a different amount this month" }).click();
+  await row(page, `${card} payment`)
+    .getByRole("button", { name: "Pay a different amount this month" })
+    .click();
   await page
     .getByRole("heading", { name: `Pay different amount — ${card} payment` })
     .waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -204,7 +213,9 @@ export const tests = [
       await field(page, "Amount this month").fill("300");
       await panel(page).getByRole("button", { name: "Just this month" }).click();
       await notice(page, "Payment updated");
-      await row(page, "Visa payment").getByText("−$300.00", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await row(page, "Visa payment")
+        .getByText("−$300.00", { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
     },
   ],
   [
@@ -219,7 +230,9 @@ export const tests = [
       const question = page.getByRole("alertdialog");
       await fixed.click();
       await question
-        .getByText("Switching away from your applied Prune plan deletes its future scheduled amounts. Continue?")
+        .getByText(
+          "Switching away from your applied Prune plan deletes its future scheduled amounts. Continue?",
+        )
         .waitFor({ timeout: STEP_TIMEOUT_MS });
       await question.getByRole("button", { name: "Cancel" }).click();
       await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
@@ -232,7 +245,10 @@ export const tests = [
       await question.getByRole("button", { name: "Confirm" }).click();
       await notice(page, "Payment updated");
       check((await cardMode()) === "fixed", "Confirm did not change the card's mode");
-      check(commands.filter((c) => c === "cc_set_mode").length === 3, `the page sent ${JSON.stringify(commands)}`);
+      check(
+        commands.filter((c) => c === "cc_set_mode").length === 3,
+        `the page sent ${JSON.stringify(commands)}`,
+      );
     },
   ],
   [
@@ -242,15 +258,21 @@ export const tests = [
       await openCashFlow(page, address);
       const month = monthFromNow(0);
       await openEditor(page, "Rainy day", "Change this month");
-      await panel(page).getByRole("button", { name: `Don't move anything in ${month.long}` }).click();
+      await panel(page)
+        .getByRole("button", { name: `Don't move anything in ${month.long}` })
+        .click();
       await notice(page, "Transfer updated");
       const rainy = row(page, "Rainy day");
-      await rainy.getByText(`Paused for ${month.long}.`, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await rainy
+        .getByText(`Paused for ${month.long}.`, { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
 
       await openEditor(page, "Rainy day", "Change this month");
       await panel(page).getByText(`${month.long} is paused.`).waitFor({ timeout: STEP_TIMEOUT_MS });
       check(
-        (await panel(page).getByRole("button", { name: `Don't move anything in ${month.long}` }).count()) === 0,
+        (await panel(page)
+          .getByRole("button", { name: `Don't move anything in ${month.long}` })
+          .count()) === 0,
         "a paused month offers to pause again",
       );
       await panel(page).getByRole("button", { name: "Use the usual amount again" }).click();
@@ -286,12 +308,16 @@ export const tests = [
       await openCashFlow(page, address);
       const month = monthFromNow(0);
       await openEditor(page, "Salary", "Edit income stream");
-      await panel(page).getByRole("button", { name: `＋ Add one-time income for ${month.long}` }).click();
+      await panel(page)
+        .getByRole("button", { name: `＋ Add one-time income for ${month.long}` })
+        .click();
       await page.getByRole("heading", { name: "Add income event" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       check((await field(page, "Label*").inputValue()) === "Extra – Salary", "the label is not pre-filled");
       check(
-        (await panel(page).getByRole("combobox", { name: "Deposit into" }).locator("option:checked").textContent()) ===
-          "Checking",
+        (await panel(page)
+          .getByRole("combobox", { name: "Deposit into" })
+          .locator("option:checked")
+          .textContent()) === "Checking",
         "the stream's deposit account is not chosen",
       );
       await field(page, "Amount*").fill("120");
@@ -338,7 +364,11 @@ export const tests = [
         await checkAccessibility(page, `the ${title} panel of ${label}`);
         if (label === "Salary") {
           await panel(page).getByRole("button", { name: "Delete", exact: true }).click();
-          await page.getByRole("alertdialog").getByText("This cannot be undone.", { exact: false }).first().waitFor();
+          await page
+            .getByRole("alertdialog")
+            .getByText("This cannot be undone.", { exact: false })
+            .first()
+            .waitFor();
           await checkAccessibility(page, "the income delete dialog");
           await page.keyboard.press("Escape");
         }
@@ -376,17 +406,23 @@ export const tests = [
         const shots = [
           ["income", async () => openEditor(page, "Salary", "Edit income stream")],
           ["transfer", async () => openEditor(page, "Rainy day", "Change this month")],
-          ["spending", async () => {
-            await row(page, "Groceries").locator(".checklist-label").click();
-            await panel(page).getByText("Market", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
-          }],
+          [
+            "spending",
+            async () => {
+              await row(page, "Groceries").locator(".checklist-label").click();
+              await panel(page).getByText("Market", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+          ],
           ["card", async () => payDifferently(page, "Visa")],
-          ["bill", async () => {
-            const next = await monthsOn(page, 1);
-            await openEditor(page, "Rent", "Edit bill");
-            await chooseBillAmount(page, next, "1400");
-            await panel(page).getByRole("radio").first().check();
-          }],
+          [
+            "bill",
+            async () => {
+              const next = await monthsOn(page, 1);
+              await openEditor(page, "Rent", "Edit bill");
+              await chooseBillAmount(page, next, "1400");
+              await panel(page).getByRole("radio").first().check();
+            },
+          ],
         ];
         for (const [name, open] of shots) {
           await open();
@@ -401,7 +437,8 @@ export const tests = [
             const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
             for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
               const r = el.getBoundingClientRect();
-              if (r.width > 0 && r.right > width + 0.5) found.push(`${el.textContent || el.className} sticks out`);
+              if (r.width > 0 && r.right > width + 0.5)
+                found.push(`${el.textContent || el.className} sticks out`);
             }
             // The actions stay in view at the bottom while the fields scroll.
             const actions = body.querySelector(".cf-editor-actions");
@@ -449,7 +486,9 @@ export const tests = [
       await invoke("strategy_apply", { body: { attack_order: [ids.Amex], monthly_budget: 400 } });
       await page.reload({ waitUntil: "load" });
       await page.locator(".nav-item", { hasText: "Cash Flow" }).click();
-      const pay = row(page, "Amex payment").getByRole("button", { name: "Pay a different amount this month" });
+      const pay = row(page, "Amex payment").getByRole("button", {
+        name: "Pay a different amount this month",
+      });
       await pay.focus();
       await page.keyboard.press("Enter");
       await page.getByRole("heading", { name: "Pay different amount — Amex payment" }).waitFor();

@@ -171,12 +171,21 @@ describe("CashFlowView", () => {
     const consume = vi.fn();
     window.__consumeNav = consume;
     renderWithStore(
-      <CashFlowView initialMonth={CURRENT} initialAddOneTime={{ label: "Extra – Salary", amount: 120, accountId: 2 }} />,
-      { getThisMonth: async () => monthOf(), listTransfers: async () => [], getAllBillSchedules: async () => [] },
+      <CashFlowView
+        initialMonth={CURRENT}
+        initialAddOneTime={{ label: "Extra – Salary", amount: 120, accountId: 2 }}
+      />,
+      {
+        getThisMonth: async () => monthOf(),
+        listTransfers: async () => [],
+        getAllBillSchedules: async () => [],
+      },
       { accounts: ACCOUNTS },
     );
     await screen.findByRole("heading", { name: "Add income event" });
-    expect((screen.getByRole("textbox", { name: /^Label/ }) as HTMLInputElement).value).toBe("Extra – Salary");
+    expect((screen.getByRole("textbox", { name: /^Label/ }) as HTMLInputElement).value).toBe(
+      "Extra – Salary",
+    );
     expect((screen.getByRole("combobox", { name: "Deposit into" }) as HTMLSelectElement).value).toBe("2");
     expect(consume).toHaveBeenCalledWith("cashflow", "addOneTime");
     delete window.__consumeNav;

@@ -336,7 +336,9 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     setPanel(next);
     setTimeout(() => {
       const body = document.querySelector(".slide-panel .panel-body");
-      body?.querySelector<HTMLElement>("input:not([disabled]), select:not([disabled]), button:not([disabled])")?.focus();
+      body
+        ?.querySelector<HTMLElement>("input:not([disabled]), select:not([disabled]), button:not([disabled])")
+        ?.focus();
     }, 0);
   };
 
@@ -390,7 +392,9 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
         onDelete={row.type in DELETE_COMMANDS ? () => setDeleting({ row, whole: false }) : undefined}
         onToggleLock={(b) => void toggleLock(b)}
         onPayDifferent={
-          bill && isComputedCardPayment(bill, accounts) ? (b) => setPanel({ kind: "pay", bill: b }) : undefined
+          bill && isComputedCardPayment(bill, accounts)
+            ? (b) => setPanel({ kind: "pay", bill: b })
+            : undefined
         }
       />
     );
@@ -483,7 +487,12 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
         return editContent(open.row, open.whole);
       case "spending":
         return (
-          <SpendingEnvelopeEditor bill={open.bill} month={month} onSave={afterSpending} onClose={closePanel} />
+          <SpendingEnvelopeEditor
+            bill={open.bill}
+            month={month}
+            onSave={afterSpending}
+            onClose={closePanel}
+          />
         );
       case "pay":
         return (

@@ -7,7 +7,8 @@ import { ApiProvider } from "../../api/context";
 import { WIPE_QUESTION, useCardModeChange } from "./useCardModeChange";
 
 const VISA: Account = { id: 3, name: "Visa", type: "credit_card", cc_payment_type: "fixed" };
-const REFUSAL = "cc_set_mode: invalid: confirm_required: 2 scheduled payment change(s) will be removed by this mode switch";
+const REFUSAL =
+  "cc_set_mode: invalid: confirm_required: 2 scheduled payment change(s) will be removed by this mode switch";
 
 function Form({ body, onChanged }: { body: CardModeBody; onChanged: (a: Account | null) => void }) {
   const mode = useCardModeChange(onChanged);

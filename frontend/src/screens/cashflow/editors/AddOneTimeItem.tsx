@@ -3,9 +3,8 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
-import { errorMessage } from "../../../api/errors";
 import { amountInputText } from "../../../format";
-import { Button, Field, FormError, NumberInput, SelectInput, TextInput } from "../../../kit";
+import { Button, Field, NumberInput, SelectInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
 import { useApp } from "../../../store";
@@ -18,7 +17,7 @@ import {
   oneTimeCreateCall,
 } from "./oneTime";
 import type { OneTimeCreateCall, OneTimeType } from "./oneTime";
-import { useMounted } from "./useMounted";
+import { EditorFoot, useEditorCall } from "./parts";
 
 export interface AddOneTimeItemProps {
   type: OneTimeType;
@@ -49,32 +48,22 @@ export function AddOneTimeItem({
 }: AddOneTimeItemProps) {
   const client = useApi();
   const { settings } = useApp();
-  const mounted = useMounted();
+  const call = useEditorCall();
   const [label, setLabel] = useState(initialLabel);
   const [amountText, setAmountText] = useState(() => amountInputText(initialAmount));
   const [accountId, setAccountId] = useState(initialAccountId === null ? "" : String(initialAccountId));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const hint = addHint(type, month);
 
   const edit = (apply: () => void) => {
     apply();
-    setError(null);
+    call.setError(null);
   };
 
-  const save = async (event?: FormEvent) => {
+  const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (addDisabled(busy, label, amountText)) return;
-    setBusy(true);
-    setError(null);
-    try {
-      await sendCreate(client, oneTimeCreateCall(type, { label, amountText, month, accountId }));
-      onSave();
-    } catch (failure) {
-      if (mounted.current) setError(errorMessage(failure));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
+    if (addDisabled(call.busy, label, amountText)) return;
+    const create = oneTimeCreateCall(type, { label, amountText, month, accountId });
+    void call.run(() => sendCreate(client, create), onSave);
   };
 
   return (
@@ -92,7 +81,11 @@ export function AddOneTimeItem({
         />
       </Field>
       <Field label="Amount" required>
-        <NumberInput value={amountText} onChange={(text) => edit(() => setAmountText(text))} placeholder="0.00" />
+        <NumberInput
+          value={amountText}
+          onChange={(text) => edit(() => setAmountText(text))}
+          placeholder="0.00"
+        />
       </Field>
       <Field label={accountFieldLabel(type)}>
         <SelectInput
@@ -103,17 +96,14 @@ export function AddOneTimeItem({
         />
       </Field>
 
-      <div className="cf-editor-foot sticky-actions">
-        <FormError error={error} />
-        <div className="cf-editor-actions">
-          <Button variant="ghost" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={addDisabled(busy, label, amountText)}>
-            {addEventText(busy)}
-          </Button>
-        </div>
-      </div>
+      <EditorFoot error={call.error}>
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={addDisabled(call.busy, label, amountText)}>
+          {addEventText(call.busy)}
+        </Button>
+      </EditorFoot>
     </form>
   );
 }

@@ -5,9 +5,8 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
-import { errorMessage } from "../../../api/errors";
 import { amountInputText, currentMonthStart, parseAmount } from "../../../format";
-import { Button, ChoiceList, Field, FormError, NumberInput, TextInput } from "../../../kit";
+import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import {
   BILL_CHOICES_LEGEND,
@@ -35,7 +34,7 @@ import {
 } from "./billMonth";
 import type { BillChoice, BillSaveCall } from "./billMonth";
 import { setMonthAmount } from "./setMonthAmount";
-import { useMounted } from "./useMounted";
+import { EditorFoot, useEditorCall } from "./parts";
 
 export const BILL_PREVIEW_WAIT_MS = 300;
 
@@ -74,7 +73,8 @@ export function BillMonthEditor({
   onConfigure,
 }: BillMonthEditorProps) {
   const client = useApi();
-  const mounted = useMounted();
+  const call = useEditorCall();
+  const { busy, error, setError } = call;
   const editable = isBillAmountEditable(bill, accounts, { past, future });
   const seasonal = Boolean(bill.is_seasonal);
   const currentMonth = currentMonthStart();
@@ -85,8 +85,6 @@ export function BillMonthEditor({
   const [choice, setChoice] = useState<BillChoice | null>(() =>
     defaultBillChoice(seasonal, month, currentMonth, false),
   );
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
 
   const amount = parseAmount(amountText);
   const body = useMemo(
@@ -135,9 +133,9 @@ export function BillMonthEditor({
     );
   };
 
-  const save = async (event?: FormEvent) => {
+  const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (busy || saveBlocked) return;
+    if (saveBlocked) return;
     const calls = billSaveCalls({
       billId: bill.id,
       month,
@@ -147,16 +145,9 @@ export function BillMonthEditor({
       changed,
       choice: chosen,
     });
-    setBusy(true);
-    setError(null);
-    try {
-      for (const call of calls) await sendCall(client, call);
-      onSave();
-    } catch (failure) {
-      if (mounted.current) setError(errorMessage(failure));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
+    void call.run(async () => {
+      for (const each of calls) await sendCall(client, each);
+    }, onSave);
   };
 
   const hintKind = billHintKind(editable, past);
@@ -202,12 +193,20 @@ export function BillMonthEditor({
               note: c.note ?? undefined,
             }))}
             chosen={chosen}
-            onChoose={(value) => setChoice(nextBillChoice(choice, { type: "chose", choice: value }, {
-              seasonal,
-              month,
-              currentMonth,
-              blocked,
-            }))}
+            onChoose={(value) =>
+              setChoice(
+                nextBillChoice(
+                  choice,
+                  { type: "chose", choice: value },
+                  {
+                    seasonal,
+                    month,
+                    currentMonth,
+                    blocked,
+                  },
+                ),
+              )
+            }
           />
         </Field>
       ) : (
@@ -219,20 +218,21 @@ export function BillMonthEditor({
         )
       )}
 
-      <div className="cf-editor-foot sticky-actions">
-        <FormError error={shownError} />
-        <div className="cf-editor-actions">
+      <EditorFoot
+        error={shownError}
+        aside={
           <Button variant="ghost" className="cf-editor-aside" onClick={() => onConfigure(bill)}>
             Configure bill…
           </Button>
-          <Button variant="ghost" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={busy || saveBlocked}>
-            {billSaveText(busy, changed, chosen)}
-          </Button>
-        </div>
-      </div>
+        }
+      >
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={busy || saveBlocked}>
+          {billSaveText(busy, changed, chosen)}
+        </Button>
+      </EditorFoot>
     </form>
   );
 }

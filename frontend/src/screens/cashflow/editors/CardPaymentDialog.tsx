@@ -3,7 +3,6 @@
 import { useState } from "react";
 import type { MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
-import { errorMessage } from "../../../api/errors";
 import { amountInputText, formatMonthLong } from "../../../format";
 import { Button, Field, FormError, NumberInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
@@ -18,7 +17,7 @@ import {
 } from "./cardPayment";
 import type { CardPaymentAction } from "./cardPayment";
 import { setMonthAmount } from "./setMonthAmount";
-import { useMounted } from "./useMounted";
+import { useEditorCall } from "./parts";
 
 export interface CardPaymentDialogProps {
   bill: MonthBill;
@@ -31,41 +30,27 @@ export interface CardPaymentDialogProps {
 // The panel's own close button closes it; the dialog has no Cancel of its own.
 export function CardPaymentDialog({ bill, month, accounts, onSave }: CardPaymentDialogProps) {
   const client = useApi();
-  const mounted = useMounted();
+  const call = useEditorCall();
   const account = accounts.find((a) => a.id === bill.pay_to_account_id);
   const [amountText, setAmountText] = useState(() => amountInputText(cardStartAmount(bill)));
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const mode = useCardModeChange(() => onSave());
-  const busy = saving || mode.busy;
+  const busy = call.busy || mode.busy;
   // A request is out (not just the question open).
-  const sending = saving || (mode.busy && mode.question === null);
+  const sending = call.busy || (mode.busy && mode.question === null);
 
-  const justThisMonth = async () => {
+  const justThisMonth = () => {
     const result = justThisMonthBody(bill.id, month, amountText);
-    if ("error" in result) {
-      setError(result.error);
-      return;
-    }
-    setSaving(true);
-    setError(null);
-    try {
-      await setMonthAmount(client, bill.id, month, result.body.amount);
-      onSave();
-    } catch (failure) {
-      if (mounted.current) setError(errorMessage(failure));
-    } finally {
-      if (mounted.current) setSaving(false);
-    }
+    if ("error" in result) call.setError(result.error);
+    else void call.run(() => setMonthAmount(client, bill.id, month, result.body.amount), onSave);
   };
 
   const act = (action: CardPaymentAction) => {
     if (action === "month") {
-      void justThisMonth();
+      justThisMonth();
       return;
     }
     if (account === undefined) return;
-    setError(null);
+    call.setError(null);
     mode.change(account.id, cardModeBody(action, amountText));
   };
 
@@ -79,11 +64,11 @@ export function CardPaymentDialog({ bill, month, accounts, onSave }: CardPayment
       <Field label="Amount this month">
         <NumberInput
           value={amountText}
-          onChange={(text) => (setAmountText(text), setError(null))}
+          onChange={(text) => (setAmountText(text), call.setError(null))}
           placeholder="0.00"
         />
       </Field>
-      <FormError error={error ?? mode.error} />
+      <FormError error={call.error ?? mode.error} />
       <div className="cf-card-actions">
         {actions.map((action) => (
           <Button

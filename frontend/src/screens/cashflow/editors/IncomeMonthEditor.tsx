@@ -5,10 +5,8 @@ import type { FormEvent } from "react";
 import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
-import { errorMessage } from "../../../api/errors";
 import { formatMoney, formatMonthLong } from "../../../format";
 import { Button, Field, FormError, Spinner, TextInput } from "../../../kit";
-import { DeletePreviewDialog } from "../../../shared/delete-preview";
 import {
   INCOME_DELETE_NOTES,
   STREAM_GONE,
@@ -18,8 +16,7 @@ import {
   incomeLabelBody,
   incomeStreamId,
 } from "./income";
-import { deleteConfirmLabel, deleteTitle } from "./oneTime";
-import { useMounted } from "./useMounted";
+import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
 
 export interface IncomeMonthEditorProps {
   item: MonthIncome;
@@ -30,7 +27,14 @@ export interface IncomeMonthEditorProps {
   onAddOneTime: (stream: IncomeStream) => void;
 }
 
-export function IncomeMonthEditor({ item, month, onSave, onDelete, onClose, onAddOneTime }: IncomeMonthEditorProps) {
+export function IncomeMonthEditor({
+  item,
+  month,
+  onSave,
+  onDelete,
+  onClose,
+  onAddOneTime,
+}: IncomeMonthEditorProps) {
   const client = useApi();
   const streams = useCommandData(() => client.listAllIncomeStreams(), [client]);
   const stream = findLiveStream(streams.data ?? [], incomeStreamId(item));
@@ -45,7 +49,11 @@ export function IncomeMonthEditor({ item, month, onSave, onDelete, onClose, onAd
   if (stream === null) {
     return (
       <div className="cf-editor">
-        {streams.error !== null ? <FormError error={streams.error} /> : <p className="cf-editor-hint">{STREAM_GONE}</p>}
+        {streams.error !== null ? (
+          <FormError error={streams.error} />
+        ) : (
+          <p className="cf-editor-hint">{STREAM_GONE}</p>
+        )}
         <div className="cf-editor-actions">
           <Button onClick={onClose}>Close</Button>
         </div>
@@ -75,40 +83,15 @@ function StreamForm({
   onAddOneTime,
 }: IncomeMonthEditorProps & { stream: IncomeStream }) {
   const client = useApi();
-  const mounted = useMounted();
+  const call = useEditorCall();
   const [label, setLabel] = useState(stream.label);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const [deleting, setDeleting] = useState(false);
   const hint = incomeHint(month);
 
-  const save = async (event?: FormEvent) => {
+  const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (busy) return;
     const body = incomeLabelBody(stream.label, label);
-    setBusy(true);
-    setError(null);
-    try {
-      if (body !== null) await client.updateIncomeStream(stream.id, body);
-      onSave();
-    } catch (failure) {
-      if (mounted.current) setError(errorMessage(failure));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  };
-
-  const remove = async () => {
-    try {
-      await client.deleteIncomeStream(stream.id);
-    } catch (failure) {
-      if (mounted.current) {
-        setDeleting(false);
-        setError(errorMessage(failure));
-      }
-      return;
-    }
-    onDelete();
+    void call.run(async () => body !== null && (await client.updateIncomeStream(stream.id, body)), onSave);
   };
 
   return (
@@ -119,7 +102,7 @@ function StreamForm({
         {hint.after}
       </p>
       <Field label="Label">
-        <TextInput value={label} onChange={(text) => (setLabel(text), setError(null))} />
+        <TextInput value={label} onChange={(text) => (setLabel(text), call.setError(null))} />
       </Field>
       <Field label={`Amount in ${formatMonthLong(month)}`}>
         <TextInput value={formatMoney(item.amount ?? 0)} onChange={() => undefined} readOnly />
@@ -128,28 +111,16 @@ function StreamForm({
         {addOneTimeIncomeText(month)}
       </Button>
 
-      <div className="cf-editor-foot sticky-actions">
-        <FormError error={error} />
-        <div className="cf-editor-actions">
-          <Button variant="danger" className="cf-editor-aside" disabled={busy} onClick={() => setDeleting(true)}>
-            Delete
-          </Button>
-          <Button variant="ghost" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={busy}>
-            {busy ? "Saving…" : "Save changes"}
-          </Button>
-        </div>
-      </div>
+      <SaveOrDeleteFoot call={call} onDelete={() => setDeleting(true)} onClose={onClose} />
 
       {deleting && (
-        <DeletePreviewDialog
-          title={deleteTitle(stream.label)}
+        <DeleteItemDialog
+          label={stream.label}
           deletion={{ what: "income_stream", id: stream.id }}
           notes={INCOME_DELETE_NOTES}
-          confirmLabel={deleteConfirmLabel(stream.label)}
-          onConfirm={remove}
+          remove={() => client.deleteIncomeStream(stream.id)}
+          call={call}
+          onDeleted={onDelete}
           onCancel={() => setDeleting(false)}
         />
       )}

@@ -3,13 +3,11 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
-import { errorMessage } from "../../../api/errors";
 import { amountInputText, toMonthInput } from "../../../format";
-import { Button, Field, FormError, MonthPicker, NumberInput, TextInput } from "../../../kit";
-import { DeletePreviewDialog } from "../../../shared/delete-preview";
-import { DELETE_NOTE, deleteConfirmLabel, deleteTitle, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
+import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
+import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
-import { useMounted } from "./useMounted";
+import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
 
 export interface OneTimeItemEditorProps {
   item: MonthOneTimeItem;
@@ -29,48 +27,25 @@ function sendUpdate(client: Api, call: OneTimeUpdateCall): Promise<unknown> {
 
 export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose }: OneTimeItemEditorProps) {
   const client = useApi();
-  const mounted = useMounted();
+  const call = useEditorCall();
   const [label, setLabel] = useState(item.label ?? "");
   const [amountText, setAmountText] = useState(() => amountInputText(item.amount ?? 0));
   const [planned, setPlanned] = useState(() => toMonthInput(month));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const [deleting, setDeleting] = useState(false);
-  const shownLabel = item.label ?? "";
 
   const edit = (apply: () => void) => {
     apply();
-    setError(null);
+    call.setError(null);
   };
 
-  const save = async (event?: FormEvent) => {
+  const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (busy) return;
-    setBusy(true);
-    setError(null);
-    try {
-      await sendUpdate(client, oneTimeUpdateCall(type, item.id, { label, amountText, month: planned }));
-      onSave();
-    } catch (failure) {
-      if (mounted.current) setError(errorMessage(failure));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
+    const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
+    void call.run(() => sendUpdate(client, update), onSave);
   };
 
-  const remove = async () => {
-    try {
-      if (type === "one_time_income") await client.deleteOneTimeIncome(item.id);
-      else await client.deleteOneTimeExpense(item.id);
-    } catch (failure) {
-      if (mounted.current) {
-        setDeleting(false);
-        setError(errorMessage(failure));
-      }
-      return;
-    }
-    onDelete();
-  };
+  const remove = () =>
+    type === "one_time_income" ? client.deleteOneTimeIncome(item.id) : client.deleteOneTimeExpense(item.id);
 
   return (
     <form className="cf-editor" onSubmit={save} noValidate>
@@ -79,34 +54,26 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
         <TextInput value={label} onChange={(text) => edit(() => setLabel(text))} />
       </Field>
       <Field label="Amount">
-        <NumberInput value={amountText} onChange={(text) => edit(() => setAmountText(text))} placeholder="0.00" />
+        <NumberInput
+          value={amountText}
+          onChange={(text) => edit(() => setAmountText(text))}
+          placeholder="0.00"
+        />
       </Field>
       <Field label="Planned month">
         <MonthPicker value={planned} onChange={(value) => edit(() => setPlanned(value))} />
       </Field>
 
-      <div className="cf-editor-foot sticky-actions">
-        <FormError error={error} />
-        <div className="cf-editor-actions">
-          <Button variant="danger" className="cf-editor-aside" disabled={busy} onClick={() => setDeleting(true)}>
-            Delete
-          </Button>
-          <Button variant="ghost" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={busy}>
-            {busy ? "Saving…" : "Save changes"}
-          </Button>
-        </div>
-      </div>
+      <SaveOrDeleteFoot call={call} onDelete={() => setDeleting(true)} onClose={onClose} />
 
       {deleting && (
-        <DeletePreviewDialog
-          title={deleteTitle(shownLabel)}
+        <DeleteItemDialog
+          label={item.label ?? ""}
           deletion={{ what: type, id: item.id }}
           notes={[DELETE_NOTE]}
-          confirmLabel={deleteConfirmLabel(shownLabel)}
-          onConfirm={remove}
+          remove={remove}
+          call={call}
+          onDeleted={onDelete}
           onCancel={() => setDeleting(false)}
         />
       )}

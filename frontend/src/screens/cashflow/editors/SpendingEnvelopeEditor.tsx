@@ -20,7 +20,7 @@ import {
   spendingHint,
   spentText,
 } from "./spending";
-import { useMounted } from "./useMounted";
+import { useMounted } from "./parts";
 
 export interface SpendingEnvelopeEditorProps {
   bill: MonthBill;

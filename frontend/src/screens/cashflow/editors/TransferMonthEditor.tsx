@@ -5,9 +5,8 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
-import { errorMessage } from "../../../api/errors";
 import { amountInputText, parseAmount } from "../../../format";
-import { Button, ChoiceList, Field, FormError, NumberInput } from "../../../kit";
+import { Button, ChoiceList, Field, NumberInput } from "../../../kit";
 import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../../shared/transfers";
 import type { Account, Transfer } from "../../../shared/transfers";
 import {
@@ -28,7 +27,7 @@ import {
   usualValueAfter,
 } from "./transferMonth";
 import type { TransferReach } from "./transferMonth";
-import { useMounted } from "./useMounted";
+import { DeleteButton, EditorFoot, useEditorCall } from "./parts";
 
 export interface TransferMonthEditorProps {
   item: MonthTransfer;
@@ -56,14 +55,22 @@ export function TransferMonthEditor(props: TransferMonthEditorProps) {
   return <MonthForm {...props} />;
 }
 
-function MonthForm({ item, rule, month, accounts, onSave, onWhole, onDelete, onClose }: TransferMonthEditorProps) {
+function MonthForm({
+  item,
+  rule,
+  month,
+  accounts,
+  onSave,
+  onWhole,
+  onDelete,
+  onClose,
+}: TransferMonthEditorProps) {
   const client = useApi();
-  const mounted = useMounted();
+  const call = useEditorCall();
+  const { busy, setError } = call;
   const kind = transferValueKind(item);
   const [valueText, setValueText] = useState(() => amountInputText(transferStartValue(item, rule)));
   const [reach, setReach] = useState<TransferReach | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
 
   const value = parseAmount(valueText);
   const own = monthOwnChanges(rule, month, kind);
@@ -100,19 +107,7 @@ function MonthForm({ item, rule, month, accounts, onSave, onWhole, onDelete, onC
     [answer, body, item, value, accounts],
   );
 
-  const run = async (call: () => Promise<unknown>) => {
-    if (busy) return;
-    setBusy(true);
-    setError(null);
-    try {
-      await call();
-      onSave();
-    } catch (failure) {
-      if (mounted.current) setError(errorMessage(failure));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  };
+  const run = (send: () => Promise<unknown>) => call.run(send, onSave);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
@@ -171,23 +166,24 @@ function MonthForm({ item, rule, month, accounts, onSave, onWhole, onDelete, onC
         </div>
       )}
 
-      <div className="cf-editor-foot sticky-actions">
-        <FormError error={error} />
-        <div className="cf-editor-actions cf-editor-actions-wrap">
-          <Button variant="danger" className="cf-editor-aside" disabled={busy} onClick={onDelete}>
+      <EditorFoot
+        error={call.error}
+        aside={
+          <DeleteButton busy={busy} onClick={onDelete}>
             Delete transfer…
-          </Button>
-          <Button variant="ghost" disabled={busy} onClick={onWhole}>
-            Change the whole transfer…
-          </Button>
-          <Button variant="ghost" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={busy}>
-            {busy ? "Saving…" : "Save"}
-          </Button>
-        </div>
-      </div>
+          </DeleteButton>
+        }
+      >
+        <Button variant="ghost" disabled={busy} onClick={onWhole}>
+          Change the whole transfer…
+        </Button>
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={busy}>
+          {busy ? "Saving…" : "Save"}
+        </Button>
+      </EditorFoot>
     </form>
   );
 }

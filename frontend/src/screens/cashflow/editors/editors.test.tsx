@@ -146,7 +146,8 @@ describe("BillMonthEditor", () => {
 describe("CardPaymentDialog", () => {
   it("asks before undoing a Prune plan and sends the mode again once confirmed", async () => {
     const ccSetMode = vi.fn(async (_id: number, body: { confirm_wipe_schedule?: boolean }) => {
-      if (!body.confirm_wipe_schedule) throw makeUiError("cc_set_mode: confirm_required: 2 scheduled payment change(s)");
+      if (!body.confirm_wipe_schedule)
+        throw makeUiError("cc_set_mode: confirm_required: 2 scheduled payment change(s)");
       return null;
     });
     const onSave = vi.fn();
@@ -163,7 +164,9 @@ describe("CardPaymentDialog", () => {
     // Visa pays the minimum: no switch to the minimum is offered.
     expect(screen.queryByRole("button", { name: "Switch to minimum going forward" })).toBeNull();
     typeInto(screen.getByRole("textbox", { name: "Amount this month" }), "300");
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Fixed amount going forward" })));
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Fixed amount going forward" })),
+    );
     expect(screen.getByRole("alertdialog").textContent).toContain(WIPE_QUESTION);
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Confirm" })));
     expect(ccSetMode.mock.calls).toEqual([
@@ -226,7 +229,9 @@ describe("TransferMonthEditor", () => {
     const onSave = renderTransfer(pausedRule, { clearTransferMonth });
     expect(screen.getByText("March 2027 is paused.")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Don't move anything in March 2027" })).toBeNull();
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Use the usual amount again" })));
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Use the usual amount again" })),
+    );
     expect(clearTransferMonth).toHaveBeenCalledWith(50, CURRENT);
     expect(onSave).toHaveBeenCalled();
   });
@@ -396,7 +401,10 @@ describe("SpendingEnvelopeEditor", () => {
         onSave={vi.fn()}
         onClose={vi.fn()}
       />,
-      { listSpending: async () => [], createSpending: () => Promise.reject(makeUiError("The disk is full.")) },
+      {
+        listSpending: async () => [],
+        createSpending: () => Promise.reject(makeUiError("The disk is full.")),
+      },
     );
     await settle();
     typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "5");
