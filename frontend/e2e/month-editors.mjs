@@ -478,9 +478,35 @@ export const tests = [
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "Edit Rent", `the focus went to ${await focusedName(page)}`);
 
-      // The card question is the innermost thing: Escape closes it alone.
+      // Every other editor of this month the same way.
       await page.getByRole("button", { name: "Today" }).click();
       await row(page, "Amex payment").waitFor({ timeout: STEP_TIMEOUT_MS });
+      for (const [label, title] of [
+        ["Salary", "Edit income stream"],
+        ["Rainy day", "Change this month"],
+        ["Groceries", "Groceries — Spending"],
+        ["Extra – Salary", "Edit income event"],
+      ]) {
+        const opener = row(page, label).getByRole("button", { name: `Edit ${label}` });
+        await opener.focus();
+        await page.keyboard.press("Enter");
+        await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await panel(page).locator(".cf-editor input").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusRings(
+          page,
+          panel(page).locator("input").first(),
+          ".slide-panel",
+          `the ${title} panel`,
+        );
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          (await focusedName(page)) === `Edit ${label}`,
+          `after ${title} the focus went to ${await focusedName(page)}`,
+        );
+      }
+
+      // The card question is the innermost thing: Escape closes it alone.
       const ids = await seed(invoke);
       await invoke("cc_set_mode", { accountId: ids.Amex, body: { mode: "minimum" } });
       await invoke("strategy_apply", { body: { attack_order: [ids.Amex], monthly_budget: 400 } });
