@@ -120,7 +120,7 @@ export function BillMonthEditor({
       : seasonal
         ? seasonalChoices({ preview: answer, month, amount })
         : billChoices({ preview: answer, month, amount, frequency: bill.frequency });
-  const shownError = error ?? (changed ? current.error : null);
+  const shownError = error ?? current.error;
   // A new amount is saved only with a choice the user can see.
   const saveBlocked = changed && (!showChoices || chosen === null);
 

@@ -143,6 +143,21 @@ describe("BillMonthEditor", () => {
   });
 });
 
+describe("BillMonthEditor's failed preview", () => {
+  it("shows the message, offers no choices and saves no new amount", async () => {
+    const previewBillChange = vi.fn(() =>
+      Promise.reject(makeUiError("The forecast could not be worked out.")),
+    );
+    renderBill({ previewBillChange });
+    typeInto(amountField(), "1300");
+    await wait(300);
+    expect(screen.getByRole("alert").textContent).toBe("The forecast could not be worked out.");
+    expect(screen.queryByRole("radiogroup")).toBeNull();
+    expect(screen.queryByText("Working out what each choice does…")).toBeNull();
+    expect(screen.getByRole("button", { name: "Choose one above" })).toHaveProperty("disabled", true);
+  });
+});
+
 describe("CardPaymentDialog", () => {
   it("asks before undoing a Prune plan and sends the mode again once confirmed", async () => {
     const ccSetMode = vi.fn(async (_id: number, body: { confirm_wipe_schedule?: boolean }) => {
