@@ -129,6 +129,127 @@ async function measurePrune(page, address, label) {
   );
 }
 
+// The month editors: runs before the page's own script and marks every command the page sends.
+function markSends() {
+  const send = window.fetch;
+  window.fetch = (...args) => {
+    const match = /\/invoke\/([^/?#]+)$/.exec(String(args[0]));
+    if (match) performance.mark(`sent-${decodeURIComponent(match[1])}`);
+    return send(...args);
+  };
+}
+
+// In the page: answers the milliseconds from the last mark `mark` to the moment an element matching
+// `selector` whose text holds `text` is drawn (one frame after it is in the document).
+function sentToDrawn([mark, selector, text]) {
+  const found = () => [...document.querySelectorAll(selector)].some((el) => el.textContent.includes(text));
+  return new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      if (!found()) return;
+      observer.disconnect();
+      requestAnimationFrame(() => {
+        const marks = performance.getEntriesByName(mark);
+        resolve(performance.now() - marks[marks.length - 1].startTime);
+      });
+    });
+    observer.observe(document, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+// In the page: clicks the button named `name` and answers the milliseconds until `selector` is drawn.
+function clickButtonToShown([name, selector]) {
+  return new Promise((resolve) => {
+    const button = [...document.querySelectorAll("button")].find(
+      (b) => b.getAttribute("aria-label") === name,
+    );
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (document.querySelector(selector) === null) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve(performance.now() - start));
+    });
+    observer.observe(document, { subtree: true, childList: true });
+    button.click();
+  });
+}
+
+// Next month on the large plan: "✎" on a bill to its editor's fields, a typed amount's preview
+// (sent after its 300 ms wait) to the drawn choices, and a transfer month's preview to its sentences.
+async function measureMonthEditors(page, address) {
+  await page.addInitScript(markSends);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item", { hasText: "Cash Flow" }).click({ timeout: WAIT_MS });
+  await page.locator(".checklist-item").first().waitFor({ timeout: WAIT_MS });
+  await page.getByRole("button", { name: "Next month" }).click();
+  await page.locator(".cf-status-strip", { hasText: "Forecast for" }).waitFor({ timeout: WAIT_MS });
+  const bills = page.getByRole("region", { name: "Bills", exact: true });
+  const edit = await bills
+    .locator(".checklist-item:not(:has(.checklist-lock))")
+    .first()
+    .locator('button[title^="Edit "]')
+    .getAttribute("aria-label");
+  const label = edit.slice("Edit ".length);
+  const opened = [];
+  const choices = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    opened.push(await page.evaluate(clickButtonToShown, [edit, ".slide-panel .cf-editor input"]));
+    const amount = String(1000 + 37 * (run + 1));
+    const shown = `$${Number(amount).toLocaleString("en-US")}.00`;
+    const drawn = page.evaluate(sentToDrawn, [
+      "sent-preview_bill_change",
+      ".slide-panel .choice-title",
+      shown,
+    ]);
+    await page.locator(".slide-panel input").nth(1).fill(amount);
+    choices.push(await drawn);
+    await page.keyboard.press("Escape");
+    await page.locator(".slide-panel").waitFor({ state: "detached", timeout: WAIT_MS });
+    console.log(
+      `# month editors, run ${run + 1}: ✎ to the bill editor's fields ${opened[run].toFixed(1)} ms, ` +
+        `preview_bill_change sent to choices drawn ${choices[run].toFixed(1)} ms`,
+    );
+  }
+  console.log(
+    `# month editors (bill "${label}"): median ✎ to fields ${median(opened).toFixed(1)} ms (target < 1000), ` +
+      `median preview sent to choices ${median(choices).toFixed(1)} ms (target < 300)`,
+  );
+
+  const transfers = page.getByRole("region", { name: "Transfers", exact: true });
+  const monthly = transfers.locator(".checklist-item", { hasText: "every month" }).first();
+  if ((await monthly.count()) === 0) {
+    console.log("# month editors: the large plan has no monthly transfer next month; no transfer figure");
+    return;
+  }
+  const transferEdit = await monthly.locator('button[title^="Edit "]').getAttribute("aria-label");
+  const transferLabel = transferEdit.slice("Edit ".length);
+  const sentences = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    await monthly.getByRole("button", { name: transferEdit, exact: true }).click();
+    await page.getByRole("heading", { name: "Change this month" }).waitFor({ timeout: WAIT_MS });
+    await page
+      .locator(".slide-panel input")
+      .first()
+      .fill(String(50 + 11 * (run + 1)));
+    const drawn = page.evaluate(sentToDrawn, [
+      "sent-preview_transfer",
+      ".slide-panel .transfer-preview",
+      " ",
+    ]);
+    await page.locator(".slide-panel .choice input").first().check();
+    sentences.push(await drawn);
+    await page.keyboard.press("Escape");
+    await page.locator(".slide-panel").waitFor({ state: "detached", timeout: WAIT_MS });
+    console.log(
+      `# month editors, run ${run + 1}: preview_transfer sent to sentences drawn ${sentences[run].toFixed(1)} ms`,
+    );
+  }
+  console.log(
+    `# month editors (transfer "${transferLabel}"): median preview_transfer sent to sentences ` +
+      `${median(sentences).toFixed(1)} ms (target < 300)`,
+  );
+}
+
 await measureOnLargePlan("measure-screens", {
   tests: [
     [
@@ -160,6 +281,14 @@ await measureOnLargePlan("measure-screens", {
           `# Cash Flow (${rows} rows): median click to first row ${median(opened).toFixed(1)} ms (target < 1000), ` +
             `median tick to done ${median(ticked).toFixed(1)} ms (target < 300)`,
         );
+      },
+    ],
+    [
+      "the Cash Flow month editors on the large plan",
+      async ({ page, address, invoke }) => {
+        await unblocked(invoke);
+        await invoke("set_update_check", { enabled: false });
+        await measureMonthEditors(page, address);
       },
     ],
     [

@@ -19,6 +19,7 @@ const AREAS = [
   "transfers",
   "cashflow",
   "prune",
+  "month-editors",
 ];
 const LAST = "guard";
 

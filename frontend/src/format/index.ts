@@ -12,7 +12,7 @@ export {
   monthsBetween,
   toMonthInput,
 } from "./months";
-export { parseAmount, parseInteger, sanitizeNumberText } from "./numbers";
+export { amountInputText, parseAmount, parseInteger, sanitizeNumberText } from "./numbers";
 export type { NumberKind } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";
 export { niceScale } from "./niceScale";

@@ -32,3 +32,9 @@ export function parseInteger(value: unknown): number | null {
   const parsed = Number.parseInt(value.replace(/[^0-9-]/g, ""), 10);
   return Number.isNaN(parsed) ? null : parsed || 0;
 }
+
+// An amount as a money field's first text: whole amounts without decimals, others with two.
+export function amountInputText(value: number | null | undefined): string {
+  if (value === null || value === undefined || !Number.isFinite(value)) return "";
+  return Number.isInteger(value) ? String(value) : value.toFixed(2);
+}

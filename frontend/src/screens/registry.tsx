@@ -25,10 +25,11 @@ export function ScreenPlaceholder({ view }: { view: ViewId }) {
 
 export const SCREENS: ScreenTable = {
   dashboard: ({ navigateTo }) => <DashboardView navigateTo={navigateTo} />,
-  cashflow: ({ params }) => (
+  cashflow: ({ params, navigateTo }) => (
     <CashFlowView
       initialMonth={params.month as string | undefined}
       initialAddOneTime={params.addOneTime as AddOneTime | undefined}
+      navigateTo={navigateTo}
     />
   ),
   accounts: () => <ScreenPlaceholder view="accounts" />,

@@ -133,4 +133,61 @@ describe("CashFlowView", () => {
     await waitFor(() => expect(screen.queryByRole("heading", { name: "Edit transfer" })).toBeNull());
     expect(document.activeElement).toBe(edit);
   });
+
+  it("opens a bill's editor from its row, and after a save reloads, refreshes and says so", async () => {
+    const updateBill = vi.fn(async () => null);
+    const { store, getThisMonth } = setup(
+      [monthOf({ bills: [bill()] }), monthOf({ bills: [bill({ label: "Flat rent" })] })],
+      { updateBill, previewBillChange: () => new Promise(() => {}) },
+    );
+    fireEvent.click(await screen.findByRole("button", { name: "Edit Rent" }));
+    await screen.findByRole("heading", { name: "Edit bill" });
+    fireEvent.change(screen.getByRole("textbox", { name: "Label" }), { target: { value: "Flat rent" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await screen.findByText("Flat rent");
+    expect(updateBill).toHaveBeenCalledWith(10, { label: "Flat rent" });
+    expect(screen.queryByRole("heading", { name: "Edit bill" })).toBeNull();
+    expect(getThisMonth).toHaveBeenCalledTimes(2);
+    expect(store.refreshWorld).toHaveBeenCalledTimes(1);
+    expect(store.notify).toHaveBeenCalledWith("Changes saved");
+  });
+
+  it("offers a different payment only for a computed card payment", async () => {
+    setup([
+      monthOf({
+        bills: [
+          bill({ id: 11, label: "Visa payment", pay_to_account_id: 3, is_auto_generated: 1 }),
+          bill({ id: 12, label: "Rent" }),
+        ],
+      }),
+    ]);
+    const pay = await screen.findAllByRole("button", { name: "Pay a different amount this month" });
+    expect(pay).toHaveLength(1);
+    fireEvent.click(pay[0]!);
+    await screen.findByRole("heading", { name: "Pay different amount — Visa payment" });
+  });
+
+  it("opens the pre-filled one-time income once and clears it", async () => {
+    const consume = vi.fn();
+    window.__consumeNav = consume;
+    renderWithStore(
+      <CashFlowView
+        initialMonth={CURRENT}
+        initialAddOneTime={{ label: "Extra – Salary", amount: 120, accountId: 2 }}
+      />,
+      {
+        getThisMonth: async () => monthOf(),
+        listTransfers: async () => [],
+        getAllBillSchedules: async () => [],
+      },
+      { accounts: ACCOUNTS },
+    );
+    await screen.findByRole("heading", { name: "Add income event" });
+    expect((screen.getByRole("textbox", { name: /^Label/ }) as HTMLInputElement).value).toBe(
+      "Extra – Salary",
+    );
+    expect((screen.getByRole("combobox", { name: "Deposit into" }) as HTMLSelectElement).value).toBe("2");
+    expect(consume).toHaveBeenCalledWith("cashflow", "addOneTime");
+    delete window.__consumeNav;
+  });
 });

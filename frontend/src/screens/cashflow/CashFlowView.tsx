@@ -2,14 +2,24 @@
 // ticks off what has already happened, so the forecast does not count it twice; next month (and
 // later months once unlocked) can be ticked early; past months are a record. Everything shown is
 // read from `this_month` and read again after every change.
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useCommandData } from "../../api";
-import type { MonthBill, MonthTransfer, MonthView, ScheduleEntry, Transfer } from "../../api";
+import type {
+  IncomeStream,
+  MonthBill,
+  MonthIncome,
+  MonthOneTimeItem,
+  MonthTransfer,
+  MonthView,
+  ScheduleEntry,
+  Transfer,
+} from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
 import { Button, EmptyState, SlidePanel, Spinner, classNames } from "../../kit";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
+import type { NavigateTo } from "../../shared/navigation";
 import { projectionMonths } from "../../shared/projection";
 import { TransferForm } from "../../shared/transfers";
 import { prefs, useApp } from "../../store";
@@ -17,6 +27,8 @@ import {
   buildSections,
   hasCheckbox,
   hasRows,
+  isComputedCardPayment,
+  isEnvelopeBill,
   isFuture,
   monthRelation,
   nextSort,
@@ -30,6 +42,22 @@ import {
 import type { ChecklistRow, MonthRelation, SortKey } from "./checklist";
 import { ChecklistItem } from "./ChecklistItem";
 import { ChecklistSection } from "./ChecklistSection";
+import {
+  AddOneTimeItem,
+  BillMonthEditor,
+  CARD_PAYMENT_WIDTH,
+  CardPaymentDialog,
+  IncomeMonthEditor,
+  OneTimeItemEditor,
+  SPENDING_WIDTH,
+  SpendingEnvelopeEditor,
+  TransferMonthEditor,
+  addTitle,
+  cardPaymentTitle,
+  extraIncomeLabel,
+  spendingTitle,
+} from "./editors";
+import type { OneTimeType } from "./editors";
 import { MonthSummaryCard } from "./MonthSummaryCard";
 import { MonthYearPicker } from "./MonthYearPicker";
 import { pickerYears } from "./picker";
@@ -45,9 +73,25 @@ export interface AddOneTime {
 export interface CashFlowViewProps {
   initialMonth?: string;
   initialAddOneTime?: AddOneTime;
+  navigateTo?: NavigateTo;
 }
 
-type Panel = { kind: "edit"; row: ChecklistRow } | { kind: "new-transfer" } | null;
+// `whole`: a monthly transfer's editor gave way to the form for the whole transfer.
+type Panel =
+  | { kind: "edit"; row: ChecklistRow; whole: boolean }
+  | { kind: "spending"; bill: MonthBill }
+  | { kind: "pay"; bill: MonthBill }
+  // `within`: the key of the panel this one replaces in place (an income stream's editor).
+  | {
+      kind: "add";
+      type: OneTimeType;
+      label: string;
+      accountId: number | null;
+      amount: number | null;
+      within?: string;
+    }
+  | { kind: "new-transfer" }
+  | null;
 // `whole`: the delete of a transfer from its editor, which removes every month of it.
 type Deleting = { row: ChecklistRow; whole: boolean } | null;
 
@@ -67,6 +111,18 @@ function labelOf(row: ChecklistRow): string {
 
 function isOnceTransfer(row: ChecklistRow): boolean {
   return row.type === "transfer" && (row.item as MonthTransfer).frequency === "once";
+}
+
+const EDIT_TITLES = {
+  bill: "Edit bill",
+  income: "Edit income stream",
+  one_time_income: "Edit income event",
+  one_time_expense: "Edit expense",
+} as const;
+
+function editTitle(row: ChecklistRow, whole: boolean): string {
+  if (row.type === "transfer") return whole || isOnceTransfer(row) ? "Edit transfer" : "Change this month";
+  return EDIT_TITLES[row.type];
 }
 
 function StatusStrip({ data, month, relation }: { data: MonthView; month: string; relation: MonthRelation }) {
@@ -98,7 +154,45 @@ function StatusStrip({ data, month, relation }: { data: MonthView; month: string
   );
 }
 
-export function CashFlowView({ initialMonth }: CashFlowViewProps) {
+function panelTitle(panel: NonNullable<Panel>): string {
+  switch (panel.kind) {
+    case "edit":
+      return editTitle(panel.row, panel.whole);
+    case "spending":
+      return spendingTitle(panel.bill.label ?? "");
+    case "pay":
+      return cardPaymentTitle(panel.bill.label ?? "");
+    case "add":
+      return addTitle(panel.type);
+    case "new-transfer":
+      return "New transfer";
+  }
+}
+
+function panelWidth(panel: NonNullable<Panel>): string | undefined {
+  if (panel.kind === "spending") return `${SPENDING_WIDTH}px`;
+  if (panel.kind === "pay") return `${CARD_PAYMENT_WIDTH}px`;
+  return undefined;
+}
+
+// A new panel is a new box: its focus starts afresh and its form state is not carried over. A
+// panel that replaces another in place keeps its key, so closing it returns the focus to the row
+// that opened the first.
+function panelKey(panel: NonNullable<Panel>): string {
+  switch (panel.kind) {
+    case "edit":
+      return `edit-${panel.row.type}-${panel.row.item.id}`;
+    case "spending":
+    case "pay":
+      return `${panel.kind}-${panel.bill.id}`;
+    case "add":
+      return panel.within ?? `add-${panel.type}`;
+    case "new-transfer":
+      return "new-transfer";
+  }
+}
+
+export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: CashFlowViewProps) {
   const client = useApi();
   const { accounts, settings, projection, refreshWorld, notify } = useApp();
   const today = currentMonthStart();
@@ -107,8 +201,24 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
   const [pinned, setPinned] = useState(() => prefs.cashflowCardPinned.get());
   const [sort, setSort] = useState(() => prefs.cashflowSort.get());
   const [unlocked, setUnlocked] = useState(false);
-  const [panel, setPanel] = useState<Panel>(null);
+  const [panel, setPanel] = useState<Panel>(() =>
+    initialAddOneTime === undefined
+      ? null
+      : {
+          kind: "add",
+          type: "one_time_income",
+          label: initialAddOneTime.label,
+          accountId: initialAddOneTime.accountId,
+          amount: initialAddOneTime.amount,
+        },
+  );
   const [deleting, setDeleting] = useState<Deleting>(null);
+
+  // The pre-filled one-time income opens once: a later visit to the screen must not open it again.
+  useEffect(() => {
+    if (initialAddOneTime !== undefined) window.__consumeNav?.("cashflow", "addOneTime");
+    // Only when the screen is built.
+  }, []);
 
   // A quiet reload (after a tick) that fails keeps the month shown; a visible one that fails shows
   // that the month could not be read.
@@ -206,10 +316,51 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
     await afterChange(whole ? "Transfer deleted" : "Deleted");
   };
 
-  // The editors built so far: a one-time transfer opens the transfer form.
-  const editorOf = (row: ChecklistRow): (() => void) | null =>
-    isOnceTransfer(row) ? () => setPanel({ kind: "edit", row }) : null;
+  // An envelope bill of the current month opens its spending log; every other row its editor.
+  const editorOf = (row: ChecklistRow): (() => void) => {
+    if (row.type === "bill" && relation === "current" && isEnvelopeBill(row.item as MonthBill))
+      return () => setPanel({ kind: "spending", bill: row.item as MonthBill });
+    return () => setPanel({ kind: "edit", row, whole: false });
+  };
   const transferEditor = (item: MonthTransfer) => editorOf({ type: "transfer", item });
+
+  // A spending entry changes the month's figures but needs no notice.
+  const afterSpending = () => {
+    void load(true);
+    refresh();
+  };
+
+  // The content of the open panel changes in place: its first field takes the focus, which sat on
+  // a button that is gone now.
+  const replacePanel = (next: NonNullable<Panel>) => {
+    setPanel(next);
+    setTimeout(() => {
+      const body = document.querySelector(".slide-panel .panel-body");
+      body
+        ?.querySelector<HTMLElement>("input:not([disabled]), select:not([disabled]), button:not([disabled])")
+        ?.focus();
+    }, 0);
+  };
+
+  const openAdd = (kind: "transfer" | OneTimeType | null) => {
+    if (kind === "transfer") setPanel({ kind: "new-transfer" });
+    else if (kind !== null) setPanel({ kind: "add", type: kind, label: "", accountId: null, amount: null });
+  };
+
+  const addOneTimeFromStream = (row: ChecklistRow, stream: IncomeStream) =>
+    replacePanel({
+      kind: "add",
+      type: "one_time_income",
+      label: extraIncomeLabel(stream.label),
+      accountId: stream.deposit_account_id ?? null,
+      amount: null,
+      within: panelKey({ kind: "edit", row, whole: false }),
+    });
+
+  const configureBill = (bill: MonthBill) => {
+    setPanel(null);
+    navigateTo?.("bills", { editBillId: bill.id });
+  };
 
   const ruleOf = (id: number) => liveRules.find((t) => t.id === id) ?? null;
 
@@ -237,15 +388,147 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
         rule={row.type === "transfer" ? ruleOf(row.item.id) : null}
         provenance={bill ? provenanceEntry(bill, schedules, month) : null}
         onTick={tick}
-        onEdit={edit ? () => edit() : undefined}
+        onEdit={() => edit()}
         onDelete={row.type in DELETE_COMMANDS ? () => setDeleting({ row, whole: false }) : undefined}
         onToggleLock={(b) => void toggleLock(b)}
+        onPayDifferent={
+          bill && isComputedCardPayment(bill, accounts)
+            ? (b) => setPanel({ kind: "pay", bill: b })
+            : undefined
+        }
       />
     );
   };
 
-  const editing = panel?.kind === "edit" ? panel.row : null;
-  const editingRule = editing ? ruleOf(editing.item.id) : null;
+  const closePanel = () => setPanel(null);
+  const past = relation === "past";
+
+  // A transfer: the form for the whole transfer, or the month editor of a monthly one.
+  const transferContent = (row: ChecklistRow, whole: boolean) => {
+    const rule = ruleOf(row.item.id);
+    if (rule === null) return <p className="cf-panel-loading">Loading…</p>;
+    const onDelete = () => setDeleting({ row, whole: true });
+    if (whole || isOnceTransfer(row)) {
+      return (
+        <TransferForm
+          key={`edit-${rule.id}`}
+          initial={rule}
+          month={month}
+          accounts={accounts}
+          onSaved={() => void afterChange("Transfer updated")}
+          onCancel={closePanel}
+          onDelete={onDelete}
+        />
+      );
+    }
+    return (
+      <TransferMonthEditor
+        item={row.item as MonthTransfer}
+        rule={rule}
+        month={month}
+        past={past}
+        accounts={accounts}
+        onSave={() => void afterChange("Transfer updated")}
+        onWhole={() => replacePanel({ kind: "edit", row, whole: true })}
+        onDelete={onDelete}
+        onClose={closePanel}
+      />
+    );
+  };
+
+  const editContent = (row: ChecklistRow, whole: boolean) => {
+    const saved = () => void afterChange("Changes saved");
+    const deleted = () => void afterChange("Deleted");
+    switch (row.type) {
+      case "bill":
+        return (
+          <BillMonthEditor
+            bill={row.item as MonthBill}
+            accounts={accounts}
+            month={month}
+            future={future}
+            past={past}
+            onSave={saved}
+            onClose={closePanel}
+            onConfigure={configureBill}
+          />
+        );
+      case "income":
+        return (
+          <IncomeMonthEditor
+            item={row.item as MonthIncome}
+            month={month}
+            onSave={saved}
+            onDelete={deleted}
+            onClose={closePanel}
+            onAddOneTime={(stream) => addOneTimeFromStream(row, stream)}
+          />
+        );
+      case "one_time_income":
+      case "one_time_expense":
+        return (
+          <OneTimeItemEditor
+            item={row.item as MonthOneTimeItem}
+            type={row.type}
+            month={month}
+            onSave={saved}
+            onDelete={deleted}
+            onClose={closePanel}
+          />
+        );
+      case "transfer":
+        return transferContent(row, whole);
+    }
+  };
+
+  const panelContent = (open: NonNullable<Panel>) => {
+    switch (open.kind) {
+      case "edit":
+        return editContent(open.row, open.whole);
+      case "spending":
+        return (
+          <SpendingEnvelopeEditor
+            bill={open.bill}
+            month={month}
+            onSave={afterSpending}
+            onClose={closePanel}
+          />
+        );
+      case "pay":
+        return (
+          <CardPaymentDialog
+            bill={open.bill}
+            month={month}
+            accounts={accounts}
+            onSave={() => void afterChange("Payment updated")}
+            onClose={closePanel}
+          />
+        );
+      case "add":
+        return (
+          <AddOneTimeItem
+            type={open.type}
+            month={month}
+            accounts={accounts}
+            initialLabel={open.label}
+            initialAccountId={open.accountId}
+            initialAmount={open.amount}
+            onSave={() => void afterChange("Event added")}
+            onClose={closePanel}
+          />
+        );
+      case "new-transfer":
+        return (
+          <TransferForm
+            key="new"
+            month={month}
+            accounts={accounts}
+            onSaved={() => void afterChange("Transfer added")}
+            onCancel={closePanel}
+          />
+        );
+    }
+  };
   const years = pickerYears(settings?.projection_end_year, today);
 
   let body;
@@ -324,7 +607,7 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
                 key={section.key}
                 section={section}
                 showCounts={relation === "current"}
-                onAdd={section.addKind === "transfer" ? () => setPanel({ kind: "new-transfer" }) : undefined}
+                onAdd={section.addKind === null ? undefined : () => openAdd(section.addKind)}
                 renderRow={renderRow}
               />
             ))}
@@ -366,23 +649,13 @@ export function CashFlowView({ initialMonth }: CashFlowViewProps) {
 
       {panel !== null && (
         <SlidePanel
-          title={editing ? "Edit transfer" : "New transfer"}
+          key={panelKey(panel)}
+          title={panelTitle(panel)}
+          width={panelWidth(panel)}
           onClose={() => setPanel(null)}
-          focus={editing ? "none" : "first"}
+          focus={panel.kind === "edit" && panel.row.type === "transfer" ? "none" : "first"}
         >
-          {editing && editingRule === null ? (
-            <p className="cf-panel-loading">Loading…</p>
-          ) : (
-            <TransferForm
-              key={editingRule ? `edit-${editingRule.id}` : "new"}
-              initial={editingRule}
-              month={month}
-              accounts={accounts}
-              onSaved={() => void afterChange(editing ? "Transfer updated" : "Transfer added")}
-              onCancel={() => setPanel(null)}
-              onDelete={editing ? () => setDeleting({ row: editing, whole: true }) : undefined}
-            />
-          )}
+          {panelContent(panel)}
         </SlidePanel>
       )}
 

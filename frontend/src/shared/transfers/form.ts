@@ -1,7 +1,7 @@
 // What the transfer form holds, the request body it builds from that, and the checks it makes
 // before anything is sent.
 import type { TransferBody } from "../../api";
-import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import { amountInputText, currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 import type { SelectOption } from "../../kit";
 import { OWN_ACCOUNT_TYPES, accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
@@ -23,11 +23,6 @@ export interface TransferFormState {
   stop_mode: StopMode;
   label: string;
   notes: string;
-}
-
-function amountInput(value: number | null | undefined): string {
-  if (value === null || value === undefined || !Number.isFinite(value)) return "";
-  return Number.isInteger(value) ? String(value) : value.toFixed(2);
 }
 
 function idInput(value: number | null | undefined): string {
@@ -60,12 +55,12 @@ export function initialTransferForm(initial: Transfer | null, month?: string | n
     from_account_id: idInput(initial.from_account_id),
     to_account_id: idInput(initial.to_account_id),
     amount_mode: initial.amount_mode === "above" ? "above" : "fixed",
-    amount: amountInput(initial.amount),
-    keep_at_least: amountInput(initial.keep_at_least),
+    amount: amountInputText(initial.amount),
+    keep_at_least: amountInputText(initial.keep_at_least),
     start_month: toMonthInput(initial.start_month),
     end_month: monthly ? toMonthInput(initial.end_month) : "",
-    stop_after_total: amountInput(initial.stop_after_total),
-    moved_so_far: amountInput(initial.moved_so_far),
+    stop_after_total: amountInputText(initial.stop_after_total),
+    moved_so_far: amountInputText(initial.moved_so_far),
     stop_mode: hasTotal ? "total" : monthly && initial.end_month ? "month" : "never",
     label: initial.label ?? "",
     notes: initial.notes ?? "",

@@ -1,0 +1,538 @@
+// The Cash Flow month editors against the real program: a bill's new amount and its reach, a
+// seasonal bill's default, a card payment paid differently, the question before a Prune plan is
+// undone, a paused transfer month, an envelope's spending log, one-time income added from an
+// income stream, and a one-time item edited and deleted; every panel at 1280x800 and 900x600, by
+// keyboard alone and under axe-core. The tests run in order on one data folder.
+
+import { join } from "node:path";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusKeptIn,
+  checkFocusRings,
+  checkInWindow,
+  focusedName,
+} from "./harness.mjs";
+import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+
+// Screenshots go here for a person to look at; nothing compares them.
+const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
+
+let seeded = null;
+async function seed(invoke) {
+  if (seeded !== null) return seeded;
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const ids = {};
+  for (const [name, type, balance] of [
+    ["Checking", "checking", 6000],
+    ["Savings", "savings", 500],
+  ]) {
+    ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;
+  }
+  // Two cards paid by their minimum, with payment bills the program makes: one is paid
+  // differently this month, the other gets a Prune plan.
+  for (const name of ["Visa", "Amex"]) {
+    ids[name] = (
+      await invoke("create_account", {
+        body: {
+          name,
+          type: "credit_card",
+          current_balance: 2000,
+          interest_rate: 0.2,
+          cc_payment_type: "minimum",
+          cc_monthly_payment: 25,
+          cc_payment_account_id: ids.Checking,
+        },
+      })
+    ).id;
+  }
+  const scenarios = await invoke("list_scenarios");
+  const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+  const start = monthFromNow(-3).key;
+  await invoke("create_income_stream", {
+    body: {
+      scenario_id: baseline.id,
+      label: "Salary",
+      amount: 3000,
+      frequency: "monthly",
+      start_month: start,
+      deposit_account_id: ids.Checking,
+    },
+  });
+  for (const body of [
+    { label: "Rent", default_amount: 1200 },
+    { label: "Heating", default_amount: 100, is_seasonal: 1 },
+    { label: "Groceries", default_amount: 400, is_envelope: 1 },
+  ]) {
+    await invoke("create_bill", { body: { ...body, start_month: start, pay_from_account_id: ids.Checking } });
+  }
+  await invoke("create_one_time_expense", {
+    body: {
+      label: "Repair",
+      amount: 250,
+      planned_month: monthFromNow(0).key,
+      pay_from_account_id: ids.Checking,
+    },
+  });
+  await invoke("create_transfer", {
+    body: {
+      label: "Rainy day",
+      from_account_id: ids.Checking,
+      to_account_id: ids.Savings,
+      frequency: "monthly",
+      amount_mode: "fixed",
+      amount: 100,
+      start_month: start,
+    },
+  });
+  seeded = ids;
+  return ids;
+}
+
+async function openCashFlow(page, address) {
+  await openScreen(page, address, "Cash Flow");
+  await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
+  await row(page, "Salary").waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// The row whose label is `text` (an income row's label may go on with its pay date).
+function row(page, text) {
+  const escaped = text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  return page
+    .locator(".checklist-item")
+    .filter({ has: page.locator(".checklist-label", { hasText: new RegExp(`^${escaped}( — .*)?$`) }) });
+}
+
+// Moves the picker `count` months on from this month; waits for that month's strip.
+async function monthsOn(page, count) {
+  for (let i = 0; i < count; i += 1) await page.getByRole("button", { name: "Next month" }).click();
+  const month = monthFromNow(count);
+  await page
+    .locator(".cf-status-strip", { hasText: `Forecast for ${month.long}` })
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+  await row(page, "Rent").waitFor({ timeout: STEP_TIMEOUT_MS });
+  return month;
+}
+
+async function openEditor(page, label, title) {
+  await row(page, label)
+    .getByRole("button", { name: `Edit ${label}` })
+    .click();
+  await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+async function closePanel(page) {
+  await page.keyboard.press("Escape");
+  await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
+function field(page, label) {
+  return panel(page).getByRole("textbox", { name: label, exact: true });
+}
+
+async function payDifferently(page, card) {
+  await row(page, `${card} payment`)
+    .getByRole("button", { name: "Pay a different amount this month" })
+    .click();
+  await page
+    .getByRole("heading", { name: `Pay different amount — ${card} payment` })
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+async function chooseBillAmount(page, month, amount) {
+  await field(page, `${month.long} amount`).fill(amount);
+  await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+export const tests = [
+  [
+    "next month's bill: both choices, the month-only one saves and the row shows Your override",
+    async ({ page, address, invoke, commands, problems }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const next = await monthsOn(page, 1);
+      await openEditor(page, "Rent", "Edit bill");
+      await chooseBillAmount(page, next, "1300");
+      const group = panel(page).getByRole("radiogroup");
+      const only = group.getByRole("radio", { name: new RegExp(`^Use \\$1,300\\.00 for ${next.long} only`) });
+      const onward = group.getByRole("radio", {
+        name: new RegExp(`^Set \\$1,300\\.00 as the new monthly amount, starting ${next.long}`),
+      });
+      await only.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await onward.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(!(await only.isChecked()) && !(await onward.isChecked()), "a choice was made for the user");
+      check(
+        await panel(page).getByRole("button", { name: "Choose one above" }).isDisabled(),
+        "Save is not held back without a choice",
+      );
+      await only.check();
+      await panel(page).getByRole("button", { name: "Save", exact: true }).click();
+      await notice(page, "Changes saved");
+      const rent = row(page, "Rent");
+      await rent.getByText("Your override", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await rent.getByText("−$1,300.00", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(commands.includes("preview_bill_change"), `the page sent ${JSON.stringify(commands)}`);
+      check(commands.includes("set_month_override"), `the page sent ${JSON.stringify(commands)}`);
+      const later = await invoke("this_month", { month: monthFromNow(2).key });
+      const laterRent = later.bills.find((b) => b.label === "Rent");
+      check(laterRent.display_amount === 1200, `the month after is ${laterRent.display_amount}`);
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a seasonal bill three months ahead starts with the usual amount chosen",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = await monthsOn(page, 3);
+      await openEditor(page, "Heating", "Edit bill");
+      await panel(page)
+        .getByText("Heating is seasonal: each month of the year has its own usual amount.", { exact: false })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await chooseBillAmount(page, month, "150");
+      const usual = panel(page).getByRole("radio", {
+        name: new RegExp(`^Use \\$150\\.00 as the estimate for every ${month.name}`),
+      });
+      await usual.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(await usual.isChecked(), "the usual amount is not chosen");
+      await closePanel(page);
+    },
+  ],
+  [
+    "a minimum-mode card's ⇕ pays a different amount this month",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await payDifferently(page, "Visa");
+      check(
+        (await panel(page).getByRole("button", { name: "Switch to minimum going forward" }).count()) === 0,
+        "a card paid by its minimum is offered the minimum",
+      );
+      await field(page, "Amount this month").fill("300");
+      await panel(page).getByRole("button", { name: "Just this month" }).click();
+      await notice(page, "Payment updated");
+      await row(page, "Visa payment")
+        .getByText("−$300.00", { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "with a Prune plan applied, a fixed amount going forward asks first; Cancel keeps the mode, Confirm changes it",
+    async ({ page, address, invoke, commands }) => {
+      const ids = await seed(invoke);
+      await invoke("strategy_apply", { body: { attack_order: [ids.Amex], monthly_budget: 400 } });
+      await openCashFlow(page, address);
+      await payDifferently(page, "Amex");
+      await field(page, "Amount this month").fill("250");
+      const fixed = panel(page).getByRole("button", { name: "Fixed amount going forward" });
+      const question = page.getByRole("alertdialog");
+      await fixed.click();
+      await question
+        .getByText(
+          "Switching away from your applied Prune plan deletes its future scheduled amounts. Continue?",
+        )
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await question.getByRole("button", { name: "Cancel" }).click();
+      await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const cardMode = async () =>
+        (await invoke("list_accounts")).find((a) => a.id === ids.Amex).cc_payment_type;
+      check((await cardMode()) === "minimum", "Cancel changed the card's mode");
+      check(commands.filter((c) => c === "cc_set_mode").length === 1, "Cancel sent the change again");
+
+      await fixed.click();
+      await question.getByRole("button", { name: "Confirm" }).click();
+      await notice(page, "Payment updated");
+      check((await cardMode()) === "fixed", "Confirm did not change the card's mode");
+      check(
+        commands.filter((c) => c === "cc_set_mode").length === 3,
+        `the page sent ${JSON.stringify(commands)}`,
+      );
+    },
+  ],
+  [
+    "pausing this month's transfer, then using the usual amount again",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = monthFromNow(0);
+      await openEditor(page, "Rainy day", "Change this month");
+      await panel(page)
+        .getByRole("button", { name: `Don't move anything in ${month.long}` })
+        .click();
+      await notice(page, "Transfer updated");
+      const rainy = row(page, "Rainy day");
+      await rainy
+        .getByText(`Paused for ${month.long}.`, { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      await openEditor(page, "Rainy day", "Change this month");
+      await panel(page).getByText(`${month.long} is paused.`).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await panel(page)
+          .getByRole("button", { name: `Don't move anything in ${month.long}` })
+          .count()) === 0,
+        "a paused month offers to pause again",
+      );
+      await panel(page).getByRole("button", { name: "Use the usual amount again" }).click();
+      await notice(page, "Transfer updated");
+      await rainy
+        .getByText(`Paused for ${month.long}.`, { exact: true })
+        .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "an entry in the spending log lowers what remains of the envelope",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await row(page, "Groceries").locator(".checklist-label").click();
+      await page.getByRole("heading", { name: "Groceries — Spending" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByText("$400.00 remaining of $400.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("textbox", { name: "Amount spent" }).fill("25");
+      await panel(page).getByRole("textbox", { name: "Note" }).fill("Market");
+      await page.keyboard.press("Enter");
+      await panel(page).getByText("$375.00 remaining of $400.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByText("Market", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Done" }).click();
+      await row(page, "Groceries")
+        .getByText("$375.00 of $400.00 remaining")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "＋ Add one-time income from the income editor opens Extra – Salary and adds it",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = monthFromNow(0);
+      await openEditor(page, "Salary", "Edit income stream");
+      await panel(page)
+        .getByRole("button", { name: `＋ Add one-time income for ${month.long}` })
+        .click();
+      await page.getByRole("heading", { name: "Add income event" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await field(page, "Label*").inputValue()) === "Extra – Salary", "the label is not pre-filled");
+      check(
+        (await panel(page)
+          .getByRole("combobox", { name: "Deposit into" })
+          .locator("option:checked")
+          .textContent()) === "Checking",
+        "the stream's deposit account is not chosen",
+      );
+      await field(page, "Amount*").fill("120");
+      await panel(page).getByRole("button", { name: "Add event" }).click();
+      await notice(page, "Event added");
+      await row(page, "Extra – Salary").getByText("+$120.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a one-time expense edited, then deleted",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await row(page, "Repair").locator(".checklist-label").click();
+      await page.getByRole("heading", { name: "Edit expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").fill("Car repair");
+      await field(page, "Amount").fill("300");
+      await panel(page).getByRole("button", { name: "Save changes" }).click();
+      await notice(page, "Changes saved");
+      await row(page, "Car repair").getByText("−$300.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      await openEditor(page, "Car repair", "Edit expense");
+      await panel(page).getByRole("button", { name: "Delete", exact: true }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText('Delete "Car repair"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await dialog.getByRole("button", { name: "Delete Car repair" }).click();
+      await notice(page, "Deleted");
+      await row(page, "Car repair").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "axe-core finds nothing serious in any editor, the card question or the delete dialog",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      for (const [label, title] of [
+        ["Rent", "Edit bill"],
+        ["Salary", "Edit income stream"],
+        ["Rainy day", "Change this month"],
+        ["Extra – Salary", "Edit income event"],
+      ]) {
+        await openEditor(page, label, title);
+        await page.waitForTimeout(400);
+        await checkAccessibility(page, `the ${title} panel of ${label}`);
+        if (label === "Salary") {
+          await panel(page).getByRole("button", { name: "Delete", exact: true }).click();
+          await page
+            .getByRole("alertdialog")
+            .getByText("This cannot be undone.", { exact: false })
+            .first()
+            .waitFor();
+          await checkAccessibility(page, "the income delete dialog");
+          await page.keyboard.press("Escape");
+        }
+        await closePanel(page);
+      }
+      await row(page, "Groceries").locator(".checklist-label").click();
+      await panel(page).getByText("Market", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the spending log");
+      await closePanel(page);
+      await page.getByRole("button", { name: "Add a one-time expense" }).click();
+      await page.getByRole("heading", { name: "Add expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Add expense panel");
+      await closePanel(page);
+
+      const next = await monthsOn(page, 1);
+      await openEditor(page, "Rent", "Edit bill");
+      await chooseBillAmount(page, next, "1400");
+      await checkAccessibility(page, "the bill editor with its choices");
+      await closePanel(page);
+      await payDifferently(page, "Visa");
+      await checkAccessibility(page, "the card payment panel");
+      await closePanel(page);
+    },
+  ],
+  [
+    "every panel fits the window at 1280×800 and at the 900×600 minimum",
+    async ({ page, address, invoke, folder }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openCashFlow(page, address);
+        const shots = [
+          ["income", async () => openEditor(page, "Salary", "Edit income stream")],
+          ["transfer", async () => openEditor(page, "Rainy day", "Change this month")],
+          [
+            "spending",
+            async () => {
+              await row(page, "Groceries").locator(".checklist-label").click();
+              await panel(page).getByText("Market", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+          ],
+          ["card", async () => payDifferently(page, "Visa")],
+          [
+            "bill",
+            async () => {
+              const next = await monthsOn(page, 1);
+              await openEditor(page, "Rent", "Edit bill");
+              await chooseBillAmount(page, next, "1400");
+              await panel(page).getByRole("radio").first().check();
+            },
+          ],
+        ];
+        for (const [name, open] of shots) {
+          await open();
+          const box = panel(page);
+          // Measured once the panel has slid in.
+          await box.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)));
+          await checkInWindow(page, box, `the ${name} panel at ${width}×${height}`);
+          const faults = await page.evaluate(() => {
+            const found = [];
+            const body = document.querySelector(".slide-panel .panel-body");
+            if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
+            const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
+            for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
+              const r = el.getBoundingClientRect();
+              if (r.width > 0 && r.right > width + 0.5)
+                found.push(`${el.textContent || el.className} sticks out`);
+            }
+            // The actions stay in view at the bottom while the fields scroll.
+            const actions = body.querySelector(".cf-editor-actions");
+            if (actions) {
+              const r = actions.getBoundingClientRect();
+              if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
+            }
+            return found;
+          });
+          check(faults.length === 0, `the ${name} panel at ${width}×${height}: ${faults.join("; ")}`);
+          const path = join(SHOTS ?? folder, `month-editors-${name}-${width}.png`);
+          await page.screenshot({ path });
+          await closePanel(page);
+        }
+      }
+    },
+  ],
+  [
+    "by keyboard alone: ✎ opens the editor, Tab reaches every control with a ring, Escape closes the question, then the panel, and the focus returns",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await openCashFlow(page, address);
+      const next = await monthsOn(page, 1);
+      const edit = row(page, "Rent").getByRole("button", { name: "Edit Rent" });
+      await edit.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.type("");
+      await field(page, `${next.long} amount`).focus();
+      await page.keyboard.press("Control+A");
+      await page.keyboard.type("1500");
+      await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusKeptIn(page, ".slide-panel");
+      await checkFocusRings(page, field(page, "Label"), ".slide-panel", "the bill editor");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Edit Rent", `the focus went to ${await focusedName(page)}`);
+
+      // Every other editor of this month the same way.
+      await page.getByRole("button", { name: "Today" }).click();
+      await row(page, "Amex payment").waitFor({ timeout: STEP_TIMEOUT_MS });
+      for (const [label, title] of [
+        ["Salary", "Edit income stream"],
+        ["Rainy day", "Change this month"],
+        ["Groceries", "Groceries — Spending"],
+        ["Extra – Salary", "Edit income event"],
+      ]) {
+        const opener = row(page, label).getByRole("button", { name: `Edit ${label}` });
+        await opener.focus();
+        await page.keyboard.press("Enter");
+        await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await panel(page).locator(".cf-editor input").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusRings(
+          page,
+          panel(page).locator("input").first(),
+          ".slide-panel",
+          `the ${title} panel`,
+        );
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          (await focusedName(page)) === `Edit ${label}`,
+          `after ${title} the focus went to ${await focusedName(page)}`,
+        );
+      }
+
+      // The card question is the innermost thing: Escape closes it alone.
+      const ids = await seed(invoke);
+      await invoke("cc_set_mode", { accountId: ids.Amex, body: { mode: "minimum" } });
+      await invoke("strategy_apply", { body: { attack_order: [ids.Amex], monthly_budget: 400 } });
+      await page.reload({ waitUntil: "load" });
+      await page.locator(".nav-item", { hasText: "Cash Flow" }).click();
+      const pay = row(page, "Amex payment").getByRole("button", {
+        name: "Pay a different amount this month",
+      });
+      await pay.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Pay different amount — Amex payment" }).waitFor();
+      await checkFocusRings(page, field(page, "Amount this month"), ".slide-panel", "the card payment panel");
+      await panel(page).getByRole("button", { name: "Fixed amount going forward" }).focus();
+      await page.keyboard.press("Enter");
+      const question = page.getByRole("alertdialog");
+      await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Prune plan question");
+      await page.keyboard.press("Escape");
+      await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).count()) === 1, "Escape closed the panel with the question");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await focusedName(page)) === "Pay a different amount this month",
+        `the focus went to ${await focusedName(page)}`,
+      );
+    },
+  ],
+];

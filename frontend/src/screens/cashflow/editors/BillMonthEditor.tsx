@@ -1,0 +1,238 @@
+// A bill in one month: its label, and a new amount with the choice of how long it lasts. What each
+// choice would do is asked of the program (`preview_bill_change`) while the user types.
+import { useEffect, useMemo, useState } from "react";
+import type { FormEvent } from "react";
+import { previewFor, usePreview } from "../../../api";
+import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
+import { useApi } from "../../../api/context";
+import { amountInputText, currentMonthStart, parseAmount } from "../../../format";
+import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
+import type { Account } from "../../../shared/accounts";
+import {
+  BILL_CHOICES_LEGEND,
+  COMPUTED_BILL_HINT,
+  PAST_BILL_HINT,
+  WORKING_OUT_HINT,
+  billAmountLabel,
+  billBaseline,
+  billChoices,
+  billHintKind,
+  billSaveCalls,
+  billSaveText,
+  blockedHint,
+  defaultBillChoice,
+  editableBillHint,
+  isAmountChanged,
+  isBillAmountEditable,
+  nextBillChoice,
+  previewBaseline,
+  previewBody,
+  previewFits,
+  seasonalChoices,
+  seasonalHint,
+  shownBillChoice,
+} from "./billMonth";
+import type { BillChoice, BillSaveCall } from "./billMonth";
+import { setMonthAmount } from "./setMonthAmount";
+import { EditorFoot, useEditorCall } from "./parts";
+
+export const BILL_PREVIEW_WAIT_MS = 300;
+
+export interface BillMonthEditorProps {
+  bill: MonthBill;
+  accounts: readonly Account[];
+  month: string;
+  future: boolean;
+  past: boolean;
+  onSave: () => void;
+  onClose: () => void;
+  onConfigure: (bill: MonthBill) => void;
+}
+
+function sendCall(client: Api, call: BillSaveCall): Promise<unknown> {
+  switch (call.command) {
+    case "update_bill":
+      return client.updateBill(call.billId, call.body);
+    case "set_bill_usual_amount":
+      return client.setBillUsualAmount(call.body);
+    case "set_month_override":
+      return setMonthAmount(client, call.body.bill_id, call.body.effective_month, call.body.amount);
+    case "create_bill_schedule":
+      return client.createScheduleEntry(call.body);
+  }
+}
+
+export function BillMonthEditor({
+  bill,
+  accounts,
+  month,
+  future,
+  past,
+  onSave,
+  onClose,
+  onConfigure,
+}: BillMonthEditorProps) {
+  const client = useApi();
+  const call = useEditorCall();
+  const { busy, error, setError } = call;
+  const editable = isBillAmountEditable(bill, accounts, { past, future });
+  const seasonal = Boolean(bill.is_seasonal);
+  const currentMonth = currentMonthStart();
+  const [label, setLabel] = useState(bill.label ?? "");
+  const [amountText, setAmountText] = useState(() => amountInputText(billBaseline(bill)));
+  const [typed, setTyped] = useState(false);
+  const [baseline, setBaseline] = useState(() => billBaseline(bill));
+  const [choice, setChoice] = useState<BillChoice | null>(() =>
+    defaultBillChoice(seasonal, month, currentMonth, false),
+  );
+
+  const amount = parseAmount(amountText);
+  const body = useMemo(
+    () => (editable ? previewBody(bill.id, month, amount) : null),
+    [editable, bill.id, month, amount],
+  );
+  const preview = usePreview(
+    (sent: BillChangeBody) => client.previewBillChange(sent),
+    body,
+    BILL_PREVIEW_WAIT_MS,
+  );
+  const current = previewFor(preview, body);
+  const answer: BillChangePreview | null = current.answer;
+
+  // The program's own figure for the month is the baseline; it also fills the field until the
+  // user types.
+  useEffect(() => {
+    if (answer === null) return;
+    const shown = previewBaseline(answer, month);
+    if (shown === null) return;
+    setBaseline(shown);
+    if (!typed) setAmountText(amountInputText(shown));
+  }, [answer, month, typed]);
+
+  const changed = isAmountChanged(editable, amount, baseline);
+  const fits = previewFits(answer, amount, seasonal);
+  const blocked = fits && seasonal && answer?.usual?.blocked === true;
+  const chosen = shownBillChoice(choice, blocked);
+  const showChoices = changed && fits && answer !== null;
+  const choices =
+    answer === null || !showChoices
+      ? []
+      : seasonal
+        ? seasonalChoices({ preview: answer, month, amount })
+        : billChoices({ preview: answer, month, amount, frequency: bill.frequency });
+  const shownError = error ?? current.error;
+  // A new amount is saved only with a choice the user can see.
+  const saveBlocked = changed && (!showChoices || chosen === null);
+
+  const typeAmount = (text: string) => {
+    setAmountText(text);
+    setTyped(true);
+    setError(null);
+    setChoice((previous) =>
+      nextBillChoice(previous, { type: "typed" }, { seasonal, month, currentMonth, blocked: false }),
+    );
+  };
+
+  const save = (event?: FormEvent) => {
+    event?.preventDefault();
+    if (saveBlocked) return;
+    const calls = billSaveCalls({
+      billId: bill.id,
+      month,
+      oldLabel: bill.label ?? "",
+      label,
+      amount,
+      changed,
+      choice: chosen,
+    });
+    void call.run(async () => {
+      for (const each of calls) await sendCall(client, each);
+    }, onSave);
+  };
+
+  const hintKind = billHintKind(editable, past);
+  const hint = editableBillHint(month);
+
+  return (
+    <form className="cf-editor" onSubmit={save} noValidate>
+      <p className="cf-editor-hint">
+        {hintKind === "editable" ? (
+          <>
+            {hint.before}
+            <strong>{bill.label}</strong>
+            {hint.after}
+          </>
+        ) : hintKind === "past" ? (
+          PAST_BILL_HINT
+        ) : (
+          COMPUTED_BILL_HINT
+        )}
+      </p>
+
+      <Field label="Label">
+        <TextInput value={label} onChange={(text) => (setLabel(text), setError(null))} />
+      </Field>
+      <Field label={billAmountLabel(editable, month)}>
+        <NumberInput value={amountText} onChange={typeAmount} disabled={!editable} placeholder="0.00" />
+      </Field>
+
+      {seasonal && editable && (
+        <p className="cf-editor-hint cf-editor-note">
+          {blocked && answer !== null ? blockedHint(answer, month) : seasonalHint(bill.label ?? "")}
+        </p>
+      )}
+
+      {showChoices ? (
+        <Field label={BILL_CHOICES_LEGEND}>
+          <ChoiceList
+            name={`bill-choice-${bill.id}`}
+            options={choices.map((c) => ({
+              value: c.value,
+              title: c.title,
+              detail: c.detail,
+              note: c.note ?? undefined,
+            }))}
+            chosen={chosen}
+            onChoose={(value) =>
+              setChoice(
+                nextBillChoice(
+                  choice,
+                  { type: "chose", choice: value },
+                  {
+                    seasonal,
+                    month,
+                    currentMonth,
+                    blocked,
+                  },
+                ),
+              )
+            }
+          />
+        </Field>
+      ) : (
+        changed &&
+        shownError === null && (
+          <p className="cf-editor-waiting" aria-live="polite">
+            {WORKING_OUT_HINT}
+          </p>
+        )
+      )}
+
+      <EditorFoot
+        error={shownError}
+        aside={
+          <Button variant="ghost" className="cf-editor-aside" onClick={() => onConfigure(bill)}>
+            Configure bill…
+          </Button>
+        }
+      >
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={busy || saveBlocked}>
+          {billSaveText(busy, changed, chosen)}
+        </Button>
+      </EditorFoot>
+    </form>
+  );
+}

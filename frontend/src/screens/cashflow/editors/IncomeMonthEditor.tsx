@@ -1,0 +1,129 @@
+// An income stream seen from one month: only its label is edited here (amounts are changed on the
+// Income screen); a different amount this month is added as one-time income.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import { useCommandData } from "../../../api";
+import type { IncomeStream, MonthIncome } from "../../../api";
+import { useApi } from "../../../api/context";
+import { formatMoney, formatMonthLong } from "../../../format";
+import { Button, Field, FormError, Spinner, TextInput } from "../../../kit";
+import {
+  INCOME_DELETE_NOTES,
+  STREAM_GONE,
+  addOneTimeIncomeText,
+  findLiveStream,
+  incomeHint,
+  incomeLabelBody,
+  incomeStreamId,
+} from "./income";
+import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
+
+export interface IncomeMonthEditorProps {
+  item: MonthIncome;
+  month: string;
+  onSave: () => void;
+  onDelete: () => void;
+  onClose: () => void;
+  onAddOneTime: (stream: IncomeStream) => void;
+}
+
+export function IncomeMonthEditor({
+  item,
+  month,
+  onSave,
+  onDelete,
+  onClose,
+  onAddOneTime,
+}: IncomeMonthEditorProps) {
+  const client = useApi();
+  const streams = useCommandData(() => client.listAllIncomeStreams(), [client]);
+  const stream = findLiveStream(streams.data ?? [], incomeStreamId(item));
+
+  if (streams.loading) {
+    return (
+      <div className="cf-editor-loading">
+        <Spinner size="lg" />
+      </div>
+    );
+  }
+  if (stream === null) {
+    return (
+      <div className="cf-editor">
+        {streams.error !== null ? (
+          <FormError error={streams.error} />
+        ) : (
+          <p className="cf-editor-hint">{STREAM_GONE}</p>
+        )}
+        <div className="cf-editor-actions">
+          <Button onClick={onClose}>Close</Button>
+        </div>
+      </div>
+    );
+  }
+  return (
+    <StreamForm
+      stream={stream}
+      item={item}
+      month={month}
+      onSave={onSave}
+      onDelete={onDelete}
+      onClose={onClose}
+      onAddOneTime={onAddOneTime}
+    />
+  );
+}
+
+function StreamForm({
+  stream,
+  item,
+  month,
+  onSave,
+  onDelete,
+  onClose,
+  onAddOneTime,
+}: IncomeMonthEditorProps & { stream: IncomeStream }) {
+  const client = useApi();
+  const call = useEditorCall();
+  const [label, setLabel] = useState(stream.label);
+  const [deleting, setDeleting] = useState(false);
+  const hint = incomeHint(month);
+
+  const save = (event?: FormEvent) => {
+    event?.preventDefault();
+    const body = incomeLabelBody(stream.label, label);
+    void call.run(async () => body !== null && (await client.updateIncomeStream(stream.id, body)), onSave);
+  };
+
+  return (
+    <form className="cf-editor" onSubmit={save} noValidate>
+      <p className="cf-editor-hint">
+        {hint.before}
+        <strong>{stream.label}</strong>
+        {hint.after}
+      </p>
+      <Field label="Label">
+        <TextInput value={label} onChange={(text) => (setLabel(text), call.setError(null))} />
+      </Field>
+      <Field label={`Amount in ${formatMonthLong(month)}`}>
+        <TextInput value={formatMoney(item.amount ?? 0)} onChange={() => undefined} readOnly />
+      </Field>
+      <Button variant="secondary" className="cf-editor-add" onClick={() => onAddOneTime(stream)}>
+        {addOneTimeIncomeText(month)}
+      </Button>
+
+      <SaveOrDeleteFoot call={call} onDelete={() => setDeleting(true)} onClose={onClose} />
+
+      {deleting && (
+        <DeleteItemDialog
+          label={stream.label}
+          deletion={{ what: "income_stream", id: stream.id }}
+          notes={INCOME_DELETE_NOTES}
+          remove={() => client.deleteIncomeStream(stream.id)}
+          call={call}
+          onDeleted={onDelete}
+          onCancel={() => setDeleting(false)}
+        />
+      )}
+    </form>
+  );
+}

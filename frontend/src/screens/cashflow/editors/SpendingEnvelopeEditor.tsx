@@ -1,0 +1,162 @@
+// The spending log of an envelope bill in the current month: what was spent from its budget, and
+// what is left of it.
+import { useEffect, useRef, useState } from "react";
+import type { KeyboardEvent } from "react";
+import { useCommandData } from "../../../api";
+import type { MonthBill, SpendingEntry } from "../../../api";
+import { useApi } from "../../../api/context";
+import { errorMessage } from "../../../api/errors";
+import { formatMoney } from "../../../format";
+import { Button, FlowerBurst, FormError, NumberInput, Spinner, TextInput, classNames } from "../../../kit";
+import { useApp } from "../../../store";
+import {
+  BURST_MS,
+  addButtonText,
+  entryLabel,
+  envelopeSums,
+  failedEntryNotice,
+  remainingText,
+  spendingEntryBody,
+  spendingHint,
+  spentText,
+} from "./spending";
+import { useMounted } from "./parts";
+
+export interface SpendingEnvelopeEditorProps {
+  bill: MonthBill;
+  month: string;
+  onSave: () => void;
+  onClose: () => void;
+}
+
+export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: SpendingEnvelopeEditorProps) {
+  const client = useApi();
+  const { notify } = useApp();
+  const mounted = useMounted();
+  const entries = useCommandData(() => client.listSpending(bill.id, month), [client, bill.id, month]);
+  const [amountText, setAmountText] = useState("");
+  const [note, setNote] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [burst, setBurst] = useState(false);
+  const burstTimer = useRef<ReturnType<typeof setTimeout>>();
+  useEffect(() => () => clearTimeout(burstTimer.current), []);
+
+  const list: SpendingEntry[] = entries.data ?? [];
+  const sums = envelopeSums(bill, list);
+  const label = bill.label ?? "";
+
+  const add = async () => {
+    if (busy) return;
+    const body = spendingEntryBody(month, amountText, note);
+    if (body === null) return;
+    setBusy(true);
+    try {
+      await client.createSpending(bill.id, body);
+    } catch (failure) {
+      notify(failedEntryNotice(errorMessage(failure)), "error");
+      if (mounted.current) setBusy(false);
+      return;
+    }
+    await entries.reload("quiet");
+    if (!mounted.current) return;
+    setBusy(false);
+    setAmountText("");
+    setNote("");
+    setBurst(true);
+    clearTimeout(burstTimer.current);
+    burstTimer.current = setTimeout(() => setBurst(false), BURST_MS);
+    onSave();
+  };
+
+  const remove = async (entry: SpendingEntry) => {
+    try {
+      await client.deleteSpending(bill.id, entry.id);
+    } catch (failure) {
+      notify(errorMessage(failure), "error");
+      return;
+    }
+    await entries.reload("quiet");
+    onSave();
+  };
+
+  const onEnter = (event: KeyboardEvent) => {
+    if (event.key === "Enter") {
+      event.preventDefault();
+      void add();
+    }
+  };
+
+  return (
+    <div className="cf-editor spending-log">
+      <p className="cf-editor-hint">{spendingHint(label)}</p>
+      <div
+        className="envelope-bar"
+        role="progressbar"
+        aria-label={`${label} budget spent`}
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={Math.round(sums.progress)}
+      >
+        <div className="envelope-bar-fill" style={{ width: `${sums.progress}%` }} />
+      </div>
+      <div className="envelope-figures">
+        <span className="mono">{spentText(sums)}</span>
+        <span className={classNames("mono", sums.remaining === 0 && "positive")}>{remainingText(sums)}</span>
+      </div>
+
+      {entries.error !== null && <FormError error={entries.error} />}
+      {entries.loading ? (
+        <div className="cf-editor-loading">
+          <Spinner />
+        </div>
+      ) : (
+        list.length > 0 && (
+          <ul className="spending-entries">
+            {list.map((entry) => (
+              <li key={entry.id} className="spending-entry">
+                <span className="spending-entry-label">{entryLabel(entry)}</span>
+                <span className="spending-entry-amount mono">{formatMoney(entry.amount)}</span>
+                <button
+                  type="button"
+                  className="spending-entry-delete"
+                  title="Delete"
+                  aria-label={`Delete ${entryLabel(entry)} ${formatMoney(entry.amount)}`}
+                  onClick={() => void remove(entry)}
+                >
+                  ×
+                </button>
+              </li>
+            ))}
+          </ul>
+        )
+      )}
+
+      <div className="spending-add">
+        <NumberInput
+          value={amountText}
+          onChange={setAmountText}
+          onKeyDown={onEnter}
+          placeholder="0.00"
+          aria-label="Amount spent"
+          className="spending-amount"
+        />
+        <TextInput
+          value={note}
+          onChange={setNote}
+          onKeyDown={onEnter}
+          placeholder="Note (optional)"
+          aria-label="Note"
+          className="spending-note"
+        />
+        <Button variant="secondary" disabled={busy || amountText.trim() === ""} onClick={() => void add()}>
+          {addButtonText(busy)}
+        </Button>
+        <FlowerBurst active={burst} />
+      </div>
+
+      <div className="cf-editor-actions">
+        <Button onClick={onClose}>Done</Button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,189 @@
+// A monthly transfer in one month: a value for this month only or from this month on, a pause, or
+// back to the usual amount. While a choice is made, what the change would do is asked of the program.
+import { useMemo, useState } from "react";
+import type { FormEvent } from "react";
+import { previewFor, usePreview } from "../../../api";
+import type { MonthTransfer, TransferChangeBody } from "../../../api";
+import { useApi } from "../../../api/context";
+import { amountInputText, parseAmount } from "../../../format";
+import { Button, ChoiceList, Field, NumberInput } from "../../../kit";
+import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../../shared/transfers";
+import type { Account, Transfer } from "../../../shared/transfers";
+import {
+  CHOOSE_REACH_ERROR,
+  PAST_TRANSFER_TEXT,
+  TRANSFER_CHOICES_LEGEND,
+  USE_USUAL_AGAIN,
+  monthOwnChanges,
+  monthOwnHint,
+  pauseChangeBody,
+  pauseTexts,
+  transferChangeBody,
+  transferChoices,
+  transferPreviewRequest,
+  transferStartValue,
+  transferValueKind,
+  transferValueLabel,
+  usualValueAfter,
+} from "./transferMonth";
+import type { TransferReach } from "./transferMonth";
+import { DeleteButton, EditorFoot, useEditorCall } from "./parts";
+
+export interface TransferMonthEditorProps {
+  item: MonthTransfer;
+  rule: Transfer;
+  month: string;
+  past: boolean;
+  accounts: readonly Account[];
+  onSave: () => void;
+  onWhole: () => void;
+  onDelete: () => void;
+  onClose: () => void;
+}
+
+export function TransferMonthEditor(props: TransferMonthEditorProps) {
+  if (props.past) {
+    return (
+      <div className="cf-editor">
+        <p className="cf-editor-hint">{PAST_TRANSFER_TEXT}</p>
+        <div className="cf-editor-actions">
+          <Button onClick={props.onClose}>Close</Button>
+        </div>
+      </div>
+    );
+  }
+  return <MonthForm {...props} />;
+}
+
+function MonthForm({
+  item,
+  rule,
+  month,
+  accounts,
+  onSave,
+  onWhole,
+  onDelete,
+  onClose,
+}: TransferMonthEditorProps) {
+  const client = useApi();
+  const call = useEditorCall();
+  const { busy, setError } = call;
+  const kind = transferValueKind(item);
+  const [valueText, setValueText] = useState(() => amountInputText(transferStartValue(item, rule)));
+  const [reach, setReach] = useState<TransferReach | null>(null);
+
+  const value = parseAmount(valueText);
+  const own = monthOwnChanges(rule, month, kind);
+  const ownHint = monthOwnHint(own, month);
+  const usual = usualValueAfter(rule, month, kind);
+  const pause = pauseTexts(month);
+
+  const body = useMemo(
+    () => (reach === null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
+    [reach, rule.id, month, kind, value],
+  );
+  const preview = usePreview(
+    (sent: TransferChangeBody) => client.previewTransfer(transferPreviewRequest(sent)),
+    body,
+    PREVIEW_WAIT_MS,
+  );
+  // Sentences only for the change now in the form, never an older one's.
+  const answer = previewFor(preview, body).answer;
+  const lines = useMemo(
+    () =>
+      answer === null || body === null
+        ? []
+        : transferPreviewLines(
+            answer,
+            {
+              frequency: "monthly",
+              amount_mode: item.amount_mode,
+              amount: value,
+              from_account_id: item.from_account_id,
+              to_account_id: item.to_account_id,
+            },
+            accounts,
+          ),
+    [answer, body, item, value, accounts],
+  );
+
+  const run = (send: () => Promise<unknown>) => call.run(send, onSave);
+
+  const save = (event?: FormEvent) => {
+    event?.preventDefault();
+    if (body === null) {
+      setError(CHOOSE_REACH_ERROR);
+      return;
+    }
+    void run(() => client.setTransferChange(body));
+  };
+
+  return (
+    <form className="cf-editor" onSubmit={save} noValidate>
+      {ownHint !== null && (
+        <div className="cf-editor-own">
+          <span>{ownHint}</span>
+          <Button
+            variant="secondary"
+            size="sm"
+            disabled={busy}
+            onClick={() => void run(() => client.clearTransferMonth(rule.id, month))}
+          >
+            {USE_USUAL_AGAIN}
+          </Button>
+        </div>
+      )}
+      <Field label={transferValueLabel(item, accounts)}>
+        <NumberInput
+          value={valueText}
+          onChange={(text) => (setValueText(text), setError(null))}
+          placeholder="0.00"
+        />
+      </Field>
+      <Field label={TRANSFER_CHOICES_LEGEND}>
+        <ChoiceList
+          name={`transfer-reach-${rule.id}`}
+          options={transferChoices(kind, value, month, usual)}
+          chosen={reach}
+          onChoose={(next) => (setReach(next), setError(null))}
+        />
+      </Field>
+      <div className="transfer-preview" aria-live="polite">
+        <TransferNoteLines lines={lines} />
+      </div>
+
+      {own.pause === null && (
+        <div className="cf-editor-pause">
+          <p className="cf-editor-or">Or</p>
+          <Button
+            variant="secondary"
+            disabled={busy}
+            onClick={() => void run(() => client.setTransferChange(pauseChangeBody(rule.id, month)))}
+          >
+            {pause.action}
+          </Button>
+          <p className="choice-line">{pause.line}</p>
+        </div>
+      )}
+
+      <EditorFoot
+        error={call.error}
+        aside={
+          <DeleteButton busy={busy} onClick={onDelete}>
+            Delete transfer…
+          </DeleteButton>
+        }
+      >
+        <Button variant="ghost" disabled={busy} onClick={onWhole}>
+          Change the whole transfer…
+        </Button>
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={busy}>
+          {busy ? "Saving…" : "Save"}
+        </Button>
+      </EditorFoot>
+    </form>
+  );
+}

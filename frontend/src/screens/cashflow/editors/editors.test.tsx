@@ -1,0 +1,429 @@
+// @vitest-environment jsdom
+import { act, fireEvent, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeUiError } from "../../../api";
+import type { BillChangePreview, SpendingEntry } from "../../../api";
+import { WIPE_QUESTION } from "../../../shared/card-mode";
+import { testTransfer } from "../../../shared/transfers/testFixtures";
+import { deferred } from "../../../testing/deferred";
+import { renderWithStore } from "../../../testing/renderWithStore";
+import type { FakeMethods } from "../../../testing/renderWithStore";
+import { ACCOUNTS, CURRENT, bill, income, oneTimeExpense, transfer } from "../testFixtures";
+import { AddOneTimeItem } from "./AddOneTimeItem";
+import { BillMonthEditor } from "./BillMonthEditor";
+import { CardPaymentDialog } from "./CardPaymentDialog";
+import { IncomeMonthEditor } from "./IncomeMonthEditor";
+import { OneTimeItemEditor } from "./OneTimeItemEditor";
+import { SpendingEnvelopeEditor } from "./SpendingEnvelopeEditor";
+import { TransferMonthEditor } from "./TransferMonthEditor";
+
+const NEXT = "2027-04-01";
+
+beforeEach(() => {
+  // "Today" is in March 2027; the previews' waits run on the fake clock.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+  vi.setSystemTime(new Date(2027, 2, 15));
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+async function wait(ms: number) {
+  await act(async () => {
+    vi.advanceTimersByTime(ms);
+  });
+}
+
+async function settle() {
+  await act(async () => {});
+}
+
+function billPreview(amount: number, over: Partial<BillChangePreview> = {}): BillChangePreview {
+  return {
+    bill_id: 10,
+    month: NEXT,
+    amount,
+    current: [{ month: NEXT, amount: 1200 }],
+    this_month_only: [
+      { month: NEXT, amount },
+      { month: "2027-05-01", amount: 1200 },
+    ],
+    onward: [
+      { month: NEXT, amount },
+      { month: "2027-05-01", amount },
+    ],
+    usual: null,
+    existing: { this_month_only: null, onward: null },
+    ...over,
+  };
+}
+
+function renderBill(methods: FakeMethods) {
+  const props = { onSave: vi.fn(), onClose: vi.fn(), onConfigure: vi.fn() };
+  const view = renderWithStore(
+    <BillMonthEditor bill={bill()} accounts={ACCOUNTS} month={NEXT} future past={false} {...props} />,
+    methods,
+    { accounts: ACCOUNTS },
+  );
+  return { ...view, props };
+}
+
+const amountField = () => screen.getByRole("textbox", { name: "April 2027 amount" });
+const typeInto = (field: HTMLElement, text: string) => fireEvent.change(field, { target: { value: text } });
+
+describe("BillMonthEditor", () => {
+  it("drops a preview answer to an amount that is no longer typed", async () => {
+    const answers: Array<ReturnType<typeof deferred<BillChangePreview>>> = [];
+    const previewBillChange = vi.fn(() => {
+      const answer = deferred<BillChangePreview>();
+      answers.push(answer);
+      return answer.promise;
+    });
+    renderBill({ previewBillChange });
+    await wait(300);
+    await act(async () => answers[0]?.resolve(billPreview(1200)));
+
+    typeInto(amountField(), "150");
+    await wait(300);
+    typeInto(amountField(), "175");
+    // The answer for 150 arrives after 175 was typed: no choices from it.
+    await act(async () => answers[1]?.resolve(billPreview(150)));
+    expect(screen.queryByText(/Use \$150\.00/)).toBeNull();
+    expect(screen.getByText("Working out what each choice does…")).toBeTruthy();
+
+    await wait(300);
+    expect(previewBillChange).toHaveBeenLastCalledWith({
+      bill_id: 10,
+      effective_month: NEXT,
+      amount: 175,
+      count: 2,
+    });
+    await act(async () => answers[2]?.resolve(billPreview(175)));
+    expect(screen.getByText("Use $175.00 for April 2027 only")).toBeTruthy();
+    expect(screen.getByText("After that, May 2027 is $1,200.00 again")).toBeTruthy();
+    expect(screen.getByText("Set $175.00 as the new monthly amount, starting April 2027")).toBeTruthy();
+    expect(screen.queryByText(/\$150\.00/)).toBeNull();
+    // None is chosen for the user.
+    expect(screen.getByRole("button", { name: "Choose one above" })).toHaveProperty("disabled", true);
+  });
+
+  it("saves only the label when the amount is typed back to the baseline", async () => {
+    const updateBill = vi.fn(async () => null);
+    const setMonthOverride = vi.fn(async () => null);
+    const previewBillChange = vi.fn(async (body: { amount: number }) => billPreview(body.amount));
+    const { props } = renderBill({ previewBillChange, updateBill, setMonthOverride });
+    typeInto(screen.getByRole("textbox", { name: "Label" }), "Flat rent");
+    typeInto(amountField(), "1300");
+    await wait(300);
+    expect(screen.getByText("Use $1,300.00 for April 2027 only")).toBeTruthy();
+    typeInto(amountField(), "1200.004");
+    expect(screen.queryByRole("radiogroup")).toBeNull();
+
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(updateBill).toHaveBeenCalledWith(10, { label: "Flat rent" });
+    expect(setMonthOverride).not.toHaveBeenCalled();
+    expect(props.onSave).toHaveBeenCalledTimes(1);
+  });
+
+  it("saves the chosen reach after the label", async () => {
+    const calls: string[] = [];
+    const previewBillChange = vi.fn(async (body: { amount: number }) => billPreview(body.amount));
+    const updateBill = vi.fn(async () => (calls.push("label"), null));
+    const setMonthOverride = vi.fn(async () => (calls.push("month"), null));
+    const { props } = renderBill({ previewBillChange, updateBill, setMonthOverride });
+    typeInto(screen.getByRole("textbox", { name: "Label" }), "Flat rent");
+    typeInto(amountField(), "1300");
+    await wait(300);
+    fireEvent.click(screen.getByRole("radio", { name: /Use \$1,300\.00 for April 2027 only/ }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(calls).toEqual(["label", "month"]);
+    expect(setMonthOverride).toHaveBeenCalledWith({ bill_id: 10, effective_month: NEXT, amount: 1300 });
+    expect(props.onSave).toHaveBeenCalled();
+  });
+});
+
+describe("BillMonthEditor's failed preview", () => {
+  it("shows the message, offers no choices and saves no new amount", async () => {
+    const previewBillChange = vi.fn(() =>
+      Promise.reject(makeUiError("The forecast could not be worked out.")),
+    );
+    renderBill({ previewBillChange });
+    typeInto(amountField(), "1300");
+    await wait(300);
+    expect(screen.getByRole("alert").textContent).toBe("The forecast could not be worked out.");
+    expect(screen.queryByRole("radiogroup")).toBeNull();
+    expect(screen.queryByText("Working out what each choice does…")).toBeNull();
+    expect(screen.getByRole("button", { name: "Choose one above" })).toHaveProperty("disabled", true);
+  });
+});
+
+describe("CardPaymentDialog", () => {
+  it("asks before undoing a Prune plan and sends the mode again once confirmed", async () => {
+    const ccSetMode = vi.fn(async (_id: number, body: { confirm_wipe_schedule?: boolean }) => {
+      if (!body.confirm_wipe_schedule)
+        throw makeUiError("cc_set_mode: confirm_required: 2 scheduled payment change(s)");
+      return null;
+    });
+    const onSave = vi.fn();
+    renderWithStore(
+      <CardPaymentDialog
+        bill={bill({ id: 11, label: "Visa payment", pay_to_account_id: 3, display_amount: 80 })}
+        month={CURRENT}
+        accounts={ACCOUNTS}
+        onSave={onSave}
+        onClose={vi.fn()}
+      />,
+      { ccSetMode },
+    );
+    // Visa pays the minimum: no switch to the minimum is offered.
+    expect(screen.queryByRole("button", { name: "Switch to minimum going forward" })).toBeNull();
+    typeInto(screen.getByRole("textbox", { name: "Amount this month" }), "300");
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Fixed amount going forward" })),
+    );
+    expect(screen.getByRole("alertdialog").textContent).toContain(WIPE_QUESTION);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Confirm" })));
+    expect(ccSetMode.mock.calls).toEqual([
+      [3, { mode: "fixed", fixed_amount: 300 }],
+      [3, { mode: "fixed", fixed_amount: 300, confirm_wipe_schedule: true }],
+    ]);
+    expect(onSave).toHaveBeenCalledTimes(1);
+  });
+
+  it("refuses a month amount of 0 without sending it", async () => {
+    const setMonthOverride = vi.fn(async () => null);
+    renderWithStore(
+      <CardPaymentDialog
+        bill={bill({ id: 11, pay_to_account_id: 5 })}
+        month={CURRENT}
+        accounts={ACCOUNTS}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      { setMonthOverride },
+    );
+    typeInto(screen.getByRole("textbox", { name: "Amount this month" }), "0");
+    fireEvent.click(screen.getByRole("button", { name: "Just this month" }));
+    expect(setMonthOverride).not.toHaveBeenCalled();
+    expect(document.querySelector(".field-missing")?.getAttribute("data-missing")).toBe(
+      "Type an amount larger than 0 in the Amount this month field.",
+    );
+  });
+});
+
+describe("TransferMonthEditor", () => {
+  const pausedRule = testTransfer({
+    id: 50,
+    changes: [
+      { id: 1, effective_month: CURRENT, kind: "pause", value: null, one_month: 1, sandbox_session_id: null },
+    ],
+  });
+
+  function renderTransfer(rule = pausedRule, methods: FakeMethods = {}) {
+    const onSave = vi.fn();
+    renderWithStore(
+      <TransferMonthEditor
+        item={transfer({ amount: 0, reason: "paused" })}
+        rule={rule}
+        month={CURRENT}
+        past={false}
+        accounts={ACCOUNTS}
+        onSave={onSave}
+        onWhole={vi.fn()}
+        onDelete={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      methods,
+    );
+    return onSave;
+  }
+
+  it("offers the usual amount again for a paused month, and no second pause", async () => {
+    const clearTransferMonth = vi.fn(async () => null);
+    const onSave = renderTransfer(pausedRule, { clearTransferMonth });
+    expect(screen.getByText("March 2027 is paused.")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Don't move anything in March 2027" })).toBeNull();
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Use the usual amount again" })),
+    );
+    expect(clearTransferMonth).toHaveBeenCalledWith(50, CURRENT);
+    expect(onSave).toHaveBeenCalled();
+  });
+
+  it("offers the pause for a month that follows the rule", () => {
+    renderTransfer(testTransfer({ id: 50 }));
+    expect(screen.queryByRole("button", { name: "Use the usual amount again" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Don't move anything in March 2027" })).toBeTruthy();
+    expect(screen.getByText("April 2027 moves money again.")).toBeTruthy();
+  });
+
+  it("asks for a reach before it saves", async () => {
+    const setTransferChange = vi.fn(async () => null);
+    const previewTransfer = vi.fn(async () => ({}));
+    renderTransfer(testTransfer({ id: 50 }), { setTransferChange, previewTransfer });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("alert").textContent).toBe("Choose one of the two choices above.");
+    typeInto(screen.getByRole("textbox", { name: "Amount" }), "250");
+    fireEvent.click(screen.getByRole("radio", { name: /Move \$250\.00 in March 2027 only/ }));
+    await wait(400);
+    expect(previewTransfer).toHaveBeenCalledWith({
+      change: { transfer_id: 50, effective_month: CURRENT, kind: "amount", value: 250, one_month: true },
+    });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(setTransferChange).toHaveBeenCalledWith({
+      transfer_id: 50,
+      effective_month: CURRENT,
+      kind: "amount",
+      value: 250,
+      one_month: true,
+    });
+  });
+});
+
+// Every editor keeps what was typed after a refused save, shows why, and can be used again.
+describe("a failed save", () => {
+  const refusal = () => Promise.reject(makeUiError("Tallyroost is busy saving something else."));
+  const cases: Array<[string, () => JSX.Element, FakeMethods, string, string, string]> = [
+    [
+      "the one-time item editor",
+      () => (
+        <OneTimeItemEditor
+          item={oneTimeExpense()}
+          type="one_time_expense"
+          month={CURRENT}
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      { updateOneTimeExpense: refusal },
+      "Label",
+      "New roof",
+      "Save changes",
+    ],
+    [
+      "the add dialog",
+      () => (
+        <AddOneTimeItem
+          type="one_time_income"
+          month={CURRENT}
+          accounts={ACCOUNTS}
+          initialAmount={50}
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      { createOneTimeIncome: refusal },
+      "Label",
+      "Bonus",
+      "Add event",
+    ],
+    [
+      "the income editor",
+      () => (
+        <IncomeMonthEditor
+          item={income()}
+          month={CURRENT}
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+          onAddOneTime={vi.fn()}
+        />
+      ),
+      {
+        listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
+        updateIncomeStream: refusal,
+      },
+      "Label",
+      "Wages",
+      "Save changes",
+    ],
+  ];
+
+  it.each(cases)("in %s", async (_name, ui, methods, field, text, button) => {
+    renderWithStore(ui(), methods, { accounts: ACCOUNTS });
+    await settle();
+    const input = screen.getByRole("textbox", { name: new RegExp(`^${field}`) });
+    typeInto(input, text);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: button })));
+    expect(screen.getByRole("alert").textContent).toBe("Tallyroost is busy saving something else.");
+    expect((input as HTMLInputElement).value).toBe(text);
+    expect(screen.getByRole("button", { name: button })).toHaveProperty("disabled", false);
+  });
+});
+
+describe("IncomeMonthEditor", () => {
+  it("says so when the stream is no longer in the plan", async () => {
+    const onClose = vi.fn();
+    renderWithStore(
+      <IncomeMonthEditor
+        item={income({ id: 21, original_stream_id: 99 })}
+        month={CURRENT}
+        onSave={vi.fn()}
+        onDelete={vi.fn()}
+        onClose={onClose}
+        onAddOneTime={vi.fn()}
+      />,
+      { listAllIncomeStreams: async () => [{ id: 21, label: "Salary", amount: 2500, frequency: "monthly" }] },
+    );
+    await settle();
+    expect(screen.getByText("This income is no longer in your plan.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(onClose).toHaveBeenCalled();
+  });
+});
+
+describe("SpendingEnvelopeEditor", () => {
+  it("adds an entry by Enter, empties the fields and reloads the list", async () => {
+    let entries: SpendingEntry[] = [{ id: 1, bill_id: 10, amount: 40, label: null }];
+    const createSpending = vi.fn(async (_bill: number, body: { amount: number; label: string | null }) => {
+      entries = [...entries, { id: 2, bill_id: 10, amount: body.amount, label: body.label }];
+      return null;
+    });
+    const onSave = vi.fn();
+    renderWithStore(
+      <SpendingEnvelopeEditor
+        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
+        month={CURRENT}
+        onSave={onSave}
+        onClose={vi.fn()}
+      />,
+      { listSpending: async () => entries, createSpending },
+    );
+    await settle();
+    expect(screen.getByText("Purchase")).toBeTruthy();
+    expect(screen.getByText("$60.00 remaining of $100.00")).toBeTruthy();
+    typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "75");
+    typeInto(screen.getByRole("textbox", { name: "Note" }), "  Market ");
+    await act(async () => {
+      fireEvent.keyDown(screen.getByRole("textbox", { name: "Note" }), { key: "Enter" });
+    });
+    await settle();
+    expect(createSpending).toHaveBeenCalledWith(10, { month: CURRENT, amount: 75, label: "Market" });
+    expect(screen.getByText("Market")).toBeTruthy();
+    expect(screen.getByText("$0.00 remaining of $100.00")).toBeTruthy();
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
+    expect((screen.getByRole("textbox", { name: "Amount spent" }) as HTMLInputElement).value).toBe("");
+    expect(onSave).toHaveBeenCalledTimes(1);
+  });
+
+  it("tells of a refused entry in a notice", async () => {
+    const { store } = renderWithStore(
+      <SpendingEnvelopeEditor
+        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
+        month={CURRENT}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      {
+        listSpending: async () => [],
+        createSpending: () => Promise.reject(makeUiError("The disk is full.")),
+      },
+    );
+    await settle();
+    typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "5");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "+ Add" })));
+    expect(store.notify).toHaveBeenCalledWith("Could not save entry — The disk is full.", "error");
+  });
+});

@@ -1,0 +1,13 @@
+export { AddOneTimeItem } from "./AddOneTimeItem";
+export { BillMonthEditor } from "./BillMonthEditor";
+export { CardPaymentDialog } from "./CardPaymentDialog";
+export { IncomeMonthEditor } from "./IncomeMonthEditor";
+export { OneTimeItemEditor } from "./OneTimeItemEditor";
+export { SpendingEnvelopeEditor } from "./SpendingEnvelopeEditor";
+export { TransferMonthEditor } from "./TransferMonthEditor";
+export { setMonthAmount } from "./setMonthAmount";
+export { CARD_PAYMENT_WIDTH, cardPaymentTitle } from "./cardPayment";
+export { SPENDING_WIDTH, spendingTitle } from "./spending";
+export { addTitle } from "./oneTime";
+export { extraIncomeLabel } from "./income";
+export type { OneTimeType } from "./oneTime";
