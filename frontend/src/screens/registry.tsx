@@ -5,6 +5,7 @@
 // The other screens are built with nothing.
 import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
 import type { ScreenTable, ViewId } from "../shared/navigation";
+import { BillsView } from "./bills";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
@@ -33,7 +34,9 @@ export const SCREENS: ScreenTable = {
   ),
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,
-  bills: () => <ScreenPlaceholder view="bills" />,
+  bills: ({ params, navigateTo }) => (
+    <BillsView editBillId={params.editBillId as number | undefined} navigateTo={navigateTo} />
+  ),
   transfers: () => <TransfersView />,
   events: () => <ScreenPlaceholder view="events" />,
   strategy: () => <PruneView />,
