@@ -9,6 +9,7 @@ import { BillsView } from "./bills";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
+import { EventsView } from "./events";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
 import { TransfersView } from "./transfers";
@@ -38,7 +39,7 @@ export const SCREENS: ScreenTable = {
     <BillsView editBillId={params.editBillId as number | undefined} navigateTo={navigateTo} />
   ),
   transfers: () => <TransfersView />,
-  events: () => <ScreenPlaceholder view="events" />,
+  events: () => <EventsView />,
   strategy: () => <PruneView />,
   harvest: () => <ScreenPlaceholder view="harvest" />,
   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,

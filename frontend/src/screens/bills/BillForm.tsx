@@ -79,8 +79,8 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
       <p className="bill-card-note">
         <span aria-hidden="true">💳</span>
         <span>
-          Setting up a <strong>credit card</strong>? Add it as an <strong>Account</strong> instead — Tallyroost
-          tracks the balance and auto-generates your payment.
+          Setting up a <strong>credit card</strong>? Add it as an <strong>Account</strong> instead —
+          Tallyroost tracks the balance and auto-generates your payment.
         </span>
       </p>
       <Field label="Label" required>
@@ -134,7 +134,10 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
         <SelectInput
           value={state.pay_from_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
           onChange={(pay_from_account_id) => change({ pay_from_account_id })}
-          options={accounts.map((account) => ({ value: String(account.id), label: String(account.name ?? "") }))}
+          options={accounts.map((account) => ({
+            value: String(account.id),
+            label: String(account.name ?? ""),
+          }))}
         />
       </Field>
       <div className="bill-toggles">

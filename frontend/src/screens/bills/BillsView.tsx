@@ -247,18 +247,18 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
       </div>
       <HelpBlock viewKey="bills">
         <p>
-          <strong>Bills</strong> are recurring expenses that leave your accounts on a schedule — rent, utilities,
-          subscriptions, insurance, loan payments, and so on.
+          <strong>Bills</strong> are recurring expenses that leave your accounts on a schedule — rent,
+          utilities, subscriptions, insurance, loan payments, and so on.
         </p>
         <p>
-          <strong>Not sure if something is a Bill or an Account?</strong> Credit cards are Accounts (they carry a
-          balance). The monthly payment you make toward a credit card is a Bill — but Tallyroost can auto-generate
-          that payment for you when you set up a credit card account.
+          <strong>Not sure if something is a Bill or an Account?</strong> Credit cards are Accounts (they
+          carry a balance). The monthly payment you make toward a credit card is a Bill — but Tallyroost can
+          auto-generate that payment for you when you set up a credit card account.
         </p>
         <p>
-          Use <strong>Envelope bills</strong> for variable spending categories like groceries or gas — you record
-          each purchase against a monthly budget cap. Use <strong>end month</strong> to stop a bill at a future
-          date (like a lease that expires).
+          Use <strong>Envelope bills</strong> for variable spending categories like groceries or gas — you
+          record each purchase against a monthly budget cap. Use <strong>end month</strong> to stop a bill at
+          a future date (like a lease that expires).
         </p>
       </HelpBlock>
 
@@ -335,4 +335,3 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     </div>
   );
 }
-

@@ -17,9 +17,10 @@ export function SchedulePanel({ bill, entries, onOpenMonth, onRemove }: Schedule
   return (
     <div className="schedule-panel">
       <p className="schedule-hint">
-        These payment amounts override the default of <strong>{formatMoney(bill.default_amount)}</strong> starting
-        on the listed month. The projection uses the most recent entry that applies to each month — so an entry
-        keeps governing until a later one replaces it. An entry for one month only changes just that month.
+        These payment amounts override the default of <strong>{formatMoney(bill.default_amount)}</strong>{" "}
+        starting on the listed month. The projection uses the most recent entry that applies to each month —
+        so an entry keeps governing until a later one replaces it. An entry for one month only changes just
+        that month.
       </p>
       {entries.length === 0 ? (
         <p className="schedule-empty">No scheduled changes.</p>

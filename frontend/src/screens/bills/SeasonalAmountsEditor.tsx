@@ -67,7 +67,9 @@ export function SeasonalAmountsEditor({ bill }: SeasonalAmountsEditorProps) {
       {billStep(bill.frequency) > 1 && (
         <p className="override-hint">Only the months this bill is paid are shown.</p>
       )}
-      <p className="override-hint">Set the expected amount for each calendar month. Leave blank to use the default amount.</p>
+      <p className="override-hint">
+        Set the expected amount for each calendar month. Leave blank to use the default amount.
+      </p>
       <ul className="override-list">
         {months.map((month) => {
           const name = MONTH_NAMES[month - 1];

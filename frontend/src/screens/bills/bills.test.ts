@@ -29,7 +29,15 @@ function bill(patch: Partial<Bill>): Bill {
 }
 
 function entry(patch: Partial<ScheduleEntry>): ScheduleEntry {
-  return { id: 9, bill_id: 1, effective_month: "2027-03-01", amount: 120, is_terminator: 0, one_month: 0, ...patch };
+  return {
+    id: 9,
+    bill_id: 1,
+    effective_month: "2027-03-01",
+    amount: 120,
+    is_terminator: 0,
+    one_month: 0,
+    ...patch,
+  };
 }
 
 describe("the bills table's order", () => {

@@ -1,7 +1,14 @@
 // The Bills screen's rules as plain functions: which bills are listed and in what order, who owns a
 // card's payment bill, the seasonal months, the schedule rows, and the bill form's state and body.
 import type { Account, Bill, BillBody, Id } from "../../api";
-import { currentMonthStart, formatMoney, formatMonthLong, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import {
+  currentMonthStart,
+  formatMoney,
+  formatMonthLong,
+  fromMonthInput,
+  parseAmount,
+  toMonthInput,
+} from "../../format";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 import { isOneMonth, isTerminator } from "../../shared/schedule";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -29,7 +36,9 @@ export function isAccountPaymentBill(bill: Bill, accounts: readonly Account[]): 
 export function billOwner(bill: Bill, accounts: readonly Account[]): Account | null {
   if (!isAccountPaymentBill(bill, accounts)) return null;
   return (
-    accountById(accounts, bill.pay_to_account_id) ?? accountById(accounts, bill.auto_source_account_id) ?? null
+    accountById(accounts, bill.pay_to_account_id) ??
+    accountById(accounts, bill.auto_source_account_id) ??
+    null
   );
 }
 
@@ -174,7 +183,9 @@ export function initialBillForm(initial: Bill | null, currentMonth = currentMont
     label: initial.label ?? "",
     category: initial.category ?? "",
     default_amount:
-      initial.default_amount === null || initial.default_amount === undefined ? "" : String(initial.default_amount),
+      initial.default_amount === null || initial.default_amount === undefined
+        ? ""
+        : String(initial.default_amount),
     frequency: initial.frequency || "monthly",
     start_month: toMonthInput(initial.start_month),
     end_month: toMonthInput(initial.end_month),
@@ -191,7 +202,10 @@ export function initialBillForm(initial: Bill | null, currentMonth = currentMont
 
 // The increase month shown and sent: the chosen one; else a new bill's start month, and January for
 // an edited one.
-export function increaseMonthOf(state: Pick<BillFormState, "raise_month" | "start_month">, isNew: boolean): number {
+export function increaseMonthOf(
+  state: Pick<BillFormState, "raise_month" | "start_month">,
+  isNew: boolean,
+): number {
   const chosen = Number(state.raise_month);
   if (state.raise_month !== "" && Number.isInteger(chosen) && chosen >= 1 && chosen <= 12) return chosen;
   return isNew ? monthNumberOf(state.start_month) : 1;
