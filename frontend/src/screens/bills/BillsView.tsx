@@ -13,6 +13,7 @@ import type { Column } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
 import { markThisMonthPaid } from "../../shared/pay-schedule";
+import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { ScheduleEntry } from "../../shared/schedule";
 import { defaultAccountOf } from "../../shared/transfers";
@@ -23,6 +24,7 @@ import { SeasonalAmountsEditor } from "./SeasonalAmountsEditor";
 import {
   billOwner,
   increaseBadge,
+  isAccountPaymentBill,
   listedBills,
   nextBillSort,
   removalTitle,
@@ -52,6 +54,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
   const client = useApi();
   const { accounts, bills, settings, refreshWorld, notify } = useApp();
   const [panel, setPanel] = useState<Panel>(null);
+  const [ending, setEnding] = useState<Bill | null>(null);
   const [deleting, setDeleting] = useState<Bill | null>(null);
   const [removing, setRemoving] = useState<{ entry: ScheduleEntry; bill: Bill } | null>(null);
   const [sort, setSort] = useState<BillSort>(() => prefs.billsSort.get());
@@ -112,6 +115,14 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     await refreshWorld();
     notify("Bill updated");
     setPanel(null);
+  };
+
+  const saveEnd = async (bill: Bill, lastMonth: string | null) => {
+    await client.updateBill(bill.id, { end_month: lastMonth });
+    await refreshWorld();
+    const label = bill.label ?? "";
+    notify(lastMonth === null ? `${label} keeps going` : `${label} ends after ${formatMonthLong(lastMonth)}`);
+    setEnding(null);
   };
 
   const confirmDelete = async (bill: Bill) => {
@@ -232,6 +243,11 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
           <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "edit", bill })}>
             Edit
           </Button>
+          {isAccountPaymentBill(bill, accounts) ? null : (
+            <Button variant="ghost" size="sm" onClick={() => setEnding(bill)}>
+              End…
+            </Button>
+          )}
         </span>
       ),
     },
@@ -283,7 +299,28 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
             onSave={(body, answer) => (editing ? updateBill(editing, body) : createBill(body, answer))}
             onCancel={() => setPanel(null)}
           />
+          {editing && (
+            <DeleteZone
+              name={editing.label ?? ""}
+              instead="End"
+              hint={
+                isAccountPaymentBill(editing, accounts)
+                  ? "This payment belongs to its account: to stop it, close the account on the Accounts page."
+                  : undefined
+              }
+              onDelete={() => setDeleting(editing)}
+            />
+          )}
         </SlidePanel>
+      )}
+
+      {ending !== null && (
+        <EndItemDialog
+          kind="bill"
+          item={ending}
+          onSave={(lastMonth) => saveEnd(ending, lastMonth)}
+          onCancel={() => setEnding(null)}
+        />
       )}
 
       {panel?.kind === "overrides" && (
