@@ -19,6 +19,8 @@ const AREAS = [
   "transfers",
   "cashflow",
   "prune",
+  "bills",
+  "events",
 ];
 const LAST = "guard";
 
