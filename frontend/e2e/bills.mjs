@@ -313,11 +313,11 @@ export const tests = [
       ]) {
         await page.setViewportSize({ width, height });
         await openBills(page, address);
+        await shot(page, `bills-${width}`);
         const table = page.locator(".bill-view .table-wrap");
         const box = await table.boundingBox();
         check(box.x + box.width <= width, `the table runs to ${Math.round(box.x + box.width)} at ${width}`);
         await checkInWindow(page, row(page, "Gym").getByRole("button", { name: "Edit" }), `Edit at ${width}`);
-        await shot(page, `bills-${width}`);
         await row(page, "Heating").getByRole("button", { name: "Edit" }).click();
         await settled(panel(page));
         await checkInWindow(page, panel(page), `the panel at ${width}`);

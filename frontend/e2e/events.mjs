@@ -144,7 +144,7 @@ export const tests = [
       await panel(page).getByRole("button", { name: "Save milestone" }).click();
       await field(page, "Label").and(page.locator(".field-missing")).waitFor({ timeout: STEP_TIMEOUT_MS });
       check(
-        (await field(page, "Label").textContent()).includes("Type a short name in the Label field."),
+        (await field(page, "Label").getAttribute("data-missing")) === "Type a short name in the Label field.",
         "the Label field does not say what is missing",
       );
       check(!commands.includes("create_milestone"), "a blank milestone was sent");
@@ -152,7 +152,9 @@ export const tests = [
 
       await field(page, "Label").locator("input").fill("Graduation");
       await panel(page).getByRole("button", { name: "Save milestone" }).click();
-      await panel(page).getByText("Choose a date in the Date field.").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page)
+        .locator('.field-missing[data-missing="Choose a date in the Date field."]')
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
       await field(page, "Date").locator("input").fill("2027-03-05");
       await panel(page).getByRole("button", { name: "🎓" }).click();
       await panel(page).getByRole("button", { name: "Save milestone" }).click();
