@@ -317,6 +317,10 @@ export const tests = [
         const table = page.locator(".bill-view .table-wrap");
         const box = await table.boundingBox();
         check(box.x + box.width <= width, `the table runs to ${Math.round(box.x + box.width)} at ${width}`);
+        check(
+          await table.evaluate((wrap) => wrap.scrollWidth <= wrap.clientWidth),
+          `the table is wider than its box at ${width}`,
+        );
         await checkInWindow(page, row(page, "Gym").getByRole("button", { name: "Edit" }), `Edit at ${width}`);
         await row(page, "Heating").getByRole("button", { name: "Edit" }).click();
         await settled(panel(page));

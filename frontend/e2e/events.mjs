@@ -254,6 +254,10 @@ export const tests = [
             b.x >= 0 && b.x + b.width <= width,
             `a table runs to ${Math.round(b.x + b.width)} at ${width}`,
           );
+          check(
+            await box.evaluate((el) => el.scrollWidth <= el.clientWidth),
+            `a table is wider than its box at ${width}`,
+          );
         }
         await shot(page, `events-${width}`);
         await page.getByRole("button", { name: "+ Add milestone" }).click();

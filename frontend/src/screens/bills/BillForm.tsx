@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody } from "../../api";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES, currentMonthStart } from "../../format";
+import { MONTH_NAMES } from "../../format";
 import {
   Button,
   Field,
@@ -15,14 +15,8 @@ import {
   SelectInput,
   TextInput,
   Toggle,
-  useMissingGuard,
 } from "../../kit";
-import {
-  PayScheduleFields,
-  ThisMonthPaidQuestion,
-  asksThisMonth,
-  scheduleMissing,
-} from "../../shared/pay-schedule";
+import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { useApp } from "../../store";
 import { billBody, increaseInUse, increaseMonthOf, initialBillForm } from "./bills";
@@ -43,15 +37,17 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
-  const [answer, setAnswer] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
 
-  const asked = asksThisMonth(isNew, state.start_month, state.frequency, currentMonthStart());
-  const missing = scheduleMissing("bill", state.frequency, state.pay_anchor_date, asked, answer);
-  const guard = useMissingGuard(missing.text);
-  const markOn = (field: "pay-date" | "this-month") =>
-    guard.showMissing && missing.field === field ? missing.text : null;
+  const schedule = useScheduleAnswer(
+    "bill",
+    isNew,
+    state.start_month,
+    state.frequency,
+    state.pay_anchor_date,
+  );
+  const { guard, missing } = schedule;
 
   const defaultAccount = defaultAccountOf(accounts, settings);
   const increase = increaseInUse(state.escalation_rate);
@@ -67,7 +63,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
     setSaving(true);
     setError(null);
     try {
-      await onSave(billBody(state, initial, defaultAccount?.id ?? null), asked ? (answer ?? 0) : 0);
+      await onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent);
     } catch (failure) {
       setError(errorMessage(failure));
       setSaving(false);
@@ -100,30 +96,16 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
           placeholder="0.00"
         />
       </Field>
-      <PayScheduleFields
-        kind="bill"
+      <ScheduleStartFields
+        schedule={schedule}
         frequency={state.frequency}
         date={state.pay_anchor_date}
         savedDate={initial?.pay_anchor_date ?? null}
-        onFrequency={(frequency) => {
-          change({ frequency });
-          setAnswer(null);
-        }}
+        startMonth={state.start_month}
+        onFrequency={(frequency) => change({ frequency })}
         onDate={(pay_anchor_date) => change({ pay_anchor_date })}
-        missing={markOn("pay-date")}
+        onStartMonth={(start_month) => change({ start_month })}
       />
-      <Field label="Start month" required>
-        <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
-      </Field>
-      {asked && (
-        <ThisMonthPaidQuestion
-          kind="bill"
-          frequency={state.frequency}
-          answer={answer}
-          onAnswer={setAnswer}
-          missing={markOn("this-month")}
-        />
-      )}
       <Field
         label="End month (optional)"
         hint="Leave empty if this bill never ends. For a loan, pick the month of your last payment. If you only know the year, pick December."

@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES, currentMonthStart } from "../../format";
+import { MONTH_NAMES } from "../../format";
 import {
   Button,
   Field,
@@ -13,14 +13,8 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  useMissingGuard,
 } from "../../kit";
-import {
-  PayScheduleFields,
-  ThisMonthPaidQuestion,
-  asksThisMonth,
-  scheduleMissing,
-} from "../../shared/pay-schedule";
+import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
@@ -57,15 +51,17 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
-  const [answer, setAnswer] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
 
-  const asked = asksThisMonth(isNew, state.start_month, state.frequency, currentMonthStart());
-  const missing = scheduleMissing("income", state.frequency, state.pay_anchor_date, asked, answer);
-  const guard = useMissingGuard(missing.text);
-  const markOn = (field: "pay-date" | "this-month") =>
-    guard.showMissing && missing.field === field ? missing.text : null;
+  const schedule = useScheduleAnswer(
+    "income",
+    isNew,
+    state.start_month,
+    state.frequency,
+    state.pay_anchor_date,
+  );
+  const { guard, missing } = schedule;
 
   const defaultAccount = defaultAccountOf(accounts, settings);
   const raise = raiseInUse(state.escalation_rate);
@@ -79,10 +75,7 @@ export function IncomeStreamForm({
     setSaving(true);
     setError(null);
     try {
-      await onSave(
-        streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew),
-        asked ? (answer ?? 0) : 0,
-      );
+      await onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent);
     } catch (failure) {
       setError(errorMessage(failure));
       setSaving(false);
@@ -101,30 +94,16 @@ export function IncomeStreamForm({
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
-      <PayScheduleFields
-        kind="income"
+      <ScheduleStartFields
+        schedule={schedule}
         frequency={state.frequency}
         date={state.pay_anchor_date}
         savedDate={initial?.pay_anchor_date ?? null}
-        onFrequency={(frequency) => {
-          change({ frequency });
-          setAnswer(null);
-        }}
+        startMonth={state.start_month}
+        onFrequency={(frequency) => change({ frequency })}
         onDate={(pay_anchor_date) => change({ pay_anchor_date })}
-        missing={markOn("pay-date")}
+        onStartMonth={(start_month) => change({ start_month })}
       />
-      <Field label="Start month" required>
-        <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
-      </Field>
-      {asked && (
-        <ThisMonthPaidQuestion
-          kind="income"
-          frequency={state.frequency}
-          answer={answer}
-          onAnswer={setAnswer}
-          missing={markOn("this-month")}
-        />
-      )}
       <Field label="Deposit account" required hint={DEPOSIT_HINT}>
         <SelectInput
           value={state.deposit_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
