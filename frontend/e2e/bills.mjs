@@ -11,7 +11,7 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+import { field, monthFromNow, notice, openScreen, panel, settled, shot, unblocked } from "./helpers.mjs";
 
 let accountIds = null;
 async function accounts(invoke) {
@@ -29,27 +29,10 @@ async function accounts(invoke) {
   return accountIds;
 }
 
-// Pictures for a person to look at, when TALLYROOST_SHOTS names a folder.
-async function shot(page, name) {
-  const folder = process.env.TALLYROOST_SHOTS;
-  if (folder) await page.screenshot({ path: `${folder}/${name}.png` });
-}
-
-// Waits until the element's own animations (a panel sliding in) are over.
-async function settled(locator) {
-  await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
-}
-
 const openBills = (page, address) => openScreen(page, address, "Bills", "Regular bills");
 
 function row(page, label) {
   return page.locator(".bill-view tbody tr", { hasText: label });
-}
-
-function field(page, label) {
-  return panel(page).locator(".field", {
-    has: page.locator(".field-label", { hasText: new RegExp(`^${label}`) }),
-  });
 }
 
 async function billNamed(invoke, label) {

@@ -11,7 +11,7 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+import { field, monthFromNow, notice, openScreen, panel, settled, shot, unblocked } from "./helpers.mjs";
 
 let ready = false;
 async function prepared(invoke) {
@@ -23,22 +23,6 @@ async function prepared(invoke) {
 }
 
 const openEvents = (page, address) => openScreen(page, address, "Events", "Income events");
-
-// Pictures for a person to look at, when TALLYROOST_SHOTS names a folder.
-async function shot(page, name) {
-  const folder = process.env.TALLYROOST_SHOTS;
-  if (folder) await page.screenshot({ path: `${folder}/${name}.png`, fullPage: true });
-}
-
-async function settled(locator) {
-  await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
-}
-
-function field(page, label) {
-  return panel(page).locator(".field", {
-    has: page.locator(".field-label", { hasText: new RegExp(`^${label}`) }),
-  });
-}
 
 function group(page, index) {
   return page.locator(".event-group").nth(index);
