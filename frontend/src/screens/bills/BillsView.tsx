@@ -60,12 +60,9 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
   const [sort, setSort] = useState<BillSort>(() => prefs.billsSort.get());
   const usedEditBillId = useRef(false);
 
-  const schedules = useCommandData(() => client.getAllBillSchedules(), [client]);
   // A failed load keeps what was there before: the first answer, or nothing.
-  const [entries, setEntries] = useState<readonly ScheduleEntry[]>(NO_ENTRIES);
-  useEffect(() => {
-    if (schedules.data !== null) setEntries(schedules.data);
-  }, [schedules.data]);
+  const schedules = useCommandData(() => client.getAllBillSchedules(), [client]);
+  const entries = schedules.data ?? NO_ENTRIES;
   const byBill = useMemo(() => schedulesByBill(entries), [entries]);
 
   const rows = useMemo(() => listedBills(bills, sort), [bills, sort]);
