@@ -3,7 +3,6 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody } from "../../api";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES } from "../../format";
 import {
   Button,
   Field,
@@ -18,6 +17,7 @@ import {
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
+import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useApp } from "../../store";
 import { billBody, increaseInUse, increaseMonthOf, initialBillForm } from "./bills";
 import type { BillFormState } from "./bills";
@@ -30,7 +30,13 @@ export interface BillFormProps {
   onCancel: () => void;
 }
 
-const INCREASE_MONTHS = MONTH_NAMES.map((name, index) => ({ value: String(index + 1), label: name }));
+const INCREASE_WORDS = {
+  rate: "Yearly increase, estimate (%)",
+  rateHint:
+    "Optional, e.g. 3 for 3%. Compounds once a year in the month below. When you learn the real amount, change it for that month onward; the estimate continues from there.",
+  placeholder: "0",
+  month: "Increase lands in",
+};
 const CARD_TYPES: readonly string[] = ["credit_card", "line_of_credit"];
 
 export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFormProps) {
@@ -135,26 +141,14 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
         />
       </div>
       <MoreOptions label="yearly increase, extra card payment, notes" defaultOpen={moreOpen}>
-        <Field
-          label="Yearly increase, estimate (%)"
-          hint="Optional, e.g. 3 for 3%. Compounds once a year in the month below. When you learn the real amount, change it for that month onward; the estimate continues from there."
-        >
-          <NumberInput
-            kind="percent"
-            value={state.escalation_rate}
-            onChange={(escalation_rate) => change({ escalation_rate })}
-            placeholder="0"
-          />
-        </Field>
-        {increase && (
-          <Field label="Increase lands in" hint={`Each year in ${MONTH_NAMES[increaseMonth - 1]}.`}>
-            <SelectInput
-              value={String(increaseMonth)}
-              onChange={(raise_month) => change({ raise_month })}
-              options={INCREASE_MONTHS}
-            />
-          </Field>
-        )}
+        <YearlyIncreaseFields
+          words={INCREASE_WORDS}
+          rate={state.escalation_rate}
+          inUse={increase}
+          month={increaseMonth}
+          onRate={(escalation_rate) => change({ escalation_rate })}
+          onMonth={(raise_month) => change({ raise_month })}
+        />
         <Field
           label="Extra payment to one of your cards (optional)"
           hint="Only for paying down a credit card or line of credit you track here. Leave empty for regular bills."

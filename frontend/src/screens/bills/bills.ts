@@ -13,7 +13,7 @@ import { needsPayAnchor } from "../../shared/pay-schedule";
 import { isOneMonth, isTerminator } from "../../shared/schedule";
 import type { ScheduleEntry } from "../../shared/schedule";
 import type { SortOrder } from "../../store";
-import { percentTextToRate, raiseInUse, rateToPercentText } from "../income/streamForm";
+import { percentTextToRate, raiseInUse, raiseMonthOf, rateToPercentText } from "../income/streamForm";
 
 export type BillSortKey = "label" | "default_amount";
 export type BillSort = SortOrder<BillSortKey>;
@@ -201,16 +201,8 @@ export function initialBillForm(initial: Bill | null, currentMonth = currentMont
 }
 
 // The increase month shown and sent: the chosen one; else a new bill's start month, and January for
-// an edited one.
-export function increaseMonthOf(
-  state: Pick<BillFormState, "raise_month" | "start_month">,
-  isNew: boolean,
-): number {
-  const chosen = Number(state.raise_month);
-  if (state.raise_month !== "" && Number.isInteger(chosen) && chosen >= 1 && chosen <= 12) return chosen;
-  return isNew ? monthNumberOf(state.start_month) : 1;
-}
-
+// an edited one (the same rule as an income stream's raise).
+export { raiseMonthOf as increaseMonthOf };
 export { raiseInUse as increaseInUse };
 
 type LoanFields = Pick<
@@ -259,7 +251,7 @@ export function billBody(state: BillFormState, initial: Bill | null, defaultAcco
     pay_from_account_id: from ?? null,
     pay_to_account_id: state.pay_to_account_id === "" ? null : Number(state.pay_to_account_id),
     escalation_rate: increase ? percentTextToRate(state.escalation_rate) : null,
-    raise_month: increase ? increaseMonthOf(state, isNew) : null,
+    raise_month: increase ? raiseMonthOf(state, isNew) : null,
     ...loanFields(initial),
     notes: state.notes === "" ? null : state.notes,
     pay_anchor_date: needsPayAnchor(state.frequency) ? state.pay_anchor_date : null,

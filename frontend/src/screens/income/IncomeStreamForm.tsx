@@ -3,7 +3,6 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES } from "../../format";
 import {
   Button,
   Field,
@@ -16,6 +15,7 @@ import {
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
+import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
 import type { StreamFormState } from "./streamForm";
@@ -30,7 +30,13 @@ export interface IncomeStreamFormProps {
   onCancel: () => void;
 }
 
-const RAISE_MONTHS = MONTH_NAMES.map((name, index) => ({ value: String(index + 1), label: name }));
+const RAISE_WORDS = {
+  rate: "Yearly raise, estimate (%)",
+  rateHint:
+    "Optional. Your long-run average raise (e.g. 2), used for the years you don't know yet. When you learn a real raise, add it as a change below; it replaces the estimate for that year only.",
+  placeholder: "Leave blank for none",
+  month: "Raise lands in",
+};
 
 const DEPOSIT_HINT = (
   <>
@@ -114,26 +120,14 @@ export function IncomeStreamForm({
           }))}
         />
       </Field>
-      <Field
-        label="Yearly raise, estimate (%)"
-        hint="Optional. Your long-run average raise (e.g. 2), used for the years you don't know yet. When you learn a real raise, add it as a change below; it replaces the estimate for that year only."
-      >
-        <NumberInput
-          kind="percent"
-          value={state.escalation_rate}
-          onChange={(escalation_rate) => change({ escalation_rate })}
-          placeholder="Leave blank for none"
-        />
-      </Field>
-      {raise && (
-        <Field label="Raise lands in" hint={`Each year in ${MONTH_NAMES[raiseMonth - 1]}.`}>
-          <SelectInput
-            value={String(raiseMonth)}
-            onChange={(raise_month) => change({ raise_month })}
-            options={RAISE_MONTHS}
-          />
-        </Field>
-      )}
+      <YearlyIncreaseFields
+        words={RAISE_WORDS}
+        rate={state.escalation_rate}
+        inUse={raise}
+        month={raiseMonth}
+        onRate={(escalation_rate) => change({ escalation_rate })}
+        onMonth={(raise_month) => change({ raise_month })}
+      />
       <Field
         label="End month (optional)"
         hint="Leave this empty if the income keeps going. Use it only when you already know the last month, for example when a contract or a stipend ends."
