@@ -253,7 +253,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
   const editing = panel?.kind === "edit" ? panel.bill : null;
 
   return (
-    <div className="view bill-view">
+    <div className="view bill-view" data-screen="bills">
       <div className="bill-header">
         <h1 className="view-title">Regular bills</h1>
         <Button onClick={() => setPanel({ kind: "create" })}>+ Add bill</Button>

@@ -210,7 +210,7 @@ export function EventsView() {
   };
 
   return (
-    <div className="view event-view">
+    <div className="view event-view" data-screen="events">
       <div className="event-header">
         <h1 className="view-title">Income events</h1>
         <Button onClick={() => setPanel({ kind: "income" })}>+ Add income event</Button>
