@@ -316,6 +316,18 @@ export const tests = [
         );
         await shot(page, `bills-panel-${width}`);
         await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await row(page, "Heating").getByRole("button", { name: "Seasonal amounts" }).click();
+        await settled(panel(page));
+        const last = panel(page).locator(".override-row").last();
+        await last.scrollIntoViewIfNeeded();
+        await checkInWindow(
+          page,
+          last.getByRole("button", { name: "Save" }),
+          `the last month's Save at ${width}`,
+        );
+        await shot(page, `bills-seasonal-${width}`);
+        await page.keyboard.press("Escape");
       }
     },
   ],
