@@ -45,3 +45,21 @@ export function panel(page) {
 export async function notice(page, text) {
   await page.locator(".notification", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
+
+// The field of the side panel whose label starts with `label`.
+export function field(page, label) {
+  return panel(page).locator(".field", {
+    has: page.locator(".field-label", { hasText: new RegExp(`^${label}`) }),
+  });
+}
+
+// Waits until the element's own animations (a panel sliding in) are over.
+export async function settled(locator) {
+  await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+}
+
+// A picture for a person to look at, when TALLYROOST_SHOTS names a folder.
+export async function shot(page, name) {
+  const folder = process.env.TALLYROOST_SHOTS;
+  if (folder) await page.screenshot({ path: `${folder}/${name}.png` });
+}

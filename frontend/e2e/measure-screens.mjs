@@ -250,6 +250,60 @@ async function measureMonthEditors(page, address) {
   );
 }
 
+// Bills and Events on the large plan: nav click to the first bill row and to the first year group
+// (targets under 1 s), and "Remove" on a scheduled change to its preview drawn (under 300 ms).
+function clickToPreview() {
+  return new Promise((resolve) => {
+    const button = [...document.querySelectorAll(".schedule-row button")].find(
+      (b) => b.textContent === "Remove",
+    );
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (document.querySelector(".delete-text:not(.delete-waiting)") === null) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve(performance.now() - start));
+    });
+    observer.observe(document, { subtree: true, childList: true });
+    button.click();
+  });
+}
+
+async function measureBillsEvents({ page, address, invoke }) {
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const bill = (await invoke("list_bills")).find((b) => !b.is_auto_generated);
+  await invoke("create_bill_schedule", {
+    body: { bill_id: bill.id, effective_month: bill.start_month, amount: (bill.default_amount ?? 0) + 10 },
+  });
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  const bills = [];
+  const events = [];
+  const previews = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
+    bills.push(await page.evaluate(clickToShown, ["Bills", ".bill-view tbody tr"]));
+    await page.locator(".bill-scheduled").first().click();
+    previews.push(await page.evaluate(clickToPreview));
+    await page.getByRole("button", { name: "Cancel" }).click();
+    await page.keyboard.press("Escape");
+    events.push(
+      await page.evaluate(clickToShown, [
+        "Events",
+        ".event-view .grouped-table-year-header, .event-view .table-empty",
+      ]),
+    );
+  }
+  const rows = await invoke("list_bills");
+  console.log(
+    `# Bills (${rows.length} bills): median click to rows ${median(bills).toFixed(1)} ms (target < 1000); ` +
+      `Events: median click to groups ${median(events).toFixed(1)} ms (target < 1000); ` +
+      `Remove to preview ${median(previews).toFixed(1)} ms (target < 300)`,
+  );
+}
+
 await measureOnLargePlan("measure-screens", {
   tests: [
     [
@@ -283,6 +337,7 @@ await measureOnLargePlan("measure-screens", {
         );
       },
     ],
+    ["Bills and Events on the large plan", measureBillsEvents],
     [
       "the Cash Flow month editors on the large plan",
       async ({ page, address, invoke }) => {

@@ -20,6 +20,8 @@ const AREAS = [
   "cashflow",
   "prune",
   "month-editors",
+  "bills",
+  "events",
 ];
 const LAST = "guard";
 

@@ -5,9 +5,11 @@
 // The other screens are built with nothing.
 import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
 import type { ScreenTable, ViewId } from "../shared/navigation";
+import { BillsView } from "./bills";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
+import { EventsView } from "./events";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
 import { TransfersView } from "./transfers";
@@ -34,9 +36,11 @@ export const SCREENS: ScreenTable = {
   ),
   accounts: () => <ScreenPlaceholder view="accounts" />,
   income: () => <ScreenPlaceholder view="income" />,
-  bills: () => <ScreenPlaceholder view="bills" />,
+  bills: ({ params, navigateTo }) => (
+    <BillsView editBillId={params.editBillId as number | undefined} navigateTo={navigateTo} />
+  ),
   transfers: () => <TransfersView />,
-  events: () => <ScreenPlaceholder view="events" />,
+  events: () => <EventsView />,
   strategy: () => <PruneView />,
   harvest: () => <ScreenPlaceholder view="harvest" />,
   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,

@@ -82,6 +82,7 @@ export interface BillOverride {
 }
 
 export interface OverrideBody {
+  month_number?: number;
   amount: number;
   notes?: string | null;
 }

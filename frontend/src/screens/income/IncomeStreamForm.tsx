@@ -3,7 +3,6 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES, currentMonthStart } from "../../format";
 import {
   Button,
   Field,
@@ -13,15 +12,10 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  useMissingGuard,
 } from "../../kit";
-import {
-  PayScheduleFields,
-  ThisMonthPaidQuestion,
-  asksThisMonth,
-  scheduleMissing,
-} from "../../shared/pay-schedule";
+import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
+import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
 import type { StreamFormState } from "./streamForm";
@@ -36,7 +30,13 @@ export interface IncomeStreamFormProps {
   onCancel: () => void;
 }
 
-const RAISE_MONTHS = MONTH_NAMES.map((name, index) => ({ value: String(index + 1), label: name }));
+const RAISE_WORDS = {
+  rate: "Yearly raise, estimate (%)",
+  rateHint:
+    "Optional. Your long-run average raise (e.g. 2), used for the years you don't know yet. When you learn a real raise, add it as a change below; it replaces the estimate for that year only.",
+  placeholder: "Leave blank for none",
+  month: "Raise lands in",
+};
 
 const DEPOSIT_HINT = (
   <>
@@ -57,15 +57,17 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
-  const [answer, setAnswer] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
 
-  const asked = asksThisMonth(isNew, state.start_month, state.frequency, currentMonthStart());
-  const missing = scheduleMissing("income", state.frequency, state.pay_anchor_date, asked, answer);
-  const guard = useMissingGuard(missing.text);
-  const markOn = (field: "pay-date" | "this-month") =>
-    guard.showMissing && missing.field === field ? missing.text : null;
+  const schedule = useScheduleAnswer(
+    "income",
+    isNew,
+    state.start_month,
+    state.frequency,
+    state.pay_anchor_date,
+  );
+  const { guard, missing } = schedule;
 
   const defaultAccount = defaultAccountOf(accounts, settings);
   const raise = raiseInUse(state.escalation_rate);
@@ -79,10 +81,7 @@ export function IncomeStreamForm({
     setSaving(true);
     setError(null);
     try {
-      await onSave(
-        streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew),
-        asked ? (answer ?? 0) : 0,
-      );
+      await onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent);
     } catch (failure) {
       setError(errorMessage(failure));
       setSaving(false);
@@ -101,30 +100,16 @@ export function IncomeStreamForm({
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
-      <PayScheduleFields
-        kind="income"
+      <ScheduleStartFields
+        schedule={schedule}
         frequency={state.frequency}
         date={state.pay_anchor_date}
         savedDate={initial?.pay_anchor_date ?? null}
-        onFrequency={(frequency) => {
-          change({ frequency });
-          setAnswer(null);
-        }}
+        startMonth={state.start_month}
+        onFrequency={(frequency) => change({ frequency })}
         onDate={(pay_anchor_date) => change({ pay_anchor_date })}
-        missing={markOn("pay-date")}
+        onStartMonth={(start_month) => change({ start_month })}
       />
-      <Field label="Start month" required>
-        <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
-      </Field>
-      {asked && (
-        <ThisMonthPaidQuestion
-          kind="income"
-          frequency={state.frequency}
-          answer={answer}
-          onAnswer={setAnswer}
-          missing={markOn("this-month")}
-        />
-      )}
       <Field label="Deposit account" required hint={DEPOSIT_HINT}>
         <SelectInput
           value={state.deposit_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
@@ -135,26 +120,14 @@ export function IncomeStreamForm({
           }))}
         />
       </Field>
-      <Field
-        label="Yearly raise, estimate (%)"
-        hint="Optional. Your long-run average raise (e.g. 2), used for the years you don't know yet. When you learn a real raise, add it as a change below; it replaces the estimate for that year only."
-      >
-        <NumberInput
-          kind="percent"
-          value={state.escalation_rate}
-          onChange={(escalation_rate) => change({ escalation_rate })}
-          placeholder="Leave blank for none"
-        />
-      </Field>
-      {raise && (
-        <Field label="Raise lands in" hint={`Each year in ${MONTH_NAMES[raiseMonth - 1]}.`}>
-          <SelectInput
-            value={String(raiseMonth)}
-            onChange={(raise_month) => change({ raise_month })}
-            options={RAISE_MONTHS}
-          />
-        </Field>
-      )}
+      <YearlyIncreaseFields
+        words={RAISE_WORDS}
+        rate={state.escalation_rate}
+        inUse={raise}
+        month={raiseMonth}
+        onRate={(escalation_rate) => change({ escalation_rate })}
+        onMonth={(raise_month) => change({ raise_month })}
+      />
       <Field
         label="End month (optional)"
         hint="Leave this empty if the income keeps going. Use it only when you already know the last month, for example when a contract or a stipend ends."

@@ -70,7 +70,10 @@ export function initialStreamForm(
 
 // The raise month shown and sent: the chosen one; else a new stream's raises land in its start
 // month, as the program itself would place them, and an edited stream's in January.
-export function raiseMonthOf(state: StreamFormState, isNew: boolean): number {
+export function raiseMonthOf(
+  state: Pick<StreamFormState, "raise_month" | "start_month">,
+  isNew: boolean,
+): number {
   const chosen = Number(state.raise_month);
   if (state.raise_month !== "" && Number.isInteger(chosen) && chosen >= 1 && chosen <= 12) return chosen;
   if (!isNew) return 1;

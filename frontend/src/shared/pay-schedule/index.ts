@@ -25,3 +25,5 @@ export {
   thisMonthQuestion,
 } from "./thisMonth";
 export type { ScheduleMissing, ThisMonthAnswer, ThisMonthQuestion } from "./thisMonth";
+export { ScheduleStartFields, useScheduleAnswer } from "./ScheduleStartFields";
+export type { ScheduleAnswer, ScheduleStartFieldsProps } from "./ScheduleStartFields";

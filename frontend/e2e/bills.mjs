@@ -1,0 +1,334 @@
+// The Bills screen against the real program: adding a bill paid this month, a card's payment bill,
+// seasonal amounts, scheduled changes, opening a bill from Cash Flow, a loan kept through an edit,
+// ending a bill, and the screen's layout, keyboard and accessibility. The tests run in order on one
+// data folder.
+
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkInWindow,
+  focusedName,
+} from "./harness.mjs";
+import { field, monthFromNow, notice, openScreen, panel, settled, shot, unblocked } from "./helpers.mjs";
+
+let accountIds = null;
+async function accounts(invoke) {
+  if (accountIds !== null) return accountIds;
+  await unblocked(invoke);
+  accountIds = {};
+  for (const [name, type, balance] of [
+    ["Checking", "checking", 3000],
+    ["Visa", "credit_card", 800],
+  ]) {
+    const account = await invoke("create_account", { body: { name, type, current_balance: balance } });
+    accountIds[name] = account.id;
+  }
+  await invoke("set_update_check", { enabled: false });
+  return accountIds;
+}
+
+const openBills = (page, address) => openScreen(page, address, "Bills", "Regular bills");
+
+function row(page, label) {
+  return page.locator(".bill-view tbody tr", { hasText: label });
+}
+
+async function billNamed(invoke, label) {
+  return (await invoke("list_bills")).find((b) => b.label === label);
+}
+
+async function createBill(invoke, body) {
+  const ids = await accounts(invoke);
+  return invoke("create_bill", {
+    body: {
+      frequency: "monthly",
+      start_month: monthFromNow(0).key,
+      pay_from_account_id: ids.Checking,
+      ...body,
+    },
+  });
+}
+
+export const tests = [
+  [
+    "a monthly bill from this month answered as already paid is ticked in Cash Flow",
+    async ({ page, address, invoke, problems }) => {
+      await accounts(invoke);
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Phone");
+      await field(page, "Amount").locator("input").fill("55");
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      // The question about this month must be answered first.
+      await panel(page)
+        .locator(".pay-schedule-this-month.field-missing")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the new bill panel with its question");
+      await panel(page).getByText("Yes, it is already paid").click();
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill added");
+      check((await panel(page).count()) === 0, "the panel stayed open after the save");
+      const text = await row(page, "Phone").textContent();
+      check(
+        text.includes("$55.00") && text.includes("Checking") && text.includes("Ongoing"),
+        `the row reads ${text}`,
+      );
+
+      await page.locator(".nav-item", { hasText: "Cash Flow" }).click();
+      const item = page.locator(".checklist-item", { hasText: "Phone" });
+      await item.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await item.getAttribute("class")).includes("checklist-done"),
+        "the bill is not ticked in Cash Flow",
+      );
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a bill paying a card shows for the card, offers no End…, and its delete strip points to the account",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openBills(page, address);
+      const visa = row(page, "Visa payment");
+      await visa.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await visa.locator(".bill-owner-tag").textContent()) === "for Visa", "no owner tag for Visa");
+      check((await visa.getByRole("button", { name: "End…" }).count()) === 0, "the card's bill offers End…");
+      check(
+        (await row(page, "Phone").getByRole("button", { name: "End…" }).count()) === 1,
+        "Phone has no End…",
+      );
+      await visa.getByRole("button", { name: "Edit" }).click();
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page)
+        .getByText("This payment belongs to its account: to stop it, close the account on the Accounts page.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the edit panel of a card's bill");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a seasonal month saved and then cleared goes back to the default amount",
+    async ({ page, address, invoke }) => {
+      const year = monthFromNow(0).year + 1;
+      const bill = await createBill(invoke, {
+        label: "Heating",
+        default_amount: 90,
+        frequency: "quarterly",
+        start_month: `${year}-02-01`,
+        is_seasonal: 1,
+      });
+      await openBills(page, address);
+      await row(page, "Heating").getByRole("button", { name: "Seasonal amounts" }).click();
+      await page
+        .getByRole("heading", { name: "Seasonal amounts — Heating" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByText("Only the months this bill is paid are shown.").waitFor();
+      const months = await panel(page).locator(".override-month").allTextContents();
+      check(
+        JSON.stringify(months) === JSON.stringify(["February", "May", "August", "November"]),
+        `the months are ${months}`,
+      );
+      const may = panel(page).locator(".override-row", { hasText: "May" });
+      await may.locator("input").fill("120");
+      await may.getByRole("button", { name: "Save" }).click();
+      await notice(page, "May override saved");
+      let stored = await invoke("list_overrides", { billId: bill.id });
+      check(
+        stored.length === 1 && stored[0].month_number === 5 && stored[0].amount === 120,
+        JSON.stringify(stored),
+      );
+      await checkAccessibility(page, "the seasonal amounts panel");
+
+      await may.locator("input").fill("");
+      await may.getByRole("button", { name: "Save" }).click();
+      await notice(page, "May override removed");
+      stored = await invoke("list_overrides", { billId: bill.id });
+      check(stored.length === 0, `the cleared month is still stored: ${JSON.stringify(stored)}`);
+      await page.keyboard.press("Escape");
+    },
+  ],
+  [
+    "a scheduled change shows ↑ scheduled, and Remove takes it away after its preview",
+    async ({ page, address, invoke }) => {
+      const bill = await createBill(invoke, { label: "Internet", default_amount: 60 });
+      const month = monthFromNow(2);
+      await invoke("create_bill_schedule", {
+        body: { bill_id: bill.id, effective_month: month.key, amount: 75, label: "Price rise" },
+      });
+      await openBills(page, address);
+      const badge = row(page, "Internet").getByRole("button", { name: "↑ scheduled" });
+      await badge.click();
+      await page
+        .getByRole("heading", { name: "Scheduled payment changes — Internet" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      const entry = panel(page).locator(".schedule-row");
+      const text = await entry.textContent();
+      check(text.includes(`Starting ${month.long} →`) && text.includes("$75.00"), `the entry reads ${text}`);
+      check(text.includes("Price rise") && text.includes("Your override"), `the entry reads ${text}`);
+      await checkAccessibility(page, "the scheduled changes panel");
+      await entry.getByRole("button", { name: "Remove" }).click();
+      await page.getByText(`Remove the Internet change starting ${month.long} ($75.00)?`).waitFor();
+      await checkAccessibility(page, "the removal preview");
+      await page.getByRole("button", { name: "Remove this change" }).click();
+      await notice(page, "Scheduled change removed");
+      await panel(page).getByText("No scheduled changes.").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await badge.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a bill sent from Cash Flow opens its edit panel once; an edit keeps a loan rate of 0.06125",
+    async ({ page, address, invoke }) => {
+      const bill = await createBill(invoke, {
+        label: "Car loan",
+        default_amount: 310,
+        loan_is_amortized: 1,
+        loan_original_principal: 16000,
+        loan_annual_rate: 0.06125,
+        loan_term_months: 60,
+        loan_origination_date: "2025-03-01",
+      });
+      await openScreen(page, address, "Cash Flow");
+      await page.evaluate((id) => window.__navigateTo("bills", { editBillId: id }), bill.id);
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await field(page, "Label").locator("input").inputValue()) === "Car loan", "another bill opened");
+      await field(page, "Amount").locator("input").fill("315");
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill updated");
+      // The store's refresh after the save must not open the bill again.
+      await page.waitForTimeout(500);
+      check((await panel(page).count()) === 0, "the bill opened a second time");
+      const stored = await billNamed(invoke, "Car loan");
+      check(
+        stored.default_amount === 315 &&
+          stored.loan_annual_rate === 0.06125 &&
+          stored.loan_term_months === 60,
+        `the stored bill is ${JSON.stringify(stored)}`,
+      );
+    },
+  ],
+  [
+    "End… ends a bill after the chosen month",
+    async ({ page, address, invoke }) => {
+      await createBill(invoke, { label: "Gym", default_amount: 30 });
+      await openBills(page, address);
+      const opener = row(page, "Gym").getByRole("button", { name: "End…" });
+      await opener.click();
+      const last = monthFromNow(3);
+      const dialog = page.getByRole("dialog").or(page.getByRole("alertdialog"));
+      await dialog.getByRole("combobox").selectOption({ label: last.long });
+      await checkAccessibility(page, "the end dialog");
+      await dialog.getByRole("button", { name: `End after ${last.long}` }).click();
+      await notice(page, `Gym ends after ${last.long}`);
+      const stored = await billNamed(invoke, "Gym");
+      check(stored.end_month === last.key, `the stored end is ${stored.end_month}`);
+      check((await row(page, "Gym").textContent()).includes(last.long), "the table does not show the end");
+    },
+  ],
+  [
+    "the sort headings cycle and are remembered",
+    async ({ page, address }) => {
+      await openBills(page, address);
+      const labels = () => page.locator(".bill-view tbody tr .bill-label").allTextContents();
+      const sorted = await labels();
+      check(
+        JSON.stringify(sorted) === JSON.stringify([...sorted].sort((a, b) => a.localeCompare(b))),
+        `${sorted}`,
+      );
+      const amount = page.getByRole("button", { name: /^Amount/ });
+      await amount.click();
+      check((await amount.locator(".sort-indicator").textContent()) === "↑", "Amount is not ascending");
+      await amount.click();
+      check((await amount.locator(".sort-indicator").textContent()) === "↓", "Amount is not descending");
+      check((await labels())[0] === "Car loan", `the first bill is ${(await labels())[0]}`);
+      await page.reload();
+      await page.locator(".nav-item", { hasText: "Bills" }).click();
+      await page.getByRole("heading", { name: "Regular bills" }).waitFor();
+      check(
+        (await page
+          .getByRole("button", { name: /^Amount/ })
+          .locator(".sort-indicator")
+          .textContent()) === "↓",
+        "the order was not remembered",
+      );
+      await checkAccessibility(page, "the Bills screen");
+    },
+  ],
+  [
+    "by keyboard: Tab reaches the headings and row buttons, Escape closes the panel and gives the focus back",
+    async ({ page, address }) => {
+      await openBills(page, address);
+      await checkFocusRings(
+        page,
+        page.getByRole("button", { name: "+ Add bill" }),
+        ".bill-view",
+        "the Bills screen",
+      );
+      const edit = row(page, "Phone").getByRole("button", { name: "Edit" });
+      await edit.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page)
+        .getByRole("button", { name: /^More options/ })
+        .click();
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the bill panel",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const focused = await focusedName(page);
+      check(focused.includes("Edit"), `the focus went to ${focused}`);
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 the table and the panel stay inside the window",
+    async ({ page, address }) => {
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openBills(page, address);
+        await shot(page, `bills-${width}`);
+        const table = page.locator(".bill-view .table-wrap");
+        const box = await table.boundingBox();
+        check(box.x + box.width <= width, `the table runs to ${Math.round(box.x + box.width)} at ${width}`);
+        check(
+          await table.evaluate((wrap) => wrap.scrollWidth <= wrap.clientWidth),
+          `the table is wider than its box at ${width}`,
+        );
+        await checkInWindow(page, row(page, "Gym").getByRole("button", { name: "Edit" }), `Edit at ${width}`);
+        await row(page, "Heating").getByRole("button", { name: "Edit" }).click();
+        await settled(panel(page));
+        await checkInWindow(page, panel(page), `the panel at ${width}`);
+        await panel(page).getByRole("button", { name: "Save bill" }).scrollIntoViewIfNeeded();
+        await checkInWindow(
+          page,
+          panel(page).getByRole("button", { name: "Save bill" }),
+          `Save bill at ${width}`,
+        );
+        await shot(page, `bills-panel-${width}`);
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await row(page, "Heating").getByRole("button", { name: "Seasonal amounts" }).click();
+        await settled(panel(page));
+        const last = panel(page).locator(".override-row").last();
+        await last.scrollIntoViewIfNeeded();
+        await checkInWindow(
+          page,
+          last.getByRole("button", { name: "Save" }),
+          `the last month's Save at ${width}`,
+        );
+        await shot(page, `bills-seasonal-${width}`);
+        await page.keyboard.press("Escape");
+      }
+    },
+  ],
+];

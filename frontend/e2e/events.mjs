@@ -1,0 +1,263 @@
+// The Events screen against the real program: one-time income and expenses grouped by year with
+// the projection rerun, collapsing the years, milestones with their checks, dates and badge, the
+// deletes, and the screen's layout, keyboard and accessibility. The tests run in order on one data
+// folder.
+
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkInWindow,
+  focusedName,
+} from "./harness.mjs";
+import { field, monthFromNow, notice, openScreen, panel, settled, shot, unblocked } from "./helpers.mjs";
+
+let ready = false;
+async function prepared(invoke) {
+  if (ready) return;
+  await unblocked(invoke);
+  await invoke("create_account", { body: { name: "Checking", type: "checking", current_balance: 2000 } });
+  await invoke("set_update_check", { enabled: false });
+  ready = true;
+}
+
+const openEvents = (page, address) => openScreen(page, address, "Events", "Income events");
+
+function group(page, index) {
+  return page.locator(".event-group").nth(index);
+}
+
+export const tests = [
+  [
+    "an income event and an expense land in their year groups and rerun the projection",
+    async ({ page, address, invoke, commands, problems }) => {
+      await prepared(invoke);
+      await openEvents(page, address);
+      await page.getByText("No income events yet — add a bonus, gift, or one-time deposit.").waitFor();
+      await page.getByText("No planned expenses — add a trip, renovation, or big purchase.").waitFor();
+      await page.getByText("No milestones yet — add a landmark life event.").waitFor();
+      await checkAccessibility(page, "the empty Events screen");
+
+      await page.getByRole("button", { name: "+ Add income event" }).click();
+      await page.getByRole("heading", { name: "New income event" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await panel(page).getByPlaceholder("Sale of second car").count()) === 1,
+        "no income placeholder",
+      );
+      const select = field(page, "Deposit into").locator("select");
+      const first = await select.locator("option").first().textContent();
+      check(first === "Default account (Checking)", `the first account choice reads ${first}`);
+      await checkAccessibility(page, "the new income event panel");
+      await field(page, "Label").locator("input").fill("Bonus");
+      await field(page, "Amount").locator("input").fill("1500");
+      const before = commands.filter((c) => c === "project").length;
+      await panel(page).getByRole("button", { name: "Save income" }).click();
+      await notice(page, "Income event added");
+      await page.waitForFunction(() => true);
+      const now = monthFromNow(0);
+      const income = group(page, 0);
+      await income.locator(".grouped-table-year-header", { hasText: String(now.year) }).waitFor();
+      check(
+        (await income.locator(".grouped-table-year-header").first().textContent()).includes("1 event"),
+        "the year does not count 1 event",
+      );
+      await page.waitForTimeout(300);
+      check(commands.filter((c) => c === "project").length > before, "the projection did not run again");
+
+      // Expenses in two years, added through the program, then one more through the form.
+      const later = monthFromNow(0).year + 3;
+      for (const [label, month] of [
+        ["Roof", `${later}-04-01`],
+        ["Trip", `${later}-08-01`],
+      ]) {
+        await invoke("create_one_time_expense", { body: { label, amount: 4000, planned_month: month } });
+      }
+      await openEvents(page, address);
+      await group(page, 1).getByRole("button", { name: "+ Add expense" }).click();
+      await page.getByRole("heading", { name: "New planned expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).getByPlaceholder("Europe trip 2030").count()) === 1, "no expense placeholder");
+      await field(page, "Label").locator("input").fill("Car repair");
+      await field(page, "Amount").locator("input").fill("900");
+      await panel(page).getByRole("button", { name: "Save expense" }).click();
+      await notice(page, "Expense added");
+      const headers = await group(page, 1).locator(".grouped-table-year-header").allTextContents();
+      check(
+        headers.length === 2 &&
+          headers[0].includes(String(now.year)) &&
+          headers[0].includes("1 event") &&
+          headers[1].includes(String(later)) &&
+          headers[1].includes("2 events"),
+        `the expense years read ${JSON.stringify(headers)}`,
+      );
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "Collapse all turns into Expand all, and collapsed years stay collapsed through a save",
+    async ({ page, address }) => {
+      await openEvents(page, address);
+      const expenses = group(page, 1);
+      await expenses.getByRole("button", { name: "Collapse all" }).click();
+      await expenses.getByRole("button", { name: "Expand all" }).waitFor();
+      check((await expenses.locator("tbody tr").count()) === 0, "rows still show after Collapse all");
+      check(
+        (await expenses.locator(".grouped-table-year-header").first().textContent()).startsWith("▶"),
+        "no ▶",
+      );
+      await page.getByRole("button", { name: "+ Add income event" }).click();
+      await field(page, "Label").locator("input").fill("Gift");
+      await field(page, "Amount").locator("input").fill("50");
+      await panel(page).getByRole("button", { name: "Save income" }).click();
+      await notice(page, "Income event added");
+      check((await expenses.locator("tbody tr").count()) === 0, "the save opened the collapsed years");
+      await expenses.locator(".grouped-table-year-header").first().click();
+      check(
+        (await expenses.locator(".grouped-table-year-header").first().textContent()).startsWith("▼"),
+        "the year did not open",
+      );
+      await expenses.getByRole("button", { name: "Collapse all" }).waitFor();
+    },
+  ],
+  [
+    "a milestone with a blank label is refused with its field marked; one with a date shows Mar 5, 2027 on the Dashboard",
+    async ({ page, address, invoke, commands }) => {
+      await openEvents(page, address);
+      await page.getByRole("button", { name: "+ Add milestone" }).click();
+      await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Save milestone" }).click();
+      await field(page, "Label").and(page.locator(".field-missing")).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await field(page, "Label").getAttribute("data-missing")) === "Type a short name in the Label field.",
+        "the Label field does not say what is missing",
+      );
+      check(!commands.includes("create_milestone"), "a blank milestone was sent");
+      await checkAccessibility(page, "the milestone panel with its refusal");
+
+      await field(page, "Label").locator("input").fill("Graduation");
+      await panel(page).getByRole("button", { name: "Save milestone" }).click();
+      await panel(page)
+        .locator('.field-missing[data-missing="Choose a date in the Date field."]')
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Date").locator("input").fill("2027-03-05");
+      await panel(page).getByRole("button", { name: "🎓" }).click();
+      await panel(page).getByRole("button", { name: "Save milestone" }).click();
+      await notice(page, "Milestone added");
+      const row = group(page, 2).locator("tbody tr", { hasText: "Graduation" });
+      const text = await row.textContent();
+      check(
+        text.includes("🎓") && text.includes("Mar 5, 2027") && text.includes("Dashboard"),
+        `the row reads ${text}`,
+      );
+      const stored = (await invoke("list_milestones")).find((m) => m.label === "Graduation");
+      check(
+        stored.planned_date === "2027-03-05" &&
+          stored.planned_month === "2027-03-01" &&
+          stored.emoji === "🎓",
+        JSON.stringify(stored),
+      );
+    },
+  ],
+  [
+    "a milestone delete asks first, shows Deleted and does not rerun the projection",
+    async ({ page, address, commands }) => {
+      await openEvents(page, address);
+      const row = group(page, 2).locator("tbody tr", { hasText: "Graduation" });
+      await row.getByRole("button", { name: "Delete" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText('Delete "Graduation"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the milestone delete question");
+      const before = commands.filter((c) => c === "project").length;
+      await dialog.getByRole("button", { name: "Confirm" }).click();
+      await notice(page, "Deleted");
+      await row.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await page.waitForTimeout(300);
+      check(commands.filter((c) => c === "project").length === before, "the projection ran for a milestone");
+    },
+  ],
+  [
+    "an income event delete shows its preview, then Deleted",
+    async ({ page, address }) => {
+      await openEvents(page, address);
+      const row = group(page, 0).locator("tbody tr", { hasText: "Gift" });
+      await row.getByRole("button", { name: "Delete" }).click();
+      await page.getByText('Delete "Gift"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("button", { name: "Delete Gift" }).click();
+      await notice(page, "Deleted");
+      await row.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "by keyboard: Tab reaches year headers, row buttons and emoji buttons; Escape closes and gives the focus back",
+    async ({ page, address }) => {
+      await openEvents(page, address);
+      await checkFocusRings(
+        page,
+        page.getByRole("button", { name: "+ Add income event" }),
+        ".event-view",
+        "the Events screen",
+      );
+      const opener = page.getByRole("button", { name: "+ Add milestone" });
+      await opener.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the milestone panel",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const focused = await focusedName(page);
+      check(focused === "+ Add milestone", `the focus went to ${focused}`);
+
+      const edit = group(page, 1).locator("tbody tr").first().getByRole("button", { name: "Edit" });
+      await edit.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit planned expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const inField = await page.evaluate(() => document.activeElement?.matches("input, select, textarea"));
+      check(!inField, "the edit panel put the focus in a field");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Edit", "the focus did not return to Edit");
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 the year groups, the emoji row and the panels stay inside the window",
+    async ({ page, address }) => {
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openEvents(page, address);
+        for (const box of await page.locator(".event-view .table-wrap, .grouped-table-year-header").all()) {
+          const b = await box.boundingBox();
+          check(
+            b.x >= 0 && b.x + b.width <= width,
+            `a table runs to ${Math.round(b.x + b.width)} at ${width}`,
+          );
+          check(
+            await box.evaluate((el) => el.scrollWidth <= el.clientWidth),
+            `a table is wider than its box at ${width}`,
+          );
+        }
+        await shot(page, `events-${width}`);
+        await page.getByRole("button", { name: "+ Add milestone" }).click();
+        await settled(panel(page));
+        await checkInWindow(page, panel(page), `the milestone panel at ${width}`);
+        const emojis = panel(page).locator(".milestone-emojis");
+        await emojis.scrollIntoViewIfNeeded();
+        await checkInWindow(page, emojis, `the emoji row at ${width}`);
+        await checkInWindow(
+          page,
+          panel(page).locator(".milestone-emoji").last(),
+          `the last emoji at ${width}`,
+        );
+        await shot(page, `events-milestone-${width}`);
+        await page.keyboard.press("Escape");
+      }
+    },
+  ],
+];

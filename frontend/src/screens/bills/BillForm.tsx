@@ -1,0 +1,179 @@
+// Adds or edits one recurring bill.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Account, Bill, BillBody } from "../../api";
+import { errorMessage } from "../../api/errors";
+import {
+  Button,
+  Field,
+  FormError,
+  MissingNote,
+  MonthPicker,
+  MoreOptions,
+  NumberInput,
+  SelectInput,
+  TextInput,
+  Toggle,
+} from "../../kit";
+import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
+import { defaultAccountOf } from "../../shared/transfers";
+import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { useApp } from "../../store";
+import { billBody, increaseInUse, increaseMonthOf, initialBillForm } from "./bills";
+import type { BillFormState } from "./bills";
+
+export interface BillFormProps {
+  initial?: Bill | null;
+  accounts: readonly Account[];
+  // Gets the request body and the answer to this month's question (0 when it was not asked).
+  onSave: (body: BillBody, thisMonthAnswer: number) => Promise<unknown>;
+  onCancel: () => void;
+}
+
+const INCREASE_WORDS = {
+  rate: "Yearly increase, estimate (%)",
+  rateHint:
+    "Optional, e.g. 3 for 3%. Compounds once a year in the month below. When you learn the real amount, change it for that month onward; the estimate continues from there.",
+  placeholder: "0",
+  month: "Increase lands in",
+};
+const CARD_TYPES: readonly string[] = ["credit_card", "line_of_credit"];
+
+export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFormProps) {
+  const { settings } = useApp();
+  const isNew = initial === null;
+  const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+
+  const schedule = useScheduleAnswer(
+    "bill",
+    isNew,
+    state.start_month,
+    state.frequency,
+    state.pay_anchor_date,
+  );
+  const { guard, missing } = schedule;
+
+  const defaultAccount = defaultAccountOf(accounts, settings);
+  const increase = increaseInUse(state.escalation_rate);
+  const increaseMonth = increaseMonthOf(state, isNew);
+  const cards = accounts.filter((a) => CARD_TYPES.includes(String(a.type)));
+  const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
+
+  const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (saving || guard.blocked()) return;
+    setSaving(true);
+    setError(null);
+    try {
+      await onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent);
+    } catch (failure) {
+      setError(errorMessage(failure));
+      setSaving(false);
+    }
+  };
+
+  return (
+    <form ref={guard.rootRef} className="bill-form" onSubmit={submit} noValidate>
+      <p className="bill-card-note">
+        <span aria-hidden="true">💳</span>
+        <span>
+          Setting up a <strong>credit card</strong>? Add it as an <strong>Account</strong> instead —
+          Tallyroost tracks the balance and auto-generates your payment.
+        </span>
+      </p>
+      <Field label="Label" required>
+        <TextInput value={state.label} onChange={(label) => change({ label })} placeholder="Property taxes" />
+      </Field>
+      <Field label="Category">
+        <TextInput
+          value={state.category}
+          onChange={(category) => change({ category })}
+          placeholder="Utilities, Housing…"
+        />
+      </Field>
+      <Field label="Amount" required>
+        <NumberInput
+          value={state.default_amount}
+          onChange={(default_amount) => change({ default_amount })}
+          placeholder="0.00"
+        />
+      </Field>
+      <ScheduleStartFields
+        schedule={schedule}
+        frequency={state.frequency}
+        date={state.pay_anchor_date}
+        savedDate={initial?.pay_anchor_date ?? null}
+        startMonth={state.start_month}
+        onFrequency={(frequency) => change({ frequency })}
+        onDate={(pay_anchor_date) => change({ pay_anchor_date })}
+        onStartMonth={(start_month) => change({ start_month })}
+      />
+      <Field
+        label="End month (optional)"
+        hint="Leave empty if this bill never ends. For a loan, pick the month of your last payment. If you only know the year, pick December."
+      >
+        <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
+      </Field>
+      <Field label="Pay from account" required>
+        <SelectInput
+          value={state.pay_from_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
+          onChange={(pay_from_account_id) => change({ pay_from_account_id })}
+          options={accounts.map((account) => ({
+            value: String(account.id),
+            label: String(account.name ?? ""),
+          }))}
+        />
+      </Field>
+      <div className="bill-toggles">
+        <Toggle
+          checked={state.is_seasonal}
+          onChange={(is_seasonal) => change({ is_seasonal })}
+          label="Seasonal bill (varies by month of year)"
+        />
+        <Toggle
+          checked={state.is_envelope}
+          onChange={(is_envelope) => change({ is_envelope })}
+          label="Spending envelope — track individual purchases throughout the month"
+        />
+      </div>
+      <MoreOptions label="yearly increase, extra card payment, notes" defaultOpen={moreOpen}>
+        <YearlyIncreaseFields
+          words={INCREASE_WORDS}
+          rate={state.escalation_rate}
+          inUse={increase}
+          month={increaseMonth}
+          onRate={(escalation_rate) => change({ escalation_rate })}
+          onMonth={(raise_month) => change({ raise_month })}
+        />
+        <Field
+          label="Extra payment to one of your cards (optional)"
+          hint="Only for paying down a credit card or line of credit you track here. Leave empty for regular bills."
+        >
+          <SelectInput
+            value={state.pay_to_account_id}
+            onChange={(pay_to_account_id) => change({ pay_to_account_id })}
+            placeholder="— None —"
+            options={cards.map((card) => ({ value: String(card.id), label: String(card.name ?? "") }))}
+          />
+        </Field>
+        <Field label="Notes">
+          <TextInput value={state.notes} onChange={(notes) => change({ notes })} />
+        </Field>
+      </MoreOptions>
+      <FormError error={error} />
+      <div className="bill-actions">
+        <MissingNote missing={missing.text} shown={guard.showMissing} />
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={saving}>
+          {saving ? "Saving…" : "Save bill"}
+        </Button>
+      </div>
+    </form>
+  );
+}

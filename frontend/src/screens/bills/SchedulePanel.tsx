@@ -1,0 +1,53 @@
+// A bill's scheduled payment changes, each with the month it opens in Cash Flow and its removal.
+import type { Bill } from "../../api";
+import { formatMoney, formatMonthLong } from "../../format";
+import { Button } from "../../kit";
+import { ProvenanceChip } from "../../shared/ProvenanceChip";
+import type { ScheduleEntry } from "../../shared/schedule";
+import { scheduleAmountText, scheduleMonthText } from "./bills";
+
+export interface SchedulePanelProps {
+  bill: Bill;
+  entries: readonly ScheduleEntry[];
+  onOpenMonth: (month: string) => void;
+  onRemove: (entry: ScheduleEntry) => void;
+}
+
+export function SchedulePanel({ bill, entries, onOpenMonth, onRemove }: SchedulePanelProps) {
+  return (
+    <div className="schedule-panel">
+      <p className="schedule-hint">
+        These payment amounts override the default of <strong>{formatMoney(bill.default_amount)}</strong>{" "}
+        starting on the listed month. The projection uses the most recent entry that applies to each month —
+        so an entry keeps governing until a later one replaces it. An entry for one month only changes just
+        that month.
+      </p>
+      {entries.length === 0 ? (
+        <p className="schedule-empty">No scheduled changes.</p>
+      ) : (
+        <ul className="schedule-list">
+          {entries.map((entry) => (
+            <li key={entry.id} className="schedule-row">
+              <button
+                type="button"
+                className="schedule-month"
+                title={`Open ${formatMonthLong(entry.effective_month)} in Cash Flow`}
+                onClick={() => onOpenMonth(entry.effective_month)}
+              >
+                {scheduleMonthText(entry)}
+              </button>
+              <span className="schedule-amount mono">{scheduleAmountText(entry)}</span>
+              <ProvenanceChip entry={entry} />
+              {entry.label ? <span className="schedule-label muted">{entry.label}</span> : null}
+              <span className="schedule-remove">
+                <Button size="sm" variant="danger" onClick={() => onRemove(entry)}>
+                  Remove
+                </Button>
+              </span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

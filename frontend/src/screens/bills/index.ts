@@ -1,0 +1,2 @@
+export { BillsView } from "./BillsView";
+export type { BillsViewProps } from "./BillsView";

@@ -1,0 +1,306 @@
+// The Events screen: one-time income, planned expenses and milestones, each with its form and its
+// delete confirmation.
+import { useState } from "react";
+import type { MouseEvent } from "react";
+import "./events.css";
+import { useCommandData } from "../../api";
+import type { Milestone, MilestoneBody, OneTimeExpense, OneTimeIncome } from "../../api";
+import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
+import { formatMoney, formatMonthLong } from "../../format";
+import { Badge, Button, ConfirmDialog, DataTable, SlidePanel } from "../../kit";
+import type { Column } from "../../kit";
+import { DeletePreviewDialog } from "../../shared/delete-preview";
+import { HelpBlock } from "../../shared/help";
+import { useApp } from "../../store";
+import { MilestoneForm } from "./MilestoneForm";
+import { OneTimeItemForm } from "./OneTimeItemForm";
+import { YearGroupedTable } from "./YearGroupedTable";
+import { milestoneDateText } from "./events";
+import type { OneTimeBody, OneTimeRow, OneTimeType } from "./events";
+
+type Panel =
+  | { kind: "income" | "expense" | "milestone" }
+  | { kind: "edit-income"; row: OneTimeIncome }
+  | { kind: "edit-expense"; row: OneTimeExpense }
+  | { kind: "edit-milestone"; row: Milestone }
+  | null;
+
+type Deleting =
+  | { type: "income"; row: OneTimeIncome }
+  | { type: "expense"; row: OneTimeExpense }
+  | { type: "milestone"; row: Milestone }
+  | null;
+
+const PANEL_TITLES: Readonly<Record<NonNullable<Panel>["kind"], string>> = {
+  income: "New income event",
+  "edit-income": "Edit income event",
+  expense: "New planned expense",
+  "edit-expense": "Edit planned expense",
+  milestone: "New milestone",
+  "edit-milestone": "Edit milestone",
+};
+
+const stop = (event: MouseEvent) => event.stopPropagation();
+
+export function EventsView() {
+  const client = useApi();
+  const { accounts, runProjection, notify } = useApp();
+  const [panel, setPanel] = useState<Panel>(null);
+  const [deleting, setDeleting] = useState<Deleting>(null);
+
+  // Each list loads on its own; a failed load leaves it as it was.
+  const income = useCommandData(() => client.listOneTimeIncome(null), [client]);
+  const expenses = useCommandData(() => client.listOneTimeExpenses(null), [client]);
+  const milestones = useCommandData(() => client.listMilestones(), [client]);
+
+  const saveOneTime = async (type: OneTimeType, editing: OneTimeRow | null, body: OneTimeBody) => {
+    if (type === "income") {
+      if (editing) await client.updateOneTimeIncome(editing.id, body);
+      else await client.createOneTimeIncome(body);
+      await income.reload();
+      notify(editing ? "Income event updated" : "Income event added");
+    } else {
+      if (editing) await client.updateOneTimeExpense(editing.id, body);
+      else await client.createOneTimeExpense(body);
+      await expenses.reload();
+      notify(editing ? "Expense updated" : "Expense added");
+    }
+    void runProjection();
+    setPanel(null);
+  };
+
+  const saveMilestone = async (editing: Milestone | null, body: MilestoneBody) => {
+    if (editing) await client.updateMilestone(editing.id, body);
+    else await client.createMilestone(body);
+    await milestones.reload();
+    notify(editing ? "Milestone updated" : "Milestone added");
+    setPanel(null);
+  };
+
+  const confirmDelete = async (target: NonNullable<Deleting>) => {
+    try {
+      if (target.type === "income") await client.deleteOneTimeIncome(target.row.id);
+      else if (target.type === "expense") await client.deleteOneTimeExpense(target.row.id);
+      else await client.deleteMilestone(target.row.id);
+    } catch (e) {
+      notify(errorMessage(e), "error");
+      throw e;
+    }
+    if (target.type === "income") await income.reload();
+    else if (target.type === "expense") await expenses.reload();
+    else await milestones.reload();
+    if (target.type !== "milestone") void runProjection();
+    notify("Deleted");
+    setDeleting(null);
+  };
+
+  const editButton = (onEdit: () => void) => (
+    <span onClick={stop}>
+      <Button variant="ghost" size="sm" onClick={onEdit}>
+        Edit
+      </Button>
+    </span>
+  );
+  const deleteButton = (onDelete: () => void) => (
+    <span onClick={stop}>
+      <Button variant="danger" size="sm" onClick={onDelete}>
+        Delete
+      </Button>
+    </span>
+  );
+
+  function oneTimeColumns<T extends OneTimeRow>(
+    onEdit: (row: T) => void,
+    onDelete: (row: T) => void,
+  ): Column<T>[] {
+    return [
+      { key: "label", label: "Label", render: (row) => row.label },
+      {
+        key: "amount",
+        label: "Amount",
+        align: "right",
+        render: (row) => <span className="mono">{formatMoney(row.amount)}</span>,
+      },
+      { key: "planned_month", label: "Month", render: (row) => formatMonthLong(row.planned_month) },
+      { key: "edit", label: "Edit", align: "right", render: (row) => editButton(() => onEdit(row)) },
+      { key: "delete", label: "Delete", align: "right", render: (row) => deleteButton(() => onDelete(row)) },
+    ];
+  }
+
+  const incomeColumns = oneTimeColumns<OneTimeIncome>(
+    (row) => setPanel({ kind: "edit-income", row }),
+    (row) => setDeleting({ type: "income", row }),
+  );
+  const expenseColumns = oneTimeColumns<OneTimeExpense>(
+    (row) => setPanel({ kind: "edit-expense", row }),
+    (row) => setDeleting({ type: "expense", row }),
+  );
+  const milestoneColumns: Column<Milestone>[] = [
+    {
+      key: "emoji",
+      label: <span className="visually-hidden">Emoji</span>,
+      render: (m) => <span className="milestone-mark">{m.emoji || "🚩"}</span>,
+    },
+    { key: "label", label: "Label", render: (m) => m.label },
+    { key: "month", label: "Month", render: milestoneDateText },
+    {
+      key: "shows_on",
+      label: "Shows on",
+      render: (m) =>
+        m.sandbox_session_id === null || m.sandbox_session_id === undefined ? (
+          <Badge variant="neutral">Dashboard</Badge>
+        ) : (
+          <Badge variant="warning">Harvest</Badge>
+        ),
+    },
+    {
+      key: "edit",
+      label: "Edit",
+      align: "right",
+      render: (m) => editButton(() => setPanel({ kind: "edit-milestone", row: m })),
+    },
+    {
+      key: "delete",
+      label: "Delete",
+      align: "right",
+      render: (m) => deleteButton(() => setDeleting({ type: "milestone", row: m })),
+    },
+  ];
+
+  const panelBody = () => {
+    if (panel === null) return null;
+    switch (panel.kind) {
+      case "income":
+      case "expense":
+        return (
+          <OneTimeItemForm
+            type={panel.kind}
+            accounts={accounts}
+            onSave={(body) => saveOneTime(panel.kind as OneTimeType, null, body)}
+            onCancel={() => setPanel(null)}
+          />
+        );
+      case "edit-income":
+      case "edit-expense": {
+        const type: OneTimeType = panel.kind === "edit-income" ? "income" : "expense";
+        return (
+          <OneTimeItemForm
+            key={`${type}-${panel.row.id}`}
+            type={type}
+            initial={panel.row}
+            accounts={accounts}
+            onSave={(body) => saveOneTime(type, panel.row, body)}
+            onCancel={() => setPanel(null)}
+          />
+        );
+      }
+      case "milestone":
+        return <MilestoneForm onSave={(body) => saveMilestone(null, body)} onCancel={() => setPanel(null)} />;
+      case "edit-milestone":
+        return (
+          <MilestoneForm
+            key={`milestone-${panel.row.id}`}
+            initial={panel.row}
+            onSave={(body) => saveMilestone(panel.row, body)}
+            onCancel={() => setPanel(null)}
+          />
+        );
+    }
+  };
+
+  return (
+    <div className="view event-view" data-screen="events">
+      <div className="event-header">
+        <h1 className="view-title">Income events</h1>
+        <Button onClick={() => setPanel({ kind: "income" })}>+ Add income event</Button>
+      </div>
+      <HelpBlock viewKey="events">
+        <p>
+          <strong>Events</strong> are one-time financial moments — a tax refund, bonus, medical bill,
+          vacation, home repair, or car purchase. They land in your forecast in the month they happen and
+          don't repeat.
+        </p>
+        <p>
+          Add <strong>Income events</strong> for money coming in once (a gift, an inheritance, a sale). Add{" "}
+          <strong>Planned expenses</strong> for big purchases or irregular costs you can see coming.
+        </p>
+        <p>
+          Events flow into your Cash Flow view for that month and affect the account balance projection going
+          forward.
+        </p>
+      </HelpBlock>
+      <section className="event-group">
+        <YearGroupedTable
+          columns={incomeColumns}
+          rows={income.data ?? []}
+          emptyMessage="No income events yet — add a bonus, gift, or one-time deposit."
+        />
+      </section>
+
+      <section className="event-group">
+        <div className="event-header">
+          <h2 className="section-title">Planned expenses</h2>
+          <Button variant="secondary" onClick={() => setPanel({ kind: "expense" })}>
+            + Add expense
+          </Button>
+        </div>
+        <YearGroupedTable
+          columns={expenseColumns}
+          rows={expenses.data ?? []}
+          emptyMessage="No planned expenses — add a trip, renovation, or big purchase."
+        />
+      </section>
+
+      <section className="event-group">
+        <div className="event-header">
+          <h2 className="section-title">Milestones</h2>
+          <Button variant="secondary" onClick={() => setPanel({ kind: "milestone" })}>
+            + Add milestone
+          </Button>
+        </div>
+        <p className="view-desc">
+          Life markers that appear on your forecast charts — graduation, retirement, a move, a wedding. They
+          don't change any numbers; they give your timeline context.
+        </p>
+        <DataTable
+          columns={milestoneColumns}
+          rows={milestones.data ?? []}
+          emptyMessage="No milestones yet — add a landmark life event."
+        />
+      </section>
+
+      {panel !== null && (
+        <SlidePanel
+          title={PANEL_TITLES[panel.kind]}
+          onClose={() => setPanel(null)}
+          focus={panel.kind.startsWith("edit-") ? "none" : "first"}
+        >
+          {panelBody()}
+        </SlidePanel>
+      )}
+
+      {deleting !== null && deleting.type !== "milestone" && (
+        <DeletePreviewDialog
+          title={`Delete "${deleting.row.label}"?`}
+          deletion={{
+            what: deleting.type === "income" ? "one_time_income" : "one_time_expense",
+            id: deleting.row.id,
+          }}
+          notes={["This cannot be undone."]}
+          confirmLabel={`Delete ${deleting.row.label}`}
+          onConfirm={() => confirmDelete(deleting)}
+          onCancel={() => setDeleting(null)}
+        />
+      )}
+
+      {deleting !== null && deleting.type === "milestone" && (
+        <ConfirmDialog
+          message={`Delete "${deleting.row.label}"?`}
+          onConfirm={() => void confirmDelete(deleting).catch(() => undefined)}
+          onCancel={() => setDeleting(null)}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,134 @@
+// Adds or edits one milestone: a dated life marker on the forecast charts.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Milestone, MilestoneBody, Sandbox } from "../../api";
+import { errorMessage } from "../../api/errors";
+import { Button, Field, FormError, MoreOptions, SelectInput, TextInput, classNames } from "../../kit";
+import {
+  EMOJI_MAX_LENGTH,
+  MILESTONE_EMOJIS,
+  initialMilestoneForm,
+  milestoneBody,
+  milestoneProblem,
+  toggledEmoji,
+} from "./events";
+import type { MilestoneFormState } from "./events";
+
+export interface MilestoneFormProps {
+  initial?: Milestone | null;
+  sandboxes?: readonly Pick<Sandbox, "id" | "label">[];
+  onSave: (body: MilestoneBody) => Promise<unknown>;
+  onCancel: () => void;
+}
+
+const NO_SANDBOXES: readonly Pick<Sandbox, "id" | "label">[] = [];
+
+// The sandboxes to choose from; a milestone's own sandbox that is not among them still shows, so the
+// form never sends a choice the user cannot see.
+function sandboxOptions(sandboxes: readonly Pick<Sandbox, "id" | "label">[], chosen: string) {
+  const options = sandboxes.map((s) => ({ value: String(s.id), label: `${s.label ?? ""} (Harvest)` }));
+  if (chosen !== "" && !options.some((o) => o.value === chosen))
+    options.push({ value: chosen, label: "Harvest" });
+  return options;
+}
+
+export function MilestoneForm({
+  initial = null,
+  sandboxes = NO_SANDBOXES,
+  onSave,
+  onCancel,
+}: MilestoneFormProps) {
+  const [state, setState] = useState<MilestoneFormState>(() => initialMilestoneForm(initial));
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const change = (patch: Partial<MilestoneFormState>) => setState((previous) => ({ ...previous, ...patch }));
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (saving) return;
+    const problem = milestoneProblem(state);
+    if (problem !== null) {
+      setError(problem);
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      await onSave(milestoneBody(state));
+    } catch (failure) {
+      setError(errorMessage(failure));
+      setSaving(false);
+    }
+  };
+
+  return (
+    <form className="event-form" onSubmit={submit} noValidate>
+      <p className="event-hint">
+        Milestones mark life moments on your forecast charts — retirement, graduation, a move. They don't
+        affect the numbers, just give you landmarks.
+      </p>
+      <Field label="Label" required>
+        <TextInput
+          value={state.label}
+          onChange={(label) => change({ label })}
+          placeholder="Retire, Graduate, Move to Austin…"
+        />
+      </Field>
+      <Field label="Date" required hint="Day is stored for display; month drives chart placement">
+        <TextInput
+          type="date"
+          value={state.planned_date}
+          onChange={(planned_date) => change({ planned_date })}
+        />
+      </Field>
+      <Field label="Emoji" hint="Optional — shown on chart markers">
+        <div className="milestone-emojis" role="group" aria-label="Emoji choices">
+          {MILESTONE_EMOJIS.map((emoji) => (
+            <button
+              key={emoji}
+              type="button"
+              className={classNames("milestone-emoji", state.emoji === emoji && "milestone-emoji-chosen")}
+              aria-pressed={state.emoji === emoji}
+              onClick={() => change({ emoji: toggledEmoji(state.emoji, emoji) })}
+            >
+              {emoji}
+            </button>
+          ))}
+        </div>
+        <TextInput
+          className="milestone-emoji-input"
+          aria-label="Emoji"
+          value={state.emoji}
+          maxLength={EMOJI_MAX_LENGTH}
+          onChange={(emoji) => change({ emoji: emoji.slice(0, EMOJI_MAX_LENGTH) })}
+          placeholder="Or type any emoji…"
+        />
+      </Field>
+      <Field
+        label="Show on"
+        hint="Global milestones appear on the Dashboard. Harvest milestones appear per scenario."
+      >
+        <SelectInput
+          value={state.sandbox_session_id}
+          onChange={(sandbox_session_id) => change({ sandbox_session_id })}
+          placeholder="Global (Dashboard)"
+          options={sandboxOptions(sandboxes, state.sandbox_session_id)}
+        />
+      </Field>
+      <MoreOptions label="notes">
+        <Field label="Notes">
+          <TextInput value={state.notes} onChange={(notes) => change({ notes })} />
+        </Field>
+      </MoreOptions>
+      <FormError error={error} />
+      <div className="event-actions">
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={saving}>
+          {saving ? "Saving…" : "Save milestone"}
+        </Button>
+      </div>
+    </form>
+  );
+}

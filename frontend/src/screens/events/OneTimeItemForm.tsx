@@ -1,0 +1,97 @@
+// Adds or edits one one-time income or expense.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Account, OneTimeExpense, OneTimeIncome } from "../../api";
+import { errorMessage } from "../../api/errors";
+import {
+  Button,
+  Field,
+  FormError,
+  MonthPicker,
+  MoreOptions,
+  NumberInput,
+  SelectInput,
+  TextInput,
+} from "../../kit";
+import { defaultAccountLabel } from "../../shared/transfers";
+import { useApp } from "../../store";
+import { initialOneTimeForm, oneTimeBody } from "./events";
+import type { OneTimeBody, OneTimeFormState, OneTimeType } from "./events";
+
+export interface OneTimeItemFormProps {
+  type?: OneTimeType;
+  initial?: OneTimeIncome | OneTimeExpense | null;
+  accounts: readonly Account[];
+  onSave: (body: OneTimeBody) => Promise<unknown>;
+  onCancel: () => void;
+}
+
+export function OneTimeItemForm({
+  type = "income",
+  initial = null,
+  accounts,
+  onSave,
+  onCancel,
+}: OneTimeItemFormProps) {
+  const { settings } = useApp();
+  const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(type, initial));
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (saving) return;
+    setSaving(true);
+    setError(null);
+    try {
+      await onSave(oneTimeBody(type, state));
+    } catch (failure) {
+      setError(errorMessage(failure));
+      setSaving(false);
+    }
+  };
+
+  return (
+    <form className="event-form" onSubmit={submit} noValidate>
+      <Field label="Label" required>
+        <TextInput
+          value={state.label}
+          onChange={(label) => change({ label })}
+          placeholder={type === "income" ? "Sale of second car" : "Europe trip 2030"}
+        />
+      </Field>
+      <Field label="Amount" required>
+        <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
+      </Field>
+      <Field label="Planned month" required>
+        <MonthPicker value={state.planned_month} onChange={(planned_month) => change({ planned_month })} />
+      </Field>
+      <Field label={type === "income" ? "Deposit into" : "Pay from"}>
+        <SelectInput
+          value={state.account_id}
+          onChange={(account_id) => change({ account_id })}
+          placeholder={defaultAccountLabel(accounts, settings)}
+          options={accounts.map((account) => ({
+            value: String(account.id),
+            label: String(account.name ?? ""),
+          }))}
+        />
+      </Field>
+      <MoreOptions label="notes" defaultOpen={state.notes !== ""}>
+        <Field label="Notes">
+          <TextInput value={state.notes} onChange={(notes) => change({ notes })} />
+        </Field>
+      </MoreOptions>
+      <FormError error={error} />
+      <div className="event-actions">
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={saving}>
+          {saving ? "Saving…" : `Save ${type}`}
+        </Button>
+      </div>
+    </form>
+  );
+}

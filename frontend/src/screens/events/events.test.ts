@@ -1,0 +1,128 @@
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  eventCountText,
+  initialMilestoneForm,
+  milestoneBody,
+  milestoneDateText,
+  milestoneProblem,
+  oneTimeBody,
+  initialOneTimeForm,
+  toggledEmoji,
+  yearGroups,
+} from "./events";
+
+describe("year groups", () => {
+  const rows = [
+    { id: 1, planned_month: "2029-01-01" },
+    { id: 2, planned_month: "2027-06-01" },
+    { id: 3, planned_month: "2029-03-01" },
+    { id: 4, planned_month: null, planned_date: "2029-11-20" },
+    { id: 5, planned_month: null, planned_date: null },
+  ];
+  it("groups by year ascending and keeps the rows' order within a year", () => {
+    const groups = yearGroups(rows, "2026-05-01");
+    expect(groups.map((g) => [g.year, g.rows.map((r) => r.id)])).toEqual([
+      ["2026", [5]],
+      ["2027", [2]],
+      ["2029", [1, 3, 4]],
+    ]);
+  });
+  it.each([
+    [1, "1 event"],
+    [3, "3 events"],
+    [0, "0 events"],
+  ])("%i reads %s", (n, text) => {
+    expect(eventCountText(n)).toBe(text);
+  });
+});
+
+describe("milestone dates", () => {
+  const zone = process.env.TZ;
+  afterEach(() => {
+    process.env.TZ = zone;
+  });
+  it.each(["UTC", "America/Los_Angeles", "Pacific/Kiritimati", "Pacific/Pago_Pago", "Asia/Kolkata"])(
+    "2027-03-05 reads Mar 5, 2027 in %s",
+    (tz) => {
+      process.env.TZ = tz;
+      expect(milestoneDateText({ planned_date: "2027-03-05", planned_month: "2027-03-01" })).toBe(
+        "Mar 5, 2027",
+      );
+    },
+  );
+  it("without a date shows the planned month", () => {
+    expect(milestoneDateText({ planned_date: null, planned_month: "2027-03-01" })).toBe("2027-03-01");
+  });
+});
+
+describe("milestone checks and body", () => {
+  const filled = { ...initialMilestoneForm(null), label: "  Retire ", planned_date: "2040-06-15" };
+  it.each([
+    ["a blank label", { label: "   " }, "Type a short name in the Label field."],
+    ["no date", { planned_date: "" }, "Choose a date in the Date field."],
+    [
+      "both missing: the label first",
+      { label: "", planned_date: "" },
+      "Type a short name in the Label field.",
+    ],
+    ["a label and a date", {}, null],
+  ])("%s", (_name, patch, problem) => {
+    expect(milestoneProblem({ ...filled, ...patch })).toBe(problem);
+  });
+  it("sends the trimmed label, the date and its month; empties as null", () => {
+    expect(milestoneBody(filled)).toEqual({
+      label: "Retire",
+      planned_date: "2040-06-15",
+      planned_month: "2040-06-01",
+      emoji: null,
+      notes: null,
+      sandbox_session_id: null,
+    });
+    expect(milestoneBody({ ...filled, emoji: "🎓", sandbox_session_id: "4" })).toMatchObject({
+      emoji: "🎓",
+      sandbox_session_id: 4,
+    });
+  });
+  it.each([
+    ["", "🎓", "🎓"],
+    ["🎓", "🎓", ""],
+    ["🎓", "🚗", "🚗"],
+  ])("clicking %s's %s leaves %s", (current, clicked, after) => {
+    expect(toggledEmoji(current, clicked)).toBe(after);
+  });
+});
+
+describe("one-time bodies", () => {
+  it.each([
+    ["income", { deposit_account_id: 2 }],
+    ["expense", { pay_from_account_id: 2 }],
+  ] as const)("%s names its account under its own key", (type, key) => {
+    const state = {
+      ...initialOneTimeForm(type, null, "2027-04-01"),
+      label: "Trip",
+      amount: "1,200.50",
+      account_id: "2",
+    };
+    expect(oneTimeBody(type, state)).toEqual({
+      label: "Trip",
+      amount: 1200.5,
+      planned_month: "2027-04-01",
+      ...key,
+      notes: null,
+      sandbox_session_id: null,
+    });
+  });
+  it("an edited item keeps its sandbox and sends the default account as null", () => {
+    const row = {
+      id: 5,
+      label: "Gift",
+      amount: 50,
+      planned_month: "2028-02-01",
+      deposit_account_id: null,
+      sandbox_session_id: 3,
+    };
+    const state = initialOneTimeForm("income", row);
+    expect(state.planned_month).toBe("2028-02");
+    expect(oneTimeBody("income", state)).toMatchObject({ deposit_account_id: null, sandbox_session_id: 3 });
+  });
+});

@@ -1,0 +1,180 @@
+// The Events screen's rules as plain functions: year groups, milestone dates and checks, and the
+// bodies the one-time item and milestone forms send.
+import type {
+  Milestone,
+  MilestoneBody,
+  OneTimeExpense,
+  OneTimeExpenseBody,
+  OneTimeIncome,
+  OneTimeIncomeBody,
+} from "../../api";
+import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+
+export type OneTimeType = "income" | "expense";
+export type OneTimeRow = OneTimeIncome | OneTimeExpense;
+
+export const MILESTONE_EMOJIS: readonly string[] = [
+  "🎓",
+  "💍",
+  "🏖️",
+  "🏠",
+  "👶",
+  "🚗",
+  "✈️",
+  "💼",
+  "🎉",
+  "🏋️",
+  "📚",
+  "🌅",
+  "🌸",
+  "🌾",
+];
+
+// The longest emoji text the milestone form takes: room for a few joined emoji, no sentences.
+export const EMOJI_MAX_LENGTH = 10;
+
+// --- Year groups ---
+
+export interface YearGroup<T> {
+  year: string;
+  rows: T[];
+}
+
+interface Dated {
+  planned_month?: string | null;
+  planned_date?: string | null;
+}
+
+export function yearOf(row: Dated, currentMonth = currentMonthStart()): string {
+  return (row.planned_month || row.planned_date || currentMonth).slice(0, 4);
+}
+
+// Rows by year, the years ascending, each keeping the rows' order.
+export function yearGroups<T extends Dated>(
+  rows: readonly T[],
+  currentMonth = currentMonthStart(),
+): YearGroup<T>[] {
+  const byYear = new Map<string, T[]>();
+  for (const row of rows) {
+    const year = yearOf(row, currentMonth);
+    const list = byYear.get(year);
+    if (list) list.push(row);
+    else byYear.set(year, [row]);
+  }
+  return [...byYear.entries()]
+    .sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))
+    .map(([year, list]) => ({ year, rows: list }));
+}
+
+export function eventCountText(count: number): string {
+  return `${count} event${count === 1 ? "" : "s"}`;
+}
+
+// --- Milestones ---
+
+// "Mar 5, 2027". The day is read at local noon so that no time zone moves it to a neighbour.
+export function milestoneDateText(milestone: Pick<Milestone, "planned_date" | "planned_month">): string {
+  const match = /^(\d{4})-(\d{2})-(\d{2})/.exec(milestone.planned_date ?? "");
+  if (match) {
+    const date = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 12);
+    return date.toLocaleDateString("en-US", { month: "short", day: "numeric", year: "numeric" });
+  }
+  return milestone.planned_month ?? "";
+}
+
+export interface MilestoneFormState {
+  label: string;
+  planned_date: string;
+  emoji: string;
+  notes: string;
+  sandbox_session_id: string;
+}
+
+export function initialMilestoneForm(initial: Milestone | null): MilestoneFormState {
+  return {
+    label: initial?.label ?? "",
+    planned_date: initial?.planned_date ?? "",
+    emoji: initial?.emoji ?? "",
+    notes: initial?.notes ?? "",
+    sandbox_session_id:
+      initial?.sandbox_session_id === null || initial?.sandbox_session_id === undefined
+        ? ""
+        : String(initial.sandbox_session_id),
+  };
+}
+
+// What keeps a milestone from being sent, in the order the form checks it, or null.
+export function milestoneProblem(state: MilestoneFormState): string | null {
+  if (state.label.trim() === "") return "Type a short name in the Label field.";
+  if (state.planned_date === "") return "Choose a date in the Date field.";
+  return null;
+}
+
+export function milestoneBody(state: MilestoneFormState): MilestoneBody {
+  return {
+    label: state.label.trim(),
+    planned_date: state.planned_date,
+    planned_month: `${state.planned_date.slice(0, 7)}-01`,
+    emoji: state.emoji === "" ? null : state.emoji,
+    notes: state.notes === "" ? null : state.notes,
+    sandbox_session_id: state.sandbox_session_id === "" ? null : Number(state.sandbox_session_id),
+  };
+}
+
+// Clicking the chosen emoji clears it; any other one is chosen.
+export function toggledEmoji(current: string, clicked: string): string {
+  return current === clicked ? "" : clicked;
+}
+
+// --- One-time items ---
+
+export interface OneTimeFormState {
+  label: string;
+  amount: string;
+  planned_month: string;
+  account_id: string;
+  notes: string;
+  sandbox_session_id: string;
+}
+
+function accountIdOf(type: OneTimeType, row: OneTimeRow): number | null | undefined {
+  return type === "income"
+    ? (row as OneTimeIncome).deposit_account_id
+    : (row as OneTimeExpense).pay_from_account_id;
+}
+
+function idText(id: number | null | undefined): string {
+  return id === null || id === undefined ? "" : String(id);
+}
+
+export function initialOneTimeForm(
+  type: OneTimeType,
+  initial: OneTimeRow | null,
+  currentMonth = currentMonthStart(),
+): OneTimeFormState {
+  return {
+    label: initial?.label ?? "",
+    amount:
+      initial === null || initial.amount === null || initial.amount === undefined
+        ? ""
+        : String(initial.amount),
+    planned_month: toMonthInput(initial === null ? currentMonth : initial.planned_month),
+    account_id: initial === null ? "" : idText(accountIdOf(type, initial)),
+    notes: initial?.notes ?? "",
+    sandbox_session_id: initial === null ? "" : idText(initial.sandbox_session_id),
+  };
+}
+
+export type OneTimeBody = OneTimeIncomeBody | OneTimeExpenseBody;
+
+export function oneTimeBody(type: OneTimeType, state: OneTimeFormState): OneTimeBody {
+  const account = state.account_id === "" ? null : Number(state.account_id);
+  return {
+    label: state.label,
+    amount: parseAmount(state.amount),
+    planned_month: fromMonthInput(state.planned_month),
+    ...(type === "income" ? { deposit_account_id: account } : { pay_from_account_id: account }),
+    notes: state.notes === "" ? null : state.notes,
+    sandbox_session_id: state.sandbox_session_id === "" ? null : Number(state.sandbox_session_id),
+  };
+}

@@ -1,0 +1,1 @@
+export { EventsView } from "./EventsView";
