@@ -8,6 +8,7 @@ import type { ScreenTable, ViewId } from "../shared/navigation";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
+import { IncomeView } from "./income";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
 import { TransfersView } from "./transfers";
@@ -32,7 +33,7 @@ export const SCREENS: ScreenTable = {
     />
   ),
   accounts: () => <ScreenPlaceholder view="accounts" />,
-  income: () => <ScreenPlaceholder view="income" />,
+  income: ({ navigateTo }) => <IncomeView navigateTo={navigateTo} />,
   bills: () => <ScreenPlaceholder view="bills" />,
   transfers: () => <TransfersView />,
   events: () => <ScreenPlaceholder view="events" />,
