@@ -6,9 +6,9 @@ import {
   cardModeBody,
   cardPaymentActions,
   cardStartAmount,
-  confirmedModeBody,
   justThisMonthBody,
 } from "./cardPayment";
+import { confirmedModeBody } from "../../../shared/card-mode";
 
 const card = (mode: string): Account => ({ id: 3, name: "Visa", type: "credit_card", cc_payment_type: mode });
 const line = (mode: string): Account => ({

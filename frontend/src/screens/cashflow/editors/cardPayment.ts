@@ -9,8 +9,6 @@ export type CardPaymentAction = "month" | "fixed" | "minimum";
 
 export const CARD_PAYMENT_WIDTH = 420;
 export const NO_AMOUNT_ERROR = "Type an amount larger than 0 in the Amount this month field.";
-export const WIPE_QUESTION =
-  "Switching away from your applied Prune plan deletes its future scheduled amounts. Continue?";
 export const CARD_PAYMENT_FOOTNOTE =
   '"Just this month" writes a one-month override that resets automatically next month.';
 
@@ -62,9 +60,4 @@ export function cardModeBody(action: "fixed" | "minimum", amountText: string): C
   if (action === "minimum") return { mode: "minimum" };
   const amount = parseAmount(amountText);
   return amount === 0 ? { mode: "fixed" } : { mode: "fixed", fixed_amount: amount };
-}
-
-// The same mode change again, once the user agreed to lose the plan's scheduled amounts.
-export function confirmedModeBody(body: CardModeBody): CardModeBody {
-  return { ...body, confirm_wipe_schedule: true };
 }

@@ -1,0 +1,84 @@
+// Changing how a card's payment is computed. Switching away from an applied Prune plan would delete
+// the plan's scheduled payment amounts, so the native side refuses it until the user has agreed; this
+// hook asks and sends the same change again with the agreement. The Cash Flow card dialog and the
+// Accounts payment-mode form both change modes through it.
+import { useCallback, useRef, useState } from "react";
+import type { ReactNode } from "react";
+import type { Account, CardModeBody, Id, UiError } from "../../api";
+import { errorMessage } from "../../api";
+import { useApi } from "../../api/context";
+import { ConfirmDialog } from "../../kit";
+
+export const WIPE_QUESTION =
+  "Switching away from your applied Prune plan deletes its future scheduled amounts. Continue?";
+
+// The same mode change again, once the user agreed to lose the plan's scheduled amounts.
+export function confirmedModeBody(body: CardModeBody): CardModeBody {
+  return { ...body, confirm_wipe_schedule: true };
+}
+
+export interface CardModeChange {
+  // Sends the change; `onChanged` runs with the account's new state once it is stored.
+  change: (accountId: Id, body: CardModeBody) => void;
+  // True while a request runs or the question is open.
+  busy: boolean;
+  // The friendly sentence of a failure other than the question; null after a new change starts.
+  error: string | null;
+  // The question, when one is open: render it wherever the form is.
+  question: ReactNode;
+}
+
+export function useCardModeChange(onChanged: (account: Account | null) => void): CardModeChange {
+  const client = useApi();
+  const [running, setRunning] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [pending, setPending] = useState<{ accountId: Id; body: CardModeBody } | null>(null);
+  // The callback of the latest render, so an answer never calls a stale one.
+  const doneRef = useRef(onChanged);
+  doneRef.current = onChanged;
+  const runningRef = useRef(false);
+
+  const send = useCallback(
+    async (accountId: Id, body: CardModeBody) => {
+      if (runningRef.current) return;
+      runningRef.current = true;
+      setRunning(true);
+      setError(null);
+      try {
+        const account = await client.ccSetMode(accountId, body);
+        doneRef.current(account);
+      } catch (failure) {
+        if ((failure as Partial<UiError>).code === "confirm_required" && !body.confirm_wipe_schedule) {
+          setPending({ accountId, body });
+        } else {
+          setError(errorMessage(failure));
+        }
+      } finally {
+        runningRef.current = false;
+        setRunning(false);
+      }
+    },
+    [client],
+  );
+
+  const change = useCallback(
+    (accountId: Id, body: CardModeBody) => {
+      void send(accountId, body);
+    },
+    [send],
+  );
+
+  const question =
+    pending === null ? null : (
+      <ConfirmDialog
+        message={WIPE_QUESTION}
+        onConfirm={() => {
+          setPending(null);
+          void send(pending.accountId, confirmedModeBody(pending.body));
+        }}
+        onCancel={() => setPending(null)}
+      />
+    );
+
+  return { change, busy: running || pending !== null, error, question };
+}
