@@ -127,7 +127,7 @@ describe("IncomeView", () => {
       "Everyday",
       "January 2027",
       "Ongoing",
-      "EditAdjustments",
+      "EditAdjustmentsEnd…",
     ]);
     const cells = within(gig!).getAllByRole("cell");
     expect(cells[1]!.textContent).toBe("$600.00 +2.5%/yr · Sep");
@@ -221,6 +221,64 @@ describe("IncomeView", () => {
     );
     expect(store.notify).toHaveBeenCalledWith("Income stream updated");
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("ends a stream, or takes its end away", async () => {
+    const { client, store } = setup({ updateIncomeStream: vi.fn(async () => null) });
+    await settle();
+    const [, salary, gig] = screen.getAllByRole("row");
+    await click(within(gig!).getByRole("button", { name: "End…" }));
+    let dialog = screen.getByRole("dialog");
+    expect(dialog.textContent).toContain('Change the end of "Side gig"');
+    fireEvent.click(within(dialog).getByRole("radio", { name: "No end (keep it going)" }));
+    await click(within(dialog).getByRole("button", { name: "Keep it going" }));
+    expect(client.updateIncomeStream).toHaveBeenCalledWith(8, { end_month: null });
+    expect(store.notify).toHaveBeenCalledWith("Side gig keeps going");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(client.listIncomeStreams).toHaveBeenCalledTimes(2);
+    expect(store.runProjection).toHaveBeenCalledTimes(1);
+
+    await click(within(salary!).getByRole("button", { name: "End…" }));
+    dialog = screen.getByRole("dialog");
+    fireEvent.change(within(dialog).getByRole("combobox"), { target: { value: "2027-12-01" } });
+    await click(within(dialog).getByRole("button", { name: "End after December 2027" }));
+    expect(client.updateIncomeStream).toHaveBeenLastCalledWith(7, { end_month: "2027-12-01" });
+    expect(store.notify).toHaveBeenLastCalledWith("Union salary ends after December 2027");
+  });
+
+  it("deletes a stream from its edit panel after showing what changes", async () => {
+    const { client, store } = setup({ deleteIncomeStream: vi.fn(async () => null) });
+    await settle();
+    await click(screen.getByText("Side gig"));
+    const edit = screen.getByRole("dialog", { name: "Edit income stream" });
+    expect(edit.textContent).toContain("Usually “End” is what you want.");
+    await click(within(edit).getByRole("button", { name: "Delete…" }));
+    expect(client.previewDelete).toHaveBeenCalledWith({ what: "income_stream", id: 8 });
+    const dialog = screen.getByRole("alertdialog");
+    expect(within(dialog).getByText('Delete "Side gig"?')).toBeTruthy();
+    expect(
+      within(dialog).getByText("To stop this income but keep its history, use End instead."),
+    ).toBeTruthy();
+    await click(within(dialog).getByRole("button", { name: "Delete Side gig" }));
+    expect(client.deleteIncomeStream).toHaveBeenCalledWith(8);
+    expect(store.notify).toHaveBeenCalledWith("Stream deleted");
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("keeps the delete dialog open and reports a failed deletion", async () => {
+    const { store } = setup({
+      deleteIncomeStream: vi.fn(async () => {
+        throw makeUiError("delete_income_stream: sqlite: database is locked");
+      }),
+    });
+    await settle();
+    await click(screen.getByText("Side gig"));
+    await click(screen.getByRole("button", { name: "Delete…" }));
+    await click(screen.getByRole("button", { name: "Delete Side gig" }));
+    expect(vi.mocked(store.notify).mock.calls[0]![1]).toBe("error");
+    expect(screen.getByRole("alertdialog")).toBeTruthy();
+    expect(screen.getByRole("dialog", { name: "Edit income stream" })).toBeTruthy();
   });
 
   it("shows a stream's changes and goes from a change form back to them", async () => {

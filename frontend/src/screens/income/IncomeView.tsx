@@ -9,6 +9,7 @@ import { errorMessage } from "../../api/errors";
 import { formatMonthLong, formatMoney } from "../../format";
 import { Badge, Button, ConfirmDialog, DataTable, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
+import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
@@ -21,6 +22,7 @@ import { IncomeStreamForm } from "./IncomeStreamForm";
 import type { SaveRequest } from "./change";
 import {
   deleteChangeTitle,
+  endNotice,
   frequencyText,
   hasRaise,
   intoAccountName,
@@ -77,6 +79,7 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
 
   const [panel, setPanel] = useState<Panel>(null);
   const [deleting, setDeleting] = useState<Deleting>(null);
+  const [ending, setEnding] = useState<IncomeStream | null>(null);
 
   // The changes of the stream whose adjustments panel is open, kept with the stream they belong to
   // so another stream's list is never shown while the new one loads.
@@ -118,6 +121,15 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
     rerun();
     notify("Income stream updated");
     setPanel(null);
+  };
+
+  // The end dialog shows its own failures.
+  const endStream = async (stream: IncomeStream, endMonth: string | null) => {
+    await client.updateIncomeStream(stream.id, { end_month: endMonth });
+    await streams.reload();
+    rerun();
+    notify(endNotice(stream.label, endMonth));
+    setEnding(null);
   };
 
   const deleteStream = async (stream: IncomeStream) => {
@@ -206,6 +218,9 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
           <Button variant="ghost" size="sm" onClick={() => openAdjustments(s)}>
             Adjustments
           </Button>
+          <Button variant="ghost" size="sm" onClick={() => setEnding(s)}>
+            End…
+          </Button>
         </span>
       ),
     },
@@ -261,6 +276,11 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
             onSave={(body) => saveStream(panel.stream, body)}
             onCancel={() => setPanel(null)}
           />
+          <DeleteZone
+            name={panel.stream.label}
+            instead="End"
+            onDelete={() => setDeleting({ kind: "stream", stream: panel.stream })}
+          />
         </SlidePanel>
       )}
 
@@ -275,6 +295,15 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
           onDelete={(adjustment) => setDeleting({ kind: "adjustment", adjustment })}
           onAddOneTime={(request) => navigateTo("cashflow", { ...request })}
           onClose={() => setPanel(null)}
+        />
+      )}
+
+      {ending !== null && (
+        <EndItemDialog
+          kind="income"
+          item={ending}
+          onSave={(endMonth) => endStream(ending, endMonth)}
+          onCancel={() => setEnding(null)}
         />
       )}
 
