@@ -4,7 +4,9 @@
 // (targets: under 1 s and under 300 ms). For Prune, on the large plan (its cards) and once more on a
 // plan of 8 seeded cards: from the nav click to the card tiles (under 1 s), from "Preview" to the
 // drawn timeline (under 300 ms), and the longest main-thread task while the suggested order is
-// searched (under 100 ms). Not a pass/fail test: it prints the figures.
+// searched (under 100 ms). For Income, on the large plan: from the nav click to the table's rows
+// (under 1 s), and from a change's preview request to its duration choices (under 300 ms). Not a
+// pass/fail test: it prints the figures.
 //
 //   TALLYROOST_BIN=$PWD/build/release/tallyroost node frontend/e2e/measure-screens.mjs
 
@@ -129,6 +131,62 @@ async function measurePrune(page, address, label) {
   );
 }
 
+// Runs before the page's own script: marks each `preview_income_change` sent and the first drawing
+// of the duration choices after it.
+function markIncomePreview() {
+  const send = window.fetch;
+  window.fetch = (...args) => {
+    if (String(args[0]).includes("preview_income_change")) performance.mark("income-preview-sent");
+    return send(...args);
+  };
+  let shown = false;
+  new MutationObserver(() => {
+    const now = document.querySelector('input[name="income-choice"]') !== null;
+    if (now && !shown) requestAnimationFrame(() => performance.mark("income-choices-drawn"));
+    shown = now;
+  }).observe(document, { subtree: true, childList: true });
+}
+
+// Income on the large plan: nav click to the table's rows (under 1 s), and a typed change's
+// `preview_income_change` (sent after the form's 300 ms wait) to its duration choices (under 300 ms).
+async function measureIncome(page, address) {
+  await page.addInitScript(markIncomePreview);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  const opened = [];
+  const previewed = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
+    opened.push(await page.evaluate(clickToShown, ["Income", ".income-view tbody tr"]));
+    await page.locator(".income-view tbody tr").first().getByRole("button", { name: "Adjustments" }).click();
+    await page.getByRole("button", { name: "+ Add adjustment" }).click();
+    await page.evaluate(() => performance.clearMarks());
+    await page.getByPlaceholder("e.g. 5500 or 2%").fill(`${run + 2}%`);
+    await page.waitForFunction(() => performance.getEntriesByName("income-choices-drawn").length > 0, null, {
+      timeout: WAIT_MS,
+    });
+    previewed.push(
+      await page.evaluate(() => {
+        const at = (name) => performance.getEntriesByName(name).at(-1).startTime;
+        return at("income-choices-drawn") - at("income-preview-sent");
+      }),
+    );
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Escape");
+    console.log(
+      `# Income run ${run + 1}: rows after ${opened[run].toFixed(1)} ms, ` +
+        `preview sent to choices drawn ${previewed[run].toFixed(1)} ms`,
+    );
+  }
+  const rows = await page.locator(".income-view tbody tr").count();
+  console.log(
+    `# Income (${rows} streams): median click to rows ${median(opened).toFixed(1)} ms (target < 1000), ` +
+      `median preview sent to choices drawn ${median(previewed).toFixed(1)} ms (target < 300)`,
+  );
+}
+
 await measureOnLargePlan("measure-screens", {
   tests: [
     [
@@ -168,6 +226,14 @@ await measureOnLargePlan("measure-screens", {
         await unblocked(invoke);
         await invoke("set_update_check", { enabled: false });
         await measurePrune(page, address, "large plan");
+      },
+    ],
+    [
+      "Income on the large plan",
+      async ({ page, address, invoke }) => {
+        await unblocked(invoke);
+        await invoke("set_update_check", { enabled: false });
+        await measureIncome(page, address);
       },
     ],
   ],
