@@ -11,24 +11,16 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+import { monthFromNow, notice, openScreen, panel, seedAccounts } from "./helpers.mjs";
 
 // The accounts and the baseline scenario every test uses, made once.
 let seeded = null;
 async function seed(invoke) {
   if (seeded !== null) return seeded;
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
-  const ids = {};
-  for (const [name, type, balance] of [
+  seeded = await seedAccounts(invoke, [
     ["Checking", "checking", 2000],
     ["Savings", "savings", 500],
-  ]) {
-    ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;
-  }
-  const scenarios = await invoke("list_scenarios");
-  const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
-  seeded = { ids, scenarioId: baseline.id };
+  ]);
   return seeded;
 }
 

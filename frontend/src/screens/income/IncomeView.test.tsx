@@ -5,6 +5,7 @@ import { makeUiError } from "../../api";
 import type { IncomeAdjustment, IncomeStream, Scenario } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { IncomeView } from "./IncomeView";
+import { testAdjustment, testStream } from "./testFixtures";
 
 const SCENARIOS = [
   { id: 4, name: "Stretch", is_baseline: 0 },
@@ -16,32 +17,9 @@ const ACCOUNTS = [
   { id: 3, name: "Nest", type: "savings" },
 ];
 
-const stream = (patch: Partial<IncomeStream> = {}): IncomeStream => ({
-  id: 7,
-  label: "Union salary",
-  amount: 4000,
-  frequency: "monthly",
-  pay_anchor_date: null,
-  deposit_account_id: null,
-  start_month: "2027-01-01",
-  end_month: null,
-  escalation_rate: null,
-  raise_month: null,
-  ...patch,
-});
-
-const change = (patch: Partial<IncomeAdjustment> = {}): IncomeAdjustment => ({
-  id: 40,
-  income_stream_id: 7,
-  effective_month: "2027-06-01",
-  kind: "set",
-  new_amount: 4500,
-  percent: null,
-  one_month: 0,
-  label: "Promotion",
-  sandbox_session_id: null,
-  ...patch,
-});
+const stream = testStream;
+const change = (patch: Partial<IncomeAdjustment> = {}) =>
+  testAdjustment({ effective_month: "2027-06-01", new_amount: 4500, label: "Promotion", ...patch });
 
 const STREAMS = [
   stream(),

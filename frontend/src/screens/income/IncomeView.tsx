@@ -132,17 +132,22 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
     setEnding(null);
   };
 
-  const deleteStream = async (stream: IncomeStream) => {
+  // A deletion confirmed in a dialog: a failure is reported and the dialog stays open.
+  const remove = async (command: () => Promise<unknown>, reload: () => Promise<void>, done: string) => {
     try {
-      await client.deleteIncomeStream(stream.id);
+      await command();
     } catch (failure) {
       notify(errorMessage(failure), "error");
       throw failure;
     }
-    await streams.reload();
+    await reload();
     rerun();
-    notify("Stream deleted");
+    notify(done);
     setDeleting(null);
+  };
+
+  const deleteStream = async (stream: IncomeStream) => {
+    await remove(() => client.deleteIncomeStream(stream.id), streams.reload, "Stream deleted");
     setPanel(null);
   };
 
@@ -161,18 +166,8 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
     setAdjustmentsMode({ form: false });
   };
 
-  const deleteChange = async (adjustment: IncomeAdjustment) => {
-    try {
-      await client.deleteAdjustment(adjustment.id);
-    } catch (failure) {
-      notify(errorMessage(failure), "error");
-      throw failure;
-    }
-    await adjustments.reload();
-    rerun();
-    notify("Adjustment deleted");
-    setDeleting(null);
-  };
+  const deleteChange = (adjustment: IncomeAdjustment) =>
+    remove(() => client.deleteAdjustment(adjustment.id), adjustments.reload, "Adjustment deleted");
 
   const edit = (stream: IncomeStream) => setPanel({ kind: "edit-stream", stream });
 
