@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { IncomeAdjustment, IncomeStream, Scenario } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { IncomeView } from "./IncomeView";
-import { testAdjustment, testStream } from "./testFixtures";
+import { testAdjustment, testStream, useTestClock } from "./testFixtures";
 
 const SCENARIOS = [
   { id: 4, name: "Stretch", is_baseline: 0 },
@@ -78,14 +78,7 @@ async function click(element: HTMLElement) {
   await settle();
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2027, 2, 10, 12));
-  Element.prototype.scrollIntoView = vi.fn();
-});
-afterEach(() => {
-  vi.useRealTimers();
-});
+useTestClock();
 
 describe("IncomeView", () => {
   it("lists the baseline scenario's streams with their raise, schedule, account and months", async () => {
