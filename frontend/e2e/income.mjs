@@ -352,7 +352,19 @@ export const tests = [
   ],
   [
     "by keyboard: rings on every control, arrows in the radio groups, Escape steps back and returns the focus",
-    async ({ page, address }) => {
+    async ({ page, address, invoke }) => {
+      const salary = (await invoke("list_scenario_income_streams", { scenarioId: seeded.scenarioId })).find(
+        (s) => s.label === "Salary",
+      );
+      await invoke("create_income_adjustment", {
+        body: {
+          income_stream_id: salary.id,
+          effective_month: monthFromNow(2).key,
+          new_amount: 4200,
+          one_month: true,
+          label: "Bonus month",
+        },
+      });
       await openIncome(page, address);
       await checkFocusRings(
         page,
@@ -416,6 +428,18 @@ export const tests = [
       await page.keyboard.press("Escape");
       await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "+ Add adjustment", `the focus went to ${await focusedName(page)}`);
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the adjustments panel",
+      );
+      await panel(page).getByRole("button", { name: "Edit" }).focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit change — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(
@@ -423,10 +447,29 @@ export const tests = [
         `the focus went to ${await focusedName(page)}`,
       );
 
+      await streamRow(page, "Salary").getByRole("button", { name: "Edit" }).focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the edit stream panel",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
+
       await streamRow(page, "Salary").getByRole("button", { name: "End…" }).focus();
       await page.keyboard.press("Enter");
       await page.getByRole("dialog").waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkFocusKeptIn(page, '[role="dialog"]');
+      await checkFocusRings(
+        page,
+        page.getByRole("dialog").getByRole("button", { name: "Cancel" }),
+        '[role="dialog"]',
+        "the end dialog",
+      );
       await page.keyboard.press("Escape");
       await page.getByRole("dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "End…", `the focus went to ${await focusedName(page)}`);
