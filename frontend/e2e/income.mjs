@@ -348,6 +348,10 @@ export const tests = [
       await panel(page)
         .getByText("No adjustments yet. Add COLA increases, raises, or any change to this income stream.")
         .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await focusedName(page)) === "+ Add adjustment",
+        `after the deletion the focus is on ${await focusedName(page)}`,
+      );
     },
   ],
   [

@@ -30,6 +30,8 @@ export interface AdjustmentsPanelProps {
   onDelete: (adjustment: IncomeAdjustment) => void;
   onAddOneTime: (request: AddOneTimeRequest) => void;
   onClose: () => void;
+  // True while a dialog of the screen covers the panel.
+  covered?: boolean;
 }
 
 const ADD_OPENER = "add";
@@ -48,6 +50,7 @@ export function AdjustmentsPanel({
   onDelete,
   onAddOneTime,
   onClose,
+  covered = false,
 }: AdjustmentsPanelProps) {
   const bodyRef = useRef<HTMLDivElement>(null);
   // Which button opened the form ("add" or a change's id), so going back to the list focuses it.
@@ -80,6 +83,12 @@ export function AdjustmentsPanel({
     }
     // Only when the panel switches between the list and a form.
   }, [formKey]);
+
+  // A dialog that deleted the change it was opened from cannot give the focus back to it.
+  useEffect(() => {
+    if (covered || document.activeElement !== document.body) return;
+    bodyRef.current?.querySelector<HTMLElement>(`.${openerClass(ADD_OPENER)}`)?.focus();
+  }, [covered]);
 
   const close = mode.form ? () => onMode({ form: false }) : onClose;
   const title = mode.form ? formTitle(mode.editing, stream.label) : `Adjustments — ${stream.label}`;

@@ -296,10 +296,14 @@ describe("IncomeView", () => {
   });
 
   it("asks before deleting a live change, with what it would change", async () => {
-    const { client, store } = setup({ deleteAdjustment: vi.fn(async () => null) });
+    const listAdjustments = vi.fn(async () => [change({ id: 41, one_month: 1 })]);
+    listAdjustments.mockResolvedValueOnce([change(), change({ id: 41, one_month: 1 })]);
+    const { client, store } = setup({ deleteAdjustment: vi.fn(async () => null), listAdjustments });
     await settle();
     await click(screen.getAllByRole("button", { name: "Adjustments" })[0]!);
-    await click(within(screen.getAllByRole("listitem")[0]!).getByRole("button", { name: "Delete" }));
+    const remove = within(screen.getAllByRole("listitem")[0]!).getByRole("button", { name: "Delete" });
+    remove.focus();
+    await click(remove);
     expect(client.previewDelete).toHaveBeenCalledWith({ what: "income_change", id: 40 });
     const dialog = screen.getByRole("alertdialog");
     expect(within(dialog).getByText("Delete the change in June 2027 ($4,500.00)?")).toBeTruthy();
@@ -310,6 +314,9 @@ describe("IncomeView", () => {
     expect(store.notify).toHaveBeenCalledWith("Adjustment deleted");
     expect(screen.queryByRole("alertdialog")).toBeNull();
     expect(screen.getByRole("dialog", { name: "Adjustments — Union salary" })).toBeTruthy();
+    // The row it was opened from is gone.
+    expect(screen.getAllByRole("listitem")).toHaveLength(1);
+    expect(document.activeElement?.textContent).toBe("+ Add adjustment");
   });
 
   it("asks plainly before deleting a sandbox change, and keeps asking when it fails", async () => {

@@ -290,6 +290,7 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
           onDelete={(adjustment) => setDeleting({ kind: "adjustment", adjustment })}
           onAddOneTime={(request) => navigateTo("cashflow", { ...request })}
           onClose={() => setPanel(null)}
+          covered={deleting !== null}
         />
       )}
 
