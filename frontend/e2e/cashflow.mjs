@@ -4,23 +4,16 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+import { monthFromNow, notice, openScreen, panel, seedAccounts } from "./helpers.mjs";
 
 // The plan every test uses, made once: {name: id}.
 let seeded = null;
 async function seed(invoke) {
   if (seeded !== null) return seeded;
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
-  const ids = {};
-  for (const [name, type, balance] of [
+  const { ids, scenarioId } = await seedAccounts(invoke, [
     ["Checking", "checking", 3000],
     ["Savings", "savings", 500],
-  ]) {
-    ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;
-  }
-  const scenarios = await invoke("list_scenarios");
-  const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+  ]);
   const start = monthFromNow(-3).key;
   for (const [label, amount, frequency] of [
     ["Salary", 2000, "monthly"],
@@ -28,7 +21,7 @@ async function seed(invoke) {
   ]) {
     await invoke("create_income_stream", {
       body: {
-        scenario_id: baseline.id,
+        scenario_id: scenarioId,
         label,
         amount,
         frequency,

@@ -31,6 +31,21 @@ export async function unblocked(invoke) {
   }
 }
 
+// Makes the accounts ([name, type, balance] each) once start-up is through, with the question about
+// update checks answered so it does not cover the screen; answers {ids: {name: id}, scenarioId} with
+// the baseline scenario's id.
+export async function seedAccounts(invoke, accounts) {
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const ids = {};
+  for (const [name, type, balance] of accounts) {
+    ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;
+  }
+  const scenarios = await invoke("list_scenarios");
+  const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+  return { ids, scenarioId: baseline.id };
+}
+
 // Loads the page and opens the screen whose sidebar entry reads `label`; waits for its heading.
 export async function openScreen(page, address, label, heading = label) {
   await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });

@@ -4,7 +4,9 @@
 // (targets: under 1 s and under 300 ms). For Prune, on the large plan (its cards) and once more on a
 // plan of 8 seeded cards: from the nav click to the card tiles (under 1 s), from "Preview" to the
 // drawn timeline (under 300 ms), and the longest main-thread task while the suggested order is
-// searched (under 100 ms). Not a pass/fail test: it prints the figures.
+// searched (under 100 ms). For Income, on the large plan: from the nav click to the table's rows
+// (under 1 s), and from a change's preview request to its duration choices (under 300 ms). Not a
+// pass/fail test: it prints the figures.
 //
 //   TALLYROOST_BIN=$PWD/build/release/tallyroost node frontend/e2e/measure-screens.mjs
 
@@ -304,6 +306,38 @@ async function measureBillsEvents({ page, address, invoke }) {
   );
 }
 
+// Income on the large plan: nav click to the table's rows (under 1 s), and a typed change's
+// `preview_income_change` (sent after the form's 300 ms wait) to its duration choices (under 300 ms).
+async function measureIncome(page, address) {
+  await page.addInitScript(markSends);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  const opened = [];
+  const previewed = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
+    opened.push(await page.evaluate(clickToShown, ["Income", ".income-view tbody tr"]));
+    await page.locator(".income-view tbody tr").first().getByRole("button", { name: "Adjustments" }).click();
+    await page.getByRole("button", { name: "+ Add adjustment" }).click();
+    const drawn = page.evaluate(sentToDrawn, ["sent-preview_income_change", 'input[name="income-choice"]', ""]);
+    await page.getByPlaceholder("e.g. 5500 or 2%").fill(`${run + 2}%`);
+    previewed.push(await drawn);
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Escape");
+    console.log(
+      `# Income run ${run + 1}: rows after ${opened[run].toFixed(1)} ms, ` +
+        `preview sent to choices drawn ${previewed[run].toFixed(1)} ms`,
+    );
+  }
+  const rows = await page.locator(".income-view tbody tr").count();
+  console.log(
+    `# Income (${rows} streams): median click to rows ${median(opened).toFixed(1)} ms (target < 1000), ` +
+      `median preview sent to choices drawn ${median(previewed).toFixed(1)} ms (target < 300)`,
+  );
+}
+
 await measureOnLargePlan("measure-screens", {
   tests: [
     [
@@ -352,6 +386,14 @@ await measureOnLargePlan("measure-screens", {
         await unblocked(invoke);
         await invoke("set_update_check", { enabled: false });
         await measurePrune(page, address, "large plan");
+      },
+    ],
+    [
+      "Income on the large plan",
+      async ({ page, address, invoke }) => {
+        await unblocked(invoke);
+        await invoke("set_update_check", { enabled: false });
+        await measureIncome(page, address);
       },
     ],
   ],

@@ -22,6 +22,7 @@ const AREAS = [
   "month-editors",
   "bills",
   "events",
+  "income",
 ];
 const LAST = "guard";
 

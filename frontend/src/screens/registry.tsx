@@ -10,6 +10,7 @@ import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
 import { EventsView } from "./events";
+import { IncomeView } from "./income";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
 import { TransfersView } from "./transfers";
@@ -35,7 +36,7 @@ export const SCREENS: ScreenTable = {
     />
   ),
   accounts: () => <ScreenPlaceholder view="accounts" />,
-  income: () => <ScreenPlaceholder view="income" />,
+  income: ({ navigateTo }) => <IncomeView navigateTo={navigateTo} />,
   bills: ({ params, navigateTo }) => (
     <BillsView editBillId={params.editBillId as number | undefined} navigateTo={navigateTo} />
   ),

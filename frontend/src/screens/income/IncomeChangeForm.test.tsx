@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Api, IncomeAdjustment, JsonObject } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { deferred } from "../../testing/deferred";
 import { IncomeChangeForm } from "./IncomeChangeForm";
+import { useTestClock } from "./testFixtures";
 
 function answer(amount: number, existing: { onward?: unknown; this_month_only?: unknown } = {}) {
   return {
@@ -63,13 +64,7 @@ async function wait(ms: number) {
   });
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2027, 2, 10, 12));
-});
-afterEach(() => {
-  vi.useRealTimers();
-});
+useTestClock();
 
 describe("IncomeChangeForm's preview", () => {
   it("asks 300 ms after the last keystroke and drops an answer that arrives after a newer one", async () => {

@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { IncomeStream, IncomeStreamBody } from "../../api";
 import { AppContext, initialAppState } from "../../store";
 import type { AppContextValue } from "../../store";
 import { IncomeStreamForm } from "./IncomeStreamForm";
+import { useTestClock } from "./testFixtures";
 
 const ACCOUNTS = [
   { id: 1, name: "Savings", type: "savings" },
@@ -44,14 +45,7 @@ const fill = () => {
   fireEvent.change(screen.getByPlaceholderText("0.00"), { target: { value: "2500" } });
 };
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2027, 2, 10, 12));
-  Element.prototype.scrollIntoView = vi.fn();
-});
-afterEach(() => {
-  vi.useRealTimers();
-});
+useTestClock();
 
 describe("IncomeStreamForm", () => {
   it("asks whether this month's paycheck has arrived and hands the answer over", async () => {

@@ -11,33 +11,10 @@ import {
   shownScenario,
   streamsHeading,
 } from "./rows";
+import { testAdjustment, testStream } from "./testFixtures";
 
-const stream = (patch: Partial<IncomeStream> = {}): IncomeStream => ({
-  id: 7,
-  label: "Union salary",
-  amount: 4000,
-  frequency: "monthly",
-  pay_anchor_date: null,
-  deposit_account_id: null,
-  start_month: "2027-01-01",
-  end_month: null,
-  escalation_rate: null,
-  raise_month: null,
-  ...patch,
-});
-
-const change = (patch: Partial<IncomeAdjustment> = {}): IncomeAdjustment => ({
-  id: 40,
-  income_stream_id: 7,
-  effective_month: "2027-03-01",
-  kind: "set",
-  new_amount: 5500,
-  percent: null,
-  one_month: 0,
-  label: null,
-  sandbox_session_id: null,
-  ...patch,
-});
+const stream = testStream;
+const change = testAdjustment;
 
 describe("the scenario shown", () => {
   it.each([

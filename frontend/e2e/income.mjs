@@ -1,0 +1,526 @@
+// The Income screen against the real program: adding streams with this month's answer, the missing
+// payday, dated changes with their durations, an extra sent to Cash Flow, ending and deleting a
+// stream, the keyboard, the small window and axe-core. The tests run in order on one data folder.
+
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusKeptIn,
+  checkFocusRings,
+  checkInWindow,
+  focusedName,
+} from "./harness.mjs";
+import { monthFromNow, notice, openScreen, panel, seedAccounts } from "./helpers.mjs";
+
+// The accounts and the baseline scenario every test uses, made once.
+let seeded = null;
+async function seed(invoke) {
+  if (seeded !== null) return seeded;
+  seeded = await seedAccounts(invoke, [
+    ["Checking", "checking", 2000],
+    ["Savings", "savings", 500],
+  ]);
+  return seeded;
+}
+
+async function addStream(invoke, body) {
+  const { ids, scenarioId } = await seed(invoke);
+  return invoke("create_income_stream", {
+    body: {
+      scenario_id: scenarioId,
+      frequency: "monthly",
+      start_month: monthFromNow(-3).key,
+      deposit_account_id: ids.Checking,
+      ...body,
+    },
+  });
+}
+
+async function openIncome(page, address) {
+  await openScreen(page, address, "Income", /^Income streams — /);
+}
+
+function streamRow(page, label) {
+  return page.locator(".income-view tbody tr", { hasText: label });
+}
+
+function field(page, label) {
+  return panel(page).locator(".field", {
+    has: page.locator(".field-label", { hasText: new RegExp(`^${label}`) }),
+  });
+}
+
+// Fills the new stream form's label and amount; the schedule stays "Once a month".
+async function newStream(page, label, amount) {
+  await page.getByRole("button", { name: "+ Add stream" }).click();
+  await page.getByRole("heading", { name: "New income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await panel(page).getByPlaceholder("Union salary").fill(label);
+  await field(page, "Amount of one paycheck").locator("input").fill(String(amount));
+}
+
+async function openAdjustments(page, label) {
+  await streamRow(page, label).getByRole("button", { name: "Adjustments" }).click();
+  await page.getByRole("heading", { name: `Adjustments — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+async function newChange(page, label, text) {
+  await panel(page).getByRole("button", { name: "+ Add adjustment" }).click();
+  await page.getByRole("heading", { name: `New change — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await panel(page).getByPlaceholder("e.g. 5500 or 2%").fill(text);
+}
+
+// Waits until the box has finished sliding or fading in.
+async function settled(locator) {
+  await locator.evaluate((box) => Promise.all(box.getAnimations({ subtree: true }).map((a) => a.finished)));
+  return locator;
+}
+
+function durations(page) {
+  return panel(page).getByRole("radiogroup", { name: "How long should this change last?" });
+}
+
+async function thisMonthIncome(invoke, label) {
+  const view = await invoke("this_month", { month: monthFromNow(0).key });
+  return view.income_streams.filter((i) => i.label === label).map((i) => [i.occurrence, i.completed]);
+}
+
+export const tests = [
+  [
+    "a monthly stream starting now that has already arrived is listed and ticked in Cash Flow",
+    async ({ page, address, invoke, problems, commands }) => {
+      await seed(invoke);
+      await openIncome(page, address);
+      await newStream(page, "Tutoring", 300);
+      const question = panel(page).getByRole("radiogroup", {
+        name: "Has this month's paycheck already arrived in your account?",
+      });
+      await question.getByRole("radio", { name: "Yes, it is already in my account" }).check();
+      await checkAccessibility(page, "the new income stream panel");
+      await panel(page).getByRole("button", { name: "Save stream" }).click();
+      await notice(page, "Income stream added");
+      check((await panel(page).count()) === 0, "the panel stayed open after the save");
+      const row = streamRow(page, "Tutoring");
+      await row.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const cells = await row.locator("td").allTextContents();
+      check(
+        JSON.stringify(cells.slice(0, 6)) ===
+          JSON.stringify(["Tutoring", "$300.00", "Monthly", "Checking", monthFromNow(0).long, "Ongoing"]),
+        `the row reads ${JSON.stringify(cells)}`,
+      );
+      check(commands.includes("mark_complete"), `the page sent ${JSON.stringify(commands)}`);
+      const held = await thisMonthIncome(invoke, "Tutoring");
+      check(held.length === 1 && held[0][1] === true, `the program holds ${JSON.stringify(held)}`);
+      await checkAccessibility(page, "the Income screen");
+
+      await page.locator(".nav-item", { hasText: "Cash Flow" }).click();
+      await page
+        .getByRole("checkbox", { name: "Mark incomplete: Tutoring" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a twice-a-month stream answered Yes, both have arrived ticks both paychecks",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openIncome(page, address);
+      await newStream(page, "Contract", 900);
+      await panel(page)
+        .getByRole("radio", { name: /^Twice a month, on the same 2 dates/ })
+        .check();
+      const question = panel(page).getByRole("radiogroup", {
+        name: "Have this month's paychecks already arrived in your account?",
+      });
+      const answers = await question
+        .getByRole("radio")
+        .evaluateAll((radios) =>
+          radios.map((radio) => radio.closest("label").querySelector(".choice-title").textContent),
+        );
+      check(
+        JSON.stringify(answers) ===
+          JSON.stringify(["Not yet", "Yes, the first one has arrived", "Yes, both have arrived"]),
+        `the answers read ${JSON.stringify(answers)}`,
+      );
+      await question.getByRole("radio", { name: "Yes, both have arrived" }).check();
+      await panel(page).getByRole("button", { name: "Save stream" }).click();
+      await notice(page, "Income stream added");
+      await streamRow(page, "Contract").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const held = await thisMonthIncome(invoke, "Contract");
+      check(
+        JSON.stringify(held) ===
+          JSON.stringify([
+            [1, true],
+            [2, true],
+          ]),
+        `the program holds ${JSON.stringify(held)}`,
+      );
+    },
+  ],
+  [
+    "an every-2-weeks stream without its next payday is refused beside the buttons and on the focused date",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openIncome(page, address);
+      await newStream(page, "Shifts", 450);
+      await panel(page)
+        .getByRole("radio", { name: /^Every 2 weeks/ })
+        .check();
+      check(
+        (await panel(page)
+          .getByRole("radiogroup", { name: /already arrived/ })
+          .count()) === 0,
+        "a two-weekly stream is asked about this month",
+      );
+      await panel(page).getByRole("button", { name: "Save stream" }).click();
+      const text = "Pick your next payday to save.";
+      await panel(page).locator(".adj-actions .form-missing", { hasText: text }).waitFor({
+        timeout: STEP_TIMEOUT_MS,
+      });
+      const marked = panel(page).locator(".field-missing");
+      check(
+        (await marked.getAttribute("data-missing")) === text,
+        `the marked field says ${await marked.getAttribute("data-missing")}`,
+      );
+      await page.waitForFunction(
+        () =>
+          document.activeElement?.closest(".field-missing")?.querySelector('input[type="date"]') ===
+          document.activeElement,
+      );
+      await checkInWindow(page, marked.locator("input"), "the Next payday field");
+      check(
+        !(await invoke("list_scenario_income_streams", { scenarioId: seeded.scenarioId })).some(
+          (s) => s.label === "Shifts",
+        ),
+        "the stream was saved",
+      );
+      await checkAccessibility(page, "the stream form refusing without a payday");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a 2% change offers both durations, and Save change lists it as +2%",
+    async ({ page, address, invoke, commands }) => {
+      await addStream(invoke, { label: "Salary", amount: 4000 });
+      await openIncome(page, address);
+      await openAdjustments(page, "Salary");
+      await panel(page)
+        .getByText("No adjustments yet. Add COLA increases, raises, or any change to this income stream.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await newChange(page, "Salary", "2%");
+      const month = monthFromNow(0);
+      const after = monthFromNow(1);
+      await durations(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const titles = await durations(page).locator(".choice-title").allTextContents();
+      const details = await durations(page).locator(".choice-detail").allTextContents();
+      check(
+        JSON.stringify(titles) ===
+          JSON.stringify([`$4,080.00 a month, starting ${month.long}`, `$4,080.00 for ${month.long} only`]),
+        `the durations read ${JSON.stringify(titles)}`,
+      );
+      check(
+        JSON.stringify(details) ===
+          JSON.stringify(["The same every month after that", `After that, ${after.long} is $4,000.00 again`]),
+        `the details read ${JSON.stringify(details)}`,
+      );
+      check(commands.includes("preview_income_change"), `the page sent ${JSON.stringify(commands)}`);
+      const save = panel(page).getByRole("button", { name: "Choose one above" });
+      check(await save.isDisabled(), "the button can save without a duration");
+      await durations(page).getByRole("radio").first().check();
+      await checkAccessibility(page, "the new change panel with its durations");
+      await panel(page).getByRole("button", { name: "Save change" }).click();
+      await notice(page, "Change saved");
+      await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const line = panel(page).locator(".income-adjustment-line");
+      check(
+        (await line.textContent()) === `${month.long} on → +2%`,
+        `the change reads ${await line.textContent()}`,
+      );
+      await checkAccessibility(page, "the adjustments panel");
+    },
+  ],
+  [
+    "a duration that already has a change turns the button into Edit that change, which updates it",
+    async ({ page, address, invoke }) => {
+      await openIncome(page, address);
+      await openAdjustments(page, "Salary");
+      await newChange(page, "Salary", "3%");
+      await durations(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const month = monthFromNow(0);
+      await durations(page).getByRole("radio").first().check();
+      await panel(page)
+        .getByText(
+          `${month.long} already has a change (+2%). Saving will change that one. It will not add a second change.`,
+        )
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Edit that change" }).click();
+      await notice(page, "Change saved");
+      const lines = panel(page).locator(".income-adjustment-line");
+      await lines.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const texts = await lines.allTextContents();
+      check(
+        JSON.stringify(texts) === JSON.stringify([`${month.long} on → +3%`]),
+        `the changes read ${JSON.stringify(texts)}`,
+      );
+    },
+  ],
+  [
+    "an extra of +500 cannot be saved as a change and opens Cash Flow at the change month",
+    async ({ page, address }) => {
+      await openIncome(page, address);
+      await openAdjustments(page, "Salary");
+      await newChange(page, "Salary", "+500");
+      const month = monthFromNow(0);
+      await panel(page)
+        .getByText(
+          "An extra $500.00 is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.",
+        )
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        await panel(page).getByRole("button", { name: "Choose one above" }).isDisabled(),
+        "the extra can be saved as a change",
+      );
+      await panel(page)
+        .getByRole("button", { name: `Add $500.00 as one-time income in ${month.long} →` })
+        .click();
+      await page.getByRole("heading", { name: "Cash Flow", level: 1 }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).count()) === 0, "the change panel stayed open");
+    },
+  ],
+  [
+    "End… with No end (keep it going) keeps the stream going",
+    async ({ page, address, invoke }) => {
+      const end = monthFromNow(14);
+      const stream = await addStream(invoke, { label: "Stipend", amount: 700, end_month: end.key });
+      await openIncome(page, address);
+      const row = streamRow(page, "Stipend");
+      await row.getByText(end.long).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await row.getByRole("button", { name: "End…" }).click();
+      const dialog = page.getByRole("dialog");
+      await dialog.getByText('Change the end of "Stipend"').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the end dialog");
+      await dialog.getByRole("radio", { name: "No end (keep it going)" }).check();
+      await dialog.getByRole("button", { name: "Keep it going" }).click();
+      await notice(page, "Stipend keeps going");
+      await row.getByText("Ongoing").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const stored = (await invoke("list_scenario_income_streams", { scenarioId: seeded.scenarioId })).find(
+        (s) => s.id === stream.id,
+      );
+      check(stored.end_month === null, `the stored end is ${stored.end_month}`);
+      check((await focusedName(page)) === "End…", `the focus went to ${await focusedName(page)}`);
+    },
+  ],
+  [
+    "deleting a stream from its edit panel shows what changes and removes it",
+    async ({ page, address, invoke }) => {
+      await addStream(invoke, { label: "Old job", amount: 250 });
+      await openIncome(page, address);
+      await streamRow(page, "Old job").locator("td").first().click();
+      await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByText("Usually “End” is what you want.").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the edit income stream panel");
+      await panel(page).getByRole("button", { name: "Delete…" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText('Delete "Old job"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await dialog.getByText("Your plan now:").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the stream's delete dialog");
+      await dialog.getByRole("button", { name: "Delete Old job" }).click();
+      await notice(page, "Stream deleted");
+      check((await page.getByRole("alertdialog").count()) === 0, "the dialog stayed open");
+      check((await panel(page).count()) === 0, "the panel stayed open");
+      check((await streamRow(page, "Old job").count()) === 0, "Old job is still listed");
+    },
+  ],
+  [
+    "deleting a change asks with its month and value",
+    async ({ page, address }) => {
+      await openIncome(page, address);
+      await openAdjustments(page, "Salary");
+      await panel(page).getByRole("button", { name: "Delete" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog
+        .getByText(`Delete the change in ${monthFromNow(0).long} (+3%)?`)
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the change's delete dialog");
+      await dialog.getByRole("button", { name: "Delete this change" }).click();
+      await notice(page, "Adjustment deleted");
+      await panel(page)
+        .getByText("No adjustments yet. Add COLA increases, raises, or any change to this income stream.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await focusedName(page)) === "+ Add adjustment",
+        `after the deletion the focus is on ${await focusedName(page)}`,
+      );
+    },
+  ],
+  [
+    "by keyboard: rings on every control, arrows in the radio groups, Escape steps back and returns the focus",
+    async ({ page, address, invoke }) => {
+      const salary = (await invoke("list_scenario_income_streams", { scenarioId: seeded.scenarioId })).find(
+        (s) => s.label === "Salary",
+      );
+      await invoke("create_income_adjustment", {
+        body: {
+          income_stream_id: salary.id,
+          effective_month: monthFromNow(2).key,
+          new_amount: 4200,
+          one_month: true,
+          label: "Bonus month",
+        },
+      });
+      await openIncome(page, address);
+      await checkFocusRings(
+        page,
+        page.getByRole("button", { name: "+ Add stream" }),
+        ".income-view",
+        "the screen",
+      );
+
+      await page.getByRole("button", { name: "+ Add stream" }).focus();
+      await page.keyboard.press("Enter");
+      await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusKeptIn(page, ".slide-panel", 40);
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the stream panel",
+      );
+      const monthly = panel(page).getByRole("radio", { name: /^Once a month/ });
+      await monthly.focus();
+      await page.keyboard.press("ArrowDown");
+      await panel(page)
+        .getByRole("radio", { name: /^Something else/ })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        await panel(page)
+          .getByRole("radio", { name: /^Something else/ })
+          .isChecked(),
+        "ArrowDown did not move to Something else",
+      );
+      await field(page, "How often\\?").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("ArrowUp");
+      check(await monthly.isChecked(), "ArrowUp did not move back to Once a month");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "+ Add stream", `the focus went to ${await focusedName(page)}`);
+
+      const opener = streamRow(page, "Salary").getByRole("button", { name: "Adjustments" });
+      await opener.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "+ Add adjustment" }).focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "New change — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.type("4%");
+      await durations(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the change panel",
+      );
+      const first = durations(page).getByRole("radio").first();
+      await first.focus();
+      await page.keyboard.press("Space");
+      await page.keyboard.press("ArrowDown");
+      check(
+        await durations(page).getByRole("radio").nth(1).isChecked(),
+        "ArrowDown did not move the duration",
+      );
+      await page.keyboard.press("Escape");
+      await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "+ Add adjustment", `the focus went to ${await focusedName(page)}`);
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the adjustments panel",
+      );
+      await panel(page).getByRole("button", { name: "Edit" }).focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit change — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        await opener.evaluate((button) => button === document.activeElement),
+        `the focus went to ${await focusedName(page)}`,
+      );
+
+      await streamRow(page, "Salary").getByRole("button", { name: "Edit" }).focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the edit stream panel",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
+
+      await streamRow(page, "Salary").getByRole("button", { name: "End…" }).focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("dialog").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkFocusKeptIn(page, '[role="dialog"]');
+      await checkFocusRings(
+        page,
+        page.getByRole("dialog").getByRole("button", { name: "Cancel" }),
+        '[role="dialog"]',
+        "the end dialog",
+      );
+      await page.keyboard.press("Escape");
+      await page.getByRole("dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "End…", `the focus went to ${await focusedName(page)}`);
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 the table, the panels and their buttons stay inside the window",
+    async ({ page, address }) => {
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openIncome(page, address);
+        const size = `${width}x${height}`;
+        const table = page.locator(".income-view .table-wrap");
+        await table.waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          await table.evaluate((box) => box.scrollWidth <= box.clientWidth),
+          `at ${size} the table is wider than its box`,
+        );
+        for (const button of await streamRow(page, "Salary").getByRole("button").all())
+          await checkInWindow(page, button, `at ${size} the row's ${await button.textContent()}`);
+        await checkInWindow(
+          page,
+          page.getByRole("button", { name: "+ Add stream" }),
+          `at ${size} + Add stream`,
+        );
+
+        await page.getByRole("button", { name: "+ Add stream" }).click();
+        const save = panel(page).getByRole("button", { name: "Save stream" });
+        await save.scrollIntoViewIfNeeded();
+        await checkInWindow(page, save, `at ${size} Save stream`);
+        await checkInWindow(page, await settled(panel(page)), `at ${size} the stream panel`);
+        await page.keyboard.press("Escape");
+
+        await openAdjustments(page, "Salary");
+        await checkInWindow(page, await settled(panel(page)), `at ${size} the adjustments panel`);
+        await newChange(page, "Salary", "5%");
+        await durations(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const submit = panel(page).getByRole("button", { name: "Choose one above" });
+        await submit.scrollIntoViewIfNeeded();
+        await checkInWindow(page, submit, `at ${size} the change's submit button`);
+        await page.keyboard.press("Escape");
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+    },
+  ],
+];

@@ -1,0 +1,2 @@
+export { IncomeView } from "./IncomeView";
+export type { IncomeViewProps } from "./IncomeView";
