@@ -5,6 +5,7 @@
 // The other screens are built with nothing.
 import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
 import type { ScreenTable, ViewId } from "../shared/navigation";
+import { AccountsView } from "./accounts";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
@@ -31,7 +32,7 @@ export const SCREENS: ScreenTable = {
       initialAddOneTime={params.addOneTime as AddOneTime | undefined}
     />
   ),
-  accounts: () => <ScreenPlaceholder view="accounts" />,
+  accounts: () => <AccountsView />,
   income: () => <ScreenPlaceholder view="income" />,
   bills: () => <ScreenPlaceholder view="bills" />,
   transfers: () => <TransfersView />,
