@@ -198,7 +198,11 @@ export function AccountsView() {
         return <span className={cell.negative ? "mono negative" : "mono"}>{cell.text}</span>;
       },
     },
-    { key: "updated", label: "Updated", render: (a) => <span className="muted mono">{updatedDate(a)}</span> },
+    {
+      key: "updated",
+      label: "Updated",
+      render: (a) => <span className="muted mono accounts-updated">{updatedDate(a)}</span>,
+    },
     {
       key: "actions",
       label: <span className="visually-hidden">Actions</span>,
