@@ -55,8 +55,17 @@ async function layoutFaults(page, selector) {
     const STICKY = ".sticky-actions, .confirm-actions";
     const faults = [];
     const width = document.documentElement.clientWidth;
+    // What shows of a box inside a scrolling panel or dialog: the part within its visible area.
+    const shown = (el) => {
+      const box = el.getBoundingClientRect();
+      const clip = el.parentElement?.closest(".panel-body, .confirm-dialog")?.getBoundingClientRect();
+      if (!clip) return box;
+      const top = Math.max(box.top, clip.top);
+      const bottom = Math.min(box.bottom, clip.bottom);
+      return { left: box.left, right: box.right, top, bottom, width: bottom > top ? box.width : 0 };
+    };
     const boxes = [...document.querySelectorAll(sel)]
-      .map((el) => [el, el.getBoundingClientRect()])
+      .map((el) => [el, shown(el)])
       .filter(([, box]) => box.width > 0);
     for (const [el, box] of boxes) {
       if (box.left < 0 || box.right > width + 0.5)
