@@ -1,5 +1,5 @@
 // Adding or editing an account: the fields its type asks for, and the body it sends.
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { errorMessage } from "../../api/errors";
@@ -12,6 +12,7 @@ import {
   SelectInput,
   TextInput,
   Toggle,
+  useMounted,
 } from "../../kit";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { CardSetupWizard } from "./CardSetupWizard";
@@ -25,6 +26,7 @@ import {
   withType,
 } from "./form";
 import type { AccountFormBody, AccountFormState } from "./form";
+import { PAY_FROM_HINT, PayerField } from "./PayerField";
 
 export const NAME_MISSING = "Type a name in the Account name field.";
 
@@ -43,13 +45,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
   const [state, setState] = useState<AccountFormState>(() => initialAccountForm(initial, defaultAccountId));
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const setField = <K extends keyof AccountFormState>(key: K, value: AccountFormState[K]) =>
     setState((s) => ({ ...s, [key]: value }));
@@ -148,14 +144,13 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
             />
           </Field>
           {state.locPaymentType === "interest_only" && (
-            <Field label="Pay interest from" hint="Which account makes the interest payment">
-              <SelectInput
-                value={state.payFrom}
-                onChange={(t) => setField("payFrom", t)}
-                options={payers}
-                placeholder="Select account…"
-              />
-            </Field>
+            <PayerField
+              label="Pay interest from"
+              hint="Which account makes the interest payment"
+              value={state.payFrom}
+              onChange={(t) => setField("payFrom", t)}
+              options={payers}
+            />
           )}
         </section>
       ) : (
@@ -173,17 +168,13 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
                   placeholder="5000.00"
                 />
               </Field>
-              <Field
+              <PayerField
                 label="Pay from"
-                hint="Which account this payment comes out of — leave blank to use your default account"
-              >
-                <SelectInput
-                  value={state.payFrom}
-                  onChange={(t) => setField("payFrom", t)}
-                  options={payers}
-                  placeholder="Select account…"
-                />
-              </Field>
+                hint={PAY_FROM_HINT}
+                value={state.payFrom}
+                onChange={(t) => setField("payFrom", t)}
+                options={payers}
+              />
             </>
           )}
           <Field label="Notes">

@@ -1,9 +1,10 @@
 // The short setup of a new credit card: what is needed, how it is paid, its balance and who pays.
 import type { Account } from "../../api";
-import { Field, NumberInput, SelectInput } from "../../kit";
+import { Field, NumberInput } from "../../kit";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { payerOptions } from "./form";
 import type { AccountFormState, CardPaymentStyle } from "./form";
+import { PAY_FROM_HINT, PayerField } from "./PayerField";
 
 export interface CardSetupWizardProps {
   state: AccountFormState;
@@ -82,14 +83,13 @@ export function CardSetupWizard({ state, setField, style, onStyle, accounts }: C
 
       {style === "full" &&
         (payers.length > 0 ? (
-          <Field label="Autopay from" hint="Which account pays this card each month">
-            <SelectInput
-              value={state.payFrom}
-              onChange={(text) => setField("payFrom", text)}
-              options={payers}
-              placeholder="Select account…"
-            />
-          </Field>
+          <PayerField
+            label="Autopay from"
+            hint="Which account pays this card each month"
+            value={state.payFrom}
+            onChange={(text) => setField("payFrom", text)}
+            options={payers}
+          />
         ) : (
           <p className="cc-wizard-missing">
             No checking account found — add one first, then come back to finish setup.
@@ -109,17 +109,13 @@ export function CardSetupWizard({ state, setField, style, onStyle, accounts }: C
             />
           </Field>
           {payers.length > 0 && (
-            <Field
+            <PayerField
               label="Pay from"
-              hint="Which account this payment comes out of — leave blank to use your default account"
-            >
-              <SelectInput
-                value={state.payFrom}
-                onChange={(text) => setField("payFrom", text)}
-                options={payers}
-                placeholder="Select account…"
-              />
-            </Field>
+              hint={PAY_FROM_HINT}
+              value={state.payFrom}
+              onChange={(text) => setField("payFrom", text)}
+              options={payers}
+            />
           )}
         </>
       )}

@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Button, Field, NumberInput, SelectInput } from "../../kit";
+import { Button, Field, NumberInput } from "../../kit";
 import { useApp } from "../../store";
 import {
   firstCheckingId,
@@ -13,6 +13,7 @@ import {
   suggestedCardPayment,
   suggestedPaymentHint,
 } from "./form";
+import { PayerField } from "./PayerField";
 
 export interface PaymentBillSetupProps {
   card: Account;
@@ -54,14 +55,13 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
       <Field label="Monthly payment amount" hint={suggestedPaymentHint(suggestion)}>
         <NumberInput value={amount} onChange={setAmount} placeholder={String(suggestion)} />
       </Field>
-      <Field label="Pay from" hint="Which account this payment comes out of">
-        <SelectInput
-          value={payFrom}
-          onChange={setPayFrom}
-          options={payerOptions(accounts, card)}
-          placeholder="Select account…"
-        />
-      </Field>
+      <PayerField
+        label="Pay from"
+        hint="Which account this payment comes out of"
+        value={payFrom}
+        onChange={setPayFrom}
+        options={payerOptions(accounts, card)}
+      />
       <div className="sticky-actions">
         <div className="account-form-actions">
           <Button variant="ghost" onClick={onSkip}>

@@ -1,10 +1,10 @@
 // A new balance for one account: a card's posted balance with its pending charges, or the balance.
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, BalanceBody } from "../../api";
 import { errorMessage } from "../../api/errors";
 import { parseAmount } from "../../format";
-import { Button, Field, FormError, NumberInput } from "../../kit";
+import { Button, Field, FormError, NumberInput, useMounted } from "../../kit";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";
@@ -23,13 +23,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   const [pending, setPending] = useState<PendingCharge[]>([]);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const posted = parseAmount(balance);
   const pendingAmount = pendingTotal(pending);
