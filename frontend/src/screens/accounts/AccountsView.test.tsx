@@ -159,10 +159,11 @@ describe("AccountsView", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it.each<[string, string, string | null]>([
-    ["a full card with a balance goes on to its statement", "full", "Statement setup"],
-    ["a minimum card is done", "minimum", null],
-  ])("%s", async (_case, style, next) => {
+  it.each<[string, string, string, string | null]>([
+    ["a full card with a balance goes on to its statement", "full", "300", "Statement setup"],
+    ["a full card at 0 is done", "full", "0", null],
+    ["a minimum card is done", "minimum", "300", null],
+  ])("%s", async (_case, style, balance, next) => {
     const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 12 }) as Account);
     setup({ createAccount });
     fireEvent.click(button("+ Add account"));
@@ -171,7 +172,7 @@ describe("AccountsView", () => {
     fireEvent.click(
       screen.getByRole("radio", { name: new RegExp(style === "full" ? "Pay it off" : "Minimum payment") }),
     );
-    fireEvent.change(field("Current balance"), { target: { value: "300" } });
+    fireEvent.change(field("Current balance"), { target: { value: balance } });
     if (style === "full") {
       expect(button("Add card →").disabled).toBe(true);
       fireEvent.change(select("Autopay from"), { target: { value: "1" } });
