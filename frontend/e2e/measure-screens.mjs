@@ -338,6 +338,68 @@ async function measureIncome(page, address) {
   );
 }
 
+// The Accounts screen: from the nav click to its table rows (target < 1 s), from "Close…" to the
+// drawn answer of the check, and from "Delete…" of an unused account to the drawn preview (targets
+// < 300 ms). In the page: clicks the button reading `text` inside `scope` and answers the
+// milliseconds until `selector` is drawn.
+function buttonToShown([scope, text, selector]) {
+  return new Promise((resolve) => {
+    const button = [...document.querySelectorAll(`${scope} button`)].find((b) => b.textContent === text);
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (document.querySelector(selector) === null) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve(performance.now() - start));
+    });
+    observer.observe(document, { subtree: true, childList: true, attributes: true });
+    button.click();
+  });
+}
+
+async function measureAccounts(page, address, invoke) {
+  const spare = "Measured spare";
+  await invoke("create_account", { body: { name: spare, type: "checking", current_balance: 0 } });
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  const [opened, checked, previewed] = [[], [], []];
+  const spareRow = `.accounts-view tbody tr:has(.accounts-name:text-is("${spare}"))`;
+  for (let run = 0; run < RUNS; run += 1) {
+    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
+    opened.push(await page.evaluate(clickToShown, ["Accounts", ".accounts-view .data-table tbody tr"]));
+    // The first row's account is used by the plan's items: the check lists them.
+    checked.push(
+      await page.evaluate(buttonToShown, [
+        ".accounts-view tbody tr:first-child",
+        "Close…",
+        ".end-close-dialog .btn-primary",
+      ]),
+    );
+    await page.keyboard.press("Escape");
+    await page.locator(spareRow).getByRole("button", { name: "Edit" }).click();
+    previewed.push(
+      await page.evaluate(buttonToShown, [
+        ".slide-panel",
+        "Delete…",
+        ".delete-confirm .btn-danger:not([disabled])",
+      ]),
+    );
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Escape");
+    console.log(
+      `# Accounts, run ${run + 1}: rows after ${opened[run].toFixed(1)} ms, close check after ` +
+        `${checked[run].toFixed(1)} ms, delete preview after ${previewed[run].toFixed(1)} ms`,
+    );
+  }
+  const rows = await page.locator(".accounts-view tbody tr").count();
+  console.log(
+    `# Accounts (${rows} rows): median nav click to rows ${median(opened).toFixed(1)} ms (target < 1000), ` +
+      `Close… to the check ${median(checked).toFixed(1)} ms, Delete… to the preview ` +
+      `${median(previewed).toFixed(1)} ms (targets < 300)`,
+  );
+}
+
 await measureOnLargePlan("measure-screens", {
   tests: [
     [
@@ -378,6 +440,14 @@ await measureOnLargePlan("measure-screens", {
         await unblocked(invoke);
         await invoke("set_update_check", { enabled: false });
         await measureMonthEditors(page, address);
+      },
+    ],
+    [
+      `Accounts: nav click to rows, Close… to the check, Delete… to the preview, ${RUNS} times`,
+      async ({ page, address, invoke }) => {
+        await unblocked(invoke);
+        await invoke("set_update_check", { enabled: false });
+        await measureAccounts(page, address, invoke);
       },
     ],
     [

@@ -17,6 +17,7 @@ const AREAS = [
   "dashboard",
   "settings",
   "transfers",
+  "accounts",
   "cashflow",
   "prune",
   "month-editors",

@@ -34,3 +34,4 @@ export { GearMenu } from "./GearMenu";
 export type { GearMenuProps } from "./GearMenu";
 export { MonthPicker } from "./MonthPicker";
 export type { MonthPickerProps } from "./MonthPicker";
+export { useMounted } from "./useMounted";

@@ -5,6 +5,7 @@
 // The other screens are built with nothing.
 import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
 import type { ScreenTable, ViewId } from "../shared/navigation";
+import { AccountsView } from "./accounts";
 import { BillsView } from "./bills";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
@@ -35,7 +36,7 @@ export const SCREENS: ScreenTable = {
       navigateTo={navigateTo}
     />
   ),
-  accounts: () => <ScreenPlaceholder view="accounts" />,
+  accounts: () => <AccountsView />,
   income: ({ navigateTo }) => <IncomeView navigateTo={navigateTo} />,
   bills: ({ params, navigateTo }) => (
     <BillsView editBillId={params.editBillId as number | undefined} navigateTo={navigateTo} />

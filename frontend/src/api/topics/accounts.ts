@@ -45,9 +45,9 @@ export interface AccountBody {
   sort_order?: number;
 }
 
-export interface BalanceBody {
-  current_balance: number;
-}
+// A card's balance may come as the posted balance plus its pending charges; the stored balance is
+// then their sum.
+export type BalanceBody = { current_balance: number } | { posted_balance: number; pending_amount: number };
 
 export type AccountUseKind = "bill" | "income" | "one_time_income" | "one_time_expense" | "transfer";
 

@@ -3,6 +3,7 @@
 import type { Account, AccountBody, AccountType } from "../../api";
 import { formatMoney, parseAmount, parseInteger } from "../../format";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
+import { cardCredit } from "../../shared/cardCredit";
 
 export type CardPaymentStyle = "full" | "fixed" | "minimum";
 
@@ -206,4 +207,24 @@ export function defaultAfterEdit(
   if (setAsDefault && !isDefault) return account.id;
   if (!setAsDefault && isDefault) return null;
   return undefined;
+}
+
+// Saving waits while a card credit is typed and, for a new card, until a payment style is chosen
+// and a pay-in-full card has its autopay account.
+export function accountSaveBlocked(state: AccountFormState, adding: boolean): boolean {
+  const card = state.type === "credit_card";
+  if (card && cardCredit(state.balance) > 0) return true;
+  if (card && adding) {
+    if (state.payStyle === "") return true;
+    if (state.payStyle === "full" && state.payFrom === "") return true;
+  }
+  return false;
+}
+
+// Offered as the account that pays a card or credit line: checking and savings, the edited
+// account itself left out.
+export function payerOptions(accounts: readonly Account[], editing: Account | null) {
+  return payingAccounts(accounts)
+    .filter((account) => account.id !== editing?.id)
+    .map((account) => ({ value: String(account.id), label: account.name }));
 }

@@ -1,9 +1,9 @@
 // Closing an account: first what still uses it, then, when nothing does, the close itself.
-import { useEffect, useId, useRef, useState } from "react";
+import { useId, useState } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Button, FormError } from "../../kit";
+import { Button, FormError, useMounted } from "../../kit";
 import { CloseAccountCheckBody } from "./CloseAccountCheck";
 import { EndCloseDialog } from "./EndCloseDialog";
 import { useCloseCheck } from "./useCloseCheck";
@@ -50,13 +50,7 @@ export function CloseAccountDialog({ account, onClosed, onCancel }: CloseAccount
   const titleId = useId();
   const { check, error, setError } = useCloseCheck(account.id);
   const [closing, setClosing] = useState(false);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const title = `Close "${account.name}"`;
 

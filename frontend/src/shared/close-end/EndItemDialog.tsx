@@ -1,8 +1,8 @@
 // Ends a bill or an income stream after a chosen month, or takes its end away.
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useId, useMemo, useState } from "react";
 import { errorMessage } from "../../api/errors";
 import { formatMonthLong } from "../../format";
-import { Button, Field, FormError, RadioOption, SelectInput } from "../../kit";
+import { Button, Field, FormError, RadioOption, SelectInput, useMounted } from "../../kit";
 import { EndCloseDialog } from "./EndCloseDialog";
 import {
   endButtonLabel,
@@ -39,13 +39,7 @@ export function EndItemDialog({ kind, item, onSave, onCancel }: EndItemDialogPro
   const [mode, setMode] = useState<EndMode>("end");
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const choice = mode === "none" ? null : month;
   const options = months.map((m) => ({ value: m, label: formatMonthLong(m) }));

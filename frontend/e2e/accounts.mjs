@@ -1,0 +1,464 @@
+// The Accounts screen against the real program: adding accounts and cards with their follow-up
+// panels, the default for bill pay, balances, payment modes, closing, reopening and deleting, the
+// layout at the window's two sizes, the keyboard and axe-core. The tests run in order on one data
+// folder, each adding what it needs.
+
+import { join } from "node:path";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusKeptIn,
+  checkFocusRings,
+  checkInWindow,
+  focusedName,
+} from "./harness.mjs";
+import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+
+// Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
+const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
+
+let prepared = false;
+async function prepare(invoke) {
+  if (prepared) return;
+  await unblocked(invoke);
+  // Answered once, so the question about update checks does not cover the screen.
+  await invoke("set_update_check", { enabled: false });
+  prepared = true;
+}
+
+async function openAccounts(page, address, invoke) {
+  await prepare(invoke);
+  await openScreen(page, address, "Accounts");
+}
+
+function row(page, name) {
+  return page.locator(".accounts-view .data-table tbody tr", {
+    has: page.locator(".accounts-name", { hasText: new RegExp(`^${name}$`) }),
+  });
+}
+
+async function storedAccount(invoke, name) {
+  return (await invoke("list_accounts")).find((a) => a.name === name);
+}
+
+async function addAccount(page, name, type) {
+  await page.getByRole("button", { name: "+ Add account" }).click();
+  await panel(page).getByRole("heading", { name: "Add account" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await panel(page).getByRole("textbox", { name: "Account name" }).fill(name);
+  if (type) await panel(page).getByRole("combobox", { name: "Type" }).selectOption(type);
+}
+
+// Boxes of the elements matching `selector` that leave the window, cut off their content or overlap.
+async function layoutFaults(page, selector) {
+  return page.evaluate((sel) => {
+    const STICKY = ".sticky-actions, .confirm-actions";
+    const faults = [];
+    const width = document.documentElement.clientWidth;
+    // What shows of a box inside a scrolling panel or dialog: the part within its visible area.
+    const shown = (el) => {
+      const box = el.getBoundingClientRect();
+      const clip = el.parentElement?.closest(".panel-body, .confirm-dialog")?.getBoundingClientRect();
+      if (!clip) return box;
+      const top = Math.max(box.top, clip.top);
+      const bottom = Math.min(box.bottom, clip.bottom);
+      return { left: box.left, right: box.right, top, bottom, width: bottom > top ? box.width : 0 };
+    };
+    const boxes = [...document.querySelectorAll(sel)]
+      .map((el) => [el, shown(el)])
+      .filter(([, box]) => box.width > 0);
+    for (const [el, box] of boxes) {
+      if (box.left < 0 || box.right > width + 0.5)
+        faults.push(`${el.className || el.tagName} leaves the window (${box.left}-${box.right} of ${width})`);
+      if (el.scrollWidth > el.clientWidth + 1)
+        faults.push(`${el.className || el.tagName} cuts off its content`);
+    }
+    for (let i = 0; i < boxes.length; i++) {
+      for (let j = i + 1; j < boxes.length; j++) {
+        const [a, ab] = boxes[i];
+        const [b, bb] = boxes[j];
+        if (a.contains(b) || b.contains(a)) continue;
+        // A box's actions stay in view over the fields that scroll beneath them, on purpose.
+        if (Boolean(a.closest(STICKY)) !== Boolean(b.closest(STICKY))) continue;
+        const overlap =
+          Math.min(ab.right, bb.right) - Math.max(ab.left, bb.left) > 1 &&
+          Math.min(ab.bottom, bb.bottom) - Math.max(ab.top, bb.top) > 1;
+        if (overlap) faults.push(`${a.className || a.tagName} overlaps ${b.className || b.tagName}`);
+      }
+    }
+    return faults;
+  }, selector);
+}
+
+const TABLE_PARTS = [
+  ".accounts-header .view-title",
+  ".accounts-header .btn",
+  ".accounts-view .table-wrap",
+  ".accounts-view .data-table th",
+  ".accounts-badges .badge",
+  ".accounts-actions .btn",
+  ".default-account-btn",
+  ".closed-accounts-row .btn",
+].join(", ");
+
+const BOX_PARTS = [
+  ".slide-panel",
+  ".slide-panel .panel-title",
+  ".slide-panel .field",
+  ".slide-panel .btn",
+  ".cc-wizard-tile",
+  ".end-close-dialog",
+  ".end-close-dialog .btn",
+  ".end-close-reasons li",
+].join(", ");
+
+async function shot(page, name) {
+  if (SHOTS) await page.screenshot({ path: join(SHOTS, `accounts-${name}.png`) });
+}
+
+export const tests = [
+  [
+    "the first checking account, with the default toggle on, becomes ★ Default",
+    async ({ page, address, invoke, problems }) => {
+      await openAccounts(page, address, invoke);
+      await page.getByText("Plant your first seed — add a checking account to begin.").waitFor();
+      await addAccount(page, "Main checking");
+      const toggle = panel(page).getByRole("checkbox", { name: "Use as default account for bill pay" });
+      check(await toggle.isChecked(), "the default toggle starts off while no account is the default");
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("2500");
+      await checkAccessibility(page, "the new account panel");
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account created");
+      await row(page, "Main checking").getByRole("button", { name: "★ Default" }).waitFor();
+      const settings = await invoke("get_settings");
+      const main = await storedAccount(invoke, "Main checking");
+      check(settings.default_account_id === main.id, `the default account is ${settings.default_account_id}`);
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a new fixed card goes on to its payment bill with the suggested $25.00",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Visa", "credit_card");
+      const add = panel(page).getByRole("button", { name: "Add card →" });
+      check(await add.isDisabled(), "Add card is enabled before a payment style is chosen");
+      await panel(page)
+        .getByRole("radio", { name: /Fixed monthly payment/ })
+        .click();
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("800");
+      await panel(page).getByRole("textbox", { name: "Interest rate / APR (%)" }).fill("24.99");
+      await checkAccessibility(page, "the new card setup");
+      await add.click();
+      await notice(page, "Account created");
+      await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
+      await panel(page)
+        .getByText("Suggested: $25.00, about 2% of the balance. Change it to what you will pay.")
+        .waitFor();
+      const amount = panel(page).getByRole("textbox", { name: "Monthly payment amount" });
+      check((await amount.inputValue()) === "25", `the amount starts at ${await amount.inputValue()}`);
+      await checkAccessibility(page, "the payment-bill setup");
+      await panel(page).getByRole("button", { name: "Create payment bill" }).click();
+      await notice(page, "Payment bill updated");
+      await panel(page).waitFor({ state: "detached" });
+      await row(page, "Visa").getByText("Fixed $25.00").waitFor();
+      const visa = await storedAccount(invoke, "Visa");
+      check(visa.interest_rate === 0.2499, `the stored rate is ${visa.interest_rate}`);
+    },
+  ],
+  [
+    "a new pay-in-full card with a balance goes on to its statement setup",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Amex", "credit_card");
+      await panel(page)
+        .getByRole("radio", { name: /Pay it off each month/ })
+        .click();
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("300");
+      await panel(page)
+        .getByRole("combobox", { name: "Autopay from" })
+        .selectOption({ label: "Main checking" });
+      await panel(page).getByRole("button", { name: "Add card →" }).click();
+      await panel(page).getByRole("heading", { name: "Statement setup" }).waitFor();
+      await checkAccessibility(page, "the statement setup");
+      await panel(page).getByRole("button", { name: "Done" }).click();
+      await notice(page, "Statement set up");
+      await panel(page).waitFor({ state: "detached" });
+      await row(page, "Amex").getByText("Pays in full").waitFor();
+    },
+  ],
+  [
+    "Close… on an account a bill uses lists the bill and the fix; OK gives the focus back",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      const pot = await invoke("create_account", {
+        body: { name: "Bills pot", type: "savings", current_balance: 0 },
+      });
+      await invoke("create_bill", {
+        body: {
+          label: "Rent",
+          default_amount: 900,
+          start_month: monthFromNow(0).key,
+          pay_from_account_id: pot.id,
+        },
+      });
+      await openAccounts(page, address, invoke);
+      const opener = row(page, "Bills pot").getByRole("button", { name: "Close…" });
+      await opener.click();
+      const dialog = page.locator(".end-close-dialog");
+      await dialog.getByText("This bill is still paid from Bills pot:").waitFor();
+      const text = await dialog.locator(".end-close-reasons").textContent();
+      check(
+        text ===
+          "This bill is still paid from Bills pot: Rent. On the Bills page, choose another account for this bill, or end the bill.",
+        `the reasons read ${JSON.stringify(text)}`,
+      );
+      check((await focusedName(page)) === "OK", `the focus is on ${await focusedName(page)}`);
+      await checkAccessibility(page, "the close check");
+      await dialog.getByRole("button", { name: "OK" }).click();
+      await dialog.waitFor({ state: "detached" });
+      check(await opener.evaluate((b) => b === document.activeElement), "the focus did not return to Close…");
+    },
+  ],
+  [
+    "an unused empty account closes into Closed accounts, and Reopen brings it back",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      await invoke("create_account", { body: { name: "Old savings", type: "savings", current_balance: 0 } });
+      await openAccounts(page, address, invoke);
+      await row(page, "Old savings").getByRole("button", { name: "Close…" }).click();
+      const dialog = page.locator(".end-close-dialog");
+      await dialog.getByRole("button", { name: "Close account" }).waitFor();
+      await checkAccessibility(page, "the close dialog");
+      await dialog.getByRole("button", { name: "Close account" }).click();
+      await notice(page, "Old savings is closed. Its history stays.");
+      await row(page, "Old savings").waitFor({ state: "detached" });
+      const closed = page.locator(".closed-accounts-row", { hasText: "Old savings" });
+      await closed.waitFor();
+      await closed.getByRole("button", { name: "Reopen" }).click();
+      await notice(page, "Old savings is open again. Update its balance on the Dashboard.");
+      await row(page, "Old savings").waitFor();
+      await closed.waitFor({ state: "detached" });
+    },
+  ],
+  [
+    "Delete… in the edit panel shows the preview, and deleting notifies Account deleted",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      await invoke("create_account", { body: { name: "Spare", type: "checking", current_balance: 0 } });
+      await openAccounts(page, address, invoke);
+      await row(page, "Spare").click();
+      await panel(page).getByRole("heading", { name: "Edit account" }).waitFor();
+      await panel(page).getByText("Usually “Close” is what you want.", { exact: false }).waitFor();
+      await panel(page).getByRole("button", { name: "Delete…" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText('Delete "Spare"?').waitFor();
+      await dialog
+        .getByText(
+          "This cannot be undone. You could add the account again, but its balance history would not come back.",
+        )
+        .waitFor();
+      await checkAccessibility(page, "the account's delete preview");
+      await dialog.getByRole("button", { name: "Delete Spare" }).click();
+      await notice(page, "Account deleted");
+      await dialog.waitFor({ state: "detached" });
+      await panel(page).waitFor({ state: "detached" });
+      await row(page, "Spare").waitFor({ state: "detached" });
+      check((await storedAccount(invoke, "Spare")) === undefined, "Spare is still stored");
+    },
+  ],
+  [
+    "Change mode to minimum updates the badge",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await row(page, "Visa").getByRole("button", { name: "Change mode" }).click();
+      await panel(page).getByRole("heading", { name: "Change payment mode" }).waitFor();
+      const fixed = panel(page).getByRole("textbox", { name: "Fixed monthly payment" });
+      check((await fixed.inputValue()) === "25", `the fixed amount starts at ${await fixed.inputValue()}`);
+      await panel(page).getByRole("combobox", { name: "Payment mode" }).selectOption("minimum");
+      await checkAccessibility(page, "the payment mode panel");
+      await panel(page).getByRole("button", { name: "Change mode" }).click();
+      await notice(page, "Payment mode updated");
+      await panel(page).waitFor({ state: "detached" });
+      await row(page, "Visa").getByText("Minimum", { exact: true }).waitFor();
+    },
+  ],
+  [
+    "a savings rate typed as 4.25 is stored as 0.0425 and shown as 4.25 again",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "High yield", "savings");
+      const toggle = panel(page).getByRole("checkbox", { name: "Use as default account for bill pay" });
+      check(!(await toggle.isChecked()), "the default toggle starts on while an account is the default");
+      await panel(page)
+        .getByRole("button", { name: /^More options: interest rate/ })
+        .click();
+      await panel(page).getByRole("textbox", { name: "Annual interest rate (%)" }).fill("4.25");
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account created");
+      const stored = await storedAccount(invoke, "High yield");
+      check(stored.interest_rate === 0.0425, `the stored rate is ${stored.interest_rate}`);
+      await row(page, "High yield").getByRole("button", { name: "Edit" }).click();
+      const rate = panel(page).getByRole("textbox", { name: "Annual interest rate (%)" });
+      check((await rate.inputValue()) === "4.25", `the rate field reads ${await rate.inputValue()}`);
+      await checkAccessibility(page, "the edit account panel");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached" });
+    },
+  ],
+  [
+    "an overdrawn account stays negative in the table, the balance update and the edit form",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await row(page, "Main checking").getByRole("button", { name: "Update balance" }).click();
+      await panel(page).getByRole("heading", { name: "Update balance" }).waitFor();
+      await checkAccessibility(page, "the balance panel");
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("-120.50");
+      await panel(page).getByRole("button", { name: "Update balance" }).click();
+      await notice(page, "Balance updated");
+      const cell = row(page, "Main checking").locator(".negative", { hasText: "-$120.50" });
+      await cell.waitFor();
+      check(
+        (await storedAccount(invoke, "Main checking")).current_balance === -120.5,
+        "the stored balance lost its sign",
+      );
+
+      await row(page, "Main checking").getByRole("button", { name: "Edit" }).click();
+      const balance = panel(page).getByRole("textbox", { name: "Current balance" });
+      check((await balance.inputValue()) === "-120.5", `the form shows ${await balance.inputValue()}`);
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account updated");
+      const after = await storedAccount(invoke, "Main checking");
+      check(after.current_balance === -120.5, `after the edit the balance is ${after.current_balance}`);
+      check((await invoke("get_settings")).default_account_id === after.id, "the edit cleared the default");
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 the table, the card setup and the dialogs stay whole and in the window",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      await invoke("create_account", {
+        body: { name: "Old savings 2", type: "savings", current_balance: 0 },
+      });
+      await invoke("close_account", { accountId: (await storedAccount(invoke, "Old savings 2")).id });
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        const size = `${width}x${height}`;
+        await page.setViewportSize({ width, height });
+        await openAccounts(page, address, invoke);
+        await page.locator(".closed-accounts-row").first().waitFor();
+        let faults = await layoutFaults(page, TABLE_PARTS);
+        check(faults.length === 0, `the table at ${size}: ${faults.join("; ")}`);
+        await checkAccessibility(page, `the Accounts screen at ${size}`);
+        await shot(page, `${size}-table`);
+
+        await addAccount(page, "Layout card", "credit_card");
+        await panel(page)
+          .getByRole("radio", { name: /Fixed monthly payment/ })
+          .click();
+        faults = await layoutFaults(page, BOX_PARTS);
+        check(faults.length === 0, `the card setup at ${size}: ${faults.join("; ")}`);
+        await checkInWindow(
+          page,
+          panel(page).getByRole("button", { name: "Add card →" }),
+          `Add card at ${size}`,
+        );
+        await shot(page, `${size}-card-setup`);
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached" });
+
+        await row(page, "Bills pot").getByRole("button", { name: "Close…" }).click();
+        const dialog = page.locator(".end-close-dialog");
+        await dialog.getByRole("button", { name: "OK" }).waitFor();
+        faults = await layoutFaults(page, BOX_PARTS);
+        check(faults.length === 0, `the close check at ${size}: ${faults.join("; ")}`);
+        await checkInWindow(page, dialog, `the close check at ${size}`);
+        await shot(page, `${size}-close-check`);
+        await page.keyboard.press("Escape");
+        await dialog.waitFor({ state: "detached" });
+
+        await row(page, "Visa").getByRole("button", { name: "Update balance" }).click();
+        await panel(page).getByRole("button", { name: "+ Add pending charge" }).click();
+        faults = await layoutFaults(page, BOX_PARTS);
+        check(faults.length === 0, `the card balance panel at ${size}: ${faults.join("; ")}`);
+        await shot(page, `${size}-card-balance`);
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached" });
+      }
+    },
+  ],
+  [
+    "Tab reaches every control with a ring; Escape closes the innermost and the focus returns",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await checkFocusRings(
+        page,
+        page.getByRole("button", { name: "+ Add account" }),
+        ".accounts-view",
+        "the Accounts screen",
+      );
+
+      const add = page.getByRole("button", { name: "+ Add account" });
+      await add.click();
+      await panel(page).getByRole("combobox", { name: "Type" }).selectOption("savings");
+      await panel(page)
+        .getByRole("button", { name: /^More options/ })
+        .click();
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the new account panel",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached" });
+      check(
+        await add.evaluate((b) => b === document.activeElement),
+        "the focus did not return to + Add account",
+      );
+
+      await add.click();
+      await panel(page).getByRole("combobox", { name: "Type" }).selectOption("credit_card");
+      await panel(page)
+        .getByRole("radio", { name: /Pay it off each month/ })
+        .click();
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the new card setup",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached" });
+
+      const edit = row(page, "High yield").getByRole("button", { name: "Edit" });
+      await edit.click();
+      const remove = panel(page).getByRole("button", { name: "Delete…" });
+      await remove.click();
+      // Nothing uses High yield, so the check lets the preview through.
+      const selector = "[role='alertdialog']";
+      await page.locator(selector).getByRole("button", { name: "Delete High yield" }).waitFor();
+      await checkFocusKeptIn(page, selector);
+      await page.keyboard.press("Escape");
+      await page.locator(selector).waitFor({ state: "detached" });
+      check((await panel(page).count()) === 1, "Escape closed the edit panel too");
+      check(
+        await remove.evaluate((b) => b === document.activeElement),
+        "the focus did not return to Delete…",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached" });
+      check(await edit.evaluate((b) => b === document.activeElement), "the focus did not return to Edit");
+
+      const close = row(page, "Bills pot").getByRole("button", { name: "Close…" });
+      await close.click();
+      await page.locator(".end-close-dialog").getByRole("button", { name: "OK" }).waitFor();
+      await checkFocusKeptIn(page, ".end-close-dialog", 3);
+      await page.keyboard.press("Escape");
+      await page.locator(".end-close-dialog").waitFor({ state: "detached" });
+      check(await close.evaluate((b) => b === document.activeElement), "the focus did not return to Close…");
+    },
+  ],
+];

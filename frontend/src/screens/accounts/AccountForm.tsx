@@ -1,0 +1,234 @@
+// Adding or editing an account: the fields its type asks for, and the body it sends.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Account } from "../../api";
+import { errorMessage } from "../../api/errors";
+import {
+  Button,
+  Field,
+  FormError,
+  MoreOptions,
+  NumberInput,
+  SelectInput,
+  TextInput,
+  Toggle,
+  useMounted,
+} from "../../kit";
+import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
+import { CardSetupWizard } from "./CardSetupWizard";
+import {
+  ACCOUNT_TYPE_OPTIONS,
+  accountFormBody,
+  accountSaveBlocked,
+  canPayBills,
+  initialAccountForm,
+  payerOptions,
+  withType,
+} from "./form";
+import type { AccountFormBody, AccountFormState } from "./form";
+import { PAY_FROM_HINT, PayerField } from "./PayerField";
+
+export const NAME_MISSING = "Type a name in the Account name field.";
+
+export interface AccountFormProps {
+  // The account being edited, or null when adding.
+  initial: Account | null;
+  // The accounts that may pay a card or credit line.
+  accounts: readonly Account[];
+  defaultAccountId: number | null | undefined;
+  // Resolves once saved; a rejection is shown in the form.
+  onSave: (body: AccountFormBody) => Promise<unknown>;
+  onCancel: () => void;
+}
+
+export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCancel }: AccountFormProps) {
+  const [state, setState] = useState<AccountFormState>(() => initialAccountForm(initial, defaultAccountId));
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const mounted = useMounted();
+
+  const setField = <K extends keyof AccountFormState>(key: K, value: AccountFormState[K]) =>
+    setState((s) => ({ ...s, [key]: value }));
+
+  const adding = initial === null;
+  const type = state.type;
+  const card = type === "credit_card";
+  const line = type === "line_of_credit";
+  const newCard = card && adding;
+  const payers = payerOptions(accounts, initial);
+  const blocked = accountSaveBlocked(state, adding);
+  const storedRate = initial?.interest_rate != null && initial.interest_rate !== 0;
+  const rateTyped = state.rate.trim() !== "";
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (busy || blocked) return;
+    if (state.name.trim() === "") {
+      setError(NAME_MISSING);
+      return;
+    }
+    setBusy(true);
+    setError(null);
+    try {
+      await onSave(accountFormBody(state, initial));
+    } catch (e) {
+      if (mounted.current) setError(errorMessage(e));
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  const rateField = (label: string, hint: string) => (
+    <Field label={label} hint={hint}>
+      <NumberInput
+        kind="percent"
+        value={state.rate}
+        onChange={(t) => setField("rate", t)}
+        placeholder="0.00"
+      />
+    </Field>
+  );
+
+  return (
+    <form className="account-form" onSubmit={submit} noValidate>
+      <Field label="Account name" required>
+        <TextInput
+          value={state.name}
+          onChange={(t) => setField("name", t)}
+          placeholder={newCard ? "My card" : "My checking"}
+        />
+      </Field>
+      <Field
+        label="Type"
+        required
+        hint={adding ? undefined : "An account's type can't be changed. To switch, create a new account."}
+      >
+        <SelectInput
+          value={type}
+          onChange={(t) => setState((s) => withType(s, t))}
+          options={ACCOUNT_TYPE_OPTIONS}
+          disabled={!adding}
+        />
+      </Field>
+
+      {newCard ? (
+        <CardSetupWizard
+          state={state}
+          setField={setField}
+          style={state.payStyle}
+          onStyle={(style) => setField("payStyle", style)}
+          accounts={accounts}
+        />
+      ) : line ? (
+        <section className="account-form-section">
+          <h3 className="account-form-section-title">Line of credit settings</h3>
+          <Field label="Current balance drawn" hint="Amount currently owed — enter 0 if unused">
+            <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
+          </Field>
+          {rateField("Annual interest rate (%)", "e.g. enter 8.5 for 8.5% APR")}
+          <Field label="Credit limit (max draw)" hint="Optional — for your reference">
+            <NumberInput
+              value={state.creditLimit}
+              onChange={(t) => setField("creditLimit", t)}
+              placeholder="50000.00"
+            />
+          </Field>
+          <Field label="Auto-generate interest bill">
+            <SelectInput
+              value={state.locPaymentType}
+              onChange={(t) => setField("locPaymentType", t)}
+              options={[
+                { value: "interest_only", label: "Yes — add monthly interest bill automatically" },
+                { value: "", label: "No — I'll manage payments via Bills" },
+              ]}
+            />
+          </Field>
+          {state.locPaymentType === "interest_only" && (
+            <PayerField
+              label="Pay interest from"
+              hint="Which account makes the interest payment"
+              value={state.payFrom}
+              onChange={(t) => setField("payFrom", t)}
+              options={payers}
+            />
+          )}
+        </section>
+      ) : (
+        <>
+          <Field label="Current balance" hint={card ? CARD_BALANCE_HINT : "Enter today's balance"}>
+            <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
+          </Field>
+          {card && <CardCreditNote credit={cardCredit(state.balance)} />}
+          {card && (
+            <>
+              <Field label="Credit limit">
+                <NumberInput
+                  value={state.creditLimit}
+                  onChange={(t) => setField("creditLimit", t)}
+                  placeholder="5000.00"
+                />
+              </Field>
+              <PayerField
+                label="Pay from"
+                hint={PAY_FROM_HINT}
+                value={state.payFrom}
+                onChange={(t) => setField("payFrom", t)}
+                options={payers}
+              />
+            </>
+          )}
+          <Field label="Notes">
+            <TextInput value={state.notes} onChange={(t) => setField("notes", t)} placeholder="Optional" />
+          </Field>
+        </>
+      )}
+
+      {type === "savings" && (
+        <MoreOptions label="interest rate" defaultOpen={storedRate} reveal={rateTyped}>
+          {rateField(
+            "Annual interest rate (%)",
+            "e.g. enter 4.25 for 4.25% APY. Compounds monthly in the projection.",
+          )}
+        </MoreOptions>
+      )}
+      {type === "investment" && (
+        <MoreOptions label="growth rate" defaultOpen reveal={rateTyped}>
+          {rateField(
+            "Expected annual growth rate (%)",
+            "e.g. enter 7.0 for 7% projected annual growth. Compounds monthly in the projection.",
+          )}
+        </MoreOptions>
+      )}
+      {card && !adding && (
+        <MoreOptions label="interest rate" defaultOpen={storedRate} reveal={rateTyped}>
+          {rateField(
+            "Annual interest rate / APR (%)",
+            "e.g. enter 24.99 for 24.99% APR. Used to project balance decline.",
+          )}
+        </MoreOptions>
+      )}
+
+      {canPayBills(type) && (
+        <Field hint="Bills and income with no specific account assigned will use this account">
+          <Toggle
+            checked={state.setAsDefault}
+            onChange={(on) => setField("setAsDefault", on === 1)}
+            label="Use as default account for bill pay"
+          />
+        </Field>
+      )}
+
+      <div className="sticky-actions">
+        <FormError error={error} />
+        <div className="account-form-actions">
+          <Button variant="ghost" onClick={onCancel}>
+            Cancel
+          </Button>
+          <Button type="submit" disabled={busy || blocked}>
+            {busy ? "Saving…" : newCard ? "Add card →" : "Save account"}
+          </Button>
+        </div>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,313 @@
+// @vitest-environment jsdom
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { makeUiError } from "../../api";
+import type { Account, AccountBody, CardModeBody, CloseAccountCheck } from "../../api";
+import { renderWithStore } from "../../testing/renderWithStore";
+import type { FakeMethods } from "../../testing/renderWithStore";
+import { AccountsView } from "./AccountsView";
+
+const CHECKING: Account = {
+  id: 1,
+  name: "Everyday",
+  type: "checking",
+  current_balance: -42,
+  balance_updated_at: "2026-12-01 09:30:00",
+};
+const SAVINGS: Account = {
+  id: 2,
+  name: "Rainy day",
+  type: "savings",
+  current_balance: 5000,
+  interest_rate: 0.0425,
+};
+const VISA: Account = {
+  id: 3,
+  name: "Visa",
+  type: "credit_card",
+  current_balance: 0,
+  cc_payment_type: "fixed",
+  cc_fixed_amount: 150,
+};
+
+const NOTHING_IN_THE_WAY: CloseAccountCheck = {
+  id: 2,
+  name: "Rainy day",
+  type: "savings",
+  balance: 0,
+  has_money: false,
+  is_default: false,
+  uses: [],
+  can_close: true,
+  can_delete: true,
+};
+
+function setup(
+  methods: FakeMethods = {},
+  accounts: Account[] = [CHECKING, SAVINGS, VISA],
+  defaultId: number | null = 1,
+) {
+  const all: FakeMethods = {
+    listClosedAccounts: async () => [],
+    updateSettings: vi.fn(async () => null),
+    ...methods,
+  };
+  return renderWithStore(<AccountsView />, all, {
+    accounts,
+    settings: { default_account_id: defaultId },
+  });
+}
+
+const button = (name: string) => screen.getByRole("button", { name }) as HTMLButtonElement;
+// A required field's name carries its star.
+const named = (label: string) => new RegExp(`^${label.replace(/[()/]/g, "\\$&")}\\*?$`);
+const field = (label: string) => screen.getByRole("textbox", { name: named(label) }) as HTMLInputElement;
+const select = (label: string) => screen.getByRole("combobox", { name: named(label) }) as HTMLSelectElement;
+// The open side panel's own button, where the table behind has one of the same name.
+const panelButton = (name: string) =>
+  within(screen.getByRole("dialog")).getByRole("button", { name }) as HTMLButtonElement;
+const rowOf = (name: string) => screen.getByText(name).closest("tr") as HTMLElement;
+
+describe("AccountsView", () => {
+  it("shows each account's type, payment style, signed or owed balance and date", async () => {
+    setup();
+    const checking = within(rowOf("Everyday"));
+    expect(checking.getByText("★ Default")).toBeTruthy();
+    expect((checking.getByText("★ Default") as HTMLButtonElement).disabled).toBe(true);
+    expect(checking.getByText("-$42.00").className).toContain("negative");
+    expect(checking.getByText("2026-12-01")).toBeTruthy();
+    expect(checking.queryByText("Change mode")).toBeNull();
+    const card = within(rowOf("Visa"));
+    expect(card.getByText("Fixed $150.00")).toBeTruthy();
+    expect(card.getByText("−$0.00")).toBeTruthy();
+    expect(card.queryByText("☆ Set default")).toBeNull();
+    expect(card.getByText("Change mode")).toBeTruthy();
+    await act(async () => {});
+  });
+
+  it("says how to begin when there are no accounts", async () => {
+    setup({}, []);
+    expect(screen.getByText("Plant your first seed — add a checking account to begin.")).toBeTruthy();
+    await act(async () => {});
+  });
+
+  it("makes another account the default for bill pay", async () => {
+    const { client, store } = setup();
+    await act(async () => fireEvent.click(within(rowOf("Rainy day")).getByText("☆ Set default")));
+    expect(client.updateSettings).toHaveBeenCalledWith({ default_account_id: 2 });
+    expect(store.refreshWorld).toHaveBeenCalled();
+    expect(store.notify).toHaveBeenCalledWith("Rainy day set as default account");
+  });
+
+  it("adds the first checking account as the default", async () => {
+    const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 9 }) as Account);
+    const { client, store } = setup({ createAccount }, [], null);
+    fireEvent.click(button("+ Add account"));
+    fireEvent.change(field("Account name"), { target: { value: "Main" } });
+    const toggle = screen.getByRole("checkbox", {
+      name: "Use as default account for bill pay",
+    }) as HTMLInputElement;
+    expect(toggle.checked).toBe(true);
+    await act(async () => fireEvent.click(button("Save account")));
+    expect(createAccount.mock.calls[0]?.[0]).not.toHaveProperty("set_as_default");
+    expect(createAccount.mock.calls[0]?.[0]).toMatchObject({
+      name: "Main",
+      type: "checking",
+      current_balance: 0,
+    });
+    expect(client.updateSettings).toHaveBeenCalledWith({ default_account_id: 9 });
+    expect(store.notify).toHaveBeenCalledWith("Account created");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("asks for a name before saving", async () => {
+    const createAccount = vi.fn();
+    setup({ createAccount });
+    fireEvent.click(button("+ Add account"));
+    await act(async () => fireEvent.click(button("Save account")));
+    expect(createAccount).not.toHaveBeenCalled();
+    expect(screen.getByText("Type a name in the Account name field.")).toBeTruthy();
+  });
+
+  it("sets up the payment bill of a new fixed card with the suggested amount", async () => {
+    const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 12 }) as Account);
+    const updateAccount = vi.fn(async () => VISA);
+    const { store } = setup({ createAccount, updateAccount });
+    fireEvent.click(button("+ Add account"));
+    fireEvent.change(field("Account name"), { target: { value: "Amex" } });
+    fireEvent.change(select("Type"), { target: { value: "credit_card" } });
+    expect(button("Add card →").disabled).toBe(true);
+    fireEvent.click(screen.getByRole("radio", { name: /Fixed monthly payment/ }));
+    fireEvent.change(field("Current balance"), { target: { value: "800" } });
+    fireEvent.change(field("Interest rate / APR (%)"), { target: { value: "24.99" } });
+    await act(async () => fireEvent.click(button("Add card →")));
+    expect(createAccount.mock.calls[0]?.[0]).toMatchObject({
+      type: "credit_card",
+      cc_payment_type: "fixed",
+      current_balance: 800,
+      interest_rate: 0.2499,
+    });
+
+    const panel = screen.getByRole("dialog", { name: "Set up payment bill" });
+    expect(
+      within(panel).getByText("Suggested: $25.00, about 2% of the balance. Change it to what you will pay."),
+    ).toBeTruthy();
+    expect(field("Monthly payment amount").value).toBe("25");
+    await act(async () => fireEvent.click(button("Create payment bill")));
+    expect(updateAccount).toHaveBeenCalledWith(12, { cc_fixed_amount: 25, cc_payment_account_id: 1 });
+    expect(store.notify).toHaveBeenCalledWith("Payment bill updated");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it.each<[string, string, string, string | null]>([
+    ["a full card with a balance goes on to its statement", "full", "300", "Statement setup"],
+    ["a full card at 0 is done", "full", "0", null],
+    ["a minimum card is done", "minimum", "300", null],
+  ])("%s", async (_case, style, balance, next) => {
+    const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 12 }) as Account);
+    setup({ createAccount });
+    fireEvent.click(button("+ Add account"));
+    fireEvent.change(field("Account name"), { target: { value: "Amex" } });
+    fireEvent.change(select("Type"), { target: { value: "credit_card" } });
+    fireEvent.click(
+      screen.getByRole("radio", { name: new RegExp(style === "full" ? "Pay it off" : "Minimum payment") }),
+    );
+    fireEvent.change(field("Current balance"), { target: { value: balance } });
+    if (style === "full") {
+      expect(button("Add card →").disabled).toBe(true);
+      fireEvent.change(select("Autopay from"), { target: { value: "1" } });
+    }
+    await act(async () => fireEvent.click(button("Add card →")));
+    if (next === null) expect(screen.queryByRole("dialog")).toBeNull();
+    else expect(screen.getByRole("dialog", { name: next })).toBeTruthy();
+  });
+
+  it("blocks a card balance below zero and names the credit", async () => {
+    setup();
+    fireEvent.click(button("+ Add account"));
+    fireEvent.change(field("Account name"), { target: { value: "Amex" } });
+    fireEvent.change(select("Type"), { target: { value: "credit_card" } });
+    fireEvent.click(screen.getByRole("radio", { name: /Minimum payment/ }));
+    fireEvent.change(field("Current balance"), { target: { value: "-50" } });
+    expect(screen.getByRole("alert").textContent).toContain("$50.00");
+    expect(button("Add card →").disabled).toBe(true);
+    fireEvent.change(field("Current balance"), { target: { value: "0" } });
+    expect(button("Add card →").disabled).toBe(false);
+    await act(async () => {});
+  });
+
+  it("edits a savings rate as a percent, and turning the default off clears it", async () => {
+    const updateAccount = vi.fn(async () => SAVINGS);
+    const { client, store } = setup({ updateAccount }, [CHECKING, SAVINGS, VISA], 2);
+    fireEvent.click(within(rowOf("Rainy day")).getByText("Edit"));
+    expect(screen.getByRole("dialog", { name: "Edit account" })).toBeTruthy();
+    expect(field("Annual interest rate (%)").value).toBe("4.25");
+    expect(select("Type").disabled).toBe(true);
+    fireEvent.click(screen.getByRole("checkbox", { name: "Use as default account for bill pay" }));
+    await act(async () => fireEvent.click(button("Save account")));
+    expect(updateAccount).toHaveBeenCalledWith(
+      2,
+      expect.objectContaining({ interest_rate: 0.0425, current_balance: 5000 }),
+    );
+    expect(client.updateSettings).toHaveBeenCalledWith({ default_account_id: null });
+    expect(store.notify).toHaveBeenCalledWith("Account updated");
+  });
+
+  it("keeps an overdrawn balance negative in the form and the balance update", async () => {
+    const updateBalance = vi.fn(async () => CHECKING);
+    const { store } = setup({ updateBalance });
+    fireEvent.click(within(rowOf("Everyday")).getByText("Update balance"));
+    expect(field("Current balance").value).toBe("-42");
+    fireEvent.change(field("Current balance"), { target: { value: "-55.5" } });
+    await act(async () => fireEvent.click(panelButton("Update balance")));
+    expect(updateBalance).toHaveBeenCalledWith(1, { current_balance: -55.5 });
+    expect(store.notify).toHaveBeenCalledWith("Balance updated");
+  });
+
+  it("sends a card's posted balance with its pending charges, and blocks a credit", async () => {
+    const updateBalance = vi.fn(async () => VISA);
+    setup({ updateBalance }, [CHECKING, { ...VISA, current_balance: 200 }]);
+    fireEvent.click(within(rowOf("Visa")).getByText("Update balance"));
+    expect(field("Posted balance").value).toBe("200");
+    fireEvent.click(button("+ Add pending charge"));
+    fireEvent.change(screen.getByRole("textbox", { name: "Pending amount" }), { target: { value: "25" } });
+    fireEvent.change(field("Posted balance"), { target: { value: "-60" } });
+    expect(screen.getByRole("alert").textContent).toContain("$60.00");
+    expect(panelButton("Update balance").disabled).toBe(true);
+    fireEvent.change(field("Posted balance"), { target: { value: "100" } });
+    await act(async () => fireEvent.click(panelButton("Update balance")));
+    expect(updateBalance).toHaveBeenCalledWith(3, { posted_balance: 100, pending_amount: 25 });
+  });
+
+  it("asks before a mode change deletes a Prune plan's amounts, and Confirm sends it again", async () => {
+    const ccSetMode = vi.fn(async (_id: number, body: CardModeBody) => {
+      if (!body.confirm_wipe_schedule)
+        throw makeUiError("cc_set_mode: invalid: confirm_required: 3 scheduled");
+      return VISA;
+    });
+    const { store } = setup({ ccSetMode });
+    fireEvent.click(within(rowOf("Visa")).getByText("Change mode"));
+    const mode = select("Payment mode");
+    expect(mode.value).toBe("fixed");
+    expect(field("Fixed monthly payment").value).toBe("150");
+    fireEvent.change(mode, { target: { value: "minimum" } });
+    await act(async () => fireEvent.click(panelButton("Change mode")));
+    expect(ccSetMode).toHaveBeenCalledWith(3, { mode: "minimum" });
+    expect(
+      screen.getByText(
+        "Switching away from your applied Prune plan deletes its future scheduled amounts. Continue?",
+      ),
+    ).toBeTruthy();
+    await act(async () => fireEvent.click(button("Confirm")));
+    expect(ccSetMode).toHaveBeenLastCalledWith(3, { mode: "minimum", confirm_wipe_schedule: true });
+    expect(store.notify).toHaveBeenCalledWith("Payment mode updated");
+    expect(store.refreshWorld).toHaveBeenCalled();
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("closes an account nothing uses", async () => {
+    const closeAccount = vi.fn(async () => NOTHING_IN_THE_WAY);
+    const { store } = setup({ closeAccountCheck: async () => NOTHING_IN_THE_WAY, closeAccount });
+    await act(async () => fireEvent.click(within(rowOf("Rainy day")).getByText("Close…")));
+    await act(async () => fireEvent.click(button("Close account")));
+    expect(closeAccount).toHaveBeenCalledWith(2);
+    expect(store.notify).toHaveBeenCalledWith("Rainy day is closed. Its history stays.");
+  });
+
+  it("lists closed accounts and reopens one; a failed list shows none", async () => {
+    const reopenAccount = vi.fn(async () => SAVINGS);
+    const { store } = setup({
+      listClosedAccounts: async () => [{ id: 5, name: "Old bank", type: "checking" }],
+      reopenAccount,
+    });
+    await act(async () => {});
+    const section = screen.getByText("Closed accounts").closest("section") as HTMLElement;
+    await act(async () => fireEvent.click(within(section).getByText("Reopen")));
+    expect(reopenAccount).toHaveBeenCalledWith(5);
+    expect(store.notify).toHaveBeenCalledWith("Old bank is open again. Update its balance on the Dashboard.");
+  });
+
+  it("shows no closed accounts when their list fails", async () => {
+    setup({ listClosedAccounts: async () => Promise.reject(makeUiError("open db: locked")) });
+    await act(async () => {});
+    expect(screen.queryByText("Closed accounts")).toBeNull();
+  });
+
+  it("deletes an account through the check and the preview", async () => {
+    const deleteAccount = vi.fn(async () => null);
+    const { store } = setup({
+      closeAccountCheck: async () => NOTHING_IN_THE_WAY,
+      previewDelete: async () => ({ items: [], first_balance_change: null, new_shortfall: null }),
+      deleteAccount,
+    });
+    fireEvent.click(within(rowOf("Rainy day")).getByText("Edit"));
+    expect(screen.getByText(/Usually “Close” is what you want\./)).toBeTruthy();
+    await act(async () => fireEvent.click(button("Delete…")));
+    expect(screen.getByText('Delete "Rainy day"?')).toBeTruthy();
+    await act(async () => fireEvent.click(button("Delete Rainy day")));
+    expect(deleteAccount).toHaveBeenCalledWith(2);
+    expect(store.notify).toHaveBeenCalledWith("Account deleted");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+  });
+});

@@ -1,0 +1,27 @@
+// The accounts the user closed, each with a way back. Shown only when there are any.
+import type { Account } from "../../api";
+import { Button, SectionHeader } from "../../kit";
+
+export interface ClosedAccountsProps {
+  accounts: readonly Account[];
+  onReopen: (account: Account) => void;
+}
+
+export function ClosedAccounts({ accounts, onReopen }: ClosedAccountsProps) {
+  if (accounts.length === 0) return null;
+  return (
+    <section className="closed-accounts">
+      <SectionHeader title="Closed accounts" />
+      <ul className="closed-accounts-list">
+        {accounts.map((account) => (
+          <li key={account.id} className="closed-accounts-row">
+            <span className="closed-accounts-name">{account.name}</span>
+            <Button variant="secondary" size="sm" onClick={() => onReopen(account)}>
+              Reopen
+            </Button>
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}

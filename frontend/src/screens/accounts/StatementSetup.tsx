@@ -1,0 +1,59 @@
+// After adding a card paid in full with a balance: what of it is already paid or already posted.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Account } from "../../api";
+import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
+import { Button } from "../../kit";
+import { useApp } from "../../store";
+import { shownBalance } from "../../shared/accounts";
+import { StatementWindowEditor } from "../../shared/StatementWindowEditor";
+import { emptyStatementWindow, statementWindowBody } from "../../shared/statementWindow";
+
+export interface StatementSetupProps {
+  card: Account;
+  onDone: () => void;
+  onSkip: () => void;
+}
+
+export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
+  const client = useApi();
+  const { notify } = useApp();
+  const [statement, setStatement] = useState(emptyStatementWindow);
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (busy) return;
+    setBusy(true);
+    try {
+      await client.setStatementWindow(card.id, statementWindowBody(statement));
+    } catch (e) {
+      notify(`Failed: ${errorMessage(e)}`, "error");
+      setBusy(false);
+      return;
+    }
+    notify("Statement set up");
+    onDone();
+  };
+
+  return (
+    <form className="account-form" onSubmit={submit} noValidate>
+      <p className="account-form-hint">
+        <strong>{card.name}</strong> is set to pay off in full each month. If part of the balance is already
+        paid or already posted, say so here so the forecast lands in the right months.
+      </p>
+      <StatementWindowEditor balance={shownBalance(card)} state={statement} onChange={setStatement} />
+      <div className="sticky-actions">
+        <div className="account-form-actions">
+          <Button variant="ghost" onClick={onSkip}>
+            Skip for now
+          </Button>
+          <Button type="submit" disabled={busy}>
+            {busy ? "Saving…" : "Done"}
+          </Button>
+        </div>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,72 @@
+// A new balance for one account: a card's posted balance with its pending charges, or the balance.
+import { useState } from "react";
+import type { FormEvent } from "react";
+import type { Account, BalanceBody } from "../../api";
+import { errorMessage } from "../../api/errors";
+import { parseAmount } from "../../format";
+import { Button, Field, FormError, NumberInput, useMounted } from "../../kit";
+import { isCreditCard, shownBalance } from "../../shared/accounts";
+import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
+import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";
+import type { PendingCharge } from "../../shared/PendingChargesEditor";
+
+export interface UpdateBalanceFormProps {
+  account: Account;
+  onSave: (body: BalanceBody) => Promise<unknown>;
+  onCancel: () => void;
+}
+
+export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFormProps) {
+  const card = isCreditCard(account);
+  // What a card or credit line owes; an overdrawn account keeps its minus sign.
+  const [balance, setBalance] = useState(() => String(shownBalance(account)));
+  const [pending, setPending] = useState<PendingCharge[]>([]);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const mounted = useMounted();
+
+  const posted = parseAmount(balance);
+  const pendingAmount = pendingTotal(pending);
+  const credit = card ? cardCredit(posted, posted + pendingAmount) : 0;
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (busy || credit > 0) return;
+    setBusy(true);
+    setError(null);
+    try {
+      await onSave(
+        card ? { posted_balance: posted, pending_amount: pendingAmount } : { current_balance: posted },
+      );
+    } catch (e) {
+      if (mounted.current) setError(errorMessage(e));
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  return (
+    <form className="account-form" onSubmit={submit} noValidate>
+      <p className="account-form-hint">
+        Update the current balance for <strong>{account.name}</strong>. This becomes the starting point for
+        your forecast.
+      </p>
+      <Field label={card ? "Posted balance" : "Current balance"} hint={card ? CARD_BALANCE_HINT : undefined}>
+        <NumberInput value={balance} onChange={setBalance} placeholder="0.00" />
+      </Field>
+      {card && <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={posted} />}
+      <CardCreditNote credit={credit} />
+      <div className="sticky-actions">
+        <FormError error={error} />
+        <div className="account-form-actions">
+          <Button variant="ghost" onClick={onCancel}>
+            Cancel
+          </Button>
+          <Button type="submit" disabled={busy || credit > 0}>
+            {busy ? "Updating…" : "Update balance"}
+          </Button>
+        </div>
+      </div>
+    </form>
+  );
+}
