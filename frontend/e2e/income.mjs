@@ -285,7 +285,15 @@ export const tests = [
         .getByRole("button", { name: `Add $500.00 as one-time income in ${month.long} →` })
         .click();
       await page.getByRole("heading", { name: "Cash Flow", level: 1 }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      check((await panel(page).count()) === 0, "the change panel stayed open");
+      // Cash Flow opens its add dialog filled in with the extra.
+      const add = panel(page);
+      await add.getByRole("heading", { name: "Add income event" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const label = await add.getByRole("textbox", { name: /^Label/ }).inputValue();
+      const amount = await add.getByRole("textbox", { name: /^Amount/ }).inputValue();
+      const account = await add.getByRole("combobox", { name: "Deposit into" }).locator("option:checked").textContent();
+      check(label === "Extra – Salary", `the label reads "${label}"`);
+      check(Number(amount) === 500, `the amount reads "${amount}"`);
+      check(account.includes("Checking"), `the account reads "${account}"`);
     },
   ],
   [
