@@ -8,6 +8,7 @@ import type { ScreenTable, ViewId } from "../shared/navigation";
 import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
+import { HarvestView } from "./harvest/HarvestView";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
 import { TransfersView } from "./transfers";
@@ -37,6 +38,6 @@ export const SCREENS: ScreenTable = {
   transfers: () => <TransfersView />,
   events: () => <ScreenPlaceholder view="events" />,
   strategy: () => <PruneView />,
-  harvest: () => <ScreenPlaceholder view="harvest" />,
+  harvest: () => <HarvestView />,
   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,
 };

@@ -5,6 +5,7 @@ import type { MouseEvent } from "react";
 import {
   clampToPlot,
   MARK_COLORS,
+  NO_LINES_TEXT,
   indexAtBoxX,
   linePaidOffIndex,
   milestonesByMonth,
@@ -40,7 +41,6 @@ export const PROJECTION_BOX: ChartBox = {
 const PLOT_W = plotWidth(PROJECTION_BOX);
 const PLOT_H = plotHeight(PROJECTION_BOX);
 
-export const NO_LINES_TEXT = "No lines are turned on. Click a name above to show its line on the chart.";
 export const NO_PROJECTION_TEXT = "Add income and bills to see your projection";
 
 export interface ProjectionChartProps {
@@ -147,7 +147,6 @@ export function ProjectionChart(props: ProjectionChartProps) {
     setHover(null);
     setDrag(null);
   };
-
 
   const hoverMonth = hover !== null ? shown[hover.index] : undefined;
   const hoverData = hover !== null ? months[span.first + hover.index]?.[1] : undefined;

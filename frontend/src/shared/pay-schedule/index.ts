@@ -25,3 +25,4 @@ export {
   thisMonthQuestion,
 } from "./thisMonth";
 export type { ScheduleMissing, ThisMonthAnswer, ThisMonthQuestion } from "./thisMonth";
+export { DEPOSIT_ACCOUNT_HINT, INCOME_END_MONTH_HINT } from "./hints";
