@@ -34,8 +34,8 @@ function setup({ sandboxes = [RETIRE, SABBATICAL], cutoffs = [] as unknown[], cr
     createSandbox: vi.fn(async () => ({ id: 9, label: "New" })),
     createSandboxCutoff: createCutoff,
   };
-  const view = renderWithStore(<HarvestView />, client);
-  return { client, ...view };
+  const { store } = renderWithStore(<HarvestView />, client);
+  return { client, store };
 }
 
 afterEach(() => window.localStorage.clear());
