@@ -19,6 +19,7 @@ const AREAS = [
   "transfers",
   "cashflow",
   "prune",
+  "harvest",
 ];
 const LAST = "guard";
 
