@@ -257,9 +257,10 @@ export function HarvestView() {
   if (loading) {
     return (
       <div className="view harvest-view" data-screen="harvest">
-        <h1 className="view-title harvest-title">
-          Harvest <Spinner size="sm" />
-        </h1>
+        <div className="harvest-title">
+          <h1 className="view-title">Harvest</h1>
+          <Spinner size="sm" />
+        </div>
       </div>
     );
   }
@@ -292,7 +293,10 @@ export function HarvestView() {
 
       <div className="chart-card harvest-chart-card">
         <div className="chart-header">
-          <h2 className="chart-title">Compare Plans {projecting && <Spinner size="sm" />}</h2>
+          <div className="harvest-chart-title">
+            <h2 className="chart-title">Compare Plans</h2>
+            {projecting && <Spinner size="sm" />}
+          </div>
           <div className="chart-controls">
             <div className="range-group" role="group" aria-label="Months shown">
               <SegmentedButtons
