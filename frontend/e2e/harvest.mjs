@@ -355,7 +355,11 @@ export const tests = [
       await page.mouse.down();
       await page.mouse.move(at(300), box.y + 80, { steps: 4 });
       await page.mouse.move(at(400), box.y + 80, { steps: 4 });
+      if (SHOTS) await chart(page).screenshot({ path: join(SHOTS, "harvest-drag.png") });
       await page.mouse.up();
+      await page.mouse.move(at(500), box.y + 80);
+      await chart(page).locator(".chart-tooltip").waitFor({ timeout: STEP_TIMEOUT_MS });
+      if (SHOTS) await chart(page).screenshot({ path: join(SHOTS, "harvest-tooltip.png") });
       await chart(page).getByRole("button", { name: "× Reset zoom" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       const zoomed = await span.textContent();
       check(zoomed !== whole, `the span stayed ${whole}`);
