@@ -63,13 +63,9 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
     load().catch((error: unknown) => notify(errorMessage(error), "error"));
   }, [load, notify]);
 
+  // The editor's lists and the screen's lines load side by side: neither needs the other.
   const changed = async () => {
-    try {
-      await load();
-    } catch (error) {
-      notify(errorMessage(error), "error");
-    }
-    await onChanged();
+    await Promise.all([load().catch((error: unknown) => notify(errorMessage(error), "error")), onChanged()]);
   };
 
   const saved = () => {
