@@ -317,7 +317,9 @@ export const tests = [
       // One scenario was listed: the copy takes the colour two places on.
       check(copy?.color === "#B91C1C", `the copy's colour is ${copy?.color}`);
       // The copy has the original's items.
-      await section(page, "Add new income").getByText("Pension", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await section(page, "Add new income")
+        .getByText("Pension", { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
       await chart(page).locator(".harvest-sandbox-line").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
     },
   ],
@@ -433,7 +435,7 @@ export const tests = [
   ],
   [
     "by keyboard alone: Tab reaches every control with a ring; Escape closes panels and the dialog and the focus returns",
-    async ({ page, address, invoke }) => {
+    async ({ page, address, invoke, commands }) => {
       await seed(invoke);
       await page.setViewportSize({ width: 1280, height: 800 });
       await openHarvest(page, address);
@@ -503,6 +505,29 @@ export const tests = [
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(await add.evaluate((el) => el === document.activeElement), "the focus did not return to + Add");
+
+      // The inline forms close with Escape, giving the focus back, and save nothing.
+      for (const [opener, field] of [
+        [page.getByRole("button", { name: "Rename scenario" }), ".harvest-rename-form input"],
+        [page.getByRole("button", { name: "+ New" }), ".harvest-new-form input"],
+        [page.getByRole("button", { name: "Duplicate", exact: true }).first(), ".harvest-copy-form input"],
+      ]) {
+        await opener.focus();
+        const name = await focusedName(page);
+        await page.keyboard.press("Enter");
+        await page.locator(field).waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          await page.locator(field).evaluate((el) => el === document.activeElement),
+          `${field} has no focus`,
+        );
+        await page.keyboard.press("Escape");
+        await page.locator(field).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await page.waitForFunction((n) => {
+          const el = document.activeElement;
+          return el !== null && (el.getAttribute("aria-label") ?? el.textContent?.trim()) === n;
+        }, name);
+      }
+      check(!commands.includes("update_sandbox"), "an inline form closed by Escape saved");
 
       const remove = page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" });
       await remove.focus();

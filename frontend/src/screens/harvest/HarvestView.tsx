@@ -52,6 +52,18 @@ export function HarvestView() {
   const [copyName, setCopyName] = useState("");
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [busy, setBusy] = useState(false);
+  // What had the focus when an inline form opened: it gets it back when the form is cancelled.
+  const opener = useRef<HTMLElement | null>(null);
+  const renameButton = useRef<HTMLButtonElement>(null);
+  const remember = () => {
+    opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  };
+  const giveBack = (fallback?: () => HTMLElement | null) => {
+    const before = opener.current;
+    opener.current = null;
+    // Once the form is gone and the title bar is drawn again.
+    setTimeout(() => (before?.isConnected ? before : (fallback?.() ?? null))?.focus(), 0);
+  };
 
   const [range, setRange] = useState<number | null>(() => prefs.harvestChartRange.get());
   const [panOffset, setPanOffset] = useState(0);
@@ -165,6 +177,7 @@ export function HarvestView() {
 
   const openRename = () => {
     if (selected === null) return;
+    remember();
     setRenameText(selected.label);
     setRenaming(true);
   };
@@ -189,6 +202,7 @@ export function HarvestView() {
   };
 
   const openCopy = (sandbox: Sandbox) => {
+    remember();
     setSelected(sandbox);
     setCopyName(`${sandbox.label} (copy)`);
     setCopyOpen(true);
@@ -240,6 +254,21 @@ export function HarvestView() {
     } catch (error) {
       notify(errorMessage(error), "error");
     }
+  };
+
+  const cancelCopy = () => {
+    setCopyOpen(false);
+    giveBack();
+  };
+
+  const toggleNew = () => {
+    if (!newOpen) remember();
+    setNewOpen(!newOpen);
+  };
+
+  const cancelNew = () => {
+    setNewOpen(false);
+    giveBack();
   };
 
   const chooseRange = (months: number | null) => {
@@ -331,7 +360,10 @@ export function HarvestView() {
               text={renameText}
               onText={setRenameText}
               onSave={() => void saveRename()}
-              onCancel={() => setRenaming(false)}
+              onCancel={() => {
+                setRenaming(false);
+                giveBack(() => renameButton.current);
+              }}
               busy={busy}
             />
           ) : (
@@ -340,6 +372,7 @@ export function HarvestView() {
                 {selected.label}
               </h2>
               <button
+                ref={renameButton}
                 type="button"
                 className="harvest-icon-btn"
                 title="Rename scenario"
@@ -371,12 +404,12 @@ export function HarvestView() {
             value={copyName}
             onChange={setCopyName}
             autoFocus
-            onKeyDown={escapeTo(() => setCopyOpen(false))}
+            onKeyDown={escapeTo(cancelCopy)}
           />
           <Button type="submit" size="sm" disabled={copyName.trim() === "" || busy}>
             Create copy
           </Button>
-          <Button variant="ghost" size="sm" onClick={() => setCopyOpen(false)}>
+          <Button variant="ghost" size="sm" onClick={cancelCopy}>
             Cancel
           </Button>
         </form>
@@ -386,7 +419,7 @@ export function HarvestView() {
         <div className="harvest-sidebar">
           <div className="harvest-sidebar-head">
             <h2 className="harvest-sidebar-title">Scenarios</h2>
-            <Button variant="ghost" size="sm" onClick={() => setNewOpen((open) => !open)}>
+            <Button variant="ghost" size="sm" onClick={toggleNew}>
               {newOpen ? "Cancel" : "+ New"}
             </Button>
           </div>
@@ -398,7 +431,7 @@ export function HarvestView() {
                 placeholder="e.g. Retire 2030"
                 aria-label="Scenario name"
                 autoFocus
-                onKeyDown={escapeTo(() => setNewOpen(false))}
+                onKeyDown={escapeTo(cancelNew)}
               />
               <Button type="submit" size="sm" disabled={newName.trim() === "" || busy}>
                 Create
