@@ -16,6 +16,8 @@ import {
   useMissingGuard,
 } from "../../kit";
 import {
+  DEPOSIT_ACCOUNT_HINT,
+  INCOME_END_MONTH_HINT,
   PayScheduleFields,
   ThisMonthPaidQuestion,
   asksThisMonth,
@@ -37,15 +39,6 @@ export interface IncomeStreamFormProps {
 }
 
 const RAISE_MONTHS = MONTH_NAMES.map((name, index) => ({ value: String(index + 1), label: name }));
-
-const DEPOSIT_HINT = (
-  <>
-    The account where this money arrives.
-    <br />
-    For example, if the paycheck from your employer goes into two accounts, add one income stream for each:
-    “Paycheck to Checking” $1,440 and “Paycheck to Savings” $200.
-  </>
-);
 
 export function IncomeStreamForm({
   initial = null,
@@ -125,7 +118,7 @@ export function IncomeStreamForm({
           missing={markOn("this-month")}
         />
       )}
-      <Field label="Deposit account" required hint={DEPOSIT_HINT}>
+      <Field label="Deposit account" required hint={DEPOSIT_ACCOUNT_HINT}>
         <SelectInput
           value={state.deposit_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
           onChange={(deposit_account_id) => change({ deposit_account_id })}
@@ -155,10 +148,7 @@ export function IncomeStreamForm({
           />
         </Field>
       )}
-      <Field
-        label="End month (optional)"
-        hint="Leave this empty if the income keeps going. Use it only when you already know the last month, for example when a contract or a stipend ends."
-      >
+      <Field label="End month (optional)" hint={INCOME_END_MONTH_HINT}>
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
       <FormError error={error} />
