@@ -5,7 +5,7 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
-import { monthFromNow, notice, panel, unblocked } from "./helpers.mjs";
+import { layoutFaults, monthFromNow, notice, panel, unblocked } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -88,32 +88,6 @@ async function valuesAtEnd(page) {
       return [label, Number(amount.replace(/[$,]/g, ""))];
     }),
   );
-}
-
-// Boxes of the elements matching `selector` that stick out of the window or overlap each other.
-async function layoutFaults(page, selector) {
-  return page.evaluate((sel) => {
-    const faults = [];
-    const width = document.documentElement.clientWidth;
-    const boxes = [...document.querySelectorAll(sel)].map((el) => [el, el.getBoundingClientRect()]);
-    for (const [el, box] of boxes) {
-      if (box.left < 0 || box.right > width + 0.5)
-        faults.push(`${el.className} leaves the window (${box.left}-${box.right} of ${width})`);
-      if (el.scrollWidth > el.clientWidth + 1) faults.push(`${el.className} cuts off its content`);
-    }
-    for (let i = 0; i < boxes.length; i++) {
-      for (let j = i + 1; j < boxes.length; j++) {
-        const [a, ab] = boxes[i];
-        const [b, bb] = boxes[j];
-        if (a.contains(b) || b.contains(a)) continue;
-        const overlap =
-          Math.min(ab.right, bb.right) - Math.max(ab.left, bb.left) > 1 &&
-          Math.min(ab.bottom, bb.bottom) - Math.max(ab.top, bb.top) > 1;
-        if (overlap) faults.push(`${a.className} overlaps ${b.className}`);
-      }
-    }
-    return faults;
-  }, selector);
 }
 
 const LAID_OUT = [

@@ -2,11 +2,9 @@
 // sandbox over the window the screen chose, narrowed further by a drag; lines can be hidden, a
 // month read in the tooltip, and the milestones stand on the time axis.
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { CSSProperties, MouseEvent } from "react";
 import {
   NO_LINES_TEXT,
   clampToPlot,
-  indexAtBoxX,
   linePath,
   milestoneMarkerLabel,
   milestoneTooltipText,
@@ -15,7 +13,6 @@ import {
   plotHeight,
   plotWidth,
   pointX,
-  pointerToBoxX,
   scaleBounds,
   tooltipLeft,
   valueY,
@@ -26,6 +23,7 @@ import {
 import type { ChartBox, IndexZoom, MilestoneRow } from "../../chart";
 import { formatMoney, formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
 import { Spinner } from "../../kit";
+import { ChartFooter, LinePills, useChartPointer } from "../../shared/chart";
 import type { ChartPoint, SandboxLine } from "./harvest";
 
 export const COMPARE_BOX: ChartBox = { width: 700, height: 220, top: 16, right: 20, bottom: 36, left: 72 };
@@ -64,18 +62,6 @@ export interface HarvestChartProps {
   showPanArrows: boolean;
 }
 
-interface Drag {
-  startX: number;
-  startIndex: number;
-  x: number;
-  index: number;
-}
-
-interface Hover {
-  x: number;
-  index: number;
-}
-
 // The zoom belongs to the window it was dragged in: a new projection, range or offset drops it.
 interface ZoomState {
   zoom: IndexZoom;
@@ -102,8 +88,6 @@ export function HarvestChart(props: HarvestChartProps) {
   const { liveData, sandboxLines, range, panOffset } = props;
   const [hidden, setHidden] = useState<ReadonlySet<string>>(() => new Set());
   const [zoomState, setZoomState] = useState<ZoomState | null>(null);
-  const [drag, setDrag] = useState<Drag | null>(null);
-  const [hover, setHover] = useState<Hover | null>(null);
   const slide = usePanSlide(panOffset);
 
   const basis = [liveData, range, panOffset] as const;
@@ -119,6 +103,11 @@ export function HarvestChart(props: HarvestChartProps) {
     .filter((line) => !hidden.has(String(line.id)))
     .map((line) => ({ ...line, shown: zoomedOf(windowOf(line.data ?? [], range, panOffset), zoom) }));
   const groups = useMemo(() => milestonesByMonth(props.milestones), [props.milestones]);
+  const pointer = useChartPointer(COMPARE_BOX, count, (drag) => {
+    const next = zoomFromIndexDrag(drag.startIndex, drag.index, liveWindow.length, zoom);
+    if (next !== null) setZoomState({ zoom: next, basis });
+  });
+  const { drag, hover } = pointer;
 
   if (props.projecting && liveData === null) {
     return (
@@ -138,30 +127,14 @@ export function HarvestChart(props: HarvestChartProps) {
     });
 
   const pills = (
-    <div className="series-selector">
-      {[
-        { key: LIVE_KEY, label: "Live", color: COMPARE_STYLE.live },
-        ...withData.map((l) => ({ key: String(l.id), label: l.label, color: l.color })),
-      ].map((pill) => {
-        const on = !hidden.has(pill.key);
-        const style: CSSProperties | undefined = on
-          ? { borderColor: pill.color, color: pill.color }
-          : undefined;
-        return (
-          <button
-            key={pill.key}
-            type="button"
-            className={on ? "series-pill series-pill-active" : "series-pill"}
-            style={style}
-            aria-pressed={on}
-            onClick={() => toggle(pill.key)}
-          >
-            <span className="series-dot" style={{ background: pill.color }} aria-hidden="true" />
-            {pill.label}
-          </button>
-        );
-      })}
-    </div>
+    <LinePills
+      pills={[
+        { id: LIVE_KEY, label: "Live", color: COMPARE_STYLE.live },
+        ...withData.map((line) => ({ id: String(line.id), label: line.label, color: line.color })),
+      ]}
+      isOn={(key) => !hidden.has(key)}
+      onToggle={toggle}
+    />
   );
 
   if (!liveShown && lines.length === 0) {
@@ -182,35 +155,6 @@ export function HarvestChart(props: HarvestChartProps) {
     linePath(points.flatMap((p, i) => (p.y === null ? [] : [[x(i), y(p.y)] as const])));
   const labelStep = monthLabelStep(count);
 
-  const boxX = (event: MouseEvent<SVGSVGElement>) => {
-    const rect = event.currentTarget.getBoundingClientRect();
-    return pointerToBoxX(event.clientX - rect.left, rect.width, COMPARE_BOX);
-  };
-  const onMouseDown = (event: MouseEvent<SVGSVGElement>) => {
-    if (event.button !== 0) return;
-    event.preventDefault();
-    const at = boxX(event);
-    const index = indexAtBoxX(at, count, COMPARE_BOX);
-    setHover(null);
-    setDrag({ startX: at, startIndex: index, x: at, index });
-  };
-  const onMouseMove = (event: MouseEvent<SVGSVGElement>) => {
-    const at = boxX(event);
-    const index = indexAtBoxX(at, count, COMPARE_BOX);
-    if (drag !== null) setDrag({ ...drag, x: at, index });
-    else setHover({ x: at, index });
-  };
-  const onMouseUp = () => {
-    if (drag === null) return;
-    setDrag(null);
-    const next = zoomFromIndexDrag(drag.startIndex, drag.index, liveWindow.length, zoom);
-    if (next !== null) setZoomState({ zoom: next, basis });
-  };
-  const onMouseLeave = () => {
-    setHover(null);
-    setDrag(null);
-  };
-
   const hoverMonth = hover !== null ? shown[hover.index]?.x : undefined;
   const hoverX = hover !== null ? x(hover.index) : 0;
 
@@ -225,10 +169,7 @@ export function HarvestChart(props: HarvestChartProps) {
           width="100%"
           height={COMPARE_BOX.height}
           style={{ cursor: drag !== null ? "col-resize" : "crosshair" }}
-          onMouseDown={onMouseDown}
-          onMouseMove={onMouseMove}
-          onMouseUp={onMouseUp}
-          onMouseLeave={onMouseLeave}
+          {...pointer.handlers}
           role="img"
           aria-label="Net worth of the live plan and the scenarios"
         >
@@ -377,39 +318,18 @@ export function HarvestChart(props: HarvestChartProps) {
           />
         )}
       </div>
-      <div className="chart-footer">
-        <span className="chart-span mono">
-          {formatMonthLong(shown[0]?.x)} – {formatMonthLong(shown[count - 1]?.x)}
-        </span>
-        {zoom !== null && (
-          <button type="button" className="chart-reset-zoom" onClick={() => setZoomState(null)}>
-            × Reset zoom
-          </button>
-        )}
-        {props.showPanArrows && (
-          <span className="pan-pill">
-            <button
-              type="button"
-              className="pan-btn"
-              title="Previous window"
-              disabled={props.panLeftDisabled}
-              onClick={props.onPanLeft}
-            >
-              ‹
-            </button>
-            <button
-              type="button"
-              className="pan-btn"
-              title="Next window"
-              disabled={props.panRightDisabled}
-              onClick={props.onPanRight}
-            >
-              ›
-            </button>
-          </span>
-        )}
-        <span className="chart-hint">Drag to zoom in</span>
-      </div>
+      <ChartFooter
+        first={shown[0]?.x}
+        last={shown[count - 1]?.x}
+        zoomed={zoom !== null}
+        onResetZoom={() => setZoomState(null)}
+        showPanArrows={props.showPanArrows}
+        panLeftDisabled={props.panLeftDisabled}
+        panRightDisabled={props.panRightDisabled}
+        onPanLeft={props.onPanLeft}
+        onPanRight={props.onPanRight}
+        hint="Drag to zoom in"
+      />
     </div>
   );
 }
