@@ -2,7 +2,6 @@
 // reports hovers, clicks, drags and pans; the screen owns the range, the pan offset and the zoom.
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import {
-  clampToPlot,
   MARK_COLORS,
   NO_LINES_TEXT,
   linePaidOffIndex,
@@ -21,7 +20,7 @@ import type { ChartBox, MilestoneRow, MonthWindow } from "../../chart";
 import { niceScale } from "../../format";
 import type { ProjectionMonth } from "../../api";
 import { ChartAxes } from "./ChartAxes";
-import { ChartFooter, useChartPointer } from "../../shared/chart";
+import { ChartFooter, DragSelection, useChartPointer } from "../../shared/chart";
 import { ChartTooltip } from "./ChartTooltip";
 import { MilestoneMarks } from "./MilestoneMarks";
 import { SeriesLine } from "./SeriesLine";
@@ -174,12 +173,10 @@ export function ProjectionChart(props: ProjectionChartProps) {
             )}
           </g>
           {drag !== null && (
-            <rect
+            <DragSelection
+              box={PROJECTION_BOX}
+              drag={drag}
               className="chart-selection"
-              x={Math.min(clampToPlot(drag.startX, PROJECTION_BOX), clampToPlot(drag.x, PROJECTION_BOX))}
-              y={PROJECTION_BOX.top}
-              width={Math.abs(clampToPlot(drag.x, PROJECTION_BOX) - clampToPlot(drag.startX, PROJECTION_BOX))}
-              height={PLOT_H}
               fill={MARK_COLORS.selectionFill}
               stroke={MARK_COLORS.selectionStroke}
             />

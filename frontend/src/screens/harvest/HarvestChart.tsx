@@ -4,7 +4,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import {
   NO_LINES_TEXT,
-  clampToPlot,
   linePath,
   milestoneMarkerLabel,
   milestoneTooltipText,
@@ -23,7 +22,7 @@ import {
 import type { ChartBox, IndexZoom, MilestoneRow } from "../../chart";
 import { formatMoney, formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
 import { Spinner } from "../../kit";
-import { ChartFooter, LinePills, useChartPointer } from "../../shared/chart";
+import { ChartFooter, DragSelection, LinePills, useChartPointer } from "../../shared/chart";
 import type { ChartPoint, SandboxLine } from "./harvest";
 
 export const COMPARE_BOX: ChartBox = { width: 700, height: 220, top: 16, right: 20, bottom: 36, left: 72 };
@@ -290,16 +289,13 @@ export function HarvestChart(props: HarvestChartProps) {
             )}
           </g>
           {drag !== null && (
-            <rect
+            <DragSelection
+              box={COMPARE_BOX}
+              drag={drag}
               className="harvest-selection"
-              x={Math.min(clampToPlot(drag.startX, COMPARE_BOX), clampToPlot(drag.x, COMPARE_BOX))}
-              y={COMPARE_BOX.top}
-              width={Math.abs(clampToPlot(drag.x, COMPARE_BOX) - clampToPlot(drag.startX, COMPARE_BOX))}
-              height={PLOT_H}
               fill={COMPARE_STYLE.selectionFill}
               stroke={COMPARE_STYLE.selectionStroke}
-              strokeWidth={1}
-              strokeDasharray="3 3"
+              dashed
             />
           )}
         </svg>
