@@ -129,6 +129,7 @@ export const tests = [
         await page.getByText(text, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
       }
       await checkAccessibility(page, "the empty Harvest screen");
+      await shoot(page, "empty");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
@@ -509,6 +510,7 @@ export const tests = [
       const dialog = page.getByRole("alertdialog");
       await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkAccessibility(page, "the delete dialog");
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, "harvest-delete-dialog.png") });
       await page.keyboard.press("Escape");
       await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(
