@@ -174,7 +174,7 @@ async function measureHarvest(page, address, invoke) {
     await page.locator(".month-picker-menu .month-picker-month").nth(run).click();
     redrawn.push(await page.evaluate(cutoffToRedrawn));
     console.log(
-      `# Harvest, run ${run + 1}: live line after ${opened[run].toFixed(1)} ms, ` +
+      `# Harvest, run ${run + 1} (load average ${loadavg()[0].toFixed(1)}): live line after ${opened[run].toFixed(1)} ms, ` +
         `lines drawn again ${redrawn[run].toFixed(1)} ms after saving the cut-off`,
     );
   }
