@@ -495,6 +495,7 @@ export const tests = [
           await page.locator(field).evaluate((el) => el === document.activeElement),
           `${field} has no focus`,
         );
+        await checkAccessibility(page, `the Harvest screen with ${field}`);
         await page.keyboard.press("Escape");
         await page.locator(field).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await page.waitForFunction((n) => {
