@@ -1,5 +1,5 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
-// screen from the sidebar, and finding the side panel and the notice.
+// screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
 import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
 
@@ -77,4 +77,30 @@ export async function settled(locator) {
 export async function shot(page, name) {
   const folder = process.env.TALLYROOST_SHOTS;
   if (folder) await page.screenshot({ path: `${folder}/${name}.png` });
+}
+
+// Boxes of the elements matching `selector` that stick out of the window or overlap each other.
+export async function layoutFaults(page, selector) {
+  return page.evaluate((sel) => {
+    const faults = [];
+    const width = document.documentElement.clientWidth;
+    const boxes = [...document.querySelectorAll(sel)].map((el) => [el, el.getBoundingClientRect()]);
+    for (const [el, box] of boxes) {
+      if (box.left < 0 || box.right > width + 0.5)
+        faults.push(`${el.className} leaves the window (${box.left}-${box.right} of ${width})`);
+      if (el.scrollWidth > el.clientWidth + 1) faults.push(`${el.className} cuts off its content`);
+    }
+    for (let i = 0; i < boxes.length; i++) {
+      for (let j = i + 1; j < boxes.length; j++) {
+        const [a, ab] = boxes[i];
+        const [b, bb] = boxes[j];
+        if (a.contains(b) || b.contains(a)) continue;
+        const overlap =
+          Math.min(ab.right, bb.right) - Math.max(ab.left, bb.left) > 1 &&
+          Math.min(ab.bottom, bb.bottom) - Math.max(ab.top, bb.top) > 1;
+        if (overlap) faults.push(`${a.className} overlaps ${b.className}`);
+      }
+    }
+    return faults;
+  }, selector);
 }

@@ -6,7 +6,9 @@
 // drawn timeline (under 300 ms), and the longest main-thread task while the suggested order is
 // searched (under 100 ms). For Income, on the large plan: from the nav click to the table's rows
 // (under 1 s), and from a change's preview request to its duration choices (under 300 ms). Not a
-// pass/fail test: it prints the figures.
+// pass/fail test: it prints the figures. For Harvest, on the large plan with three sandboxes: from
+// the nav click to the drawn live line (under 1 s), and from saving a cut-off to all lines drawn
+// again (under 300 ms).
 //
 //   TALLYROOST_BIN=$PWD/build/release/tallyroost node frontend/e2e/measure-screens.mjs
 
@@ -400,6 +402,61 @@ async function measureAccounts(page, address, invoke) {
   );
 }
 
+// In the page: clicks "Add cutoff" in the open panel and answers the milliseconds until the chart's
+// projections have run again and their lines are drawn (its spinner came and went, one frame later).
+function cutoffToRedrawn() {
+  return new Promise((resolve) => {
+    const button = [...document.querySelectorAll(".slide-panel button")].find(
+      (b) => b.textContent.trim() === "Add cutoff",
+    );
+    const start = performance.now();
+    let projecting = false;
+    const observer = new MutationObserver(() => {
+      if (document.querySelector(".harvest-chart-title .spinner") !== null) projecting = true;
+      else if (projecting) {
+        observer.disconnect();
+        requestAnimationFrame(() => resolve(performance.now() - start));
+      }
+    });
+    observer.observe(document, { subtree: true, childList: true });
+    button.click();
+  });
+}
+
+async function measureHarvest(page, address, invoke) {
+  for (const label of ["Retire 2030", "Part time", "Move abroad"]) {
+    await invoke("create_sandbox", { body: { label } });
+  }
+  const [stream] = await invoke("list_income_streams");
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  const opened = [];
+  const redrawn = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
+    opened.push(await page.evaluate(clickToShown, ["Harvest", ".harvest-live-line"]));
+    await page.locator(".harvest-sandbox-line").nth(2).waitFor({ timeout: WAIT_MS });
+    const stopIncome = page.locator(".harvest-section", { hasText: "Stop existing income" });
+    await stopIncome.getByRole("button", { name: "+ Add" }).click();
+    await page.locator(".slide-panel select").selectOption(String(stream.id));
+    await page.locator(".slide-panel .month-picker-button").click();
+    await page.locator(".month-picker-menu").getByTitle("Next year").click();
+    await page.locator(".month-picker-menu .month-picker-month").nth(run).click();
+    redrawn.push(await page.evaluate(cutoffToRedrawn));
+    console.log(
+      `# Harvest, run ${run + 1} (load average ${loadavg()[0].toFixed(1)}): live line after ${opened[run].toFixed(1)} ms, ` +
+        `lines drawn again ${redrawn[run].toFixed(1)} ms after saving the cut-off`,
+    );
+  }
+  const lines = await page.locator(".harvest-sandbox-line").count();
+  check(lines === 3, `${lines} sandbox lines`);
+  console.log(
+    `# Harvest (3 sandboxes): median nav click to live line ${median(opened).toFixed(1)} ms (target < 1000), ` +
+      `median cut-off saved to lines drawn ${median(redrawn).toFixed(1)} ms (target < 300)`,
+  );
+}
+
 await measureOnLargePlan("measure-screens", {
   tests: [
     [
@@ -464,6 +521,15 @@ await measureOnLargePlan("measure-screens", {
         await unblocked(invoke);
         await invoke("set_update_check", { enabled: false });
         await measureIncome(page, address);
+      },
+    ],
+    [
+      "Harvest on the large plan with three sandboxes",
+      async ({ page, address, invoke }) => {
+        await unblocked(invoke);
+        await invoke("set_update_check", { enabled: false });
+        await page.setViewportSize({ width: 1280, height: 800 });
+        await measureHarvest(page, address, invoke);
       },
     ],
   ],

@@ -5,7 +5,7 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
-import { notice, unblocked } from "./helpers.mjs";
+import { layoutFaults, notice, unblocked } from "./helpers.mjs";
 
 const CARDS = [
   // Minimum payments worked out by the program: $80.00 and $33.33.
@@ -106,32 +106,6 @@ async function setBudget(page, text) {
 async function preview(page) {
   await page.getByRole("button", { name: "Preview" }).click();
   await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-}
-
-// Boxes of the elements matching `selector` that stick out of the window or overlap each other.
-async function layoutFaults(page, selector) {
-  return page.evaluate((sel) => {
-    const faults = [];
-    const width = document.documentElement.clientWidth;
-    const boxes = [...document.querySelectorAll(sel)].map((el) => [el, el.getBoundingClientRect()]);
-    for (const [el, box] of boxes) {
-      if (box.left < 0 || box.right > width + 0.5)
-        faults.push(`${el.className} leaves the window (${box.left}-${box.right} of ${width})`);
-      if (el.scrollWidth > el.clientWidth + 1) faults.push(`${el.className} cuts off its content`);
-    }
-    for (let i = 0; i < boxes.length; i++) {
-      for (let j = i + 1; j < boxes.length; j++) {
-        const [a, ab] = boxes[i];
-        const [b, bb] = boxes[j];
-        if (a.contains(b) || b.contains(a)) continue;
-        const overlap =
-          Math.min(ab.right, bb.right) - Math.max(ab.left, bb.left) > 1 &&
-          Math.min(ab.bottom, bb.bottom) - Math.max(ab.top, bb.top) > 1;
-        if (overlap) faults.push(`${a.className} overlaps ${b.className}`);
-      }
-    }
-    return faults;
-  }, selector);
 }
 
 const LAID_OUT = [

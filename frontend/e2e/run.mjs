@@ -24,6 +24,7 @@ const AREAS = [
   "bills",
   "events",
   "income",
+  "harvest",
 ];
 const LAST = "guard";
 

@@ -40,3 +40,14 @@ export {
   transferRoutes,
 } from "./marks";
 export type { MilestoneRow, MovedTransfer, TransferLine, TransferRouteRow } from "./marks";
+export {
+  MIN_ZOOM_POINTS,
+  comparePanOffset,
+  comparePanStep,
+  linePath,
+  windowOf,
+  zoomFromIndexDrag,
+  zoomedOf,
+} from "./compare";
+export type { IndexZoom } from "./compare";
+export { NO_LINES_TEXT } from "./texts";

@@ -11,6 +11,7 @@ import { CashFlowView } from "./cashflow";
 import type { AddOneTime } from "./cashflow";
 import { DashboardView } from "./dashboard/DashboardView";
 import { EventsView } from "./events";
+import { HarvestView } from "./harvest/HarvestView";
 import { IncomeView } from "./income";
 import { PruneView } from "./prune/PruneView";
 import { SettingsView } from "./settings/SettingsView";
@@ -44,6 +45,6 @@ export const SCREENS: ScreenTable = {
   transfers: () => <TransfersView />,
   events: () => <EventsView />,
   strategy: () => <PruneView />,
-  harvest: () => <ScreenPlaceholder view="harvest" />,
+  harvest: () => <HarvestView />,
   settings: ({ params }) => <SettingsView section={params.section as string | undefined} />,
 };

@@ -41,11 +41,14 @@ export interface SandboxStreamBody {
   pay_anchor_date?: string | null;
 }
 
-// A sandbox's end of a live income stream.
+// A sandbox's end of a live income stream: a listed row carries its `id` and `effective_month` (as
+// stored), the answer of a create the `cutoff_month` it was sent.
 export interface SandboxCutoff {
-  id: Id;
+  id?: Id;
   income_stream_id?: Id;
+  effective_month?: string;
   cutoff_month?: string;
+  sandbox_session_id?: Id;
   [key: string]: unknown;
 }
 
@@ -54,11 +57,13 @@ export interface SandboxCutoffBody {
   cutoff_month: MonthText;
 }
 
-// A sandbox's stop of a live bill.
+// A sandbox's stop of a live bill: listed with `id` and `effective_month`, created with `stop_month`.
 export interface SandboxBillStop {
   id?: Id;
   bill_id: Id;
+  effective_month?: string;
   stop_month?: string;
+  sandbox_session_id?: Id;
   [key: string]: unknown;
 }
 

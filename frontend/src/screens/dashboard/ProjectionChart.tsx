@@ -1,18 +1,15 @@
 // The Dashboard's projection chart, drawn as SVG: it draws the lines of the months in view and
 // reports hovers, clicks, drags and pans; the screen owns the range, the pan offset and the zoom.
 import { useEffect, useId, useMemo, useRef, useState } from "react";
-import type { MouseEvent } from "react";
 import {
-  clampToPlot,
   MARK_COLORS,
-  indexAtBoxX,
+  NO_LINES_TEXT,
   linePaidOffIndex,
   milestonesByMonth,
   monthLabelStep,
   plotHeight,
   plotWidth,
   pointX,
-  pointerToBoxX,
   scaleBounds,
   slideDirection,
   valueY,
@@ -23,7 +20,7 @@ import type { ChartBox, MilestoneRow, MonthWindow } from "../../chart";
 import { niceScale } from "../../format";
 import type { ProjectionMonth } from "../../api";
 import { ChartAxes } from "./ChartAxes";
-import { ChartFooter } from "./ChartFooter";
+import { ChartFooter, DragSelection, useChartPointer } from "../../shared/chart";
 import { ChartTooltip } from "./ChartTooltip";
 import { MilestoneMarks } from "./MilestoneMarks";
 import { SeriesLine } from "./SeriesLine";
@@ -40,7 +37,6 @@ export const PROJECTION_BOX: ChartBox = {
 const PLOT_W = plotWidth(PROJECTION_BOX);
 const PLOT_H = plotHeight(PROJECTION_BOX);
 
-export const NO_LINES_TEXT = "No lines are turned on. Click a name above to show its line on the chart.";
 export const NO_PROJECTION_TEXT = "Add income and bills to see your projection";
 
 export interface ProjectionChartProps {
@@ -61,18 +57,6 @@ export interface ProjectionChartProps {
   payInFullIds: ReadonlySet<number>;
 }
 
-interface Drag {
-  startIndex: number;
-  startX: number;
-  index: number;
-  x: number;
-}
-
-interface Hover {
-  index: number;
-  x: number;
-}
-
 // Restarts the lines' slide-in whenever the view moves, from the side it moved towards.
 function useSlide(panOffset: number, zoomStart: string | null): { key: number; className: string } {
   const before = useRef({ offset: panOffset, zoomStart });
@@ -91,8 +75,6 @@ function useSlide(panOffset: number, zoomStart: string | null): { key: number; c
 export function ProjectionChart(props: ProjectionChartProps) {
   const { series, months, range, panOffset, zoom, payInFullIds } = props;
   const gradientId = useId().replace(/:/g, "");
-  const [drag, setDrag] = useState<Drag | null>(null);
-  const [hover, setHover] = useState<Hover | null>(null);
   const slide = useSlide(panOffset, zoom?.start ?? null);
 
   const monthTexts = useMemo(() => months.map(([m]) => m), [months]);
@@ -109,45 +91,21 @@ export function ProjectionChart(props: ProjectionChartProps) {
     return { lines: sliced, scale: niceScale(...scaleBounds(sliced.flatMap((l) => l.values))) };
   }, [series, span.first, span.last]);
 
-  if (series.length === 0) return <p className="chart-empty">{NO_LINES_TEXT}</p>;
-  if (count < 2) return <p className="chart-empty">{NO_PROJECTION_TEXT}</p>;
-
-  const x = (i: number) => pointX(i, count, PLOT_W);
-  const y = (v: number) => valueY(v, scale, PLOT_H);
-
-  const boxX = (event: MouseEvent<SVGSVGElement>): number => {
-    const rect = event.currentTarget.getBoundingClientRect();
-    return pointerToBoxX(event.clientX - rect.left, rect.width, PROJECTION_BOX);
-  };
-  const onMouseDown = (event: MouseEvent<SVGSVGElement>) => {
-    if (event.button !== 0) return;
-    event.preventDefault();
-    const at = boxX(event);
-    const index = indexAtBoxX(at, count, PROJECTION_BOX);
-    setHover(null);
-    setDrag({ startIndex: index, startX: at, index, x: at });
-  };
-  const onMouseMove = (event: MouseEvent<SVGSVGElement>) => {
-    const at = boxX(event);
-    const index = indexAtBoxX(at, count, PROJECTION_BOX);
-    if (drag !== null) setDrag({ ...drag, index, x: at });
-    else setHover({ index, x: at });
-  };
-  const onMouseUp = () => {
-    if (drag === null) return;
-    setDrag(null);
+  const pointer = useChartPointer(PROJECTION_BOX, count, (drag) => {
     const window = zoomFromDrag(shown, drag.startIndex, drag.index);
     if (window !== null) props.onZoomChange(window);
     else {
       const month = shown[drag.startIndex];
       if (month !== undefined) props.onMonthClick(month);
     }
-  };
-  const onMouseLeave = () => {
-    setHover(null);
-    setDrag(null);
-  };
+  });
+  const { drag, hover } = pointer;
 
+  if (series.length === 0) return <p className="chart-empty">{NO_LINES_TEXT}</p>;
+  if (count < 2) return <p className="chart-empty">{NO_PROJECTION_TEXT}</p>;
+
+  const x = (i: number) => pointX(i, count, PLOT_W);
+  const y = (v: number) => valueY(v, scale, PLOT_H);
 
   const hoverMonth = hover !== null ? shown[hover.index] : undefined;
   const hoverData = hover !== null ? months[span.first + hover.index]?.[1] : undefined;
@@ -162,10 +120,7 @@ export function ProjectionChart(props: ProjectionChartProps) {
           width="100%"
           height={PROJECTION_BOX.height}
           style={{ cursor: drag !== null ? "col-resize" : "pointer" }}
-          onMouseDown={onMouseDown}
-          onMouseMove={onMouseMove}
-          onMouseUp={onMouseUp}
-          onMouseLeave={onMouseLeave}
+          {...pointer.handlers}
           role="img"
           aria-label="Projection chart"
         >
@@ -218,12 +173,10 @@ export function ProjectionChart(props: ProjectionChartProps) {
             )}
           </g>
           {drag !== null && (
-            <rect
+            <DragSelection
+              box={PROJECTION_BOX}
+              drag={drag}
               className="chart-selection"
-              x={Math.min(clampToPlot(drag.startX, PROJECTION_BOX), clampToPlot(drag.x, PROJECTION_BOX))}
-              y={PROJECTION_BOX.top}
-              width={Math.abs(clampToPlot(drag.x, PROJECTION_BOX) - clampToPlot(drag.startX, PROJECTION_BOX))}
-              height={PLOT_H}
               fill={MARK_COLORS.selectionFill}
               stroke={MARK_COLORS.selectionStroke}
             />
@@ -255,6 +208,7 @@ export function ProjectionChart(props: ProjectionChartProps) {
         panRightDisabled={props.panRightDisabled}
         onPanLeft={props.onPanLeft}
         onPanRight={props.onPanRight}
+        hint="Click month to open Cash Flow · drag to zoom"
       />
     </div>
   );

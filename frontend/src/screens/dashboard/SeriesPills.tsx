@@ -1,6 +1,6 @@
 // The row of line pills above the Dashboard chart and the picker that chooses which pills show
 // and which lines are highlighted.
-import type { CSSProperties } from "react";
+import { LinePills } from "../../shared/chart";
 import { togglePill } from "./series";
 import type { SeriesOption } from "./series";
 import { GearMenu } from "./GearMenu";
@@ -14,27 +14,11 @@ export interface SeriesPillsProps {
 
 export function SeriesPills({ options, hidden, active, onChange }: SeriesPillsProps) {
   return (
-    <div className="series-selector">
-      {options
-        .filter((o) => !hidden.includes(o.id))
-        .map((o) => {
-          const on = active.includes(o.id);
-          const style: CSSProperties | undefined = on ? { borderColor: o.color, color: o.color } : undefined;
-          return (
-            <button
-              key={o.id}
-              type="button"
-              className={on ? "series-pill series-pill-active" : "series-pill"}
-              style={style}
-              aria-pressed={on}
-              onClick={() => onChange(togglePill(active, o.id))}
-            >
-              <span className="series-dot" style={{ background: o.color }} aria-hidden="true" />
-              {o.label}
-            </button>
-          );
-        })}
-    </div>
+    <LinePills
+      pills={options.filter((o) => !hidden.includes(o.id))}
+      isOn={(id) => active.includes(id)}
+      onToggle={(id) => onChange(togglePill(active, id))}
+    />
   );
 }
 

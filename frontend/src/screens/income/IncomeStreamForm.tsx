@@ -13,7 +13,12 @@ import {
   SelectInput,
   TextInput,
 } from "../../kit";
-import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
+import {
+  DEPOSIT_ACCOUNT_HINT,
+  INCOME_END_MONTH_HINT,
+  ScheduleStartFields,
+  useScheduleAnswer,
+} from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useApp } from "../../store";
@@ -37,15 +42,6 @@ const RAISE_WORDS = {
   placeholder: "Leave blank for none",
   month: "Raise lands in",
 };
-
-const DEPOSIT_HINT = (
-  <>
-    The account where this money arrives.
-    <br />
-    For example, if the paycheck from your employer goes into two accounts, add one income stream for each:
-    “Paycheck to Checking” $1,440 and “Paycheck to Savings” $200.
-  </>
-);
 
 export function IncomeStreamForm({
   initial = null,
@@ -110,7 +106,7 @@ export function IncomeStreamForm({
         onDate={(pay_anchor_date) => change({ pay_anchor_date })}
         onStartMonth={(start_month) => change({ start_month })}
       />
-      <Field label="Deposit account" required hint={DEPOSIT_HINT}>
+      <Field label="Deposit account" required hint={DEPOSIT_ACCOUNT_HINT}>
         <SelectInput
           value={state.deposit_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
           onChange={(deposit_account_id) => change({ deposit_account_id })}
@@ -128,10 +124,7 @@ export function IncomeStreamForm({
         onRate={(escalation_rate) => change({ escalation_rate })}
         onMonth={(raise_month) => change({ raise_month })}
       />
-      <Field
-        label="End month (optional)"
-        hint="Leave this empty if the income keeps going. Use it only when you already know the last month, for example when a contract or a stipend ends."
-      >
+      <Field label="End month (optional)" hint={INCOME_END_MONTH_HINT}>
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
       <FormError error={error} />

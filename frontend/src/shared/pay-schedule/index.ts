@@ -27,3 +27,4 @@ export {
 export type { ScheduleMissing, ThisMonthAnswer, ThisMonthQuestion } from "./thisMonth";
 export { ScheduleStartFields, useScheduleAnswer } from "./ScheduleStartFields";
 export type { ScheduleAnswer, ScheduleStartFieldsProps } from "./ScheduleStartFields";
+export { DEPOSIT_ACCOUNT_HINT, INCOME_END_MONTH_HINT } from "./hints";

@@ -10,9 +10,11 @@ export interface ChartFooterProps {
   panRightDisabled: boolean;
   onPanLeft: () => void;
   onPanRight: () => void;
+  // The line at the bar's right end that says what the chart answers to.
+  hint: string;
 }
 
-// The months in view, the zoom reset, the pan arrows and the hint under the chart.
+// The bar under a chart: the months in view, the zoom reset, the pan arrows and the hint.
 export function ChartFooter(props: ChartFooterProps) {
   return (
     <div className="chart-footer">
@@ -44,7 +46,7 @@ export function ChartFooter(props: ChartFooterProps) {
           </button>
         </span>
       )}
-      <span className="chart-hint">Click month to open Cash Flow · drag to zoom</span>
+      <span className="chart-hint">{props.hint}</span>
     </div>
   );
 }

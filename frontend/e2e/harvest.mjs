@@ -1,0 +1,545 @@
+// The Harvest screen against the real program: the empty screen, a scenario created and drawn
+// beside the live line, a live stream stopped from a month on, the sandbox's own income and expense,
+// rename, duplicate, the line pills, zoom, the stored range and delete; the screen at 1280x800 and
+// 900x600, by keyboard alone and with axe-core. The tests run in order on one data folder.
+
+import { join } from "node:path";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
+import { layoutFaults, monthFromNow, notice, panel, unblocked } from "./helpers.mjs";
+
+// Screenshots go here for a person to look at; nothing compares them.
+const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
+
+const NEXT_JUNE = `June ${new Date().getFullYear() + 1}`;
+const NEXT_JANUARY = `January ${new Date().getFullYear() + 1}`;
+const NEXT_DECEMBER = `December ${new Date().getFullYear() + 1}`;
+
+let seeded = false;
+async function seed(invoke) {
+  if (seeded) return;
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const checking = await invoke("create_account", {
+    body: { name: "Checking", type: "checking", current_balance: 5000 },
+  });
+  const scenarios = await invoke("list_scenarios");
+  const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+  const start = monthFromNow(-2).key;
+  await invoke("create_income_stream", {
+    body: {
+      scenario_id: baseline.id,
+      label: "Salary",
+      amount: 4000,
+      frequency: "monthly",
+      start_month: start,
+      deposit_account_id: checking.id,
+    },
+  });
+  await invoke("create_bill", {
+    body: { label: "Rent", default_amount: 1500, start_month: start, pay_from_account_id: checking.id },
+  });
+  seeded = true;
+}
+
+async function openHarvest(page, address) {
+  // An address that differs only in its hash would not load the page again.
+  if (page.url() === address) await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  else await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item", { hasText: "Harvest" }).click({ timeout: STEP_TIMEOUT_MS });
+  await page.locator(".harvest-layout").waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+const chart = (page) => page.locator(".harvest-chart-card");
+const title = (page) => page.locator(".harvest-name");
+
+async function drawn(page) {
+  await chart(page).locator(".harvest-live-line").waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Picks `month` ("June 2027") in the month field labelled `label` of the open panel.
+async function pickMonth(page, label, month) {
+  const [name, year] = month.split(" ");
+  const field = panel(page).locator(".field", { has: page.locator(".field-label", { hasText: label }) });
+  await field.locator(".month-picker-button").click();
+  const menu = page.locator(".month-picker-menu");
+  await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+  for (let i = 0; i < 5 && (await menu.locator(".month-picker-year").textContent()) !== year; i += 1) {
+    await menu.getByTitle("Next year").click();
+  }
+  await menu.getByRole("button", { name: name.slice(0, 3), exact: true }).click();
+  await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
+function section(page, heading) {
+  return page.locator(".harvest-section", { has: page.getByRole("heading", { name: heading }) });
+}
+
+// The tooltip's values at the last shown month: "Live" and each sandbox line by label.
+async function valuesAtEnd(page) {
+  const box = await chart(page).locator("svg").boundingBox();
+  await page.mouse.move(box.x + box.width * (679 / 700), box.y + box.height / 2);
+  const tooltip = chart(page).locator(".chart-tooltip");
+  await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
+  const rows = await tooltip.locator(".tooltip-row").allTextContents();
+  await page.mouse.move(0, 0);
+  return Object.fromEntries(
+    rows.map((row) => {
+      const [, label, amount] = /^(.*): (-?\$[\d,.-]+)$/.exec(row) ?? [null, row, "NaN"];
+      return [label, Number(amount.replace(/[$,]/g, ""))];
+    }),
+  );
+}
+
+const LAID_OUT = [
+  ".harvest-chart-card",
+  ".range-btn",
+  ".series-pill",
+  ".chart-footer > *",
+  ".harvest-titlebar > *",
+  ".harvest-sidebar",
+  ".harvest-main",
+  ".harvest-scenario-select",
+  ".harvest-scenario .harvest-icon-btn",
+  ".harvest-section-head > *",
+  ".harvest-row > *",
+].join(", ");
+
+async function shoot(page, name) {
+  if (!SHOTS) return;
+  for (const [at, where] of [
+    [0, "top"],
+    [1e6, "end"],
+  ]) {
+    await page.evaluate((y) => document.querySelector(".main-content")?.scrollTo(0, y), at);
+    await page.screenshot({ path: join(SHOTS, `harvest-${name}-${where}.png`) });
+  }
+}
+
+export const tests = [
+  [
+    "with no scenarios the chart, the list and the main area say so",
+    async ({ page, address, invoke, problems }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      for (const text of [
+        "Select a scenario — projection runs automatically",
+        "No scenarios yet.",
+        "Select a scenario or create a new one.",
+      ]) {
+        await page.getByText(text, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      }
+      await checkAccessibility(page, "the empty Harvest screen");
+      await shoot(page, "empty");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    '"Retire 2030" is created, selected and drawn beside the dashed live line, with its milestone',
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await page.getByRole("button", { name: "+ New" }).click();
+      const name = page.getByPlaceholder("e.g. Retire 2030");
+      check(await name.evaluate((el) => el === document.activeElement), "the name field has no focus");
+      await name.fill("Retire 2030");
+      await page.keyboard.press("Enter");
+      await title(page).filter({ hasText: "Retire 2030" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const [sandbox] = await invoke("list_sandboxes");
+      check(sandbox.color === "#D97706", `the first sandbox's colour is ${sandbox.color}`);
+      await page
+        .locator(".harvest-scenario-active", { hasText: "Retire 2030" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await drawn(page);
+      const live = chart(page).locator(".harvest-live-line");
+      check((await live.getAttribute("stroke-dasharray")) === "5 3", "the live line is not dashed");
+      const line = chart(page).locator(`.harvest-sandbox-line[data-sandbox="${sandbox.id}"]`);
+      check((await line.getAttribute("stroke")) === "#D97706", "the sandbox line is not in its colour");
+      check(/^M[\d.]+,[\d.]+ L/.test(await line.getAttribute("d")), "the sandbox line has no path");
+      check(commands.filter((c) => c === "project").length >= 2, `the page sent ${commands}`);
+
+      // A milestone of the sandbox stands on its line's time axis.
+      await invoke("create_milestone", {
+        body: {
+          label: "Retire",
+          emoji: "🌴",
+          planned_month: monthFromNow(6).key,
+          sandbox_session_id: sandbox.id,
+        },
+      });
+      await openHarvest(page, address);
+      await drawn(page);
+      const mark = chart(page).locator(".harvest-milestone text");
+      await mark.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await mark.textContent()) === "🌴 Retire", `the milestone reads ${await mark.textContent()}`);
+    },
+  ],
+  [
+    "a live stream stopped from a month on lowers the sandbox's net worth after it",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await drawn(page);
+      const before = await valuesAtEnd(page);
+      check(
+        Math.abs(before.Live - before["Retire 2030"]) < 0.01,
+        `before the stop the lines differ: ${JSON.stringify(before)}`,
+      );
+      await section(page, "Stop existing income").getByRole("button", { name: "+ Add" }).click();
+      const form = panel(page);
+      await form.getByRole("heading", { name: "Stop income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const add = form.getByRole("button", { name: "Add cutoff" });
+      check(await add.isDisabled(), "Add cutoff is enabled with nothing chosen");
+      await form.getByRole("combobox", { name: "Income stream" }).selectOption({ label: "Salary" });
+      await pickMonth(page, "Stop from month", NEXT_JUNE);
+      await add.click();
+      await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const row = section(page, "Stop existing income").locator(".harvest-row");
+      await row.filter({ hasText: `ends ${NEXT_JUNE}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await row.locator(".harvest-row-label").textContent()) === "Salary", "the stop names no Salary");
+      await page.waitForFunction(() => !document.querySelector(".harvest-chart-card .spinner"));
+      const after = await valuesAtEnd(page);
+      check(after.Live === before.Live, `the live line moved: ${JSON.stringify([before, after])}`);
+      check(
+        after["Retire 2030"] < after.Live - 4000,
+        `the sandbox's net worth is not lower after the stop: ${JSON.stringify(after)}`,
+      );
+    },
+  ],
+  [
+    "a sandbox's own income stream and expense are listed with their details",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await section(page, "Add new income").getByRole("button", { name: "+ Add" }).click();
+      let form = panel(page);
+      await form.getByRole("textbox", { name: "Label" }).fill("Pension");
+      await form.getByRole("textbox", { name: "Amount" }).fill("1200");
+      await pickMonth(page, "Start month", NEXT_JANUARY);
+      await form.getByRole("button", { name: /^More options: yearly raise \(COLA\)/ }).click();
+      await form.getByRole("textbox", { name: "Annual COLA %" }).fill("1.8");
+      await form.getByRole("button", { name: "Add stream" }).click();
+      await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await section(page, "Add new income")
+        .locator(".harvest-row", { hasText: "Pension" })
+        .getByText(`$1,200.00/mo · ${NEXT_JANUARY} → · 1.8% COLA`, { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      await section(page, "Add new expenses").getByRole("button", { name: "+ Add" }).click();
+      form = panel(page);
+      await form.getByRole("textbox", { name: "Label" }).fill("Medicare premium");
+      await form.getByRole("textbox", { name: "Amount" }).fill("174.70");
+      await pickMonth(page, "Start month", NEXT_JANUARY);
+      await pickMonth(page, "End month (optional)", NEXT_DECEMBER);
+      await form.getByRole("button", { name: "Add expense" }).click();
+      await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await section(page, "Add new expenses")
+        .getByText(`$174.70/mo · ${NEXT_JANUARY} – ${NEXT_DECEMBER}`, { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      // An edited stream opens with its values, the panel without focusing a field.
+      await section(page, "Add new income").getByRole("button", { name: "Edit" }).click();
+      form = panel(page);
+      await form.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await form.getByRole("textbox", { name: "Annual COLA %" }).inputValue()) === "1.80",
+        "the rate does not open as 1.80",
+      );
+      check((await focusedName(page)) !== "Pension", "the edit panel focused the label");
+      await checkAccessibility(page, "the Edit income stream panel");
+      await page.keyboard.press("Escape");
+      await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    'renaming by Enter saves, "Cancel" discards',
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await page.getByRole("button", { name: "Rename scenario" }).click();
+      let input = page.locator(".harvest-rename-form input");
+      await input.fill("Retire early");
+      await page.locator(".harvest-rename-form").getByRole("button", { name: "Cancel" }).click();
+      await title(page).filter({ hasText: "Retire 2030" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(!commands.includes("update_sandbox"), "Cancel sent update_sandbox");
+
+      await page.getByRole("button", { name: "Rename scenario" }).click();
+      input = page.locator(".harvest-rename-form input");
+      check(await input.evaluate((el) => el === document.activeElement), "the rename field has no focus");
+      await input.fill("Retire 2030 ");
+      await input.fill("Retire at 60");
+      await page.keyboard.press("Enter");
+      await title(page).filter({ hasText: "Retire at 60" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const [sandbox] = await invoke("list_sandboxes");
+      check(sandbox.label === "Retire at 60", `stored ${sandbox.label}`);
+      await page.locator(".harvest-scenario-active", { hasText: "Retire at 60" }).waitFor();
+    },
+  ],
+  [
+    'duplicating shows ""… (copy)" created" and selects the copy',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await page.getByRole("button", { name: "Duplicate", exact: true }).first().click();
+      const name = page.locator(".harvest-copy-form input");
+      check(
+        (await name.inputValue()) === "Retire at 60 (copy)",
+        `the copy is named ${await name.inputValue()}`,
+      );
+      await page.getByRole("button", { name: "Create copy" }).click();
+      await notice(page, '"Retire at 60 (copy)" created');
+      await title(page).filter({ hasText: "Retire at 60 (copy)" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const copy = (await invoke("list_sandboxes")).find((s) => s.label === "Retire at 60 (copy)");
+      // One scenario was listed: the copy takes the colour two places on.
+      check(copy?.color === "#B91C1C", `the copy's colour is ${copy?.color}`);
+      // The copy has the original's items.
+      await section(page, "Add new income")
+        .getByText("Pension", { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await chart(page).locator(".harvest-sandbox-line").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "hiding Live and both sandbox lines shows the no-lines text; a pill brings a line back",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await drawn(page);
+      const pills = chart(page).locator(".series-pill");
+      check((await pills.count()) === 3, `${await pills.count()} pills`);
+      check((await pills.first().textContent()) === "Live", "Live is not the first pill");
+      for (let i = 0; i < 3; i += 1) await pills.nth(i).click();
+      await chart(page)
+        .locator(".chart-empty-full", {
+          hasText: "No lines are turned on. Click a name above to show its line on the chart.",
+        })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await pills.nth(1).click();
+      await chart(page).locator(".harvest-sandbox-line").waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await chart(page).locator(".harvest-live-line").count()) === 0, "the hidden live line is drawn");
+    },
+  ],
+  [
+    'a drag zooms in and "× Reset zoom" restores the window',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await drawn(page);
+      const span = chart(page).locator(".chart-span");
+      const whole = await span.textContent();
+      const box = await chart(page).locator("svg").boundingBox();
+      const at = (x) => box.x + box.width * (x / 700);
+      await page.mouse.move(at(200), box.y + 80);
+      await page.mouse.down();
+      await page.mouse.move(at(300), box.y + 80, { steps: 4 });
+      await page.mouse.move(at(400), box.y + 80, { steps: 4 });
+      if (SHOTS) await chart(page).screenshot({ path: join(SHOTS, "harvest-drag.png") });
+      await page.mouse.up();
+      await page.mouse.move(at(500), box.y + 80);
+      await chart(page).locator(".chart-tooltip").waitFor({ timeout: STEP_TIMEOUT_MS });
+      if (SHOTS) await chart(page).screenshot({ path: join(SHOTS, "harvest-tooltip.png") });
+      await chart(page).getByRole("button", { name: "× Reset zoom" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const zoomed = await span.textContent();
+      check(zoomed !== whole, `the span stayed ${whole}`);
+      await chart(page).getByRole("button", { name: "× Reset zoom" }).click();
+      check(
+        (await span.textContent()) === whole,
+        `after the reset the span reads ${await span.textContent()}`,
+      );
+    },
+  ],
+  [
+    '"10Y" is kept after leaving the screen and coming back',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await drawn(page);
+      await chart(page).getByRole("button", { name: "10Y" }).click();
+      await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+      await page.locator('[data-screen="dashboard"]').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.locator(".nav-item", { hasText: "Harvest" }).click();
+      await drawn(page);
+      const active = await chart(page).locator(".range-active").textContent();
+      check(active === "10Y", `the chosen range is ${active}`);
+      const [first, last] = (await chart(page).locator(".chart-span").textContent()).split(" – ");
+      const months = (text) => {
+        const [name, year] = text.split(" ");
+        return Number(year) * 12 + new Date(`${name} 1, 2000`).getMonth();
+      };
+      check(months(last) - months(first) === 119, `10Y shows ${first} to ${last}`);
+      // 10Y pans by a year.
+      await chart(page).getByRole("button", { name: "›" }).click();
+      const moved = (await chart(page).locator(".chart-span").textContent()).split(" – ")[0];
+      check(months(moved) - months(first) === 12, `one step moved from ${first} to ${moved}`);
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 nothing overlaps, is cut off or leaves the window; panels and the dialog pass axe-core",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openHarvest(page, address);
+        await drawn(page);
+        const faults = await layoutFaults(page, LAID_OUT);
+        check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+        await checkAccessibility(page, `the Harvest screen at ${width}x${height}`);
+        await shoot(page, `${width}x${height}`);
+        for (const [heading, panelTitle] of [
+          ["Stop existing income", "Stop income stream"],
+          ["Stop existing expenses", "Stop expense"],
+          ["Add new income", "Add income stream"],
+          ["Add new expenses", "Add expense"],
+        ]) {
+          await section(page, heading).getByRole("button", { name: "+ Add" }).click();
+          await panel(page).getByRole("heading", { name: panelTitle }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          // Measured once it has slid in.
+          await panel(page).evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+          const box = await panel(page).boundingBox();
+          check(box.x >= 0 && box.x + box.width <= width + 0.5, `the ${panelTitle} panel leaves the window`);
+          await checkAccessibility(page, `the ${panelTitle} panel at ${width}x${height}`);
+          if (SHOTS && panelTitle === "Add income stream")
+            await page.screenshot({ path: join(SHOTS, `harvest-${width}x${height}-panel.png`) });
+          await page.keyboard.press("Escape");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      }
+    },
+  ],
+  [
+    "by keyboard alone: Tab reaches every control with a ring; Escape closes panels and the dialog and the focus returns",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await openHarvest(page, address);
+      await drawn(page);
+      // One window on, so "‹" is enabled too, then zoomed, so "× Reset zoom" is there to be reached.
+      await chart(page).getByRole("button", { name: "›" }).click();
+      const box = await chart(page).locator("svg").boundingBox();
+      await page.mouse.move(box.x + box.width * 0.3, box.y + 80);
+      await page.mouse.down();
+      await page.mouse.move(box.x + box.width * 0.6, box.y + 80, { steps: 6 });
+      await page.mouse.up();
+      await page.mouse.move(0, 0);
+      await chart(page).getByRole("button", { name: "× Reset zoom" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const names = [];
+      await page.locator(".harvest-view h1").click();
+      for (let i = 0; i < 60; i += 1) {
+        await page.keyboard.press("Tab");
+        const name = await page.evaluate(() => {
+          const el = document.activeElement;
+          if (!el || !el.closest(".harvest-view")) return null;
+          return el.getAttribute("aria-label") ?? el.textContent?.trim() ?? "";
+        });
+        if (name !== null) names.push(name);
+      }
+      for (const wanted of [
+        "1Y",
+        "10Y",
+        "All",
+        "Live",
+        "Retire at 60",
+        "× Reset zoom",
+        "‹",
+        "›",
+        "Rename scenario",
+        "Duplicate",
+        "Delete",
+        "+ New",
+        "Edit",
+        "Remove",
+        "+ Add",
+      ]) {
+        check(names.includes(wanted), `Tab never reached ${wanted}: ${JSON.stringify(names)}`);
+      }
+      await checkFocusRings(
+        page,
+        chart(page).getByRole("button", { name: "1Y" }),
+        ".harvest-view",
+        "the Harvest screen",
+      );
+
+      // A panel opened by keyboard closes with Escape and gives the focus back to its opener.
+      const add = section(page, "Add new income").getByRole("button", { name: "+ Add" });
+      await add.focus();
+      await page.keyboard.press("Enter");
+      await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await page.evaluate(() => document.activeElement?.getAttribute("placeholder"))) ===
+          "Pension, Social Security…",
+        "the add panel does not focus its label",
+      );
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("textbox", { name: "Label" }),
+        ".slide-panel",
+        "the stream panel",
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(await add.evaluate((el) => el === document.activeElement), "the focus did not return to + Add");
+
+      // The inline forms close with Escape, giving the focus back, and save nothing.
+      for (const [opener, field] of [
+        [page.getByRole("button", { name: "Rename scenario" }), ".harvest-rename-form input"],
+        [page.getByRole("button", { name: "+ New" }), ".harvest-new-form input"],
+        [page.getByRole("button", { name: "Duplicate", exact: true }).first(), ".harvest-copy-form input"],
+      ]) {
+        await opener.focus();
+        const name = await focusedName(page);
+        await page.keyboard.press("Enter");
+        await page.locator(field).waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          await page.locator(field).evaluate((el) => el === document.activeElement),
+          `${field} has no focus`,
+        );
+        await checkAccessibility(page, `the Harvest screen with ${field}`);
+        await page.keyboard.press("Escape");
+        await page.locator(field).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await page.waitForFunction((n) => {
+          const el = document.activeElement;
+          return el !== null && (el.getAttribute("aria-label") ?? el.textContent?.trim()) === n;
+        }, name);
+      }
+      check(!commands.includes("update_sandbox"), "an inline form closed by Escape saved");
+
+      const remove = page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" });
+      await remove.focus();
+      await page.keyboard.press("Enter");
+      const dialog = page.getByRole("alertdialog");
+      await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the delete dialog");
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, "harvest-delete-dialog.png") });
+      await page.keyboard.press("Escape");
+      await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        await remove.evaluate((el) => el === document.activeElement),
+        "the focus did not return to Delete",
+      );
+    },
+  ],
+  [
+    "deleting a scenario selects the remaining one",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await page.locator(".harvest-scenario-select", { hasText: "Retire at 60 (copy)" }).click();
+      await title(page).filter({ hasText: "Retire at 60 (copy)" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog
+        .getByText('Delete "Retire at 60 (copy)"? This removes all scenario data.', { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await dialog.getByRole("button", { name: "Confirm" }).click();
+      await title(page)
+        .filter({ hasText: /^Retire at 60$/ })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.locator(".harvest-scenario-active", { hasText: "Retire at 60" }).waitFor();
+      check((await page.locator(".harvest-scenario").count()) === 1, "the copy is still listed");
+      await drawn(page);
+      check((await chart(page).locator(".harvest-sandbox-line").count()) === 1, "the copy is still drawn");
+    },
+  ],
+];

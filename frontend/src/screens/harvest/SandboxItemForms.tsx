@@ -1,0 +1,228 @@
+// The forms of a sandbox's own income streams and expenses. Both hold the same fields (a label, an
+// amount, a pay schedule, months, an account and one folded extra) and send them the same way.
+import { useState } from "react";
+import type { FormEvent, ReactNode } from "react";
+import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
+import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
+import {
+  Button,
+  Field,
+  FormError,
+  MissingNote,
+  MonthPicker,
+  MoreOptions,
+  NumberInput,
+  SelectInput,
+  TextInput,
+  useMissingGuard,
+} from "../../kit";
+import {
+  DEPOSIT_ACCOUNT_HINT,
+  INCOME_END_MONTH_HINT,
+  PayScheduleFields,
+  payDateMissingText,
+} from "../../shared/pay-schedule";
+import { defaultAccountOf } from "../../shared/transfers";
+import { useApp } from "../../store";
+import { billBody, initialBillState, initialStreamState, itemAccounts, streamBody } from "./itemForms";
+import type { ItemFormState } from "./itemForms";
+
+interface ItemFormProps<T> {
+  item: T | null;
+  sandbox: Sandbox;
+  accounts: readonly Account[];
+  onSaved: () => void;
+  onClose: () => void;
+}
+
+interface Wording {
+  kind: "income" | "bill";
+  labelPlaceholder: string;
+  amountHint?: string;
+  accountLabel: string;
+  accountHint?: ReactNode;
+  endHint: string;
+  extraFold: string;
+  addText: string;
+}
+
+interface ItemFormBodyProps {
+  initial: ItemFormState;
+  isNew: boolean;
+  savedDate: string | null;
+  accounts: readonly Account[];
+  wording: Wording;
+  renderExtra: (value: string, onChange: (value: string) => void) => ReactNode;
+  send: (state: ItemFormState, defaultAccountId: number | null) => Promise<unknown>;
+  onSaved: () => void;
+  onClose: () => void;
+}
+
+function ItemFormBody({
+  initial,
+  isNew,
+  savedDate,
+  accounts,
+  wording,
+  renderExtra,
+  send,
+  onSaved,
+  onClose,
+}: ItemFormBodyProps) {
+  const { settings } = useApp();
+  const [state, setState] = useState(initial);
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const offered = itemAccounts(accounts);
+  const fallback = defaultAccountOf(offered, settings);
+  const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
+  const guard = useMissingGuard(missing);
+  const change = (patch: Partial<ItemFormState>) => setState((before) => ({ ...before, ...patch }));
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (saving || guard.blocked()) return;
+    setSaving(true);
+    setError(null);
+    try {
+      await send(state, fallback?.id ?? null);
+    } catch (failure) {
+      setError(errorMessage(failure));
+      setSaving(false);
+      return;
+    }
+    onSaved();
+  };
+
+  return (
+    <form ref={guard.rootRef} className="harvest-item-form" onSubmit={submit} noValidate>
+      <Field label="Label" required>
+        <TextInput
+          value={state.label}
+          onChange={(label) => change({ label })}
+          placeholder={wording.labelPlaceholder}
+        />
+      </Field>
+      <Field label="Amount" required hint={wording.amountHint}>
+        <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
+      </Field>
+      <PayScheduleFields
+        kind={wording.kind}
+        frequency={state.frequency}
+        date={state.pay_anchor_date}
+        savedDate={savedDate}
+        onFrequency={(frequency) => change({ frequency })}
+        onDate={(pay_anchor_date) => change({ pay_anchor_date })}
+        missing={guard.showMissing ? missing : null}
+      />
+      <Field label="Start month" required>
+        <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
+      </Field>
+      <Field label={wording.accountLabel} required hint={wording.accountHint}>
+        <SelectInput
+          value={state.account_id || (fallback === null ? "" : String(fallback.id))}
+          onChange={(account_id) => change({ account_id })}
+          options={offered.map((account) => ({
+            value: String(account.id),
+            label: String(account.name ?? ""),
+          }))}
+        />
+      </Field>
+      <Field label="End month (optional)" hint={wording.endHint}>
+        <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
+      </Field>
+      <MoreOptions label={wording.extraFold} defaultOpen={initial.extra !== ""}>
+        {renderExtra(state.extra, (extra) => change({ extra }))}
+      </MoreOptions>
+      <FormError error={error} />
+      <div className="harvest-form-actions">
+        <MissingNote missing={missing} shown={guard.showMissing} />
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" disabled={saving}>
+          {saving ? "Saving…" : isNew ? wording.addText : "Save changes"}
+        </Button>
+      </div>
+    </form>
+  );
+}
+
+const STREAM_WORDING: Wording = {
+  kind: "income",
+  labelPlaceholder: "Pension, Social Security…",
+  amountHint: "Per-payment amount — twice-a-month and weekly totals are calculated automatically",
+  accountLabel: "Deposit account",
+  accountHint: DEPOSIT_ACCOUNT_HINT,
+  endHint: INCOME_END_MONTH_HINT,
+  extraFold: "yearly raise (COLA)",
+  addText: "Add stream",
+};
+
+const BILL_WORDING: Wording = {
+  kind: "bill",
+  labelPlaceholder: "Medicare premium, HOA…",
+  accountLabel: "Pay from account",
+  endHint: "Leave empty if this expense never ends.",
+  extraFold: "category",
+  addText: "Add expense",
+};
+
+export function SandboxStreamForm({
+  item,
+  sandbox,
+  accounts,
+  onSaved,
+  onClose,
+}: ItemFormProps<IncomeStream>) {
+  const client = useApi();
+  return (
+    <ItemFormBody
+      initial={initialStreamState(item)}
+      isNew={item === null}
+      savedDate={item?.pay_anchor_date ?? null}
+      accounts={accounts}
+      wording={STREAM_WORDING}
+      renderExtra={(value, onChange) => (
+        <Field label="Annual COLA %" hint="e.g. 1.8 for 1.8% per year">
+          <NumberInput kind="percent" value={value} onChange={onChange} placeholder="0" />
+        </Field>
+      )}
+      send={(state, defaultId) => {
+        const body = streamBody(state, defaultId);
+        return item === null
+          ? client.createSandboxStream(sandbox.id, body)
+          : client.updateSandboxStream(sandbox.id, item.id, body);
+      }}
+      onSaved={onSaved}
+      onClose={onClose}
+    />
+  );
+}
+
+export function SandboxBillForm({ item, sandbox, accounts, onSaved, onClose }: ItemFormProps<Bill>) {
+  const client = useApi();
+  return (
+    <ItemFormBody
+      initial={initialBillState(item)}
+      isNew={item === null}
+      savedDate={item?.pay_anchor_date ?? null}
+      accounts={accounts}
+      wording={BILL_WORDING}
+      renderExtra={(value, onChange) => (
+        <Field label="Category">
+          <TextInput value={value} onChange={onChange} placeholder="Optional" />
+        </Field>
+      )}
+      send={(state, defaultId) => {
+        const body = billBody(state, defaultId);
+        return item === null
+          ? client.createSandboxBill(sandbox.id, body)
+          : client.updateSandboxBill(sandbox.id, item.id, body);
+      }}
+      onSaved={onSaved}
+      onClose={onClose}
+    />
+  );
+}

@@ -1,0 +1,185 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
+import type { Bill, IncomeStream, Milestone } from "../../api";
+import { prefs } from "../../store";
+import {
+  chartMilestones,
+  copySandboxColor,
+  netWorthPoints,
+  newSandboxColor,
+  panControls,
+  sandboxColor,
+  sandboxItemDetail,
+  stopLabel,
+} from "./harvest";
+import { billBody, initialStreamState, percentText, streamBody } from "./itemForms";
+
+describe("sandbox colours", () => {
+  it.each<[string, string]>([
+    ["a sandbox created while two are listed", newSandboxColor(2)],
+    ["a copy made while one is listed", copySandboxColor(1)],
+  ])("%s takes #B91C1C", (_case, color) => {
+    expect(color).toBe("#B91C1C");
+  });
+
+  it.each<[string, string | null, number, string]>([
+    ["a copy made while two are listed", null, 3, "#CA8A04"],
+    ["its own colour wins", "#123456", 0, "#123456"],
+    ["none: its place in the list", null, 1, "#C2410C"],
+    ["an empty colour counts as none", "", 9, "#C2410C"],
+  ])("%s", (_case, own, index, color) => {
+    expect(sandboxColor({ color: own }, index)).toBe(color);
+  });
+
+  it("a copy made while two are listed gets #CA8A04", () => {
+    expect(copySandboxColor(2)).toBe("#CA8A04");
+  });
+});
+
+describe("the stored range", () => {
+  afterEach(() => window.localStorage.clear());
+
+  it.each<[string | null, number | null]>([
+    [null, 60],
+    ["null", null],
+    ["abc", 60],
+    ["120", 120],
+  ])("%s reads as %s", (stored, months) => {
+    if (stored !== null) window.localStorage.setItem("harvest_chart_range", stored);
+    expect(prefs.harvestChartRange.get()).toBe(months);
+  });
+});
+
+describe("the pan buttons", () => {
+  it.each<[string, number | null, number, Partial<ReturnType<typeof panControls>>]>([
+    ["2Y at the start", 24, 0, { previous: 0, next: 1, previousDisabled: true, nextDisabled: false }],
+    ["5Y in the middle", 60, 100, { previous: 88, next: 112 }],
+    ["10Y at the last window", 120, 361, { next: 361, nextDisabled: true, previousDisabled: false }],
+    ["All: no arrows", null, 0, { showArrows: false, previousDisabled: true, nextDisabled: true }],
+  ])("%s", (_case, range, offset, expected) => {
+    expect(panControls(offset, 481, range)).toMatchObject(expected);
+  });
+});
+
+describe("the chart's data", () => {
+  it("reads each month's net worth in month order; a missing one is a gap", () => {
+    const points = netWorthPoints({
+      months: {
+        "2027-02-01": { net_worth: 200 },
+        "2027-01-01": { net_worth: 100 },
+        "2027-03-01": { net_worth: null },
+      },
+    });
+    expect(points).toEqual([
+      { x: "2027-01-01", y: 100 },
+      { x: "2027-02-01", y: 200 },
+      { x: "2027-03-01", y: null },
+    ]);
+    expect(netWorthPoints(null)).toEqual([]);
+  });
+
+  it("shows the selected sandbox's milestones, or the live plan's without a selection", () => {
+    const rows = [
+      { id: 1, label: "Live", planned_month: "2030-01-01", sandbox_session_id: null },
+      { id: 2, label: "Mine", planned_month: "2030-01-01", sandbox_session_id: 7 },
+      { id: 3, label: "Other", planned_month: "2030-01-01", sandbox_session_id: 8 },
+    ] as Milestone[];
+    expect(chartMilestones(rows, 7).map((m) => m.label)).toEqual(["Mine"]);
+    expect(chartMilestones(rows, null).map((m) => m.label)).toEqual(["Live"]);
+  });
+});
+
+describe("SandboxItemRow details", () => {
+  it.each<[string, "stream" | "bill", Partial<IncomeStream & Bill>, string]>([
+    [
+      "a monthly stream with an end and a raise",
+      "stream",
+      {
+        amount: 1200,
+        frequency: "monthly",
+        start_month: "2030-03-01",
+        end_month: "2040-05-01",
+        escalation_rate: 0.018,
+      },
+      "$1,200.00/mo · March 2030 – May 2040 · 1.8% COLA",
+    ],
+    [
+      "a stream without an end",
+      "stream",
+      {
+        amount: 900,
+        frequency: "every_2_weeks",
+        start_month: "2031-01-01",
+        end_month: null,
+        escalation_rate: null,
+      },
+      "$900.00/every 2 weeks · January 2031 →",
+    ],
+    [
+      "a bill reads its default amount and has no raise",
+      "bill",
+      { default_amount: 174.7, frequency: "quarterly", start_month: "2030-06-01", escalation_rate: 0.03 },
+      "$174.70/quarterly · June 2030 →",
+    ],
+  ])("%s", (_case, type, item, text) => {
+    expect(sandboxItemDetail(item, type)).toBe(text);
+  });
+
+  it.each<[number | undefined, string]>([
+    [4, "Salary"],
+    [9, "Stream 9"],
+  ])("a stop of stream %s names %s", (id, text) => {
+    expect(stopLabel([{ id: 4, label: "Salary" }], id, "Stream")).toBe(text);
+  });
+});
+
+describe("the item forms' bodies", () => {
+  const typed = {
+    label: "Pension",
+    amount: "",
+    frequency: "monthly",
+    start_month: "2031-04",
+    end_month: "",
+    account_id: "",
+    extra: "1.8",
+    pay_anchor_date: "2031-04-03",
+  };
+
+  it("sends an empty amount as 0, the default account, the raise as a fraction and no anchor when monthly", () => {
+    expect(streamBody(typed, 3)).toEqual({
+      label: "Pension",
+      amount: 0,
+      frequency: "monthly",
+      start_month: "2031-04-01",
+      end_month: null,
+      deposit_account_id: 3,
+      escalation_rate: expect.closeTo(0.018, 12),
+      pay_anchor_date: null,
+    });
+  });
+
+  it("sends the chosen account, no raise for an empty rate and the anchor when it is needed", () => {
+    const body = streamBody({ ...typed, account_id: "5", extra: "", frequency: "weekly" }, 3);
+    expect(body).toMatchObject({
+      deposit_account_id: 5,
+      escalation_rate: null,
+      pay_anchor_date: "2031-04-03",
+    });
+  });
+
+  it("sends a bill's category, or null when it is empty", () => {
+    expect(billBody({ ...typed, extra: "Health" }, null).category).toBe("Health");
+    expect(billBody({ ...typed, extra: "" }, null)).toMatchObject({
+      category: null,
+      pay_from_account_id: null,
+    });
+  });
+
+  it("opens an edited stream with its rate as a percent text", () => {
+    expect(percentText(0.018)).toBe("1.80");
+    expect(
+      initialStreamState({ id: 1, label: "P", amount: 10, frequency: "annual", escalation_rate: null }).extra,
+    ).toBe("");
+    expect(initialStreamState(null).start_month).toBe("");
+  });
+});
