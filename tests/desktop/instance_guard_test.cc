@@ -23,8 +23,10 @@ bool listed(pid_t pid) {
   return std::ranges::find(copies, pid) != copies.end();
 }
 
-// Waits short enough that a test of the deadline is quick.
-constexpr EndCopiesWaits kQuick{std::chrono::milliseconds(300), std::chrono::milliseconds(20)};
+// A deadline short enough that a test of it is quick. The pause is the program's own: the pass after
+// the forced end is the last, and a killed copy needs that long to be gone on a busy machine (a copy
+// built with AddressSanitizer takes a while to tear down its memory).
+constexpr EndCopiesWaits kQuick{std::chrono::milliseconds(300), EndCopiesWaits{}.pause};
 
 TEST(InstanceGuard, NoOtherCopyEndsAtOnceWithoutSignals) {
   ASSERT_TRUE(find_other_copies().empty()) << "another copy of the program runs on this machine";
