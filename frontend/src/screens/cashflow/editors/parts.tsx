@@ -4,7 +4,7 @@ import { useCallback, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import type { DeletePreviewBody } from "../../../api";
 import { errorMessage } from "../../../api/errors";
-import { Button, FormError, useMounted } from "../../../kit";
+import { Button, CancelSaveButtons, FormError, useMounted } from "../../../kit";
 import { DeletePreviewDialog } from "../../../shared/delete-preview";
 import { deleteConfirmLabel, deleteTitle } from "./oneTime";
 
@@ -95,12 +95,7 @@ export function SaveOrDeleteFoot({
 }) {
   return (
     <EditorFoot error={call.error} aside={<DeleteButton busy={call.busy} onClick={onDelete} />}>
-      <Button variant="ghost" onClick={onClose}>
-        Cancel
-      </Button>
-      <Button type="submit" disabled={call.busy}>
-        {call.busy ? "Saving…" : "Save changes"}
-      </Button>
+      <CancelSaveButtons busy={call.busy} label="Save changes" onCancel={onClose} />
     </EditorFoot>
   );
 }
