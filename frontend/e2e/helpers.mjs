@@ -1,7 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkFocusRings } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -55,6 +55,30 @@ export async function openScreen(page, address, label, heading = label) {
 
 export function panel(page) {
   return page.locator(".slide-panel");
+}
+
+// Sets the window to each size a screen is tried at, the usual one and the window's minimum, and
+// runs `step` at each in turn.
+export async function atWindowSizes(page, step) {
+  for (const [width, height] of [
+    [1280, 800],
+    [900, 600],
+  ]) {
+    await page.setViewportSize({ width, height });
+    await step(width, height);
+  }
+}
+
+// Opens the "More options" part of the form in the side panel.
+export async function openMoreOptions(page) {
+  await panel(page)
+    .getByRole("button", { name: /^More options/ })
+    .click();
+}
+
+// Tabs through the side panel from its Close button; every stop must show a focus ring.
+export async function checkPanelFocusRings(page, where) {
+  await checkFocusRings(page, panel(page).getByRole("button", { name: "Close" }), ".slide-panel", where);
 }
 
 export async function notice(page, text) {
