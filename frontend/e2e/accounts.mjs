@@ -21,7 +21,7 @@ import {
   openMoreOptions,
   openScreen,
   panel,
-  unblocked,
+  readyProgram,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -30,9 +30,7 @@ const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 let prepared = false;
 async function prepare(invoke) {
   if (prepared) return;
-  await unblocked(invoke);
-  // Answered once, so the question about update checks does not cover the screen.
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   prepared = true;
 }
 

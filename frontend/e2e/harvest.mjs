@@ -5,7 +5,7 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
-import { atWindowSizes, layoutFaults, monthFromNow, notice, panel, unblocked } from "./helpers.mjs";
+import { atWindowSizes, layoutFaults, monthFromNow, notice, panel, readyProgram } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -17,8 +17,7 @@ const NEXT_DECEMBER = `December ${new Date().getFullYear() + 1}`;
 let seeded = false;
 async function seed(invoke) {
   if (seeded) return;
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const checking = await invoke("create_account", {
     body: { name: "Checking", type: "checking", current_balance: 5000 },
   });

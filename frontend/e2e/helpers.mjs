@@ -31,12 +31,18 @@ export async function unblocked(invoke) {
   }
 }
 
+// A started program ready for a screen test: start-up no longer blocked, and the question about
+// update checks answered once, so it does not cover the screen.
+export async function readyProgram(invoke) {
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+}
+
 // Makes the accounts ([name, type, balance] each) once start-up is through, with the question about
 // update checks answered so it does not cover the screen; answers {ids: {name: id}, scenarioId} with
 // the baseline scenario's id.
 export async function seedAccounts(invoke, accounts) {
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const ids = {};
   for (const [name, type, balance] of accounts) {
     ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;

@@ -15,7 +15,7 @@
 import { existsSync } from "node:fs";
 import { loadavg } from "node:os";
 import { STEP_TIMEOUT_MS, check, runArea } from "./harness.mjs";
-import { unblocked } from "./helpers.mjs";
+import { readyProgram } from "./helpers.mjs";
 import { measureOnLargePlan, median } from "./large-plan.mjs";
 
 const RUNS = 5;
@@ -287,8 +287,7 @@ function clickToPreview() {
 }
 
 async function measureBillsEvents({ page, address, invoke }) {
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const bill = (await invoke("list_bills")).find((b) => !b.is_auto_generated);
   await invoke("create_bill_schedule", {
     body: { bill_id: bill.id, effective_month: bill.start_month, amount: (bill.default_amount ?? 0) + 10 },
@@ -462,9 +461,7 @@ await measureOnLargePlan("measure-screens", {
     [
       `Cash Flow: sidebar click to the first row, and a tick to the row shown done, ${RUNS} times`,
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        // Answered once, so the question about update checks does not cover the screen.
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await openPage(page, address);
         const opened = [];
         const ticked = [];
@@ -490,40 +487,35 @@ await measureOnLargePlan("measure-screens", {
     [
       "the Cash Flow month editors on the large plan",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measureMonthEditors(page, address);
       },
     ],
     [
       `Accounts: nav click to rows, Close… to the check, Delete… to the preview, ${RUNS} times`,
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measureAccounts(page, address, invoke);
       },
     ],
     [
       "Prune on the large plan",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measurePrune(page, address, "large plan");
       },
     ],
     [
       "Income on the large plan",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measureIncome(page, address);
       },
     ],
     [
       "Harvest on the large plan with three sandboxes",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await page.setViewportSize({ width: 1280, height: 800 });
         await measureHarvest(page, address, invoke);
       },
@@ -540,8 +532,7 @@ if (bin && existsSync(bin)) {
       [
         "Prune with 8 seeded cards",
         async ({ page, address, invoke }) => {
-          await unblocked(invoke);
-          await invoke("set_update_check", { enabled: false });
+          await readyProgram(invoke);
           for (let i = 1; i <= 8; i += 1) {
             await invoke("create_account", {
               body: {
