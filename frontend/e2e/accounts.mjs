@@ -13,7 +13,16 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  checkPanelFocusRings,
+  monthFromNow,
+  notice,
+  openMoreOptions,
+  openScreen,
+  panel,
+  readyProgram,
+} from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -21,9 +30,7 @@ const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 let prepared = false;
 async function prepare(invoke) {
   if (prepared) return;
-  await unblocked(invoke);
-  // Answered once, so the question about update checks does not cover the screen.
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   prepared = true;
 }
 
@@ -341,12 +348,8 @@ export const tests = [
         body: { name: "Old savings 2", type: "savings", current_balance: 0 },
       });
       await invoke("close_account", { accountId: (await storedAccount(invoke, "Old savings 2")).id });
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
+      await atWindowSizes(page, async (width, height) => {
         const size = `${width}x${height}`;
-        await page.setViewportSize({ width, height });
         await openAccounts(page, address, invoke);
         await page.locator(".closed-accounts-row").first().waitFor();
         let faults = await layoutFaults(page, TABLE_PARTS);
@@ -386,7 +389,7 @@ export const tests = [
         await shot(page, `${size}-card-balance`);
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached" });
-      }
+      });
     },
   ],
   [
@@ -403,15 +406,8 @@ export const tests = [
       const add = page.getByRole("button", { name: "+ Add account" });
       await add.click();
       await panel(page).getByRole("combobox", { name: "Type" }).selectOption("savings");
-      await panel(page)
-        .getByRole("button", { name: /^More options/ })
-        .click();
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the new account panel",
-      );
+      await openMoreOptions(page);
+      await checkPanelFocusRings(page, "the new account panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached" });
       check(
@@ -424,12 +420,7 @@ export const tests = [
       await panel(page)
         .getByRole("radio", { name: /Pay it off each month/ })
         .click();
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the new card setup",
-      );
+      await checkPanelFocusRings(page, "the new card setup");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached" });
 

@@ -11,7 +11,19 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { field, monthFromNow, notice, openScreen, panel, settled, shot, unblocked } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  checkPanelFocusRings,
+  field,
+  monthFromNow,
+  notice,
+  openMoreOptions,
+  openScreen,
+  panel,
+  settled,
+  shot,
+  unblocked,
+} from "./helpers.mjs";
 
 let accountIds = null;
 async function accounts(invoke) {
@@ -272,15 +284,8 @@ export const tests = [
       await edit.focus();
       await page.keyboard.press("Enter");
       await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      await panel(page)
-        .getByRole("button", { name: /^More options/ })
-        .click();
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the bill panel",
-      );
+      await openMoreOptions(page);
+      await checkPanelFocusRings(page, "the bill panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       const focused = await focusedName(page);
@@ -290,11 +295,7 @@ export const tests = [
   [
     "at 1280x800 and 900x600 the table and the panel stay inside the window",
     async ({ page, address }) => {
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await openBills(page, address);
         await shot(page, `bills-${width}`);
         const table = page.locator(".bill-view .table-wrap");
@@ -328,7 +329,7 @@ export const tests = [
         );
         await shot(page, `bills-seasonal-${width}`);
         await page.keyboard.press("Escape");
-      }
+      });
     },
   ],
 ];

@@ -11,7 +11,18 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { field, monthFromNow, notice, openScreen, panel, settled, shot, unblocked } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  checkPanelFocusRings,
+  field,
+  monthFromNow,
+  notice,
+  openScreen,
+  panel,
+  settled,
+  shot,
+  unblocked,
+} from "./helpers.mjs";
 
 let ready = false;
 async function prepared(invoke) {
@@ -201,12 +212,7 @@ export const tests = [
       await opener.focus();
       await page.keyboard.press("Enter");
       await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the milestone panel",
-      );
+      await checkPanelFocusRings(page, "the milestone panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       const focused = await focusedName(page);
@@ -226,11 +232,7 @@ export const tests = [
   [
     "at 1280x800 and 900x600 the year groups, the emoji row and the panels stay inside the window",
     async ({ page, address }) => {
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await openEvents(page, address);
         for (const box of await page.locator(".event-view .table-wrap, .grouped-table-year-header").all()) {
           const b = await box.boundingBox();
@@ -257,7 +259,7 @@ export const tests = [
         );
         await shot(page, `events-milestone-${width}`);
         await page.keyboard.press("Escape");
-      }
+      });
     },
   ],
 ];

@@ -5,7 +5,7 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
-import { layoutFaults, monthFromNow, notice, panel, unblocked } from "./helpers.mjs";
+import { atWindowSizes, layoutFaults, monthFromNow, notice, panel, readyProgram } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -17,8 +17,7 @@ const NEXT_DECEMBER = `December ${new Date().getFullYear() + 1}`;
 let seeded = false;
 async function seed(invoke) {
   if (seeded) return;
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const checking = await invoke("create_account", {
     body: { name: "Checking", type: "checking", current_balance: 5000 },
   });
@@ -376,11 +375,7 @@ export const tests = [
     "at 1280x800 and 900x600 nothing overlaps, is cut off or leaves the window; panels and the dialog pass axe-core",
     async ({ page, address, invoke }) => {
       await seed(invoke);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await openHarvest(page, address);
         await drawn(page);
         const faults = await layoutFaults(page, LAID_OUT);
@@ -405,7 +400,7 @@ export const tests = [
           await page.keyboard.press("Escape");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         }
-      }
+      });
     },
   ],
   [

@@ -1,7 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkFocusRings } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -31,12 +31,18 @@ export async function unblocked(invoke) {
   }
 }
 
+// A started program ready for a screen test: start-up no longer blocked, and the question about
+// update checks answered once, so it does not cover the screen.
+export async function readyProgram(invoke) {
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+}
+
 // Makes the accounts ([name, type, balance] each) once start-up is through, with the question about
 // update checks answered so it does not cover the screen; answers {ids: {name: id}, scenarioId} with
 // the baseline scenario's id.
 export async function seedAccounts(invoke, accounts) {
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const ids = {};
   for (const [name, type, balance] of accounts) {
     ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;
@@ -55,6 +61,30 @@ export async function openScreen(page, address, label, heading = label) {
 
 export function panel(page) {
   return page.locator(".slide-panel");
+}
+
+// Sets the window to each size a screen is tried at, the usual one and the window's minimum, and
+// runs `step` at each in turn.
+export async function atWindowSizes(page, step) {
+  for (const [width, height] of [
+    [1280, 800],
+    [900, 600],
+  ]) {
+    await page.setViewportSize({ width, height });
+    await step(width, height);
+  }
+}
+
+// Opens the "More options" part of the form in the side panel.
+export async function openMoreOptions(page) {
+  await panel(page)
+    .getByRole("button", { name: /^More options/ })
+    .click();
+}
+
+// Tabs through the side panel from its Close button; every stop must show a focus ring.
+export async function checkPanelFocusRings(page, where) {
+  await checkFocusRings(page, panel(page).getByRole("button", { name: "Close" }), ".slide-panel", where);
 }
 
 export async function notice(page, text) {

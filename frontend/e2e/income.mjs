@@ -11,7 +11,15 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, seedAccounts } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  checkPanelFocusRings,
+  monthFromNow,
+  notice,
+  openScreen,
+  panel,
+  seedAccounts,
+} from "./helpers.mjs";
 
 // The accounts and the baseline scenario every test uses, made once.
 let seeded = null;
@@ -389,12 +397,7 @@ export const tests = [
       await page.keyboard.press("Enter");
       await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkFocusKeptIn(page, ".slide-panel", 40);
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the stream panel",
-      );
+      await checkPanelFocusRings(page, "the stream panel");
       const monthly = panel(page).getByRole("radio", { name: /^Once a month/ });
       await monthly.focus();
       await page.keyboard.press("ArrowDown");
@@ -423,12 +426,7 @@ export const tests = [
       await page.getByRole("heading", { name: "New change — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await page.keyboard.type("4%");
       await durations(page).waitFor({ timeout: STEP_TIMEOUT_MS });
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the change panel",
-      );
+      await checkPanelFocusRings(page, "the change panel");
       const first = durations(page).getByRole("radio").first();
       await first.focus();
       await page.keyboard.press("Space");
@@ -440,12 +438,7 @@ export const tests = [
       await page.keyboard.press("Escape");
       await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "+ Add adjustment", `the focus went to ${await focusedName(page)}`);
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the adjustments panel",
-      );
+      await checkPanelFocusRings(page, "the adjustments panel");
       await panel(page).getByRole("button", { name: "Edit" }).focus();
       await page.keyboard.press("Enter");
       await page.getByRole("heading", { name: "Edit change — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -462,12 +455,7 @@ export const tests = [
       await streamRow(page, "Salary").getByRole("button", { name: "Edit" }).focus();
       await page.keyboard.press("Enter");
       await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      await checkFocusRings(
-        page,
-        panel(page).getByRole("button", { name: "Close" }),
-        ".slide-panel",
-        "the edit stream panel",
-      );
+      await checkPanelFocusRings(page, "the edit stream panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
@@ -490,11 +478,7 @@ export const tests = [
   [
     "at 1280x800 and 900x600 the table, the panels and their buttons stay inside the window",
     async ({ page, address }) => {
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await openIncome(page, address);
         const size = `${width}x${height}`;
         const table = page.locator(".income-view .table-wrap");
@@ -528,7 +512,7 @@ export const tests = [
         await page.keyboard.press("Escape");
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      }
+      });
     },
   ],
 ];

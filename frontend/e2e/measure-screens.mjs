@@ -15,11 +15,25 @@
 import { existsSync } from "node:fs";
 import { loadavg } from "node:os";
 import { STEP_TIMEOUT_MS, check, runArea } from "./harness.mjs";
-import { unblocked } from "./helpers.mjs";
+import { readyProgram } from "./helpers.mjs";
 import { measureOnLargePlan, median } from "./large-plan.mjs";
 
 const RUNS = 5;
 const WAIT_MS = 60_000;
+
+// Opens the page at the usual window size and waits for the sidebar.
+async function openPage(page, address) {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+}
+
+// Goes to the Dashboard first, then times a sidebar click to the screen drawn (see clickToShown).
+async function navClickToShown(page, target) {
+  await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+  await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
+  return page.evaluate(clickToShown, target);
+}
 
 // In the page: clicks the sidebar entry `label` and answers the milliseconds until `selector` is
 // in the document and drawn (one frame later).
@@ -273,22 +287,17 @@ function clickToPreview() {
 }
 
 async function measureBillsEvents({ page, address, invoke }) {
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const bill = (await invoke("list_bills")).find((b) => !b.is_auto_generated);
   await invoke("create_bill_schedule", {
     body: { bill_id: bill.id, effective_month: bill.start_month, amount: (bill.default_amount ?? 0) + 10 },
   });
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  await openPage(page, address);
   const bills = [];
   const events = [];
   const previews = [];
   for (let run = 0; run < RUNS; run += 1) {
-    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
-    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
-    bills.push(await page.evaluate(clickToShown, ["Bills", ".bill-view tbody tr"]));
+    bills.push(await navClickToShown(page, ["Bills", ".bill-view tbody tr"]));
     await page.locator(".bill-scheduled").first().click();
     previews.push(await page.evaluate(clickToPreview));
     await page.getByRole("button", { name: "Cancel" }).click();
@@ -312,15 +321,11 @@ async function measureBillsEvents({ page, address, invoke }) {
 // `preview_income_change` (sent after the form's 300 ms wait) to its duration choices (under 300 ms).
 async function measureIncome(page, address) {
   await page.addInitScript(markSends);
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  await openPage(page, address);
   const opened = [];
   const previewed = [];
   for (let run = 0; run < RUNS; run += 1) {
-    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
-    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
-    opened.push(await page.evaluate(clickToShown, ["Income", ".income-view tbody tr"]));
+    opened.push(await navClickToShown(page, ["Income", ".income-view tbody tr"]));
     await page.locator(".income-view tbody tr").first().getByRole("button", { name: "Adjustments" }).click();
     await page.getByRole("button", { name: "+ Add adjustment" }).click();
     const drawn = page.evaluate(sentToDrawn, ["sent-preview_income_change", 'input[name="income-choice"]', ""]);
@@ -361,15 +366,11 @@ function buttonToShown([scope, text, selector]) {
 async function measureAccounts(page, address, invoke) {
   const spare = "Measured spare";
   await invoke("create_account", { body: { name: spare, type: "checking", current_balance: 0 } });
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-  await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+  await openPage(page, address);
   const [opened, checked, previewed] = [[], [], []];
   const spareRow = `.accounts-view tbody tr:has(.accounts-name:text-is("${spare}"))`;
   for (let run = 0; run < RUNS; run += 1) {
-    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
-    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
-    opened.push(await page.evaluate(clickToShown, ["Accounts", ".accounts-view .data-table tbody tr"]));
+    opened.push(await navClickToShown(page, ["Accounts", ".accounts-view .data-table tbody tr"]));
     // The first row's account is used by the plan's items: the check lists them.
     checked.push(
       await page.evaluate(buttonToShown, [
@@ -433,9 +434,7 @@ async function measureHarvest(page, address, invoke) {
   const opened = [];
   const redrawn = [];
   for (let run = 0; run < RUNS; run += 1) {
-    await page.locator(".nav-item", { hasText: "Dashboard" }).click();
-    await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
-    opened.push(await page.evaluate(clickToShown, ["Harvest", ".harvest-live-line"]));
+    opened.push(await navClickToShown(page, ["Harvest", ".harvest-live-line"]));
     await page.locator(".harvest-sandbox-line").nth(2).waitFor({ timeout: WAIT_MS });
     const stopIncome = page.locator(".harvest-section", { hasText: "Stop existing income" });
     await stopIncome.getByRole("button", { name: "+ Add" }).click();
@@ -462,18 +461,12 @@ await measureOnLargePlan("measure-screens", {
     [
       `Cash Flow: sidebar click to the first row, and a tick to the row shown done, ${RUNS} times`,
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        // Answered once, so the question about update checks does not cover the screen.
-        await invoke("set_update_check", { enabled: false });
-        await page.setViewportSize({ width: 1280, height: 800 });
-        await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-        await page.locator(".nav-item").first().waitFor({ timeout: WAIT_MS });
+        await readyProgram(invoke);
+        await openPage(page, address);
         const opened = [];
         const ticked = [];
         for (let run = 0; run < RUNS; run += 1) {
-          await page.locator(".nav-item", { hasText: "Dashboard" }).click();
-          await page.locator('[data-screen="dashboard"]').waitFor({ timeout: WAIT_MS });
-          opened.push(await page.evaluate(clickToShown, ["Cash Flow", ".checklist-item"]));
+          opened.push(await navClickToShown(page, ["Cash Flow", ".checklist-item"]));
           await page.locator(".check-box").first().waitFor({ timeout: WAIT_MS });
           ticked.push(await page.evaluate(tickToDone, false));
           await page.evaluate(tickToDone, true);
@@ -494,40 +487,35 @@ await measureOnLargePlan("measure-screens", {
     [
       "the Cash Flow month editors on the large plan",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measureMonthEditors(page, address);
       },
     ],
     [
       `Accounts: nav click to rows, Close… to the check, Delete… to the preview, ${RUNS} times`,
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measureAccounts(page, address, invoke);
       },
     ],
     [
       "Prune on the large plan",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measurePrune(page, address, "large plan");
       },
     ],
     [
       "Income on the large plan",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await measureIncome(page, address);
       },
     ],
     [
       "Harvest on the large plan with three sandboxes",
       async ({ page, address, invoke }) => {
-        await unblocked(invoke);
-        await invoke("set_update_check", { enabled: false });
+        await readyProgram(invoke);
         await page.setViewportSize({ width: 1280, height: 800 });
         await measureHarvest(page, address, invoke);
       },
@@ -544,8 +532,7 @@ if (bin && existsSync(bin)) {
       [
         "Prune with 8 seeded cards",
         async ({ page, address, invoke }) => {
-          await unblocked(invoke);
-          await invoke("set_update_check", { enabled: false });
+          await readyProgram(invoke);
           for (let i = 1; i <= 8; i += 1) {
             await invoke("create_account", {
               body: {

@@ -14,7 +14,7 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+import { monthFromNow, notice, openScreen, panel, readyProgram } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -22,8 +22,7 @@ const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 let seeded = null;
 async function seed(invoke) {
   if (seeded !== null) return seeded;
-  await unblocked(invoke);
-  await invoke("set_update_check", { enabled: false });
+  await readyProgram(invoke);
   const ids = {};
   for (const [name, type, balance] of [
     ["Checking", "checking", 6000],

@@ -50,3 +50,26 @@ export function Button({
     </button>
   );
 }
+
+export interface CancelSaveButtonsProps {
+  // While the save runs the button says so and cannot be pressed again.
+  busy: boolean;
+  label: ReactNode;
+  onCancel: () => void;
+  // Other reasons the save cannot be sent yet.
+  disabled?: boolean;
+}
+
+// The pair that ends a form: Cancel, then the submit button.
+export function CancelSaveButtons({ busy, label, onCancel, disabled = false }: CancelSaveButtonsProps) {
+  return (
+    <>
+      <Button variant="ghost" onClick={onCancel}>
+        Cancel
+      </Button>
+      <Button type="submit" disabled={busy || disabled}>
+        {busy ? "Saving…" : label}
+      </Button>
+    </>
+  );
+}

@@ -1,5 +1,5 @@
-export { Button, classNames } from "./Button";
-export type { ButtonProps, ButtonSize, ButtonVariant } from "./Button";
+export { Button, CancelSaveButtons, classNames } from "./Button";
+export type { ButtonProps, ButtonSize, ButtonVariant, CancelSaveButtonsProps } from "./Button";
 export { CheckboxRow } from "./CheckboxRow";
 export { ChoiceList } from "./ChoiceList";
 export type { ChoiceListOption, ChoiceListProps } from "./ChoiceList";

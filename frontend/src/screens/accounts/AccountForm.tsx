@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { errorMessage } from "../../api/errors";
 import {
-  Button,
+  CancelSaveButtons,
   Field,
   FormError,
   MoreOptions,
@@ -221,12 +221,12 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
       <div className="sticky-actions">
         <FormError error={error} />
         <div className="account-form-actions">
-          <Button variant="ghost" onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={busy || blocked}>
-            {busy ? "Saving…" : newCard ? "Add card →" : "Save account"}
-          </Button>
+          <CancelSaveButtons
+            busy={busy}
+            label={newCard ? "Add card →" : "Save account"}
+            onCancel={onCancel}
+            disabled={blocked}
+          />
         </div>
       </div>
     </form>

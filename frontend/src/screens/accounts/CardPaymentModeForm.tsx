@@ -4,7 +4,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, CardModeBody } from "../../api";
 import { parseAmount } from "../../format";
-import { Button, Field, FormError, NumberInput, SelectInput } from "../../kit";
+import { CancelSaveButtons, Field, FormError, NumberInput, SelectInput } from "../../kit";
 import { useCardModeChange } from "../../shared/card-mode";
 import { useApp } from "../../store";
 import { CARD_MODE_OPTIONS } from "./form";
@@ -66,12 +66,12 @@ export function CardPaymentModeForm({ card, onDone, onCancel }: CardPaymentModeF
       <div className="sticky-actions">
         <FormError error={modeChange.error} />
         <div className="account-form-actions">
-          <Button variant="ghost" onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={modeChange.busy || missingAmount}>
-            {modeChange.busy ? "Saving…" : "Change mode"}
-          </Button>
+          <CancelSaveButtons
+            busy={modeChange.busy}
+            label="Change mode"
+            onCancel={onCancel}
+            disabled={missingAmount}
+          />
         </div>
       </div>
       {modeChange.question}

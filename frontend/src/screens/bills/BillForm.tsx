@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody } from "../../api";
-import { errorMessage } from "../../api/errors";
 import {
-  Button,
+  CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
@@ -18,6 +17,7 @@ import {
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { billBody, increaseInUse, increaseMonthOf, initialBillForm } from "./bills";
 import type { BillFormState } from "./bills";
@@ -43,8 +43,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, error, save } = useFormSave();
 
   const schedule = useScheduleAnswer(
     "bill",
@@ -66,14 +65,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving || guard.blocked()) return;
-    setSaving(true);
-    setError(null);
-    try {
-      await onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent);
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-    }
+    await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));
   };
 
   return (
@@ -167,12 +159,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
       <FormError error={error} />
       <div className="bill-actions">
         <MissingNote missing={missing.text} shown={guard.showMissing} />
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={saving}>
-          {saving ? "Saving…" : "Save bill"}
-        </Button>
+        <CancelSaveButtons busy={saving} label="Save bill" onCancel={onCancel} />
       </div>
     </form>
   );

@@ -6,8 +6,9 @@ import { CHART_RANGES, offersPanArrows, panState, tableWindow, transferRoutes } 
 import { useCommandData } from "../../api";
 import { currentMonthStart } from "../../format";
 import type { NavigateTo } from "../../shared/navigation";
-import { Button, EmptyState, SegmentedButtons, Spinner } from "../../kit";
+import { Button, EmptyState, Spinner } from "../../kit";
 import { HelpBlock } from "../../shared/help";
+import { RangeGroup } from "../../shared/chart";
 import { prefs, useApp } from "../../store";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
@@ -144,15 +145,7 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
         <div className="chart-header">
           <h2 className="chart-title">Projection</h2>
           <div className="chart-controls">
-            <div className="range-group" role="group" aria-label="Months shown">
-              <SegmentedButtons
-                options={RANGE_OPTIONS}
-                value={range}
-                onChange={chooseRange}
-                buttonClassName="range-btn"
-                activeClassName="range-active"
-              />
-            </div>
+            <RangeGroup options={RANGE_OPTIONS} value={range} onChange={chooseRange} />
             {active !== null && (
               <SeriesPillPicker
                 options={options}

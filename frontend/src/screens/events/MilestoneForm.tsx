@@ -2,8 +2,16 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Milestone, MilestoneBody, Sandbox } from "../../api";
-import { errorMessage } from "../../api/errors";
-import { Button, Field, FormError, MoreOptions, SelectInput, TextInput, classNames } from "../../kit";
+import {
+  CancelSaveButtons,
+  Field,
+  FormError,
+  MoreOptions,
+  SelectInput,
+  TextInput,
+  classNames,
+} from "../../kit";
+import { useFormSave } from "../../shared/useFormSave";
 import {
   EMOJI_MAX_LENGTH,
   MILESTONE_EMOJIS,
@@ -39,8 +47,7 @@ export function MilestoneForm({
   onCancel,
 }: MilestoneFormProps) {
   const [state, setState] = useState<MilestoneFormState>(() => initialMilestoneForm(initial));
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<MilestoneFormState>) => setState((previous) => ({ ...previous, ...patch }));
 
   const submit = async (event?: FormEvent) => {
@@ -51,14 +58,7 @@ export function MilestoneForm({
       setError(problem);
       return;
     }
-    setSaving(true);
-    setError(null);
-    try {
-      await onSave(milestoneBody(state));
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-    }
+    await save(() => onSave(milestoneBody(state)));
   };
 
   return (
@@ -122,12 +122,7 @@ export function MilestoneForm({
       </MoreOptions>
       <FormError error={error} />
       <div className="event-actions">
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={saving}>
-          {saving ? "Saving…" : "Save milestone"}
-        </Button>
+        <CancelSaveButtons busy={saving} label="Save milestone" onCancel={onCancel} />
       </div>
     </form>
   );

@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, OneTimeExpense, OneTimeIncome } from "../../api";
-import { errorMessage } from "../../api/errors";
 import {
-  Button,
+  CancelSaveButtons,
   Field,
   FormError,
   MonthPicker,
@@ -14,6 +13,7 @@ import {
   TextInput,
 } from "../../kit";
 import { defaultAccountLabel } from "../../shared/transfers";
+import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { initialOneTimeForm, oneTimeBody } from "./events";
 import type { OneTimeBody, OneTimeFormState, OneTimeType } from "./events";
@@ -35,21 +35,13 @@ export function OneTimeItemForm({
 }: OneTimeItemFormProps) {
   const { settings } = useApp();
   const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(type, initial));
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, error, save } = useFormSave();
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    setSaving(true);
-    setError(null);
-    try {
-      await onSave(oneTimeBody(type, state));
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-    }
+    await save(() => onSave(oneTimeBody(type, state)));
   };
 
   return (
@@ -85,12 +77,7 @@ export function OneTimeItemForm({
       </MoreOptions>
       <FormError error={error} />
       <div className="event-actions">
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={saving}>
-          {saving ? "Saving…" : `Save ${type}`}
-        </Button>
+        <CancelSaveButtons busy={saving} label={`Save ${type}`} onCancel={onCancel} />
       </div>
     </form>
   );

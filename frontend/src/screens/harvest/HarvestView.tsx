@@ -6,8 +6,9 @@ import type { FormEvent, KeyboardEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import type { Bill, IncomeStream, Milestone, Sandbox } from "../../api";
-import { Button, ConfirmDialog, SegmentedButtons, Spinner, TextInput } from "../../kit";
+import { Button, ConfirmDialog, Spinner, TextInput } from "../../kit";
 import { HelpBlock } from "../../shared/help";
+import { RangeGroup } from "../../shared/chart";
 import { prefs, useApp } from "../../store";
 import { HarvestChart } from "./HarvestChart";
 import { SandboxEditor } from "./SandboxEditor";
@@ -327,15 +328,7 @@ export function HarvestView() {
             {projecting && <Spinner size="sm" />}
           </div>
           <div className="chart-controls">
-            <div className="range-group" role="group" aria-label="Months shown">
-              <SegmentedButtons
-                options={RANGE_OPTIONS}
-                value={range}
-                onChange={chooseRange}
-                buttonClassName="range-btn"
-                activeClassName="range-active"
-              />
-            </div>
+            <RangeGroup options={RANGE_OPTIONS} value={range} onChange={chooseRange} />
           </div>
         </div>
         <HarvestChart

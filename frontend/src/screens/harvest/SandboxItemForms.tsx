@@ -4,9 +4,8 @@ import { useState } from "react";
 import type { FormEvent, ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
 import {
-  Button,
+  CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
@@ -24,6 +23,7 @@ import {
   payDateMissingText,
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
+import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { billBody, initialBillState, initialStreamState, itemAccounts, streamBody } from "./itemForms";
 import type { ItemFormState } from "./itemForms";
@@ -72,8 +72,7 @@ function ItemFormBody({
 }: ItemFormBodyProps) {
   const { settings } = useApp();
   const [state, setState] = useState(initial);
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { saving, error, save } = useFormSave();
   const offered = itemAccounts(accounts);
   const fallback = defaultAccountOf(offered, settings);
   const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
@@ -83,15 +82,7 @@ function ItemFormBody({
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (saving || guard.blocked()) return;
-    setSaving(true);
-    setError(null);
-    try {
-      await send(state, fallback?.id ?? null);
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-      return;
-    }
+    if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
   };
 
@@ -138,12 +129,11 @@ function ItemFormBody({
       <FormError error={error} />
       <div className="harvest-form-actions">
         <MissingNote missing={missing} shown={guard.showMissing} />
-        <Button variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={saving}>
-          {saving ? "Saving…" : isNew ? wording.addText : "Save changes"}
-        </Button>
+        <CancelSaveButtons
+          busy={saving}
+          label={isNew ? wording.addText : "Save changes"}
+          onCancel={onClose}
+        />
       </div>
     </form>
   );

@@ -4,9 +4,9 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Bill, IncomeStream, Sandbox, SandboxBillStop, SandboxCutoff } from "../../api";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
 import { fromMonthInput, toMonthInput } from "../../format";
-import { Button, Field, FormError, MonthPicker, SelectInput } from "../../kit";
+import { CancelSaveButtons, Field, FormError, MonthPicker, SelectInput } from "../../kit";
+import { useFormSave } from "../../shared/useFormSave";
 import { stopLabel } from "./harvest";
 
 interface StopFormBodyProps {
@@ -27,22 +27,13 @@ interface StopFormBodyProps {
 function StopFormBody(props: StopFormBodyProps) {
   const [itemId, setItemId] = useState(props.fixedId === null ? "" : String(props.fixedId));
   const [month, setMonth] = useState(toMonthInput(props.month));
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { saving, error, save } = useFormSave();
   const ready = itemId !== "" && month !== "";
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (!ready || saving) return;
-    setSaving(true);
-    setError(null);
-    try {
-      await props.send(Number(itemId), fromMonthInput(month) as string);
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-      return;
-    }
+    if (!(await save(() => props.send(Number(itemId), fromMonthInput(month) as string)))) return;
     props.onSaved();
   };
 
@@ -65,12 +56,12 @@ function StopFormBody(props: StopFormBodyProps) {
       </Field>
       <FormError error={error} />
       <div className="harvest-form-actions">
-        <Button variant="ghost" onClick={props.onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={!ready || saving}>
-          {saving ? "Saving…" : props.fixedId === null ? props.addText : "Save changes"}
-        </Button>
+        <CancelSaveButtons
+          busy={saving}
+          label={props.fixedId === null ? props.addText : "Save changes"}
+          onCancel={props.onClose}
+          disabled={!ready}
+        />
       </div>
     </form>
   );

@@ -6,9 +6,9 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../api";
 import type { Id, IncomeAdjustment, IncomeChangeBody } from "../../api";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
 import { currentMonthStart, fromMonthInput, toMonthInput } from "../../format";
 import { Button, ChoiceList, Field, FormError, MonthPicker, SelectInput, TextInput } from "../../kit";
+import { useFormSave } from "../../shared/useFormSave";
 import {
   SANDBOX_HINT,
   WAITING_HINT,
@@ -79,8 +79,7 @@ export function IncomeChangeForm({
   );
   const [readingChoice, setReadingChoice] = useState<ReadingChoice | null>(null);
   const [chosenDuration, setChosenDuration] = useState<Duration | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, error, setError, save } = useFormSave();
 
   const reading = readChangeText(text);
   const asked = asksPercentOrAmount(reading, text, openedText, streamAmount);
@@ -141,14 +140,7 @@ export function IncomeChangeForm({
       setError(outcome.error);
       return;
     }
-    setSaving(true);
-    setError(null);
-    try {
-      await onSave(outcome.save);
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-    }
+    await save(() => onSave(outcome.save));
   };
 
   const n = reading.change !== null && "new_amount" in reading.change ? reading.change.new_amount : 0;

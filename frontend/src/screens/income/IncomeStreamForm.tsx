@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
-import { errorMessage } from "../../api/errors";
 import {
-  Button,
+  CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
@@ -21,6 +20,7 @@ import {
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
 import type { StreamFormState } from "./streamForm";
@@ -53,8 +53,7 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, error, save } = useFormSave();
 
   const schedule = useScheduleAnswer(
     "income",
@@ -74,14 +73,7 @@ export function IncomeStreamForm({
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving || guard.blocked()) return;
-    setSaving(true);
-    setError(null);
-    try {
-      await onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent);
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setSaving(false);
-    }
+    await save(() => onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent));
   };
 
   return (
@@ -130,12 +122,7 @@ export function IncomeStreamForm({
       <FormError error={error} />
       <div className="adj-actions">
         <MissingNote missing={missing.text} shown={guard.showMissing} />
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={saving}>
-          {saving ? "Saving…" : "Save stream"}
-        </Button>
+        <CancelSaveButtons busy={saving} label="Save stream" onCancel={onCancel} />
       </div>
     </form>
   );

@@ -6,3 +6,5 @@ export { useChartPointer } from "./usePointer";
 export type { ChartDrag, ChartHover, ChartPointer } from "./usePointer";
 export { DragSelection } from "./DragSelection";
 export type { DragSelectionProps } from "./DragSelection";
+export { RangeGroup } from "./RangeGroup";
+export type { RangeGroupProps } from "./RangeGroup";

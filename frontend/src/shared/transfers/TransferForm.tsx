@@ -8,13 +8,14 @@ import { usePreview } from "../../api";
 import type { TransferBody, TransferPreviewRequest } from "../../api";
 import {
   Button,
+  CancelSaveButtons,
   Field,
   FormError,
   MonthPicker,
   MoreOptions,
   NumberInput,
-  SelectInput,
   RadioOption,
+  SelectInput,
   TextInput,
 } from "../../kit";
 import { TransferNoteLines } from "./notes";
@@ -321,12 +322,7 @@ export function TransferForm({
               Delete transfer…
             </Button>
           )}
-          <Button variant="ghost" onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button type="submit" disabled={busy}>
-            {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
-          </Button>
+          <CancelSaveButtons busy={busy} label={changing ? "Save" : "Add transfer"} onCancel={onCancel} />
         </div>
       </div>
     </form>

@@ -7,7 +7,16 @@ import type { MonthBill, SpendingEntry } from "../../../api";
 import { useApi } from "../../../api/context";
 import { errorMessage } from "../../../api/errors";
 import { formatMoney } from "../../../format";
-import { Button, FlowerBurst, FormError, NumberInput, Spinner, TextInput, classNames } from "../../../kit";
+import {
+  Button,
+  FlowerBurst,
+  FormError,
+  NumberInput,
+  Spinner,
+  TextInput,
+  classNames,
+  useMounted,
+} from "../../../kit";
 import { useApp } from "../../../store";
 import {
   BURST_MS,
@@ -20,7 +29,6 @@ import {
   spendingHint,
   spentText,
 } from "./spending";
-import { useMounted } from "./parts";
 
 export interface SpendingEnvelopeEditorProps {
   bill: MonthBill;

@@ -6,7 +6,7 @@ import { previewFor, usePreview } from "../../../api";
 import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, parseAmount } from "../../../format";
-import { Button, ChoiceList, Field, NumberInput } from "../../../kit";
+import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput } from "../../../kit";
 import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../../shared/transfers";
 import type { Account, Transfer } from "../../../shared/transfers";
 import {
@@ -177,12 +177,7 @@ function MonthForm({
         <Button variant="ghost" disabled={busy} onClick={onWhole}>
           Change the whole transfer…
         </Button>
-        <Button variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={busy}>
-          {busy ? "Saving…" : "Save"}
-        </Button>
+        <CancelSaveButtons busy={busy} label="Save" onCancel={onClose} />
       </EditorFoot>
     </form>
   );

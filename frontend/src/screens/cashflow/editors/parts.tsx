@@ -1,25 +1,12 @@
 // What the month editors share: one way to send a save (busy while it runs; a refusal shown in the
 // form, which keeps its values), the row of buttons under the fields, and the delete question.
-import { useCallback, useEffect, useRef, useState } from "react";
-import type { MutableRefObject, ReactNode } from "react";
+import { useCallback, useRef, useState } from "react";
+import type { ReactNode } from "react";
 import type { DeletePreviewBody } from "../../../api";
 import { errorMessage } from "../../../api/errors";
-import { Button, FormError } from "../../../kit";
+import { Button, CancelSaveButtons, FormError, useMounted } from "../../../kit";
 import { DeletePreviewDialog } from "../../../shared/delete-preview";
 import { deleteConfirmLabel, deleteTitle } from "./oneTime";
-
-// Whether the editor is still on the page: an answer that arrives after its panel closed changes
-// nothing.
-export function useMounted(): MutableRefObject<boolean> {
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-  return mounted;
-}
 
 export interface EditorCall {
   busy: boolean;
@@ -108,12 +95,7 @@ export function SaveOrDeleteFoot({
 }) {
   return (
     <EditorFoot error={call.error} aside={<DeleteButton busy={call.busy} onClick={onDelete} />}>
-      <Button variant="ghost" onClick={onClose}>
-        Cancel
-      </Button>
-      <Button type="submit" disabled={call.busy}>
-        {call.busy ? "Saving…" : "Save changes"}
-      </Button>
+      <CancelSaveButtons busy={call.busy} label="Save changes" onCancel={onClose} />
     </EditorFoot>
   );
 }
