@@ -32,11 +32,15 @@ const LAST = "guard";
 const CHOSEN = process.argv.slice(2);
 
 async function runOne(bin, area, log) {
+  const started = performance.now();
   const module = await import(`./${area}.mjs`);
-  return runArea(bin, area, module, log).catch((e) => {
+  const outcome = await runArea(bin, area, module, log).catch((e) => {
     log(`not ok - ${area}: the harness: ${e.stack}`);
     return { passed: 0, failed: 1 };
   });
+  // Areas run side by side, so the slowest one sets the stage's time.
+  log(`# ${area}: ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  return outcome;
 }
 
 async function main() {
