@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "db-writer/bill_spending.h"
-#include "db-writer/bills.h"
-#include "db-writer/recurrence_checks.h"
-#include "db-writer/removals.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/bill_spending.h"
+#include "db-writer/editor/bills.h"
+#include "db-writer/editor/recurrence_checks.h"
+#include "db-writer/editor/removals.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 

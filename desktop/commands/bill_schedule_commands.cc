@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "db-writer/bill_change_preview.h"
-#include "db-writer/bill_schedule.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/bill_schedule.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/preview/bill_change_preview.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"

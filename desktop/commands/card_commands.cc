@@ -5,12 +5,12 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/accounts.h"
-#include "db-writer/bill_schedule.h"
-#include "db-writer/card_payment_bill.h"
-#include "db-writer/cc_logic.h"
-#include "db-writer/request.h"
-#include "db-writer/store_helpers.h"
+#include "db-writer/editor/accounts.h"
+#include "db-writer/editor/bill_schedule.h"
+#include "db-writer/editor/card_payment_bill.h"
+#include "db-writer/editor/card_payment_mode.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/store/store_helpers.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 

@@ -22,7 +22,7 @@
 #include "db-loader/json_util.h"
 #include "db-loader/load_error.h"
 #include "db-loader/sqlite.h"
-#include "db-writer/write_error.h"
+#include "db-writer/store/write_error.h"
 #include "desktop/commands/command_error.h"
 #include "desktop/commands/command_table.h"
 

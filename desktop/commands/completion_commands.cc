@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db-loader/rows_json.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/delete_preview.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/preview/delete_preview.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 

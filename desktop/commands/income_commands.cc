@@ -7,13 +7,13 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/income.h"
-#include "db-writer/income_change_preview.h"
-#include "db-writer/recurrence_checks.h"
-#include "db-writer/removals.h"
-#include "db-writer/request.h"
-#include "db-writer/schema_v7.h"
-#include "db-writer/store_helpers.h"
+#include "db-writer/editor/income.h"
+#include "db-writer/editor/recurrence_checks.h"
+#include "db-writer/editor/removals.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/preview/income_change_preview.h"
+#include "db-writer/store/schema_v7.h"
+#include "db-writer/store/store_helpers.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"

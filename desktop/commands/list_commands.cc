@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db-loader/rows_json.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/command_body.h"
 #include "engine/cards.h"
 #include "engine/records.h"

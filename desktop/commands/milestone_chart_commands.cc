@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "db-writer/charts.h"
-#include "db-writer/milestones.h"
-#include "db-writer/recurrence_checks.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/charts.h"
+#include "db-writer/editor/milestones.h"
+#include "db-writer/editor/recurrence_checks.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"

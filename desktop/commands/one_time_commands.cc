@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/one_time.h"
-#include "db-writer/recurrence_checks.h"
-#include "db-writer/removals.h"
-#include "db-writer/request.h"
-#include "db-writer/store_helpers.h"
+#include "db-writer/editor/one_time.h"
+#include "db-writer/editor/recurrence_checks.h"
+#include "db-writer/editor/removals.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/store/store_helpers.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"

@@ -10,7 +10,7 @@
 #include "db-loader/month_json.h"
 #include "db-loader/open.h"
 #include "db-loader/projection_json.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 #include "engine/projection.h"

@@ -11,9 +11,9 @@
 
 #include "db-loader/json_util.h"
 #include "db-loader/load_error.h"
-#include "db-writer/chart_series_input.h"
-#include "db-writer/request.h"
-#include "db-writer/write_error.h"
+#include "db-writer/editor/chart_series_input.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/store/write_error.h"
 #include "desktop/commands/command_error.h"
 #include "engine/dates.h"
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "db-writer/bills.h"
-#include "db-writer/request.h"
-#include "db-writer/sandboxes.h"
-#include "db-writer/store_helpers.h"
+#include "db-writer/editor/bills.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/editor/sandboxes.h"
+#include "db-writer/store/store_helpers.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"

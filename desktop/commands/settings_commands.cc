@@ -1,6 +1,6 @@
 #include "desktop/commands/settings_commands.h"
 
-#include "db-writer/settings.h"
+#include "db-writer/editor/settings.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "db-loader/readers_common.h"
-#include "db-writer/attack_order.h"
-#include "db-writer/migrate_probes.h"
-#include "db-writer/request.h"
-#include "db-writer/strategy.h"
+#include "db-writer/editor/attack_order.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/editor/strategy.h"
+#include "db-writer/migrate/migrate_probes.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/write_steps.h"

@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
-#include "db-writer/request.h"
-#include "db-writer/store_helpers.h"
-#include "db-writer/transfer_changes.h"
-#include "db-writer/transfer_preview.h"
-#include "db-writer/transfer_removal.h"
-#include "db-writer/transfers.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/editor/transfer_changes.h"
+#include "db-writer/editor/transfer_removal.h"
+#include "db-writer/editor/transfers.h"
+#include "db-writer/preview/transfer_preview.h"
+#include "db-writer/store/store_helpers.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 

@@ -11,7 +11,7 @@
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
-#include "db-writer/write_error.h"
+#include "db-writer/store/write_error.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

@@ -1,0 +1,84 @@
+// Bills of the live plan: the rules every new or changed bill must meet, the insert of a new
+// bill, and the bill object that every bill command answers with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db-loader/json_util.h"
+#include "db-loader/sqlite.h"
+#include "db-writer/store/write_error.h"
+
+namespace tr {
+
+// The account types that hold the user's own money: money moved between two of them is a
+// transfer, never a bill.
+inline constexpr std::array<std::string_view, 4> OWN_ACCOUNT_TYPES = {"checking", "savings", "investment", "other"};
+
+// True for one of `OWN_ACCOUNT_TYPES`, compared exactly.
+[[nodiscard]] bool is_own_account_type(std::string_view type);
+
+// A new bill as the create command reads it; every field has its value or its default.
+struct BillBody {
+  std::string label;
+  std::optional<std::string> category;
+  double default_amount = 0;
+  std::string frequency = "monthly";
+  std::string start_month;  // any form `parse_month` accepts
+  std::optional<std::string> end_month;
+  int64_t is_seasonal = 0;
+  std::optional<int64_t> pay_from_account_id;
+  std::optional<int64_t> pay_to_account_id;
+  int64_t is_active = 1;
+  int64_t sort_order = 0;
+  int64_t loan_is_amortized = 0;
+  std::optional<double> loan_original_principal;
+  std::optional<double> loan_annual_rate;
+  std::optional<int64_t> loan_term_months;
+  std::optional<std::string> loan_origination_date;
+  std::optional<double> escalation_rate;
+  std::optional<int64_t> raise_month;
+  int64_t is_envelope = 0;  // any value but 0 marks an envelope
+  std::optional<std::string> notes;
+  std::optional<std::string> pay_anchor_date;
+};
+
+// Validates and inserts a live bill in a transaction of its own; answers the stored bill.
+// The checks, in order: amount not negative, raise month, start and end months (calendar
+// months, normalised), the loan origination date, then `validate_bill_schedule`. Without a raise
+// month the bill raises in its start month.
+[[nodiscard]] WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body);
+
+// The bill rules shared by creating and updating, run inside the caller's transaction:
+// frequency and anchor (the payment-date wording for a missing one), no envelope every 2 weeks,
+// no bill paid to one of the user's own accounts, no card or credit-line payment every 2 weeks.
+// Answers the anchor to store: the normalised date for "every_2_weeks", else none.
+[[nodiscard]] WriteResult<std::optional<std::string>> validate_bill_schedule(const DbConnection& conn,
+                                                                             std::string_view frequency,
+                                                                             const std::optional<std::string>& anchor,
+                                                                             std::optional<int64_t> pay_to_account_id,
+                                                                             bool is_envelope);
+
+// A given loan origination date must read as "%Y-%m-%d" as it stands, because the loader reads
+// it back as a date; otherwise "not a date: {text} (expected YYYY-MM-DD)".
+[[nodiscard]] WriteResult<void> check_loan_origination_date(const std::optional<std::string>& date);
+
+// The bill as an object of exactly its 28 columns; any failure is "bill {id} not found".
+[[nodiscard]] WriteResult<Json> bill_json(const DbConnection& conn, int64_t id);
+
+// The stored values that decide whether an update changes the bill's schedule.
+struct BillScheduleFields {
+  std::string frequency;
+  std::optional<std::string> pay_anchor_date;
+  std::optional<int64_t> pay_to_account_id;
+  int64_t is_envelope = 0;
+};
+[[nodiscard]] SqlResult<BillScheduleFields> read_bill_schedule_fields(const DbConnection& conn, int64_t id);
+
+// The id of the row an INSERT on `conn` has just added, or the INSERT's failure unchanged.
+[[nodiscard]] SqlResult<int64_t> rowid_after_insert(SqlResult<int64_t> inserted, const DbConnection& conn);
+
+}  // namespace tr
