@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "db-writer/editor/request.h"
-#include "db-writer/migrate/migrate_probes.h"
+#include "db-writer/store/store_helpers.h"
 
 namespace tr {
 
@@ -106,7 +106,7 @@ WriteResult<Json> account_json(const DbConnection& conn, int64_t account_id) {
 }
 
 WriteResult<std::optional<int64_t>> card_payment_bill_id(const DbConnection& conn, int64_t account_id) {
-  return lift(migrate::query_optional_row(
+  return lift(query_optional_row(
       conn,
       "SELECT id FROM bills WHERE pay_to_account_id = ?1 AND parent_account_id = ?1 AND sandbox_session_id IS NULL "
       "ORDER BY id LIMIT 1",
@@ -115,7 +115,7 @@ WriteResult<std::optional<int64_t>> card_payment_bill_id(const DbConnection& con
 
 WriteResult<std::optional<double>> statement_set_amount(const DbConnection& conn, int64_t bill_id,
                                                         std::string_view month) {
-  return lift(migrate::query_optional_row(
+  return lift(query_optional_row(
       conn,
       "SELECT value FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND effective_month = ?2 "
       "AND sandbox_session_id IS NULL AND kind = 'set' ORDER BY one_month DESC LIMIT 1",

@@ -6,7 +6,7 @@
 #include "db-loader/json_util.h"
 #include "db-loader/readers_common.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/migrate/migrate_probes.h"
+#include "db-writer/store/store_helpers.h"
 
 namespace tr {
 
@@ -74,21 +74,20 @@ std::string_view change_source_text(ChangeSource source) {
 WriteResult<void> upsert_bill_amount_change(const DbConnection& conn, int64_t bill_id, ChangeSource source,
                                             std::string_view month, std::optional<double> value,
                                             const std::optional<std::string>& label, bool one_month) {
-  return migrate::execute_sql(
-      conn,
-      "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, label, source, "
-      "one_month) VALUES ('bill', ?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(item_type, item_id, "
-      "effective_month, one_month) WHERE sandbox_session_id IS NULL DO UPDATE SET kind = excluded.kind, "
-      "value = excluded.value, label = excluded.label, source = excluded.source",
-      {bill_id, std::string(month), std::string(value ? "set" : "resume"), opt_param(value), opt_param(label),
-       std::string(change_source_text(source)), int64_t{one_month ? 1 : 0}});
+  return execute_sql(conn,
+                     "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, label, source, "
+                     "one_month) VALUES ('bill', ?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(item_type, item_id, "
+                     "effective_month, one_month) WHERE sandbox_session_id IS NULL DO UPDATE SET kind = excluded.kind, "
+                     "value = excluded.value, label = excluded.label, source = excluded.source",
+                     {bill_id, std::string(month), std::string(value ? "set" : "resume"), opt_param(value),
+                      opt_param(label), std::string(change_source_text(source)), int64_t{one_month ? 1 : 0}});
 }
 
 WriteResult<void> delete_one_month_bill_change(const DbConnection& conn, int64_t bill_id, std::string_view month) {
-  return migrate::execute_sql(conn,
-                              "DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
-                              "effective_month = ?2 AND sandbox_session_id IS NULL AND one_month = 1",
-                              {bill_id, std::string(month)});
+  return execute_sql(conn,
+                     "DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
+                     "effective_month = ?2 AND sandbox_session_id IS NULL AND one_month = 1",
+                     {bill_id, std::string(month)});
 }
 
 WriteResult<void> set_seasonal_month_amount(const DbConnection& conn, int64_t bill_id, std::string_view month,
@@ -98,19 +97,19 @@ WriteResult<void> set_seasonal_month_amount(const DbConnection& conn, int64_t bi
   if (!*seasonal) return std::unexpected(invalid_input("only a seasonal bill has a usual amount per month"));
   auto month_number = month_number_of(month);
   if (!month_number) return std::unexpected(invalid_input("bad month: " + std::string(month)));
-  auto put = migrate::execute_sql(conn,
-                                  "INSERT INTO monthly_overrides (bill_id, month_number, amount) VALUES (?1, ?2, ?3) "
-                                  "ON CONFLICT(bill_id, month_number) DO UPDATE SET amount = excluded.amount",
-                                  {bill_id, *month_number, amount});
+  auto put = execute_sql(conn,
+                         "INSERT INTO monthly_overrides (bill_id, month_number, amount) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT(bill_id, month_number) DO UPDATE SET amount = excluded.amount",
+                         {bill_id, *month_number, amount});
   if (!put) return std::unexpected(std::move(put.error()));
   return delete_one_month_bill_change(conn, bill_id, month);
 }
 
 WriteResult<void> delete_bill_changes_from(const DbConnection& conn, int64_t bill_id, std::string_view month) {
-  auto gone = migrate::execute_sql(conn,
-                                   "DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
-                                   "effective_month >= ?2 AND sandbox_session_id IS NULL",
-                                   {bill_id, std::string(month)});
+  auto gone = execute_sql(conn,
+                          "DELETE FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
+                          "effective_month >= ?2 AND sandbox_session_id IS NULL",
+                          {bill_id, std::string(month)});
   if (!gone) return std::unexpected(std::move(gone.error()));
   auto governing = governing_bill_change(conn, bill_id, month);
   if (!governing) return std::unexpected(std::move(governing.error()));
@@ -153,7 +152,7 @@ WriteResult<Json> bill_schedule_entry_json(const DbConnection& conn, int64_t row
 
 WriteResult<std::optional<GoverningBillChange>> governing_bill_change(const DbConnection& conn, int64_t bill_id,
                                                                       std::string_view month) {
-  return lift(migrate::query_optional_row(
+  return lift(query_optional_row(
       conn,
       "SELECT kind = 'resume', source, value FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
       "effective_month <= ?2 AND sandbox_session_id IS NULL AND one_month = 0 AND kind IN ('set', 'resume') "
@@ -169,7 +168,7 @@ WriteResult<std::optional<GoverningBillChange>> governing_bill_change(const DbCo
 }
 
 WriteResult<Json> governing_bill_change_row(const DbConnection& conn, int64_t bill_id, std::string_view month) {
-  return json_or_null(lift(migrate::query_optional_row(
+  return json_or_null(lift(query_optional_row(
       conn,
       "SELECT id, kind, value, effective_month FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
       "effective_month <= ?2 AND sandbox_session_id IS NULL AND one_month = 0 AND kind <> 'ends' "
@@ -189,7 +188,7 @@ WriteResult<Json> governing_bill_change_row(const DbConnection& conn, int64_t bi
 
 WriteResult<Json> existing_amount_change(const DbConnection& conn, std::string_view item_type, int64_t item_id,
                                          std::string_view month, bool one_month) {
-  return json_or_null(lift(migrate::query_optional_row(
+  return json_or_null(lift(query_optional_row(
       conn,
       "SELECT id, kind, value FROM amount_changes WHERE item_type = ?1 AND item_id = ?2 AND effective_month = ?3 "
       "AND sandbox_session_id IS NULL AND one_month = ?4 AND kind <> 'ends' ORDER BY id DESC LIMIT 1",
@@ -244,7 +243,7 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
   };
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
-  auto row = lift(migrate::query_optional_row(
+  auto row = lift(query_optional_row(
       conn,
       "SELECT item_id, effective_month, kind = 'resume', sandbox_session_id, one_month FROM amount_changes "
       "WHERE id = ?1 AND item_type = 'bill'",
@@ -259,7 +258,7 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
         return c.finish(std::move(row));
       }));
   if (!row) return std::unexpected(std::move(row.error()));
-  auto gone = migrate::execute_sql(conn, "DELETE FROM amount_changes WHERE id = ?1 AND item_type = 'bill'", {row_id});
+  auto gone = execute_sql(conn, "DELETE FROM amount_changes WHERE id = ?1 AND item_type = 'bill'", {row_id});
   if (!gone) return std::unexpected(std::move(gone.error()));
 
   // A "resume" only ends the permanent amount before it. With the deleted "set" gone, the next
@@ -270,7 +269,7 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
       int64_t id = 0;
       bool is_resume = false;
     };
-    auto next = lift(migrate::query_optional_row(
+    auto next = lift(query_optional_row(
         conn,
         "SELECT id, kind = 'resume' FROM amount_changes WHERE item_type = 'bill' AND item_id = ?1 AND "
         "effective_month > ?2 AND sandbox_session_id IS NULL AND one_month = 0 AND kind IN ('set', 'resume') "
@@ -287,7 +286,7 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
       auto governing = governing_bill_change(conn, r.bill_id, r.month);
       if (!governing) return std::unexpected(std::move(governing.error()));
       if (!*governing || (*governing)->is_resume) {
-        auto orphan = migrate::execute_sql(conn, "DELETE FROM amount_changes WHERE id = ?1", {(*next)->id});
+        auto orphan = execute_sql(conn, "DELETE FROM amount_changes WHERE id = ?1", {(*next)->id});
         if (!orphan) return std::unexpected(std::move(orphan.error()));
       }
     }

@@ -1,10 +1,10 @@
 #include "db-writer/editor/bills.h"
 
-#include <algorithm>
-
 #include "db-loader/rows_json.h"
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/request.h"
+#include "db-writer/store/store_helpers.h"
+#include "engine/account_types.h"
 #include "engine/dates.h"
 
 namespace tr {
@@ -17,14 +17,10 @@ constexpr std::string_view kPaymentDateMessage =
 
 }  // namespace
 
-bool is_own_account_type(std::string_view type) {
-  return std::find(OWN_ACCOUNT_TYPES.begin(), OWN_ACCOUNT_TYPES.end(), type) != OWN_ACCOUNT_TYPES.end();
-}
-
-WriteResult<std::optional<std::string>> validate_bill_schedule(const DbConnection& conn, std::string_view frequency,
-                                                               const std::optional<std::string>& anchor,
-                                                               std::optional<int64_t> pay_to_account_id,
-                                                               bool is_envelope) {
+WriteResult<std::optional<std::string>> validate_bill_recurrence(const DbConnection& conn, std::string_view frequency,
+                                                                 const std::optional<std::string>& anchor,
+                                                                 std::optional<int64_t> pay_to_account_id,
+                                                                 bool is_envelope) {
   auto stored_anchor = check_frequency_and_anchor(BILL_FREQUENCIES, frequency, anchor);
   if (!stored_anchor) {
     // A bill has payment dates, not paydays.
@@ -44,7 +40,7 @@ WriteResult<std::optional<std::string>> validate_bill_schedule(const DbConnectio
       return std::unexpected(WriteError::sqlite(std::move(type.error())));
     }
     if (type && *type) {
-      if (is_own_account_type(**type)) {
+      if (is_own_money_type(**type)) {
         return std::unexpected(invalid_input("To move money between your own accounts, use the Transfers page."));
       }
       if (every_2_weeks && (**type == "credit_card" || **type == "line_of_credit")) {
@@ -77,9 +73,9 @@ WriteResult<Json> bill_json(const DbConnection& conn, int64_t id) {
   return std::move((*rows)[0]);
 }
 
-SqlResult<BillScheduleFields> read_bill_schedule_fields(const DbConnection& conn, int64_t id) {
+SqlResult<BillRecurrenceFields> read_bill_recurrence_fields(const DbConnection& conn, int64_t id) {
   return conn.query_row("SELECT frequency, pay_anchor_date, pay_to_account_id, is_envelope FROM bills WHERE id = ?1",
-                        {id}, [](const Statement& s) -> SqlResult<BillScheduleFields> {
+                        {id}, [](const Statement& s) -> SqlResult<BillRecurrenceFields> {
                           auto frequency = s.get_text(0);
                           if (!frequency) return std::unexpected(frequency.error());
                           auto anchor = s.get_opt_text(1);
@@ -88,13 +84,8 @@ SqlResult<BillScheduleFields> read_bill_schedule_fields(const DbConnection& conn
                           if (!pay_to) return std::unexpected(pay_to.error());
                           auto envelope = s.get_i64(3);
                           if (!envelope) return std::unexpected(envelope.error());
-                          return BillScheduleFields{std::move(*frequency), std::move(*anchor), *pay_to, *envelope};
+                          return BillRecurrenceFields{std::move(*frequency), std::move(*anchor), *pay_to, *envelope};
                         });
-}
-
-SqlResult<int64_t> rowid_after_insert(SqlResult<int64_t> inserted, const DbConnection& conn) {
-  if (!inserted) return std::unexpected(std::move(inserted.error()));
-  return conn.last_insert_rowid();
 }
 
 WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
@@ -112,39 +103,38 @@ WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
 
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
-  auto anchor =
-      validate_bill_schedule(conn, body.frequency, body.pay_anchor_date, body.pay_to_account_id, body.is_envelope != 0);
+  auto anchor = validate_bill_recurrence(conn, body.frequency, body.pay_anchor_date, body.pay_to_account_id,
+                                         body.is_envelope != 0);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
 
-  auto id = lift(rowid_after_insert(
-      conn.execute(
-          "INSERT INTO bills (label, category, default_amount, frequency, start_month, end_month, is_seasonal, "
-          "pay_from_account_id, pay_to_account_id, is_active, sort_order, loan_is_amortized, "
-          "loan_original_principal, loan_annual_rate, loan_term_months, loan_origination_date, escalation_rate, "
-          "is_envelope, notes, raise_month, pay_anchor_date) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)",
-          {body.label,
-           opt_param(body.category),
-           body.default_amount,
-           body.frequency,
-           *start_month,
-           opt_param(*end_month),
-           body.is_seasonal,
-           opt_param(body.pay_from_account_id),
-           opt_param(body.pay_to_account_id),
-           body.is_active,
-           body.sort_order,
-           body.loan_is_amortized,
-           opt_param(body.loan_original_principal),
-           opt_param(body.loan_annual_rate),
-           opt_param(body.loan_term_months),
-           opt_param(body.loan_origination_date),
-           opt_param(body.escalation_rate),
-           body.is_envelope,
-           opt_param(body.notes),
-           raise_month,
-           opt_param(*anchor)}),
-      conn));
+  auto id = insert_row(
+      conn,
+      "INSERT INTO bills (label, category, default_amount, frequency, start_month, end_month, is_seasonal, "
+      "pay_from_account_id, pay_to_account_id, is_active, sort_order, loan_is_amortized, "
+      "loan_original_principal, loan_annual_rate, loan_term_months, loan_origination_date, escalation_rate, "
+      "is_envelope, notes, raise_month, pay_anchor_date) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)",
+      {body.label,
+       opt_param(body.category),
+       body.default_amount,
+       body.frequency,
+       *start_month,
+       opt_param(*end_month),
+       body.is_seasonal,
+       opt_param(body.pay_from_account_id),
+       opt_param(body.pay_to_account_id),
+       body.is_active,
+       body.sort_order,
+       body.loan_is_amortized,
+       opt_param(body.loan_original_principal),
+       opt_param(body.loan_annual_rate),
+       opt_param(body.loan_term_months),
+       opt_param(body.loan_origination_date),
+       opt_param(body.escalation_rate),
+       body.is_envelope,
+       opt_param(body.notes),
+       raise_month,
+       opt_param(*anchor)});
   if (!id) return std::unexpected(std::move(id.error()));
   auto bill = bill_json(conn, *id);
   if (!bill) return bill;

@@ -2,7 +2,6 @@
 // bill, and the bill object that every bill command answers with.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,13 +12,6 @@
 #include "db-writer/store/write_error.h"
 
 namespace tr {
-
-// The account types that hold the user's own money: money moved between two of them is a
-// transfer, never a bill.
-inline constexpr std::array<std::string_view, 4> OWN_ACCOUNT_TYPES = {"checking", "savings", "investment", "other"};
-
-// True for one of `OWN_ACCOUNT_TYPES`, compared exactly.
-[[nodiscard]] bool is_own_account_type(std::string_view type);
 
 // A new bill as the create command reads it; every field has its value or its default.
 struct BillBody {
@@ -48,7 +40,7 @@ struct BillBody {
 
 // Validates and inserts a live bill in a transaction of its own; answers the stored bill.
 // The checks, in order: amount not negative, raise month, start and end months (calendar
-// months, normalised), the loan origination date, then `validate_bill_schedule`. Without a raise
+// months, normalised), the loan origination date, then `validate_bill_recurrence`. Without a raise
 // month the bill raises in its start month.
 [[nodiscard]] WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body);
 
@@ -56,11 +48,11 @@ struct BillBody {
 // frequency and anchor (the payment-date wording for a missing one), no envelope every 2 weeks,
 // no bill paid to one of the user's own accounts, no card or credit-line payment every 2 weeks.
 // Answers the anchor to store: the normalised date for "every_2_weeks", else none.
-[[nodiscard]] WriteResult<std::optional<std::string>> validate_bill_schedule(const DbConnection& conn,
-                                                                             std::string_view frequency,
-                                                                             const std::optional<std::string>& anchor,
-                                                                             std::optional<int64_t> pay_to_account_id,
-                                                                             bool is_envelope);
+[[nodiscard]] WriteResult<std::optional<std::string>> validate_bill_recurrence(const DbConnection& conn,
+                                                                               std::string_view frequency,
+                                                                               const std::optional<std::string>& anchor,
+                                                                               std::optional<int64_t> pay_to_account_id,
+                                                                               bool is_envelope);
 
 // A given loan origination date must read as "%Y-%m-%d" as it stands, because the loader reads
 // it back as a date; otherwise "not a date: {text} (expected YYYY-MM-DD)".
@@ -69,16 +61,14 @@ struct BillBody {
 // The bill as an object of exactly its 28 columns; any failure is "bill {id} not found".
 [[nodiscard]] WriteResult<Json> bill_json(const DbConnection& conn, int64_t id);
 
-// The stored values that decide whether an update changes the bill's schedule.
-struct BillScheduleFields {
+// The stored values that decide whether an update changes the bill's recurrence (frequency and
+// anchor; the amount schedule is bill_schedule.h's).
+struct BillRecurrenceFields {
   std::string frequency;
   std::optional<std::string> pay_anchor_date;
   std::optional<int64_t> pay_to_account_id;
   int64_t is_envelope = 0;
 };
-[[nodiscard]] SqlResult<BillScheduleFields> read_bill_schedule_fields(const DbConnection& conn, int64_t id);
-
-// The id of the row an INSERT on `conn` has just added, or the INSERT's failure unchanged.
-[[nodiscard]] SqlResult<int64_t> rowid_after_insert(SqlResult<int64_t> inserted, const DbConnection& conn);
+[[nodiscard]] SqlResult<BillRecurrenceFields> read_bill_recurrence_fields(const DbConnection& conn, int64_t id);
 
 }  // namespace tr

@@ -8,7 +8,6 @@
 
 #include "db-writer/editor/attack_order.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/migrate/migrate_probes.h"
 #include "db-writer/store/store_helpers.h"
 
 namespace tr {
@@ -64,9 +63,7 @@ WriteResult<void> remove_from_attack_order(const DbConnection& conn, int64_t acc
 
 }  // namespace
 
-SqlResult<bool> has_transfers_table(const DbConnection& conn) {
-  return migrate::table_exists(conn, "transfers");
-}
+SqlResult<bool> has_transfers_table(const DbConnection& conn) { return table_exists(conn, "transfers"); }
 
 WriteResult<void> delete_account_cascade(const DbConnection& conn, int64_t account_id) {
   auto tx = lift(Transaction::begin(conn));

@@ -30,10 +30,10 @@ std::optional<int64_t> json_i64(const Json& v) {
   return std::nullopt;
 }
 
-const std::string* text_member(const Json& obj, std::string_view key) {
-  if (!obj.is_object()) return nullptr;
+std::optional<std::string> text_member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
   auto it = obj.find(key);
-  return it != obj.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+  return it != obj.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
 }
 
 std::optional<int64_t> i64_member(const Json& obj, std::string_view key) {
@@ -46,6 +46,12 @@ std::optional<double> number_member(const Json& obj, std::string_view key) {
   if (!obj.is_object()) return std::nullopt;
   auto it = obj.find(key);
   return it != obj.end() && it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
+}
+
+std::optional<bool> flag_member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_boolean() ? std::optional<bool>(it->get<bool>()) : std::nullopt;
 }
 
 namespace {
@@ -118,7 +124,7 @@ WriteResult<void> check_calendar_date_text(std::string_view text) {
 
 WriteResult<int64_t> required_id_field(const Json& body, std::string_view key) {
   if (auto v = i64_member(body, key)) return *v;
-  return refuse(std::string(key) + " required");
+  return refuse_invalid(std::string(key) + " required");
 }
 
 WriteResult<void> check_event_type(std::string_view text) {

@@ -16,8 +16,8 @@ namespace tr {
 
 // The invalid-input error holding a copy of `sentence`.
 [[nodiscard]] WriteError invalid_input(std::string_view sentence);
-// `invalid_input` as a failed result.
-[[nodiscard]] inline std::unexpected<WriteError> refuse(std::string_view sentence) {
+// `invalid_input` as a failed result: the writer's invalid-input error ("invalid: {sentence}").
+[[nodiscard]] inline std::unexpected<WriteError> refuse_invalid(std::string_view sentence) {
   return std::unexpected(invalid_input(sentence));
 }
 
@@ -48,12 +48,14 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 
 // Request bodies are read key by key with a test of the JSON type; a value of another type, or a
 // body that is not an object, counts as absent.
-// The member `key` of `obj` when it is a JSON string, else nullptr.
-[[nodiscard]] const std::string* text_member(const Json& obj, std::string_view key);
+// The member `key` of `obj` when it is a JSON string (a copy), else none.
+[[nodiscard]] std::optional<std::string> text_member(const Json& obj, std::string_view key);
 // The member `key` of `obj` when it is a JSON integer within the signed 64-bit range, else none.
 [[nodiscard]] std::optional<int64_t> i64_member(const Json& obj, std::string_view key);
 // The member `key` of `obj` when it is any JSON number, as a 64-bit real, else none.
 [[nodiscard]] std::optional<double> number_member(const Json& obj, std::string_view key);
+// The member `key` of `obj` when it is a JSON boolean, else none.
+[[nodiscard]] std::optional<bool> flag_member(const Json& obj, std::string_view key);
 
 // A month from a request as "YYYY-MM-01": Unicode white space trimmed, the year part (before the
 // first hyphen) 4 bytes, the month part (up to a second hyphen or the end) 2 bytes; a day is

@@ -10,6 +10,7 @@
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/schema_v7.h"
+#include "db-writer/store/store_helpers.h"
 
 namespace tr {
 
@@ -99,7 +100,7 @@ WriteResult<Json> insert_sandbox_item(const DbConnection& conn, int64_t sandbox_
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
   if (auto ok = check_sandbox_exists(conn, sandbox_id); !ok) return std::unexpected(std::move(ok.error()));
-  auto id = lift(rowid_after_insert(conn.execute(insert_sql, params), conn));
+  auto id = insert_row(conn, insert_sql, params);
   if (!id) return std::unexpected(std::move(id.error()));
   return read_back_and_commit(conn, *tx, read, *id);
 }

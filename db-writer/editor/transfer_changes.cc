@@ -3,14 +3,11 @@
 #include <utility>
 
 #include "db-writer/editor/request.h"
-#include "db-writer/migrate/migrate_probes.h"
+#include "db-writer/store/store_helpers.h"
 
 namespace tr {
 
 namespace {
-
-using migrate::execute_sql;
-using migrate::query_optional_row;
 
 struct TransferKind {
   bool once = false;
@@ -41,26 +38,26 @@ struct StoredChange {
 WriteResult<StoredChange> check_kind(const TransferChangeBody& body, TransferKind transfer) {
   const bool in_sandbox = body.sandbox_session_id.has_value();
   if (body.kind == "amount") {
-    if (!transfer.fixed || transfer.once) return refuse("This transfer has no set amount to change.");
-    if (!body.value || !(*body.value > 0)) return refuse("Type an amount (more than $0).");
+    if (!transfer.fixed || transfer.once) return refuse_invalid("This transfer has no set amount to change.");
+    if (!body.value || !(*body.value > 0)) return refuse_invalid("Type an amount (more than $0).");
     return StoredChange{body.value, body.one_month};
   }
   if (body.kind == "keep") {
-    if (transfer.once) return refuse("A one-time transfer always moves its full amount.");
-    if (!body.value || !(*body.value >= 0)) return refuse("Type the amount to keep ($0 or more).");
+    if (transfer.once) return refuse_invalid("A one-time transfer always moves its full amount.");
+    if (!body.value || !(*body.value >= 0)) return refuse_invalid("Type the amount to keep ($0 or more).");
     return StoredChange{body.value, body.one_month};
   }
   if (body.kind == "pause") {
     // In the live plan a one-time transfer is deleted instead.
-    if (transfer.once && !in_sandbox) return refuse("To skip a one-time transfer, delete it.");
+    if (transfer.once && !in_sandbox) return refuse_invalid("To skip a one-time transfer, delete it.");
     return StoredChange{std::nullopt, true};
   }
   if (body.kind == "ends") {
     // In the live plan the transfer's own end month says this.
-    if (!in_sandbox) return refuse("To stop a transfer, set its End month.");
+    if (!in_sandbox) return refuse_invalid("To stop a transfer, set its End month.");
     return StoredChange{std::nullopt, false};
   }
-  return refuse("unknown change kind");
+  return refuse_invalid("unknown change kind");
 }
 
 }  // namespace
@@ -70,10 +67,10 @@ WriteResult<TransferChangeBody> read_transfer_change_body(const Json& body) {
   auto transfer_id = required_id_field(body, "transfer_id");
   if (!transfer_id) return std::unexpected(std::move(transfer_id.error()));
   b.transfer_id = *transfer_id;
-  const std::string* month = text_member(body, "effective_month");
-  if (month == nullptr) return refuse("Choose a month.");
+  std::optional<std::string> month = text_member(body, "effective_month");
+  if (!month) return refuse_invalid("Choose a month.");
   b.effective_month = *month;
-  if (const std::string* kind = text_member(body, "kind")) b.kind = *kind;
+  if (std::optional<std::string> kind = text_member(body, "kind")) b.kind = *kind;
   b.value = number_member(body, "value");
   const auto one_month = body.find("one_month");
   b.one_month = one_month != body.end() && one_month->is_boolean() && one_month->get<bool>();
@@ -87,7 +84,7 @@ WriteResult<Json> save_transfer_change(const DbConnection& conn, const TransferC
   if (!transfer) return std::unexpected(std::move(transfer.error()));
   auto month = parse_calendar_month(body.effective_month);
   if (!month) return std::unexpected(std::move(month.error()));
-  if (*month < current_month) return refuse("Past months can't be changed.");
+  if (*month < current_month) return refuse_invalid("Past months can't be changed.");
   auto stored = check_kind(body, *transfer);
   if (!stored) return std::unexpected(std::move(stored.error()));
 

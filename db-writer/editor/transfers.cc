@@ -7,15 +7,12 @@
 #include "db-loader/rows_json.h"
 #include "db-writer/editor/bills.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/migrate/migrate_probes.h"
 #include "db-writer/store/store_helpers.h"
+#include "engine/account_types.h"
 
 namespace tr {
 
 namespace {
-
-using migrate::execute_sql;
-using migrate::query_optional_row;
 
 constexpr std::string_view kFromRequired = "Choose the account the money comes from.";
 constexpr std::string_view kToRequired = "Choose the account the money goes to.";
@@ -26,36 +23,32 @@ constexpr std::string_view kMonthlyOwnAccounts =
 
 // A text member that is not blank after trimming, kept as sent.
 std::optional<std::string> nonblank_text(const Json& body, std::string_view key) {
-  const std::string* text = text_member(body, key);
-  if (text == nullptr || trim_unicode_space(*text).empty()) return std::nullopt;
+  std::optional<std::string> text = text_member(body, key);
+  if (!text || trim_unicode_space(*text).empty()) return std::nullopt;
   return *text;
-}
-
-std::optional<std::string> text_copy(const Json& body, std::string_view key) {
-  const std::string* text = text_member(body, key);
-  return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 // The amount and keep rules of a monthly transfer; `from_name` names the source account.
 WriteResult<void> check_monthly_amounts(TransferBody& body, const std::string& from_name) {
   if (body.amount_mode == "fixed") {
-    if (!body.amount || !(*body.amount > 0)) return refuse("Type the amount to move each month (more than $0).");
-    if (body.keep_at_least && *body.keep_at_least < 0) return refuse("Keep at least can't be less than $0.");
+    if (!body.amount || !(*body.amount > 0))
+      return refuse_invalid("Type the amount to move each month (more than $0).");
+    if (body.keep_at_least && *body.keep_at_least < 0) return refuse_invalid("Keep at least can't be less than $0.");
   } else if (body.amount_mode == "above") {
     if (!body.keep_at_least || !(*body.keep_at_least >= 0)) {
-      return refuse("Type the amount that stays in " + from_name + ". Everything above it moves.");
+      return refuse_invalid("Type the amount that stays in " + from_name + ". Everything above it moves.");
     }
     body.amount.reset();
   } else {
-    return refuse("Choose how much to move.");
+    return refuse_invalid("Choose how much to move.");
   }
   if (body.stop_after_total && !(*body.stop_after_total > 0)) {
-    return refuse("The total to move must be more than $0, or leave it empty.");
+    return refuse_invalid("The total to move must be more than $0, or leave it empty.");
   }
   if (body.end_month) {
     auto end = parse_calendar_month(*body.end_month);
     if (!end) return std::unexpected(std::move(end.error()));
-    if (*end < body.start_month) return refuse("The end month can't be before the start month.");
+    if (*end < body.start_month) return refuse_invalid("The end month can't be before the start month.");
     body.end_month = std::move(*end);
   }
   return {};
@@ -84,7 +77,7 @@ WriteResult<void> reduce_completions(const DbConnection& conn, int64_t transfer_
 }
 
 WriteResult<void> correct_moved_so_far(const DbConnection& conn, int64_t transfer_id, double moved_so_far) {
-  if (moved_so_far < 0) return refuse("Moved so far can't be less than $0.");
+  if (moved_so_far < 0) return refuse_invalid("Moved so far can't be less than $0.");
   auto total = transfer_completion_total(conn, transfer_id);
   if (!total) return std::unexpected(std::move(total.error()));
   if (moved_so_far >= *total) {
@@ -98,21 +91,21 @@ WriteResult<void> correct_moved_so_far(const DbConnection& conn, int64_t transfe
 }  // namespace
 
 WriteResult<TransferBody> read_transfer_body(const Json& body) {
-  if (!body.is_object()) return refuse(kFromRequired);
+  if (!body.is_object()) return refuse_invalid(kFromRequired);
   TransferBody b;
   b.label = nonblank_text(body, "label");
   auto from = i64_member(body, "from_account_id");
-  if (!from) return refuse(kFromRequired);
+  if (!from) return refuse_invalid(kFromRequired);
   b.from_account_id = *from;
   auto to = i64_member(body, "to_account_id");
-  if (!to) return refuse(kToRequired);
+  if (!to) return refuse_invalid(kToRequired);
   b.to_account_id = *to;
-  if (auto frequency = text_copy(body, "frequency")) b.frequency = std::move(*frequency);
-  if (auto mode = text_copy(body, "amount_mode")) b.amount_mode = std::move(*mode);
+  if (auto frequency = text_member(body, "frequency")) b.frequency = std::move(*frequency);
+  if (auto mode = text_member(body, "amount_mode")) b.amount_mode = std::move(*mode);
   b.amount = number_member(body, "amount");
   b.keep_at_least = number_member(body, "keep_at_least");
-  auto start = text_copy(body, "start_month");
-  if (!start) return refuse(kMonthRequired);
+  auto start = text_member(body, "start_month");
+  if (!start) return refuse_invalid(kMonthRequired);
   b.start_month = std::move(*start);
   b.end_month = nonblank_text(body, "end_month");
   b.stop_after_total = number_member(body, "stop_after_total");
@@ -123,12 +116,13 @@ WriteResult<TransferBody> read_transfer_body(const Json& body) {
 
 WriteResult<TransferBody> check_transfer(const DbConnection& conn, TransferBody body) {
   // Before any lookup: two equal ids are wrong whether or not the account exists.
-  if (body.from_account_id == body.to_account_id) return refuse("From and To must be two different accounts.");
+  if (body.from_account_id == body.to_account_id) return refuse_invalid("From and To must be two different accounts.");
   auto from = transfer_account_facts(conn, body.from_account_id);
   if (!from) return std::unexpected(std::move(from.error()));
   auto to = transfer_account_facts(conn, body.to_account_id);
   if (!to) return std::unexpected(std::move(to.error()));
-  if (!from->is_active || !to->is_active) return refuse("One of these accounts is closed. Choose an open account.");
+  if (!from->is_active || !to->is_active)
+    return refuse_invalid("One of these accounts is closed. Choose an open account.");
 
   auto start = parse_calendar_month(body.start_month);
   if (!start) return std::unexpected(std::move(start.error()));
@@ -137,22 +131,22 @@ WriteResult<TransferBody> check_transfer(const DbConnection& conn, TransferBody 
   if (body.frequency == "once") {
     // Any two open accounts: a one-time transfer may pay a card off or draw on a credit line.
     if (body.amount_mode != "fixed" || !body.amount || !(*body.amount > 0)) {
-      return refuse("Type the amount to move (more than $0).");
+      return refuse_invalid("Type the amount to move (more than $0).");
     }
     body.keep_at_least.reset();
     body.stop_after_total.reset();
     body.end_month = body.start_month;
   } else if (body.frequency == "monthly") {
-    if (!is_own_account_type(from->type) || !is_own_account_type(to->type)) return refuse(kMonthlyOwnAccounts);
+    if (!is_own_money_type(from->type) || !is_own_money_type(to->type)) return refuse_invalid(kMonthlyOwnAccounts);
     if (auto ok = check_monthly_amounts(body, from->name); !ok) return std::unexpected(std::move(ok.error()));
   } else {
-    return refuse("Choose how often: once or every month.");
+    return refuse_invalid("Choose how often: once or every month.");
   }
 
   if (body.sandbox_session_id) {
     auto exists = sandbox_exists(conn, *body.sandbox_session_id);
     if (!exists) return std::unexpected(std::move(exists.error()));
-    if (!*exists) return refuse("That Harvest scenario no longer exists.");
+    if (!*exists) return refuse_invalid("That Harvest scenario no longer exists.");
   }
   if (!body.label) body.label = "To " + to->name;
   return body;
@@ -261,7 +255,7 @@ WriteResult<TransferAccountFacts> transfer_account_facts(const DbConnection& con
                                          return TransferAccountFacts{std::move(*name), std::move(*type), *active};
                                        }));
   if (!facts) return std::unexpected(std::move(facts.error()));
-  if (!*facts) return refuse("That account no longer exists. Choose another one.");
+  if (!*facts) return refuse_invalid("That account no longer exists. Choose another one.");
   return std::move(**facts);
 }
 

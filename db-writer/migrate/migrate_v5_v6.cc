@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "db-writer/migrate/migrate_probes.h"
 #include "db-writer/migrate/migrate_steps.h"
 #include "db-writer/store/schema.h"
 #include "db-writer/store/store_helpers.h"

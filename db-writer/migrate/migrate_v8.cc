@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "db-writer/editor/request.h"
-#include "db-writer/migrate/migrate_probes.h"
 #include "db-writer/migrate/migrate_steps.h"
 #include "db-writer/migrate/table_rebuild.h"
 #include "db-writer/store/schema.h"

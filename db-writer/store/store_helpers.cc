@@ -115,22 +115,22 @@ class IdListReader : public nlohmann::json_sax<nlohmann::json> {
   std::vector<int64_t> ids;
   std::string error;
 
-  bool null() override { return refuse("null"); }
-  bool boolean(bool) override { return refuse("a boolean"); }
+  bool null() override { return refuse_invalid("null"); }
+  bool boolean(bool) override { return refuse_invalid("a boolean"); }
   bool number_integer(number_integer_t v) override { return take(v); }
   bool number_unsigned(number_unsigned_t v) override {
     if (v > static_cast<number_unsigned_t>(std::numeric_limits<int64_t>::max()))
-      return refuse("the integer " + std::to_string(v) + ", which is out of range");
+      return refuse_invalid("the integer " + std::to_string(v) + ", which is out of range");
     return take(static_cast<int64_t>(v));
   }
-  bool number_float(number_float_t, const string_t& text) override { return refuse("the number " + text); }
-  bool string(string_t&) override { return refuse("a string"); }
-  bool binary(binary_t&) override { return refuse("binary data"); }
-  bool start_object(std::size_t) override { return refuse("an object"); }
-  bool key(string_t&) override { return refuse("an object"); }
-  bool end_object() override { return refuse("an object"); }
+  bool number_float(number_float_t, const string_t& text) override { return refuse_invalid("the number " + text); }
+  bool string(string_t&) override { return refuse_invalid("a string"); }
+  bool binary(binary_t&) override { return refuse_invalid("binary data"); }
+  bool start_object(std::size_t) override { return refuse_invalid("an object"); }
+  bool key(string_t&) override { return refuse_invalid("an object"); }
+  bool end_object() override { return refuse_invalid("an object"); }
   bool start_array(std::size_t) override {
-    if (depth_ != 0 || seen_array_) return refuse("a nested array");
+    if (depth_ != 0 || seen_array_) return refuse_invalid("a nested array");
     depth_ = 1;
     seen_array_ = true;
     return true;
@@ -146,11 +146,11 @@ class IdListReader : public nlohmann::json_sax<nlohmann::json> {
 
  private:
   bool take(int64_t v) {
-    if (depth_ != 1) return refuse("a number outside an array");
+    if (depth_ != 1) return refuse_invalid("a number outside an array");
     ids.push_back(v);
     return true;
   }
-  bool refuse(const std::string& found) {
+  bool refuse_invalid(const std::string& found) {
     error = "expected an array of signed 64-bit integers, found " + found;
     return false;
   }
@@ -228,6 +228,26 @@ std::string quote_identifier(std::string_view name) {
   }
   out += '"';
   return out;
+}
+
+SqlResult<bool> table_exists(const DbConnection& conn, std::string_view table) {
+  return conn.query_row("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)",
+                        {std::string(table)}, [](const Statement& s) { return s.get_flag(0); });
+}
+
+SqlResult<bool> column_exists(const DbConnection& conn, std::string_view table, std::string_view column) {
+  return conn.query_row("SELECT EXISTS(SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2)",
+                        {std::string(table), std::string(column)}, [](const Statement& s) { return s.get_flag(0); });
+}
+
+WriteResult<void> execute_sql(const DbConnection& conn, std::string_view sql, const std::vector<SqlParam>& params) {
+  if (auto r = conn.execute(sql, params); !r) return std::unexpected(WriteError::sqlite(r.error()));
+  return {};
+}
+
+WriteResult<int64_t> insert_row(const DbConnection& conn, std::string_view sql, const std::vector<SqlParam>& params) {
+  if (auto r = conn.execute(sql, params); !r) return std::unexpected(WriteError::sqlite(r.error()));
+  return conn.last_insert_rowid();
 }
 
 }  // namespace tr

@@ -1,6 +1,7 @@
-// Small helpers shared by the migration, the plan editor and the commands: one-row and
-// one-column queries, the id list of the debt-payoff attack order, the month texts of this
-// month and the next, and the two PRAGMA switches. None opens a connection or keeps state.
+// Small helpers shared by the migration and the plan editor: a statement run as a write, one-row
+// and one-column queries, tests for a table or a column, the id list of the debt-payoff attack
+// order, the month texts of this month and the next, and the two PRAGMA switches. None opens a
+// connection or keeps state.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "db-loader/sqlite.h"
+#include "db-writer/store/write_error.h"
 
 namespace tr {
 
@@ -73,5 +76,31 @@ class IdRows {
 
 // A table or column name as an SQL identifier: in double quotes, inner double quotes doubled.
 [[nodiscard]] std::string quote_identifier(std::string_view name);
+
+// Whether the database has a table of that name.
+[[nodiscard]] SqlResult<bool> table_exists(const DbConnection& conn, std::string_view table);
+
+// Whether the table has a column of that name (false when there is no such table).
+[[nodiscard]] SqlResult<bool> column_exists(const DbConnection& conn, std::string_view table, std::string_view column);
+
+// Runs one statement to its end; a failure becomes the store's SQLite error.
+[[nodiscard]] WriteResult<void> execute_sql(const DbConnection& conn, std::string_view sql,
+                                            const std::vector<SqlParam>& params = {});
+
+// Runs one INSERT and answers the new row's id.
+[[nodiscard]] WriteResult<int64_t> insert_row(const DbConnection& conn, std::string_view sql,
+                                              const std::vector<SqlParam>& params = {});
+
+// The first row of a query, mapped, or nothing when the query yields no row.
+template <typename F>
+[[nodiscard]] auto query_optional_row(const DbConnection& conn, std::string_view sql,
+                                      const std::vector<SqlParam>& params, F&& map)
+    -> SqlResult<std::optional<typename std::invoke_result_t<F, const Statement&>::value_type>> {
+  using T = typename std::invoke_result_t<F, const Statement&>::value_type;
+  auto row = conn.query_row(sql, params, std::forward<F>(map));
+  if (row) return std::optional<T>(std::move(*row));
+  if (row.error().kind() == SqliteError::Kind::NoRows) return std::optional<T>();
+  return std::unexpected(row.error());
+}
 
 }  // namespace tr

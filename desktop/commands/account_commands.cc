@@ -54,22 +54,22 @@ struct AccountFields {
 
 AccountFields read_account_fields(const Json& body) {
   AccountFields f;
-  f.name = body_text(body, "name");
-  f.type = body_text(body, "type");
-  f.current_balance = body_number(body, "current_balance");
-  f.credit_limit = body_number(body, "credit_limit");
-  f.interest_rate = body_number(body, "interest_rate");
-  f.cc_monthly_payment = body_number(body, "cc_monthly_payment");
-  f.is_active = body_i64(body, "is_active");
-  f.sort_order = body_i64(body, "sort_order");
-  f.notes = body_text(body, "notes");
-  f.cc_closing_day = body_i64(body, "cc_closing_day");
-  f.cc_payment_day = body_i64(body, "cc_payment_day");
+  f.name = text_member(body, "name");
+  f.type = text_member(body, "type");
+  f.current_balance = number_member(body, "current_balance");
+  f.credit_limit = number_member(body, "credit_limit");
+  f.interest_rate = number_member(body, "interest_rate");
+  f.cc_monthly_payment = number_member(body, "cc_monthly_payment");
+  f.is_active = i64_member(body, "is_active");
+  f.sort_order = i64_member(body, "sort_order");
+  f.notes = text_member(body, "notes");
+  f.cc_closing_day = i64_member(body, "cc_closing_day");
+  f.cc_payment_day = i64_member(body, "cc_payment_day");
   f.cc_payment_account_id = body_i64_set_or_clear(body, "cc_payment_account_id");
-  f.cc_is_autopay = body_i64(body, "cc_is_autopay");
-  f.cc_payment_type = body_text(body, "cc_payment_type");
-  f.cc_fixed_amount = body_number(body, "cc_fixed_amount");
-  f.loc_payment_type = body_text(body, "loc_payment_type");
+  f.cc_is_autopay = i64_member(body, "cc_is_autopay");
+  f.cc_payment_type = text_member(body, "cc_payment_type");
+  f.cc_fixed_amount = number_member(body, "cc_fixed_amount");
+  f.loc_payment_type = text_member(body, "loc_payment_type");
   return f;
 }
 
@@ -197,9 +197,9 @@ WriteResult<Json> edit_account(const DbConnection& db, int64_t id, const Account
 // The balance that `update_balance` records: posted plus pending when a posted balance is given,
 // else the current balance, else 0.
 double new_balance(const Json& body) {
-  if (auto posted = body_number(body, "posted_balance"))
-    return *posted + body_number(body, "pending_amount").value_or(0);
-  return body_number(body, "current_balance").value_or(0.0);
+  if (auto posted = number_member(body, "posted_balance"))
+    return *posted + number_member(body, "pending_amount").value_or(0);
+  return number_member(body, "current_balance").value_or(0.0);
 }
 
 WriteResult<Json> record_balance(const DbConnection& db, int64_t id, double balance) {

@@ -20,33 +20,33 @@ namespace {
 // Reads a new bill in key order; the first missing required key is the answer.
 std::expected<BillBody, CommandError> read_bill_body(const Json& body) {
   BillBody b;
-  auto label = body_text(body, "label");
+  auto label = text_member(body, "label");
   if (!label) return std::unexpected(command_error_from_literal("label required"));
   b.label = std::move(*label);
-  b.category = body_text(body, "category");
-  auto amount = body_number(body, "default_amount");
+  b.category = text_member(body, "category");
+  auto amount = number_member(body, "default_amount");
   if (!amount) return std::unexpected(command_error_from_literal("default_amount required"));
   b.default_amount = *amount;
-  b.frequency = body_text(body, "frequency").value_or("monthly");
-  auto start = body_text(body, "start_month");
+  b.frequency = text_member(body, "frequency").value_or("monthly");
+  auto start = text_member(body, "start_month");
   if (!start) return std::unexpected(command_error_from_literal("start_month required"));
   b.start_month = std::move(*start);
-  b.end_month = body_text(body, "end_month");
-  b.is_seasonal = body_i64(body, "is_seasonal").value_or(0);
-  b.pay_from_account_id = body_i64(body, "pay_from_account_id");
-  b.pay_to_account_id = body_i64(body, "pay_to_account_id");
-  b.is_active = body_i64(body, "is_active").value_or(1);
-  b.sort_order = body_i64(body, "sort_order").value_or(0);
-  b.loan_is_amortized = body_i64(body, "loan_is_amortized").value_or(0);
-  b.loan_original_principal = body_number(body, "loan_original_principal");
-  b.loan_annual_rate = body_number(body, "loan_annual_rate");
-  b.loan_term_months = body_i64(body, "loan_term_months");
-  b.loan_origination_date = body_text(body, "loan_origination_date");
-  b.escalation_rate = body_number(body, "escalation_rate");
-  b.raise_month = body_i64(body, "raise_month");
-  b.is_envelope = body_i64(body, "is_envelope").value_or(0);
-  b.notes = body_text(body, "notes");
-  b.pay_anchor_date = body_text(body, "pay_anchor_date");
+  b.end_month = text_member(body, "end_month");
+  b.is_seasonal = i64_member(body, "is_seasonal").value_or(0);
+  b.pay_from_account_id = i64_member(body, "pay_from_account_id");
+  b.pay_to_account_id = i64_member(body, "pay_to_account_id");
+  b.is_active = i64_member(body, "is_active").value_or(1);
+  b.sort_order = i64_member(body, "sort_order").value_or(0);
+  b.loan_is_amortized = i64_member(body, "loan_is_amortized").value_or(0);
+  b.loan_original_principal = number_member(body, "loan_original_principal");
+  b.loan_annual_rate = number_member(body, "loan_annual_rate");
+  b.loan_term_months = i64_member(body, "loan_term_months");
+  b.loan_origination_date = text_member(body, "loan_origination_date");
+  b.escalation_rate = number_member(body, "escalation_rate");
+  b.raise_month = i64_member(body, "raise_month");
+  b.is_envelope = i64_member(body, "is_envelope").value_or(0);
+  b.notes = text_member(body, "notes");
+  b.pay_anchor_date = text_member(body, "pay_anchor_date");
   return b;
 }
 
@@ -78,26 +78,26 @@ struct BillUpdate {
 
 BillUpdate read_bill_update(const Json& body) {
   BillUpdate u;
-  u.label = body_text(body, "label");
-  u.category = body_text(body, "category");
-  u.default_amount = body_number(body, "default_amount");
-  u.frequency = body_text(body, "frequency");
-  u.start_month = body_text(body, "start_month");
+  u.label = text_member(body, "label");
+  u.category = text_member(body, "category");
+  u.default_amount = number_member(body, "default_amount");
+  u.frequency = text_member(body, "frequency");
+  u.start_month = text_member(body, "start_month");
   u.end_month = body_text_set_or_clear(body, "end_month");
-  u.is_seasonal = body_i64(body, "is_seasonal");
-  u.pay_from_account_id = body_i64(body, "pay_from_account_id");
-  u.pay_to_account_id = body_i64(body, "pay_to_account_id");
-  u.is_active = body_i64(body, "is_active");
-  u.sort_order = body_i64(body, "sort_order");
-  u.loan_is_amortized = body_i64(body, "loan_is_amortized");
-  u.loan_original_principal = body_number(body, "loan_original_principal");
-  u.loan_annual_rate = body_number(body, "loan_annual_rate");
-  u.loan_term_months = body_i64(body, "loan_term_months");
-  u.loan_origination_date = body_text(body, "loan_origination_date");
+  u.is_seasonal = i64_member(body, "is_seasonal");
+  u.pay_from_account_id = i64_member(body, "pay_from_account_id");
+  u.pay_to_account_id = i64_member(body, "pay_to_account_id");
+  u.is_active = i64_member(body, "is_active");
+  u.sort_order = i64_member(body, "sort_order");
+  u.loan_is_amortized = i64_member(body, "loan_is_amortized");
+  u.loan_original_principal = number_member(body, "loan_original_principal");
+  u.loan_annual_rate = number_member(body, "loan_annual_rate");
+  u.loan_term_months = i64_member(body, "loan_term_months");
+  u.loan_origination_date = text_member(body, "loan_origination_date");
   u.escalation_rate = body_number_set_or_clear(body, "escalation_rate");
   u.raise_month = body_i64_set_or_clear(body, "raise_month");
-  u.is_envelope = body_i64(body, "is_envelope");
-  u.notes = body_text(body, "notes");
+  u.is_envelope = i64_member(body, "is_envelope");
+  u.notes = text_member(body, "notes");
   u.pay_anchor_date = body_text_set_or_clear(body, "pay_anchor_date");
   return u;
 }
@@ -115,7 +115,7 @@ WriteResult<Json> edit_bill(const DbConnection& db, int64_t bill_id, const BillU
 
   auto tx = lift(Transaction::begin(db));
   if (!tx) return std::unexpected(std::move(tx.error()));
-  auto stored = read_bill_schedule_fields(db, bill_id);
+  auto stored = read_bill_recurrence_fields(db, bill_id);
   if (!stored) return std::unexpected(not_found(item_name::kBill, bill_id));
 
   // The rules apply to the bill as it will be, also to the values the body leaves alone.
@@ -124,10 +124,10 @@ WriteResult<Json> edit_bill(const DbConnection& db, int64_t bill_id, const BillU
       u.pay_anchor_date.present ? u.pay_anchor_date.value : stored->pay_anchor_date;
   const std::optional<int64_t> pay_to = u.pay_to_account_id ? u.pay_to_account_id : stored->pay_to_account_id;
   const bool is_envelope = u.is_envelope.value_or(stored->is_envelope) != 0;
-  auto stored_anchor = validate_bill_schedule(db, frequency, anchor, pay_to, is_envelope);
+  auto stored_anchor = validate_bill_recurrence(db, frequency, anchor, pay_to, is_envelope);
   if (!stored_anchor) return std::unexpected(std::move(stored_anchor.error()));
 
-  // Occurrence numbers only name the same dates while the schedule stays as it was.
+  // Occurrence numbers only name the same dates while the recurrence stays as it was.
   if (frequency != stored->frequency || texts_differ(*stored_anchor, stored->pay_anchor_date)) {
     if (auto ok = clear_occurrence_completions(db, "bill", bill_id); !ok) return std::unexpected(std::move(ok.error()));
   }
@@ -200,11 +200,11 @@ void delete_bill_command(CommandContext& ctx) {
 void create_spending_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(1);
-    auto month = body_text(body, "month");
+    auto month = text_member(body, "month");
     if (!month) return std::unexpected(command_error_from_literal("month required"));
-    auto amount = body_number(body, "amount");
+    auto amount = number_member(body, "amount");
     if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-    return answered(insert_spending_entry(db, ctx.args.i64(0), *month, *amount, body_text(body, "label")));
+    return answered(insert_spending_entry(db, ctx.args.i64(0), *month, *amount, text_member(body, "label")));
   });
 }
 
@@ -217,9 +217,9 @@ void delete_spending_command(CommandContext& ctx) {
 void upsert_bill_override_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(2);
-    auto amount = body_number(body, "amount");
+    auto amount = number_member(body, "amount");
     if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-    return answered(upsert_monthly_override(db, ctx.args.i64(0), ctx.args.i64(1), *amount, body_text(body, "notes")));
+    return answered(upsert_monthly_override(db, ctx.args.i64(0), ctx.args.i64(1), *amount, text_member(body, "notes")));
   });
 }
 

@@ -9,9 +9,10 @@
 #include "db-writer/editor/bill_schedule.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/preview/bill_change_preview.h"
+#include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -25,9 +26,9 @@ struct BillMonth {
 
 std::expected<BillMonth, CommandError> read_bill_month(const Json& body) {
   auto bill_id = i64_member(body, "bill_id");
-  if (!bill_id) return refused("bill_id required");
-  auto month = body_text(body, "effective_month");
-  if (!month) return refused("effective_month required");
+  if (!bill_id) return refuse_bare("bill_id required");
+  auto month = text_member(body, "effective_month");
+  if (!month) return refuse_bare("effective_month required");
   return BillMonth{*bill_id, std::move(*month)};
 }
 
@@ -41,29 +42,29 @@ std::expected<BillMonthAmount, CommandError> read_bill_month_amount(const Json& 
   auto key = read_bill_month(body);
   if (!key) return std::unexpected(std::move(key.error()));
   auto amount = number_member(body, "amount");
-  if (!amount) return refused("amount must be a number");
+  if (!amount) return refuse_bare("amount must be a number");
   return BillMonthAmount{std::move(*key), *amount};
 }
 
 // The body of `create_bill_schedule`: the amount comes first, and null means a terminator.
 std::expected<BillScheduleBody, CommandError> read_schedule_body(const Json& body) {
   const auto member = body.find("amount");  // none in a body that is not an object
-  if (member == body.end()) return refused("amount required (null = terminator)");
+  if (member == body.end()) return refuse_bare("amount required (null = terminator)");
   const Json* amount = &*member;
-  if (!amount->is_null() && !amount->is_number()) return refused("amount must be a number or null");
+  if (!amount->is_null() && !amount->is_number()) return refuse_bare("amount must be a number or null");
   auto key = read_bill_month(body);
   if (!key) return std::unexpected(std::move(key.error()));
   std::optional<double> value;
   if (amount->is_number()) value = amount->get<double>();
-  return BillScheduleBody{key->bill_id, std::move(key->month), value, body_text(body, "label")};
+  return BillScheduleBody{key->bill_id, std::move(key->month), value, text_member(body, "label")};
 }
 
 // The edit of one schedule row: what is given replaces, what is not is kept.
 WriteResult<Json> edit_schedule_entry(const DbConnection& db, int64_t entry_id, const Json& body) {
   const std::optional<double> amount = number_member(body, "amount");
-  const std::optional<std::string> label = body_text(body, "label");
+  const std::optional<std::string> label = text_member(body, "label");
   std::optional<std::string> month;
-  if (auto given = body_text(body, "effective_month")) {
+  if (auto given = text_member(body, "effective_month")) {
     auto normalised = parse_calendar_month(*given);
     if (!normalised) return std::unexpected(std::move(normalised.error()));
     month = std::move(*normalised);
@@ -115,8 +116,8 @@ void set_month_override_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(kBodyArg);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
-    return answered(
-        save_month_override(db, {req->key.bill_id, std::move(req->key.month), req->amount, body_text(body, "label")}));
+    return answered(save_month_override(
+        db, {req->key.bill_id, std::move(req->key.month), req->amount, text_member(body, "label")}));
   });
 }
 

@@ -1,7 +1,5 @@
 #include "desktop/commands/body_fields.h"
 
-#include "db-writer/editor/request.h"
-
 namespace tr {
 
 namespace {
@@ -29,22 +27,6 @@ const Json* body_member(const Json& body, std::string_view key) {
   if (!body.is_object()) return nullptr;
   auto it = body.find(key);
   return it == body.end() ? nullptr : &*it;
-}
-
-// The typed readers are the request's member readers; these give a text as a copy.
-std::optional<std::string> body_text(const Json& body, std::string_view key) {
-  const std::string* text = text_member(body, key);
-  return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
-std::optional<int64_t> body_i64(const Json& body, std::string_view key) { return i64_member(body, key); }
-
-std::optional<double> body_number(const Json& body, std::string_view key) { return number_member(body, key); }
-
-std::optional<bool> body_flag(const Json& body, std::string_view key) {
-  const Json* v = body_member(body, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
 }
 
 SetOrClear<std::string> body_text_set_or_clear(const Json& body, std::string_view key) {

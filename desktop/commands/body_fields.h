@@ -1,7 +1,7 @@
-// Strict readers of the keys of a command's `body`. A key is looked up only when the body is a
-// JSON object, and a key of another JSON type counts as absent: a text key takes only a string,
-// an integer key only an integer within signed 64 bits (5.0 is not one), a number key any number,
-// a flag key only a boolean.
+// The keys of a command's `body` that an update may set or clear. A key is looked up only when the
+// body is a JSON object, and a key of another JSON type counts as absent, as for the request's
+// member readers (`text_member`, `i64_member`, `number_member`, `flag_member`), which the
+// command bodies use for every other key.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,12 @@
 #include <string_view>
 
 #include "db-loader/json_util.h"
+#include "db-writer/editor/request.h"
 
 namespace tr {
 
 // The member, or nullptr when the body is not an object or has no such key.
 [[nodiscard]] const Json* body_member(const Json& body, std::string_view key);
-
-[[nodiscard]] std::optional<std::string> body_text(const Json& body, std::string_view key);
-[[nodiscard]] std::optional<int64_t> body_i64(const Json& body, std::string_view key);
-[[nodiscard]] std::optional<double> body_number(const Json& body, std::string_view key);
-// A flag takes only a JSON boolean.
-[[nodiscard]] std::optional<bool> body_flag(const Json& body, std::string_view key);
 
 // A key that an update may set or clear: absent keeps the stored value; present with the right
 // type sets it; present with another type (such as null) clears it.

@@ -185,10 +185,10 @@ WriteResult<Json> set_up_autopay_bill(const DbConnection& db, int64_t account_id
 void cc_set_mode_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kIdBodyArg);
-    auto mode = body_text(body, "mode");
+    auto mode = text_member(body, "mode");
     if (!mode) return std::unexpected(command_error_from_literal("cc_set_mode: mode is required"));
-    CardModeRequest request{std::move(*mode), body_number(body, "fixed_amount"),
-                            body_flag(body, "confirm_wipe_schedule").value_or(false)};
+    CardModeRequest request{std::move(*mode), number_member(body, "fixed_amount"),
+                            flag_member(body, "confirm_wipe_schedule").value_or(false)};
     return answered(set_card_payment_mode(db, ctx.args.i64(kIdArg), request));
   });
 }
@@ -196,8 +196,8 @@ void cc_set_mode_command(CommandContext& ctx) {
 void set_statement_window_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kIdBodyArg);
-    StatementRequest request{body_flag(body, "paid_this_month").value_or(false), body_number(body, "m1_amount"),
-                             body_number(body, "m2_amount")};
+    StatementRequest request{flag_member(body, "paid_this_month").value_or(false), number_member(body, "m1_amount"),
+                             number_member(body, "m2_amount")};
     return answered(save_statement_window(db, ctx.args.i64(kIdArg), request));
   });
 }

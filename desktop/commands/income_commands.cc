@@ -14,10 +14,10 @@
 #include "db-writer/preview/income_change_preview.h"
 #include "db-writer/store/schema_v7.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -50,22 +50,22 @@ WriteResult<IncomeStreamBody> read_stream_body(const Json& body) {
   auto scenario = required_id_field(body, "scenario_id");
   if (!scenario) return std::unexpected(std::move(scenario.error()));
   b.scenario_id = *scenario;
-  auto label = required(body_text(body, "label"), "label");
+  auto label = required(text_member(body, "label"), "label");
   if (!label) return std::unexpected(std::move(label.error()));
   b.label = std::move(*label);
-  auto amount = required(body_number(body, "amount"), "amount");
+  auto amount = required(number_member(body, "amount"), "amount");
   if (!amount) return std::unexpected(std::move(amount.error()));
   b.amount = *amount;
-  b.frequency = body_text(body, "frequency").value_or("monthly");
-  auto start = required(body_text(body, "start_month"), "start_month");
+  b.frequency = text_member(body, "frequency").value_or("monthly");
+  auto start = required(text_member(body, "start_month"), "start_month");
   if (!start) return std::unexpected(std::move(start.error()));
   b.start_month = std::move(*start);
-  b.end_month = body_text(body, "end_month");
-  b.deposit_account_id = body_i64(body, "deposit_account_id");
-  b.notes = body_text(body, "notes");
-  b.escalation_rate = body_number(body, "escalation_rate");
-  b.raise_month = body_i64(body, "raise_month");
-  b.pay_anchor_date = body_text(body, "pay_anchor_date");
+  b.end_month = text_member(body, "end_month");
+  b.deposit_account_id = i64_member(body, "deposit_account_id");
+  b.notes = text_member(body, "notes");
+  b.escalation_rate = number_member(body, "escalation_rate");
+  b.raise_month = i64_member(body, "raise_month");
+  b.pay_anchor_date = text_member(body, "pay_anchor_date");
   return b;
 }
 
@@ -93,7 +93,7 @@ BodyResult insert_income_stream(const DbConnection& db, const IncomeStreamBody& 
                        opt_param(b.deposit_account_id), opt_param(b.notes), opt_param(b.escalation_rate), raise_month,
                        opt_param(*anchor)});
   };
-  return create_in_transaction(db, write, income_stream_json);
+  return answered(create_in_transaction(db, write, income_stream_json));
 }
 
 // A stream change: keep-rule keys are none when absent or of another type; the four
@@ -114,17 +114,17 @@ struct IncomeStreamUpdate {
 
 IncomeStreamUpdate read_stream_update(const Json& body) {
   IncomeStreamUpdate u;
-  u.label = body_text(body, "label");
-  u.amount = body_number(body, "amount");
-  u.frequency = body_text(body, "frequency");
-  u.start_month = body_text(body, "start_month");
+  u.label = text_member(body, "label");
+  u.amount = number_member(body, "amount");
+  u.frequency = text_member(body, "frequency");
+  u.start_month = text_member(body, "start_month");
   u.end_month = body_text_set_or_clear(body, "end_month");
-  u.deposit_account_id = body_i64(body, "deposit_account_id");
-  u.notes = body_text(body, "notes");
+  u.deposit_account_id = i64_member(body, "deposit_account_id");
+  u.notes = text_member(body, "notes");
   u.escalation_rate = body_number_set_or_clear(body, "escalation_rate");
   u.raise_month = body_i64_set_or_clear(body, "raise_month");
   u.pay_anchor_date = body_text_set_or_clear(body, "pay_anchor_date");
-  u.schedule_checked = body_flag(body, "schedule_checked");
+  u.schedule_checked = flag_member(body, "schedule_checked");
   return u;
 }
 
@@ -199,24 +199,24 @@ WriteResult<NewAdjustment> read_adjustment_body(const Json& body) {
   auto stream = required_id_field(body, "income_stream_id");
   if (!stream) return std::unexpected(std::move(stream.error()));
   b.income_stream_id = *stream;
-  auto month = required(body_text(body, "effective_month"), "effective_month");
+  auto month = required(text_member(body, "effective_month"), "effective_month");
   if (!month) return std::unexpected(std::move(month.error()));
   b.effective_month = std::move(*month);
   auto amount = validate_income_change(body);
   if (!amount) return std::unexpected(std::move(amount.error()));
   if (std::holds_alternative<Neither>(*amount)) return std::unexpected(invalid_input("new_amount or percent required"));
   b.amount = *amount;
-  b.one_month = body_flag(body, "one_month").value_or(false);
-  b.label = body_text(body, "label");
-  b.sandbox_session_id = body_i64(body, "sandbox_session_id");
+  b.one_month = flag_member(body, "one_month").value_or(false);
+  b.label = text_member(body, "label");
+  b.sandbox_session_id = i64_member(body, "sandbox_session_id");
   auto normalised = parse_calendar_month(b.effective_month);
   if (!normalised) return std::unexpected(std::move(normalised.error()));
   return NewAdjustment{std::move(b), std::move(*normalised)};
 }
 
 BodyResult save_income_adjustment(const DbConnection& db, const NewAdjustment& adj) {
-  return create_in_transaction(
-      db, [&] { return insert_income_adjustment(db, adj.body, adj.month, false); }, income_adjustment_json);
+  return answered(create_in_transaction(
+      db, [&] { return insert_income_adjustment(db, adj.body, adj.month, false); }, income_adjustment_json));
 }
 
 // `count`: a whole number of 0 or more, up to the top of the unsigned range; anything else is
@@ -267,11 +267,11 @@ void update_income_adjustment_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kIdBodyArg);
     IncomeAdjustmentUpdate update;
-    update.effective_month = body_text(body, "effective_month");
+    update.effective_month = text_member(body, "effective_month");
     auto amount = validate_income_change(body);
     if (!amount) return std::unexpected(std::move(amount.error()));
     update.amount = *amount;
-    update.label = body_text(body, "label");
+    update.label = text_member(body, "label");
     return answered(edit_income_adjustment(db, ctx.args.i64(kIdArg), update));
   });
 }
@@ -289,9 +289,9 @@ void preview_income_change_command(CommandContext& ctx) {
     if (std::holds_alternative<Neither>(*amount)) {
       return std::unexpected(command_error_from_literal("new_amount or percent required"));
     }
-    auto stream_id = body_i64(body, "income_stream_id");
+    auto stream_id = i64_member(body, "income_stream_id");
     if (!stream_id) return std::unexpected(command_error_from_literal("income_stream_id required"));
-    auto month = body_text(body, "effective_month");
+    auto month = text_member(body, "effective_month");
     if (!month) return std::unexpected(command_error_from_literal("effective_month required"));
     return answer_preview(
         wrap_income_preview_error(income_change_preview(db, *stream_id, *month, *amount, preview_count(body))));

@@ -11,9 +11,9 @@
 #include "db-writer/editor/removals.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -56,19 +56,19 @@ constexpr OneTimeTwin kExpense{
 
 // The body of a create, in reading order; the first required key that is missing is the answer.
 std::expected<OneTimeItemBody, CommandError> read_new_item(const Json& body, const OneTimeTwin& twin) {
-  const std::string* label = text_member(body, "label");
-  if (label == nullptr) return std::unexpected(command_error_from_literal("label required"));
+  std::optional<std::string> label = text_member(body, "label");
+  if (!label) return std::unexpected(command_error_from_literal("label required"));
   const std::optional<double> amount = number_member(body, "amount");
   if (!amount) return std::unexpected(command_error_from_literal("amount required"));
-  const std::string* month = text_member(body, "planned_month");
-  if (month == nullptr) return std::unexpected(command_error_from_literal("planned_month required"));
+  std::optional<std::string> month = text_member(body, "planned_month");
+  if (!month) return std::unexpected(command_error_from_literal("planned_month required"));
   OneTimeItemBody item;
   item.label = *label;
   item.amount = *amount;
   item.planned_month = *month;
   item.account_id = i64_member(body, twin.account_key);
   item.sandbox_session_id = i64_member(body, "sandbox_session_id");
-  item.notes = body_text(body, "notes");
+  item.notes = text_member(body, "notes");
   item.is_milestone = i64_member(body, "is_milestone").value_or(0);
   return item;
 }
@@ -85,23 +85,23 @@ void update_item(CommandContext& ctx, const OneTimeTwin& twin) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<std::string> label = body_text(body, "label");
+    const std::optional<std::string> label = text_member(body, "label");
     const std::optional<double> amount = number_member(body, "amount");
-    auto month = parse_optional_month(body_text(body, "planned_month"));
+    auto month = parse_optional_month(text_member(body, "planned_month"));
     const std::optional<int64_t> account = i64_member(body, twin.account_key);
-    const std::optional<std::string> notes = body_text(body, "notes");
+    const std::optional<std::string> notes = text_member(body, "notes");
     const std::optional<int64_t> is_milestone = i64_member(body, "is_milestone");
     if (!month) return std::unexpected(std::move(month.error()));
-    return in_transaction(
+    return answered(write_in_transaction(
         db,
         [&]() -> WriteResult<void> {
           if (!row_exists(db, twin.exists_sql, id)) return std::unexpected(not_found(twin.word, id));
           // Moving an item to another month leaves its completion marks as they are.
-          return execute_write(db, twin.update_sql,
-                               {opt_param(label), opt_param(amount), opt_param(*month), opt_param(account),
-                                opt_param(notes), opt_param(is_milestone), id});
+          return execute_sql(db, twin.update_sql,
+                             {opt_param(label), opt_param(amount), opt_param(*month), opt_param(account),
+                              opt_param(notes), opt_param(is_milestone), id});
         },
-        [&] { return twin.read_back(db, id); });
+        [&] { return twin.read_back(db, id); }));
   });
 }
 

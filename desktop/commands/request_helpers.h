@@ -1,6 +1,6 @@
-// Request readers and error wrappers that the command bodies share: the current month, a month
-// or date argument, the completion month, the chart series of a request, and the wrappers that
-// turn a lower layer's error into a command's error text.
+// Request readers and error wrappers that the command bodies share: a month or date argument, the
+// completion month, the chart series of a request, and the wrappers that turn a lower layer's
+// error into a command's error text.
 #pragma once
 
 #include <expected>
@@ -18,9 +18,6 @@
 #include "engine/dates.h"
 
 namespace tr {
-
-// The first day of the current month by the local clock.
-[[nodiscard]] Date app_current_month();
 
 // A text of exactly 7 bytes gets "-01" appended; the text is then read as "%Y-%m-%d", a full date
 // keeping its day. Failure: the date reader's message, for the caller to prefix.

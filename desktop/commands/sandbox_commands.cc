@@ -12,9 +12,9 @@
 #include "db-writer/editor/request.h"
 #include "db-writer/editor/sandboxes.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
@@ -35,8 +35,8 @@ struct SandboxFields {
 };
 
 SandboxFields read_sandbox_fields(const Json& body) {
-  return {body_text(body, "label"), body_text(body, "notes"), body_i64(body, "is_archived"),
-          body_text(body, "color")};
+  return {text_member(body, "label"), text_member(body, "notes"), i64_member(body, "is_archived"),
+          text_member(body, "color")};
 }
 
 // The sandbox's label, or the bare "label required".
@@ -56,45 +56,45 @@ std::expected<T, CommandError> required_key(std::optional<T> value, std::string_
 template <typename Request>
 std::expected<Request, CommandError> read_item_head(const Json& body) {
   Request r;
-  auto label = required_key(body_text(body, "label"), "label");
+  auto label = required_key(text_member(body, "label"), "label");
   if (!label) return std::unexpected(std::move(label.error()));
   r.label = std::move(*label);
-  auto amount = required_key(body_number(body, "amount"), "amount");
+  auto amount = required_key(number_member(body, "amount"), "amount");
   if (!amount) return std::unexpected(std::move(amount.error()));
   r.amount = *amount;
-  r.frequency = body_text(body, "frequency").value_or("monthly");
-  auto start = required_key(body_text(body, "start_month"), "start_month");
+  r.frequency = text_member(body, "frequency").value_or("monthly");
+  auto start = required_key(text_member(body, "start_month"), "start_month");
   if (!start) return std::unexpected(std::move(start.error()));
   r.start_month = std::move(*start);
-  r.end_month = body_text(body, "end_month");
+  r.end_month = text_member(body, "end_month");
   return r;
 }
 
 std::expected<SandboxStreamRequest, CommandError> read_stream_request(const Json& body) {
   auto r = read_item_head<SandboxStreamRequest>(body);
   if (!r) return r;
-  r->deposit_account_id = body_i64(body, "deposit_account_id");
-  r->escalation_rate = body_number(body, "escalation_rate");
-  r->raise_month = body_i64(body, "raise_month");
-  r->pay_anchor_date = body_text(body, "pay_anchor_date");
+  r->deposit_account_id = i64_member(body, "deposit_account_id");
+  r->escalation_rate = number_member(body, "escalation_rate");
+  r->raise_month = i64_member(body, "raise_month");
+  r->pay_anchor_date = text_member(body, "pay_anchor_date");
   return r;
 }
 
 std::expected<SandboxBillRequest, CommandError> read_bill_request(const Json& body) {
   auto r = read_item_head<SandboxBillRequest>(body);
   if (!r) return r;
-  r->pay_from_account_id = body_i64(body, "pay_from_account_id");
-  r->category = body_text(body, "category");
-  r->pay_anchor_date = body_text(body, "pay_anchor_date");
+  r->pay_from_account_id = i64_member(body, "pay_from_account_id");
+  r->category = text_member(body, "category");
+  r->pay_anchor_date = text_member(body, "pay_anchor_date");
   return r;
 }
 
 // The item id under `id_key` (read first), then the month under `month_key`.
 std::expected<SandboxEnd, CommandError> read_end(const Json& body, std::string_view id_key,
                                                  std::string_view month_key) {
-  auto id = required_key(body_i64(body, id_key), id_key);
+  auto id = required_key(i64_member(body, id_key), id_key);
   if (!id) return std::unexpected(std::move(id.error()));
-  auto month = required_key(body_text(body, month_key), month_key);
+  auto month = required_key(text_member(body, month_key), month_key);
   if (!month) return std::unexpected(std::move(month.error()));
   return SandboxEnd{*id, std::move(*month)};
 }
@@ -112,9 +112,12 @@ void run_item_write(CommandContext& ctx, size_t body_position, Read&& read, Oper
 // One DELETE of an item of the sandbox; ?1 the item id, ?2 the sandbox. Matching nothing is fine.
 void run_item_delete(CommandContext& ctx, std::string_view sql) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return in_transaction(
-        db, [&] { return execute_write(db, sql, {ctx.args.i64(kItem), ctx.args.i64(kSandbox)}); },
-        []() -> WriteResult<Json> { return Json(nullptr); });
+    return answered(write_in_transaction(
+        db,
+        [&] {
+          return execute_sql(db, sql, {ctx.args.i64(kItem), ctx.args.i64(kSandbox)});
+        },
+        []() -> WriteResult<Json> { return Json(nullptr); }));
   });
 }
 
@@ -141,10 +144,9 @@ WriteResult<int64_t> copy_row(const DbConnection& db, std::string_view table, st
                               int64_t copy_id, int64_t old_id) {
   const std::string t(table);
   const std::string c(columns);
-  return lift(rowid_after_insert(db.execute("INSERT INTO " + t + " (" + c + ", sandbox_session_id) SELECT " + c +
-                                                ", ?1 FROM " + t + " WHERE id = ?2",
-                                            {copy_id, old_id}),
-                                 db));
+  return insert_row(
+      db, "INSERT INTO " + t + " (" + c + ", sandbox_session_id) SELECT " + c + ", ?1 FROM " + t + " WHERE id = ?2",
+      {copy_id, old_id});
 }
 
 // Copies each of the source's own streams or bills, in id order, and points the copied amount
@@ -158,10 +160,10 @@ WriteResult<void> copy_items(const DbConnection& db, std::string_view table, std
   for (int64_t old_id : *ids) {
     auto new_id = copy_row(db, table, columns, copy_id, old_id);
     if (!new_id) return std::unexpected(std::move(new_id.error()));
-    if (auto moved = execute_write(db,
-                             "UPDATE amount_changes SET item_id = ?1 WHERE item_type = ?2 AND item_id = ?3 "
-                             "AND sandbox_session_id = ?4",
-                             {*new_id, std::string(item_type), old_id, copy_id});
+    if (auto moved = execute_sql(db,
+                                 "UPDATE amount_changes SET item_id = ?1 WHERE item_type = ?2 AND item_id = ?3 "
+                                 "AND sandbox_session_id = ?4",
+                                 {*new_id, std::string(item_type), old_id, copy_id});
         !moved) {
       return moved;
     }
@@ -178,18 +180,18 @@ WriteResult<void> copy_transfers(const DbConnection& db, int64_t source_id, int6
   for (int64_t old_id : *ids) {
     auto new_id = copy_row(db, "transfers", kTransferColumns, copy_id, old_id);
     if (!new_id) return std::unexpected(std::move(new_id.error()));
-    if (auto copied = execute_write(db,
-                              "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
-                              "sandbox_session_id) SELECT ?1, effective_month, kind, value, one_month, "
-                              "sandbox_session_id FROM transfer_changes WHERE transfer_id = ?2 ORDER BY id",
-                              {*new_id, old_id});
+    if (auto copied = execute_sql(db,
+                                  "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
+                                  "sandbox_session_id) SELECT ?1, effective_month, kind, value, one_month, "
+                                  "sandbox_session_id FROM transfer_changes WHERE transfer_id = ?2 ORDER BY id",
+                                  {*new_id, old_id});
         !copied) {
       return copied;
     }
-    if (auto moved = execute_write(db,
-                             "UPDATE transfer_changes SET sandbox_session_id = ?1 WHERE transfer_id = ?2 "
-                             "AND sandbox_session_id = ?3",
-                             {copy_id, *new_id, source_id});
+    if (auto moved = execute_sql(db,
+                                 "UPDATE transfer_changes SET sandbox_session_id = ?1 WHERE transfer_id = ?2 "
+                                 "AND sandbox_session_id = ?3",
+                                 {copy_id, *new_id, source_id});
         !moved) {
       return moved;
     }
@@ -199,12 +201,13 @@ WriteResult<void> copy_transfers(const DbConnection& db, int64_t source_id, int6
 
 // Everything `duplicate_sandbox` copies, inside the caller's transaction.
 WriteResult<void> copy_sandbox(const DbConnection& db, int64_t source_id, int64_t copy_id) {
-  if (auto copied = execute_write(db,
-                            "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month, "
-                            "source, label, sandbox_session_id) SELECT item_type, item_id, effective_month, kind, "
-                            "value, one_month, source, label, ?1 FROM amount_changes WHERE sandbox_session_id = ?2 "
-                            "ORDER BY id",
-                            {copy_id, source_id});
+  if (auto copied =
+          execute_sql(db,
+                      "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month, "
+                      "source, label, sandbox_session_id) SELECT item_type, item_id, effective_month, kind, "
+                      "value, one_month, source, label, ?1 FROM amount_changes WHERE sandbox_session_id = ?2 "
+                      "ORDER BY id",
+                      {copy_id, source_id});
       !copied) {
     return copied;
   }
@@ -214,12 +217,12 @@ WriteResult<void> copy_sandbox(const DbConnection& db, int64_t source_id, int64_
   if (auto copied = copy_items(db, "bills", kBillColumns, "bill", source_id, copy_id); !copied) return copied;
   if (auto copied = copy_transfers(db, source_id, copy_id); !copied) return copied;
   // The source's changes to live transfers.
-  return execute_write(db,
-                 "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
-                 "sandbox_session_id) SELECT c.transfer_id, c.effective_month, c.kind, c.value, c.one_month, ?1 "
-                 "FROM transfer_changes c JOIN transfers t ON t.id = c.transfer_id "
-                 "WHERE c.sandbox_session_id = ?2 AND t.sandbox_session_id IS NULL ORDER BY c.id",
-                 {copy_id, source_id});
+  return execute_sql(db,
+                     "INSERT INTO transfer_changes (transfer_id, effective_month, kind, value, one_month, "
+                     "sandbox_session_id) SELECT c.transfer_id, c.effective_month, c.kind, c.value, c.one_month, ?1 "
+                     "FROM transfer_changes c JOIN transfers t ON t.id = c.transfer_id "
+                     "WHERE c.sandbox_session_id = ?2 AND t.sandbox_session_id IS NULL ORDER BY c.id",
+                     {copy_id, source_id});
 }
 
 }  // namespace
@@ -230,18 +233,17 @@ void create_sandbox_command(CommandContext& ctx) {
     auto label = required_label(f);
     if (!label) return std::unexpected(std::move(label.error()));
     int64_t id = 0;
-    return in_transaction(
+    return answered(write_in_transaction(
         db,
         [&]() -> WriteResult<void> {
-          auto inserted = lift(rowid_after_insert(
-              db.execute("INSERT INTO sandbox_sessions (label, notes, is_archived, color) VALUES (?1, ?2, ?3, ?4)",
-                         {*label, opt_param(f.notes), f.is_archived.value_or(0), opt_param(f.color)}),
-              db));
+          auto inserted =
+              insert_row(db, "INSERT INTO sandbox_sessions (label, notes, is_archived, color) VALUES (?1, ?2, ?3, ?4)",
+                         {*label, opt_param(f.notes), f.is_archived.value_or(0), opt_param(f.color)});
           if (!inserted) return std::unexpected(std::move(inserted.error()));
           id = *inserted;
           return {};
         },
-        [&] { return sandbox_session_json(db, id); });
+        [&] { return sandbox_session_json(db, id); }));
   });
 }
 
@@ -249,35 +251,37 @@ void update_sandbox_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kSandbox);
     const SandboxFields f = read_sandbox_fields(ctx.args.json(kSandboxBody));
-    return in_transaction(
+    return answered(write_in_transaction(
         db,
         [&]() -> WriteResult<void> {
           if (auto found = check_sandbox_exists(db, id); !found) return found;
-          return execute_write(db,
-                         "UPDATE sandbox_sessions SET label = COALESCE(?1, label), notes = COALESCE(?2, notes), "
-                         "is_archived = COALESCE(?3, is_archived), color = COALESCE(?4, color) WHERE id = ?5",
-                         {opt_param(f.label), opt_param(f.notes), opt_param(f.is_archived), opt_param(f.color), id});
+          return execute_sql(
+              db,
+              "UPDATE sandbox_sessions SET label = COALESCE(?1, label), notes = COALESCE(?2, notes), "
+              "is_archived = COALESCE(?3, is_archived), color = COALESCE(?4, color) WHERE id = ?5",
+              {opt_param(f.label), opt_param(f.notes), opt_param(f.is_archived), opt_param(f.color), id});
         },
-        [&] { return sandbox_session_json(db, id); });
+        [&] { return sandbox_session_json(db, id); }));
   });
 }
 
 void delete_sandbox_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const int64_t id = ctx.args.i64(kSandbox);
-    return in_transaction(
+    return answered(write_in_transaction(
         db,
         [&]() -> WriteResult<void> {
           if (auto found = check_sandbox_exists(db, id); !found) return found;
           for (std::string_view table : kSandboxTables) {
-            if (auto done = execute_write(db, "DELETE FROM " + std::string(table) + " WHERE sandbox_session_id = ?1", {id});
+            if (auto done =
+                    execute_sql(db, "DELETE FROM " + std::string(table) + " WHERE sandbox_session_id = ?1", {id});
                 !done) {
               return done;
             }
           }
-          return execute_write(db, "DELETE FROM sandbox_sessions WHERE id = ?1", {id});
+          return execute_sql(db, "DELETE FROM sandbox_sessions WHERE id = ?1", {id});
         },
-        []() -> WriteResult<Json> { return Json(nullptr); });
+        []() -> WriteResult<Json> { return Json(nullptr); }));
   });
 }
 
@@ -288,20 +292,18 @@ void duplicate_sandbox_command(CommandContext& ctx) {
     auto label = required_label(f);
     if (!label) return std::unexpected(std::move(label.error()));
     int64_t copy_id = 0;
-    return in_transaction(
+    return answered(write_in_transaction(
         db,
         [&]() -> WriteResult<void> {
           if (auto found = check_sandbox_exists(db, source_id); !found) return found;
           // A copy is never archived, whatever the body says.
-          auto inserted = lift(rowid_after_insert(
-              db.execute("INSERT INTO sandbox_sessions (label, notes, color) VALUES (?1, ?2, ?3)",
-                         {*label, opt_param(f.notes), opt_param(f.color)}),
-              db));
+          auto inserted = insert_row(db, "INSERT INTO sandbox_sessions (label, notes, color) VALUES (?1, ?2, ?3)",
+                                     {*label, opt_param(f.notes), opt_param(f.color)});
           if (!inserted) return std::unexpected(std::move(inserted.error()));
           copy_id = *inserted;
           return copy_sandbox(db, source_id, copy_id);
         },
-        [&] { return sandbox_session_json(db, copy_id); });
+        [&] { return sandbox_session_json(db, copy_id); }));
   });
 }
 

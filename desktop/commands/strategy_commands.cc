@@ -9,10 +9,10 @@
 #include "db-writer/editor/attack_order.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/editor/strategy.h"
-#include "db-writer/migrate/migrate_probes.h"
+#include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 #include "desktop/commands/body_fields.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/commands/write_steps.h"
 #include "engine/dates.h"
 
 namespace tr {
@@ -34,7 +34,7 @@ struct StrategyRun {
 std::expected<StrategyRequest, CommandError> read_strategy_request(const Json& body) {
   auto ids = parse_attack_order_arg(body);
   if (!ids) return std::unexpected(std::move(ids.error()));
-  return StrategyRequest{std::move(*ids), body_number(body, "monthly_budget")};
+  return StrategyRequest{std::move(*ids), number_member(body, "monthly_budget")};
 }
 
 // The cards, the budget and the run, inside the caller's transaction.
@@ -54,7 +54,7 @@ WriteResult<StrategyRun> run_strategy(const DbConnection& db, const StrategyRequ
 
 WriteResult<void> store_strategy(const DbConnection& db, const StrategyRequest& request, const StrategyRun& run) {
   const std::optional<std::string> debt_free = latest_payoff_month(run.outcome);
-  return execute_write(
+  return execute_sql(
       db,
       "INSERT OR REPLACE INTO strategy_config (id, attack_order, monthly_budget, applied_at, "
       "debt_free_month) VALUES (1, ?1, ?2, ?3, ?4)",
@@ -82,10 +82,10 @@ BodyResult strategy_body(const DbConnection& db, const Json& body, bool apply) {
 
 // The stored strategy, or null when there is none (no table, or no row).
 LoadResult<Json> read_strategy_config(const DbConnection& db) {
-  auto has_table = migrate::table_exists(db, "strategy_config");
+  auto has_table = table_exists(db, "strategy_config");
   if (!has_table) return std::unexpected(LoadError::sqlite(std::move(has_table.error())));
   if (!*has_table) return Json(nullptr);
-  auto row = migrate::query_optional_row(
+  auto row = query_optional_row(
       db, "SELECT attack_order, monthly_budget, applied_at, debt_free_month FROM strategy_config WHERE id = 1", {},
       [](const Statement& s) {
         ColumnCursor c(s);

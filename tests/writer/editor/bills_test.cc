@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db-writer/editor/bill_spending.h"
+#include "db-writer/store/store_helpers.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/migration_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -28,15 +29,15 @@ class BillsTest : public ::testing::Test {
 
 TEST_F(BillsTest, ScheduleRulesLookOnlyAtThePaidToAccount) {
   // Paid from an own account is the normal bill; paid to a missing account is left to the foreign key.
-  EXPECT_EQ(validate_bill_schedule(db_, "monthly", std::nullopt, std::nullopt, false).value(), std::nullopt);
-  EXPECT_EQ(validate_bill_schedule(db_, "monthly", "x", 99, false).value(), std::nullopt);
-  EXPECT_EQ(validate_bill_schedule(db_, "every_2_weeks", " 2025-03-07", 99, false).value(), "2025-03-07");
-  EXPECT_EQ(validate_bill_schedule(db_, "every_2_weeks", "2025-03-07", 3, false).error().text(),
+  EXPECT_EQ(validate_bill_recurrence(db_, "monthly", std::nullopt, std::nullopt, false).value(), std::nullopt);
+  EXPECT_EQ(validate_bill_recurrence(db_, "monthly", "x", 99, false).value(), std::nullopt);
+  EXPECT_EQ(validate_bill_recurrence(db_, "every_2_weeks", " 2025-03-07", 99, false).value(), "2025-03-07");
+  EXPECT_EQ(validate_bill_recurrence(db_, "every_2_weeks", "2025-03-07", 3, false).error().text(),
             "invalid: A card or credit-line payment is planned once a month, from the balance. It can't be set to "
             "every 2 weeks.");
   // Any other failure of the type lookup is the database's.
   ASSERT_TRUE(db_.execute_batch("PRAGMA foreign_keys = 0; ALTER TABLE accounts RENAME TO old_accounts;"));
-  auto broken = validate_bill_schedule(db_, "monthly", std::nullopt, 1, false);
+  auto broken = validate_bill_recurrence(db_, "monthly", std::nullopt, 1, false);
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().text(), "sqlite: no such table: accounts");
 }
@@ -45,20 +46,20 @@ TEST_F(BillsTest, ReadingBack) {
   EXPECT_EQ(bill_json(db_, 7).value()["label"], "Sandbox gym");
   EXPECT_EQ(bill_json(db_, 8).error().text(), "invalid: bill 8 not found");
 
-  auto fields = read_bill_schedule_fields(db_, 7);
+  auto fields = read_bill_recurrence_fields(db_, 7);
   ASSERT_TRUE(fields);
   EXPECT_EQ(fields->frequency, "monthly");
   EXPECT_EQ(fields->pay_anchor_date, std::nullopt);
   EXPECT_EQ(fields->pay_to_account_id, std::nullopt);
   EXPECT_EQ(fields->is_envelope, 0);
-  EXPECT_FALSE(read_bill_schedule_fields(db_, 8));
+  EXPECT_FALSE(read_bill_recurrence_fields(db_, 8));
 
-  auto inserted = rowid_after_insert(
-      db_.execute("INSERT INTO bills (label, default_amount, start_month) VALUES ('A', 1, '2025-01-01')"), db_);
+  auto inserted =
+      insert_row(db_, "INSERT INTO bills (label, default_amount, start_month) VALUES ('A', 1, '2025-01-01')");
   EXPECT_EQ(inserted.value(), 8);
-  auto refused = rowid_after_insert(db_.execute("INSERT INTO bills (label) VALUES ('B')"), db_);
+  auto refused = insert_row(db_, "INSERT INTO bills (label) VALUES ('B')");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(), "NOT NULL constraint failed: bills.default_amount");
+  EXPECT_EQ(refused.error().text(), "sqlite: NOT NULL constraint failed: bills.default_amount");
 
   auto query = db_.prepare("SELECT id, bill_id, month_number, amount, notes, updated_at FROM monthly_overrides "
                            "WHERE bill_id = ?1 AND month_number = ?2");

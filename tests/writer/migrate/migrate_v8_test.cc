@@ -25,7 +25,7 @@ using test::db_snapshot;
 using test::stored_version;
 using test::text_rows;
 
-bool table_exists(const DbConnection& db, const std::string& name) {
+bool has_table(const DbConnection& db, const std::string& name) {
   return !text_rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'").empty();
 }
 
@@ -36,7 +36,7 @@ TEST(UpgradeToV8, ANewDatabaseGetsTheVersion8ShapeQuietly) {
   ASSERT_TRUE(out.result) << out.result.error().text();
   EXPECT_EQ(out.stderr_text, "");
   EXPECT_EQ(stored_version(db), 8);
-  EXPECT_FALSE(table_exists(db, "one_time_transfers"));
+  EXPECT_FALSE(has_table(db, "one_time_transfers"));
   EXPECT_EQ(text_rows(db, "SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM transfer_changes) || '/' || "
                      "(SELECT COUNT(*) FROM event_completions) FROM transfers"),
             std::vector<std::string>{"0/0/0"});
@@ -130,7 +130,7 @@ TEST(UpgradeToV8, CarriesOneTimeTransfersOverAndRemovesBillsBetweenOwnAccounts) 
                     "'|NULL|2024-01-05|NULL|NULL|0.0",
                 "20|Unicode blank|1|2|once|fixed|5.0|2025-06-01|2025-06-01|'" + note + "'|NULL|2024-01-05|NULL|NULL|0.0",
             }));
-  EXPECT_FALSE(table_exists(db, "one_time_transfers"));
+  EXPECT_FALSE(has_table(db, "one_time_transfers"));
 
   EXPECT_EQ(text_rows(db, "SELECT event_type || ' ' || event_id || ' ' || month || ' ' || occurrence || ' ' || "
                      "quote(amount) FROM event_completions ORDER BY id"),
