@@ -90,6 +90,17 @@ void run_db_command(CommandContext& ctx, Work&& work) {
   respond_command(ctx.call.responder, db_command_result(ctx, std::forward<Work>(work)));
 }
 
+// A list that `read` (taking the connection, returning `SqlResult<Json>`) gives, as the answer; a
+// failed statement is the loader's database error.
+template <typename Read>
+void answer_list(CommandContext& ctx, Read&& read) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    SqlResult<Json> rows = std::forward<Read>(read)(db);
+    if (!rows) return std::unexpected(LoadError::sqlite(std::move(rows.error())));
+    return std::move(*rows);
+  });
+}
+
 // The body a command gets in the table before its work is built: a database command first checks
 // the path (so the start-up block answers as it will), then "{name}: not available in this build".
 // No command of the table uses it today; it stays so that a command can be listed (and the page

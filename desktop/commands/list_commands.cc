@@ -108,8 +108,6 @@ void get_settings_command(CommandContext& ctx) {
   });
 }
 
-void list_scenarios_command(CommandContext& ctx) { answer_rows(ctx, "SELECT * FROM scenarios ORDER BY name"); }
-
 void list_income_streams_command(CommandContext& ctx) {
   answer_rows(ctx, "SELECT * FROM income_streams WHERE sandbox_session_id IS NULL ORDER BY label");
 }
@@ -129,13 +127,6 @@ void list_adjustments_command(CommandContext& ctx) {
               "WHERE item_type = 'income' AND kind IN ('set', 'percent') AND item_id = ?1 "
               "ORDER BY effective_month, one_month, id",
               {ctx.args.i64(kFirst)});
-}
-
-void list_switches_command(CommandContext& ctx) {
-  answer_live_and_sandbox_rows(
-      ctx, "SELECT * FROM scenario_switches WHERE sandbox_session_id IS NULL ORDER BY switch_month",
-      "SELECT * FROM scenario_switches WHERE sandbox_session_id IS NULL OR sandbox_session_id = ?1 "
-      "ORDER BY switch_month");
 }
 
 void list_bills_command(CommandContext& ctx) {

@@ -18,16 +18,12 @@ void answer_rows(CommandContext& ctx, std::string_view sql, std::vector<SqlParam
 // The first settings row as one object.
 void get_settings_command(CommandContext& ctx);
 
-// Every scenario, by name.
-void list_scenarios_command(CommandContext& ctx);
 // The live income streams of all scenarios, by label.
 void list_income_streams_command(CommandContext& ctx);
 // `scenarioId`: the live income streams of that scenario, by label.
 void list_scenario_income_streams_command(CommandContext& ctx);
 // `streamId`: the stream's "set" and "percent" changes, live and of every sandbox.
 void list_adjustments_command(CommandContext& ctx);
-// `sandboxId` (optional): the live switches, plus that sandbox's.
-void list_switches_command(CommandContext& ctx);
 
 // The active live bills, each with the amount the page shows (`display_amount`) and, for a bill
 // paying a card or credit line whose payment is worked out, that payment (`computed_payment`).
