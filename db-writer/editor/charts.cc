@@ -6,6 +6,7 @@
 #include "db-writer/editor/request.h"
 #include "db-writer/store/row_object.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 
 namespace tr {
 
@@ -99,6 +100,59 @@ WriteResult<Json> insert_chart_series(const DbConnection& conn, int64_t chart_id
   if (!row) return row;
   if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
   return row;
+}
+
+namespace {
+
+// Every chart loses the default flag; the schema's trigger dates each of them as updated.
+WriteResult<void> clear_default_chart(const DbConnection& conn) {
+  return execute_sql(conn, "UPDATE chart_configurations SET is_default = 0");
+}
+
+}  // namespace
+
+WriteResult<Json> create_chart(const DbConnection& conn, const ChartFields& fields,
+                               const std::vector<ChartSeriesInput>& series) {
+  const std::string chart_type = fields.chart_type.value_or("line");
+  const int64_t is_default = fields.is_default.value_or(0);
+  return create_in_transaction(
+      conn,
+      [&]() -> WriteResult<int64_t> {
+        if (is_default != 0) {
+          if (auto cleared = clear_default_chart(conn); !cleared) return std::unexpected(std::move(cleared.error()));
+        }
+        auto id = insert_row(conn,
+                             "INSERT INTO chart_configurations (label, chart_type, date_range_months, is_default, "
+                             "sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                             {*fields.label, chart_type, opt_param(fields.date_range_months), is_default,
+                              opt_param(fields.sandbox_session_id), opt_param(fields.notes)});
+        if (!id) return id;
+        for (const ChartSeriesInput& s : series) {
+          if (auto stored = store_chart_series(conn, *id, s); !stored) return stored;
+        }
+        return id;
+      },
+      chart_json);
+}
+
+WriteResult<Json> update_chart(const DbConnection& conn, int64_t id, const ChartFields& fields) {
+  return write_in_transaction(
+      conn,
+      [&]() -> WriteResult<void> {
+        if (auto present = require_chart(conn, id); !present) return present;
+        // Only 1 moves the flag; any other value is stored as given.
+        if (fields.is_default == 1) {
+          if (auto cleared = clear_default_chart(conn); !cleared) return cleared;
+        }
+        return execute_sql(
+            conn,
+            "UPDATE chart_configurations SET label = COALESCE(?1, label), chart_type = COALESCE(?2, chart_type), "
+            "date_range_months = COALESCE(?3, date_range_months), is_default = COALESCE(?4, is_default), "
+            "sandbox_session_id = COALESCE(?5, sandbox_session_id), notes = COALESCE(?6, notes) WHERE id = ?7",
+            {opt_param(fields.label), opt_param(fields.chart_type), opt_param(fields.date_range_months),
+             opt_param(fields.is_default), opt_param(fields.sandbox_session_id), opt_param(fields.notes), id});
+      },
+      [&] { return chart_json(conn, id); });
 }
 
 }  // namespace tr

@@ -1,11 +1,13 @@
-// Saved charts: a chart configuration and its ordered series. The chart commands write the
-// configurations with SQL of their own; they share the series writer, the read-backs and the
-// two type checks here.
+// Saved charts: a chart configuration and its ordered series. Their writes, the read-backs the
+// chart commands answer with and the two type checks.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
@@ -50,5 +52,26 @@ inline constexpr std::array<std::string_view, 6> SERIES_TYPES = {"account",   "i
 // "chart {id} not found". The source, colour, overlay flag and order are stored as given.
 [[nodiscard]] WriteResult<Json> insert_chart_series(const DbConnection& conn, int64_t chart_id,
                                                     const ChartSeriesInput& series);
+
+// A chart's own fields as a request gives them; none leaves a field as it is (or takes the
+// default on a create).
+struct ChartFields {
+  std::optional<std::string> label;
+  std::optional<std::string> chart_type;
+  std::optional<int64_t> date_range_months;
+  std::optional<int64_t> is_default;
+  std::optional<int64_t> sandbox_session_id;
+  std::optional<std::string> notes;
+};
+
+// In its own transaction: any non-zero `is_default` first takes the flag from every chart; then
+// the chart (label given; type "line" when none) and its series in order. The types are the
+// caller's to check first. Answers the chart.
+[[nodiscard]] WriteResult<Json> create_chart(const DbConnection& conn, const ChartFields& fields,
+                                             const std::vector<ChartSeriesInput>& series);
+
+// In its own transaction: "chart {id} not found" unless it exists; an `is_default` of exactly 1
+// takes the flag from every chart; then each given field is stored. Answers the chart.
+[[nodiscard]] WriteResult<Json> update_chart(const DbConnection& conn, int64_t id, const ChartFields& fields);
 
 }  // namespace tr

@@ -88,4 +88,19 @@ WriteResult<void> remove_scenario_switch(const DbConnection& conn, int64_t switc
                     switch_id, "DELETE FROM scenario_switches WHERE id = ?1", {switch_id});
 }
 
+WriteResult<void> remove_milestone(const DbConnection& conn, int64_t milestone_id) {
+  return remove_row(conn, ExistenceCheck{"SELECT id FROM milestones WHERE id = ?1", item_name::kMilestone},
+                    milestone_id, "DELETE FROM milestones WHERE id = ?1", {milestone_id});
+}
+
+WriteResult<void> remove_chart(const DbConnection& conn, int64_t chart_id) {
+  return remove_row(conn, ExistenceCheck{"SELECT id FROM chart_configurations WHERE id = ?1", item_name::kChart},
+                    chart_id, "DELETE FROM chart_configurations WHERE id = ?1", {chart_id});
+}
+
+WriteResult<void> remove_chart_series(const DbConnection& conn, int64_t chart_id, int64_t series_id) {
+  return remove_row(conn, std::nullopt, series_id, "DELETE FROM chart_series WHERE id = ?1 AND chart_id = ?2",
+                    {series_id, chart_id});
+}
+
 }  // namespace tr

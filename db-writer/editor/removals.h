@@ -27,5 +27,10 @@ namespace tr {
 // Refuses the baseline scenario: "Cannot delete the baseline scenario. Set another as baseline first."
 [[nodiscard]] WriteResult<void> remove_scenario(const DbConnection& conn, int64_t scenario_id);
 [[nodiscard]] WriteResult<void> remove_scenario_switch(const DbConnection& conn, int64_t switch_id);
+[[nodiscard]] WriteResult<void> remove_milestone(const DbConnection& conn, int64_t milestone_id);
+// The chart with its series.
+[[nodiscard]] WriteResult<void> remove_chart(const DbConnection& conn, int64_t chart_id);
+// The series only when it belongs to that chart; a missing series is no error.
+[[nodiscard]] WriteResult<void> remove_chart_series(const DbConnection& conn, int64_t chart_id, int64_t series_id);
 
 }  // namespace tr

@@ -203,8 +203,4 @@ void list_transfers_command(CommandContext& ctx) {
   });
 }
 
-void list_milestones_command(CommandContext& ctx) {
-  answer_rows(ctx, "SELECT * FROM milestones ORDER BY planned_month, label");
-}
-
 }  // namespace tr

@@ -41,7 +41,5 @@ void list_one_time_expenses_command(CommandContext& ctx);
 // `sandboxId` (optional): live transfers, plus that sandbox's, each with `moved_so_far` and its
 // `changes`.
 void list_transfers_command(CommandContext& ctx);
-// Every milestone, live and of every sandbox.
-void list_milestones_command(CommandContext& ctx);
 
 }  // namespace tr
