@@ -39,4 +39,26 @@ struct OneTimeItemBody {
 [[nodiscard]] WriteResult<Json> one_time_income_json(const DbConnection& conn, int64_t id);
 [[nodiscard]] WriteResult<Json> one_time_expense_json(const DbConnection& conn, int64_t id);
 
+// A change of a one-time item as an update command read it; none keeps the stored value. The
+// month is already "YYYY-MM-01".
+struct OneTimeItemUpdate {
+  std::optional<std::string> label;
+  std::optional<double> amount;
+  std::optional<std::string> planned_month;
+  std::optional<int64_t> account_id;
+  std::optional<std::string> notes;
+  std::optional<int64_t> is_milestone;
+};
+
+// In a transaction of its own: "{table} {id} not found" unless the item exists; then each given
+// field is stored. Answers the stored row.
+[[nodiscard]] WriteResult<Json> update_one_time_income(const DbConnection& conn, int64_t id,
+                                                       const OneTimeItemUpdate& update);
+[[nodiscard]] WriteResult<Json> update_one_time_expense(const DbConnection& conn, int64_t id,
+                                                        const OneTimeItemUpdate& update);
+
+// The live items' rows, and the given sandbox's, by planned month.
+[[nodiscard]] SqlResult<Json> list_one_time_income(const DbConnection& conn, std::optional<int64_t> sandbox_id);
+[[nodiscard]] SqlResult<Json> list_one_time_expenses(const DbConnection& conn, std::optional<int64_t> sandbox_id);
+
 }  // namespace tr

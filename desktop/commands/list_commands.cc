@@ -28,16 +28,6 @@ BodyResult rows(const DbConnection& db, std::string_view sql, const std::vector<
   return std::move(*r);
 }
 
-// A list of the live plan's rows, with one sandbox's beside them when `sandboxId` is given.
-void answer_live_and_sandbox_rows(CommandContext& ctx, std::string_view live_sql, std::string_view with_sandbox_sql) {
-  const std::optional<int64_t> sandbox = ctx.args.opt_i64(kFirst);
-  if (sandbox) {
-    answer_rows(ctx, with_sandbox_sql, {*sandbox});
-  } else {
-    answer_rows(ctx, live_sql);
-  }
-}
-
 // The cards and credit lines whose payment is worked out from what they owe, closed ones included,
 // by id. A card in "fixed" mode or a credit line without "interest_only" pays its bill's own amount.
 SqlResult<std::map<int64_t, Account>> worked_out_payment_accounts(const DbConnection& db) {
@@ -161,20 +151,6 @@ void get_all_bill_schedules_command(CommandContext& ctx) {
               "sandbox_session_id, CASE WHEN kind = 'resume' THEN 1 ELSE 0 END AS is_terminator, source, one_month "
               "FROM amount_changes WHERE item_type = 'bill' AND kind IN ('set', 'resume') "
               "AND sandbox_session_id IS NULL ORDER BY item_id, effective_month, one_month");
-}
-
-void list_one_time_income_command(CommandContext& ctx) {
-  answer_live_and_sandbox_rows(
-      ctx, "SELECT * FROM one_time_income WHERE sandbox_session_id IS NULL ORDER BY planned_month",
-      "SELECT * FROM one_time_income WHERE sandbox_session_id IS NULL OR sandbox_session_id = ?1 "
-      "ORDER BY planned_month");
-}
-
-void list_one_time_expenses_command(CommandContext& ctx) {
-  answer_live_and_sandbox_rows(
-      ctx, "SELECT * FROM one_time_expenses WHERE sandbox_session_id IS NULL ORDER BY planned_month",
-      "SELECT * FROM one_time_expenses WHERE sandbox_session_id IS NULL OR sandbox_session_id = ?1 "
-      "ORDER BY planned_month");
 }
 
 void list_transfers_command(CommandContext& ctx) {

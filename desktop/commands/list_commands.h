@@ -35,9 +35,6 @@ void list_overrides_command(CommandContext& ctx);
 // The live "set" and "resume" amount changes of every bill.
 void get_all_bill_schedules_command(CommandContext& ctx);
 
-// `sandboxId` (optional): live one-time items, plus that sandbox's, by planned month.
-void list_one_time_income_command(CommandContext& ctx);
-void list_one_time_expenses_command(CommandContext& ctx);
 // `sandboxId` (optional): live transfers, plus that sandbox's, each with `moved_so_far` and its
 // `changes`.
 void list_transfers_command(CommandContext& ctx);
