@@ -7,7 +7,7 @@
 #include "db-loader/readers_common.h"
 #include "db-writer/editor/bill_schedule.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/preview/delete_preview.h"
+#include "db-writer/preview/projected_copy.h"
 #include "db-writer/store/store_helpers.h"
 #include "engine/money.h"
 

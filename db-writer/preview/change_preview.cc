@@ -4,7 +4,7 @@
 
 #include "db-writer/editor/bill_schedule.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/preview/delete_preview.h"
+#include "db-writer/preview/projected_copy.h"
 
 namespace tr {
 

@@ -14,6 +14,7 @@
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
+#include "db-writer/preview/projected_copy.h"
 #include "db-writer/store/write_error.h"
 #include "engine/dates.h"
 #include "engine/plan_inputs.h"
@@ -73,16 +74,6 @@ struct ChangedItemGroup {
 // Failures: "projection load: {}" for either load; Sqlite for the copy; the deletion
 // operation's own error unchanged (then nothing is compared).
 [[nodiscard]] WriteResult<Json> preview_deletion(const DbConnection& live, const DeleteTarget& target, Date start);
-
-// A private in-memory copy of the database open on `live`, with foreign keys on so that
-// deletions cascade on it as they do on the live database. Busy or locked steps of the copy
-// are retried for at most the busy timeout, then answered as the SQLite failure.
-[[nodiscard]] WriteResult<DbConnection> copy_into_memory(const DbConnection& live);
-
-// The live plan's inputs loaded through `conn` and their projection from `start` to `end`.
-// A load failure is "projection load: {}" with the load error's text.
-[[nodiscard]] WriteResult<std::pair<ProjectionInputs, ProjectionResult>> load_and_project(const DbConnection& conn,
-                                                                                          Date start, Date end);
 
 // Every item of the month with its amount and accounts: bills and income as applied (in id
 // order), the one-time items, and the transfers that moved something. An item without an
