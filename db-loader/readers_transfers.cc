@@ -1,5 +1,8 @@
 #include "db-loader/readers_transfers.h"
 
+#include <string>
+#include <utility>
+
 #include "db-loader/readers_common.h"
 
 namespace tr {
@@ -122,11 +125,31 @@ LoadResult<std::optional<int64_t>> read_default_account(const DbConnection& conn
   return rows->front();
 }
 
-LoadResult<std::map<int64_t, double>> read_month_spending(const DbConnection& conn, Date month) {
-  return read_id_map(conn,
-                     "SELECT bill_id, COALESCE(SUM(amount), 0.0) FROM spending_entries WHERE month = ? GROUP BY "
-                     "bill_id",
-                     {month_key_text(month)}, &ColumnCursor::real);
+LoadResult<std::map<std::pair<int64_t, Date>, double>> read_month_spending(const DbConnection& conn, Date month) {
+  struct Row {
+    int64_t bill_id = 0;
+    std::string month;
+    double spent = 0.0;
+  };
+  auto rows = read_rows(conn,
+                        "SELECT bill_id, month, COALESCE(SUM(amount), 0.0) FROM spending_entries WHERE month >= ? "
+                        "GROUP BY bill_id, month",
+                        {month_key_text(month)}, [](ColumnCursor& c) {
+                          Row r;
+                          r.bill_id = c.integer();
+                          r.month = c.text();
+                          r.spent = c.real();
+                          return c.finish(std::move(r));
+                        });
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  std::map<std::pair<int64_t, Date>, double> out;
+  for (const Row& r : *rows) {
+    // A text that is not a month's own key never matched a month; it is left out, not an error.
+    auto d = parse_date_text(r.month);
+    if (!d || month_key_text(*d) != r.month) continue;
+    out.insert_or_assign(std::pair{r.bill_id, *d}, r.spent);
+  }
+  return out;
 }
 
 }  // namespace tr

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "db-loader/load_error.h"
@@ -25,7 +26,10 @@ namespace tr {
 // The settings' default account; no settings row is no error.
 [[nodiscard]] LoadResult<std::optional<int64_t>> read_default_account(const DbConnection& conn);
 
-// Bill id to the spending recorded for the month of `month` (its day is ignored).
-[[nodiscard]] LoadResult<std::map<int64_t, double>> read_month_spending(const DbConnection& conn, Date month);
+// (bill id, month) to the spending recorded for each month from the month of `month` on (its
+// day is ignored). Only rows kept on a month's first day ("YYYY-MM-01") count, as the month
+// view reads them.
+[[nodiscard]] LoadResult<std::map<std::pair<int64_t, Date>, double>> read_month_spending(const DbConnection& conn,
+                                                                                        Date month);
 
 }  // namespace tr

@@ -31,7 +31,8 @@ struct ProjectionInputs {
   std::vector<Transfer> transfers;             // ascending id
   std::map<int64_t, double> transfer_completion_totals;  // transfer id to amount recorded
   std::optional<int64_t> default_account_id;
-  std::map<int64_t, double> month_spending;  // bill id to the loaded month's spending
+  // (bill id, month) to the spending recorded for that month, from the loaded month on.
+  std::map<std::pair<int64_t, Date>, double> month_spending;
 
   bool operator==(const ProjectionInputs&) const = default;
 };

@@ -390,9 +390,10 @@ class MonthLoop {
     double amount = unpaid > 1 ? round_cents(per.amount * unpaid) : per.amount;
     bool estimated = per.estimated;
 
-    // An envelope pays in the first month only what its recorded spending left of it.
-    if (route.envelope && m.month == first_month_) {
-      auto spent = in_.month_spending.find(terms.id);
+    // An envelope pays only what the spending recorded for the month left of it, in every month,
+    // so that the month's row and the month's totals agree.
+    if (route.envelope) {
+      auto spent = in_.month_spending.find({terms.id, m.month});
       amount = round_cents(std::max(amount - (spent == in_.month_spending.end() ? 0.0 : spent->second), 0.0));
       if (amount == 0.0) return;
     }

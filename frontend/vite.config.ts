@@ -78,5 +78,8 @@ export default defineConfig(({ command, mode }) => ({
     environment: "node",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test-setup.ts"],
+    // A component test waits on events; the limit only guards against a hang, so it must not fire
+    // on a machine that is busy building at the same time.
+    testTimeout: 30_000,
   },
 }));

@@ -86,6 +86,11 @@ WriteResult<void> check_card_balance(std::string_view type, double balance) {
   return {};
 }
 
+WriteResult<void> check_payment_amount(std::optional<double> amount) {
+  if (amount && *amount < 0) return std::unexpected(invalid_input("The payment amount can't be negative."));
+  return {};
+}
+
 WriteResult<Json> account_json(const DbConnection& conn, int64_t account_id) {
   auto row = conn.query_row(
       "SELECT id, name, type, current_balance, credit_limit, interest_rate, cc_monthly_payment, is_active, "

@@ -32,6 +32,11 @@ template <typename F>
 // "Tallyroost can't show a credit on a card yet. Please enter 0."; 0 and every other type pass.
 [[nodiscard]] WriteResult<void> check_card_balance(std::string_view type, double balance);
 
+// A payment amount of a card or credit line becomes its payment bill's amount, which can't be
+// below 0: a given amount below 0 is refused with "The payment amount can't be negative."; none
+// passes.
+[[nodiscard]] WriteResult<void> check_payment_amount(std::optional<double> amount);
+
 // The account's row as a JSON object, every column by name (a non-finite number as null, amounts
 // as stored). Any failure of the read, a missing row included, is "account {id} not found".
 [[nodiscard]] WriteResult<Json> account_json(const DbConnection& conn, int64_t account_id);

@@ -41,6 +41,11 @@ WriteResult<Json> save_entry(const DbConnection& conn, int64_t bill_id, std::str
   if (!month) return std::unexpected(std::move(month.error()));
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
+  // amount_changes has no foreign key: a row for a missing bill would be stored and never used.
+  if (auto bill = is_seasonal_bill(conn, bill_id); !bill) {
+    if (bill.error().kind() == SqliteError::Kind::NoRows) return std::unexpected(not_found(item_name::kBill, bill_id));
+    return std::unexpected(WriteError::sqlite(std::move(bill.error())));
+  }
   // A terminator carries no label, whatever the request held.
   const std::optional<std::string> stored_label = amount ? label : std::nullopt;
   if (auto w = upsert_bill_amount_change(conn, bill_id, ChangeSource::User, *month, amount, stored_label, one_month);

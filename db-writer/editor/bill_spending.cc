@@ -26,8 +26,8 @@ WriteResult<Json> insert_spending_entry(const DbConnection& conn, int64_t bill_i
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
   if (auto ok = require_bill(conn, bill_id); !ok) return std::unexpected(std::move(ok.error()));
-  auto id = insert_row(conn, "INSERT INTO spending_entries (bill_id, month, amount, label) VALUES (?1,?2,?3,?4)",
-                       {bill_id, *stored_month, amount, opt_param(label)});
+  auto id = lift(insert_row(conn, "INSERT INTO spending_entries (bill_id, month, amount, label) VALUES (?1,?2,?3,?4)",
+                       {bill_id, *stored_month, amount, opt_param(label)}));
   if (!id) return std::unexpected(std::move(id.error()));
   auto rows = lift(query_rows_as_json(
       conn, "SELECT id, bill_id, month, amount, label, recorded_at FROM spending_entries WHERE id = ?1", {*id}));

@@ -107,7 +107,7 @@ WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
                                          body.is_envelope != 0);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
 
-  auto id = insert_row(
+  auto id = lift(insert_row(
       conn,
       "INSERT INTO bills (label, category, default_amount, frequency, start_month, end_month, is_seasonal, "
       "pay_from_account_id, pay_to_account_id, is_active, sort_order, loan_is_amortized, "
@@ -134,7 +134,7 @@ WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
        body.is_envelope,
        opt_param(body.notes),
        raise_month,
-       opt_param(*anchor)});
+       opt_param(*anchor)}));
   if (!id) return std::unexpected(std::move(id.error()));
   auto bill = bill_json(conn, *id);
   if (!bill) return bill;

@@ -57,6 +57,7 @@ WriteResult<Json> set_card_payment_mode(const DbConnection& conn, int64_t accoun
   if (!accepts(is_card ? std::span<const std::string_view>(kCardModes) : kCreditLineModes, request.mode)) {
     return std::unexpected(invalid_input("mode '" + request.mode + "' is not valid for a " + *type));
   }
+  if (auto ok = check_payment_amount(request.fixed_amount); !ok) return std::unexpected(std::move(ok.error()));
 
   auto bill = card_payment_bill_id(conn, account_id);
   if (!bill) return std::unexpected(std::move(bill.error()));

@@ -121,11 +121,11 @@ WriteResult<Json> create_chart(const DbConnection& conn, const ChartFields& fiel
         if (is_default != 0) {
           if (auto cleared = clear_default_chart(conn); !cleared) return std::unexpected(std::move(cleared.error()));
         }
-        auto id = insert_row(conn,
+        auto id = lift(insert_row(conn,
                              "INSERT INTO chart_configurations (label, chart_type, date_range_months, is_default, "
                              "sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                              {*fields.label, chart_type, opt_param(fields.date_range_months), is_default,
-                              opt_param(fields.sandbox_session_id), opt_param(fields.notes)});
+                              opt_param(fields.sandbox_session_id), opt_param(fields.notes)}));
         if (!id) return id;
         for (const ChartSeriesInput& s : series) {
           if (auto stored = store_chart_series(conn, *id, s); !stored) return stored;

@@ -41,11 +41,11 @@ WriteResult<Json> create_milestone(const DbConnection& conn, const MilestoneFiel
   return create_in_transaction(
       conn,
       [&] {
-        return insert_row(conn,
+        return lift(insert_row(conn,
                           "INSERT INTO milestones (label, planned_month, planned_date, sandbox_session_id, emoji, "
                           "notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                           {*fields.label, *fields.planned_month, opt_param(fields.planned_date),
-                           opt_param(fields.sandbox_session_id), opt_param(fields.emoji), opt_param(fields.notes)});
+                           opt_param(fields.sandbox_session_id), opt_param(fields.emoji), opt_param(fields.notes)}));
       },
       milestone_json);
 }

@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace tr {
@@ -40,6 +41,18 @@ std::optional<int64_t> i64_member(const Json& obj, std::string_view key) {
   if (!obj.is_object()) return std::nullopt;
   auto it = obj.find(key);
   return it != obj.end() ? json_i64(*it) : std::nullopt;
+}
+
+std::optional<int64_t> whole_i64_member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(key);
+  if (it == obj.end()) return std::nullopt;
+  if (!it->is_number_float()) return json_i64(*it);
+  const double d = it->get<double>();
+  // -2^63 and 2^63 are exact doubles; every whole double in [-2^63, 2^63) fits.
+  constexpr double kTop = 9223372036854775808.0;
+  if (!(d >= -kTop && d < kTop) || std::trunc(d) != d) return std::nullopt;
+  return static_cast<int64_t>(d);
 }
 
 std::optional<double> number_member(const Json& obj, std::string_view key) {

@@ -52,6 +52,9 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 [[nodiscard]] std::optional<std::string> text_member(const Json& obj, std::string_view key);
 // The member `key` of `obj` when it is a JSON integer within the signed 64-bit range, else none.
 [[nodiscard]] std::optional<int64_t> i64_member(const Json& obj, std::string_view key);
+// The member `key` of `obj` when it is a JSON number with a whole value that a signed 64-bit
+// integer can hold (2 and 2.0 alike), else none.
+[[nodiscard]] std::optional<int64_t> whole_i64_member(const Json& obj, std::string_view key);
 // The member `key` of `obj` when it is any JSON number, as a 64-bit real, else none.
 [[nodiscard]] std::optional<double> number_member(const Json& obj, std::string_view key);
 // The member `key` of `obj` when it is a JSON boolean, else none.

@@ -37,9 +37,9 @@ WriteResult<int64_t> copy_row(const DbConnection& conn, std::string_view table, 
                               int64_t copy_id, int64_t old_id) {
   const std::string t(table);
   const std::string c(columns);
-  return insert_row(
+  return lift(insert_row(
       conn, "INSERT INTO " + t + " (" + c + ", sandbox_session_id) SELECT " + c + ", ?1 FROM " + t + " WHERE id = ?2",
-      {copy_id, old_id});
+      {copy_id, old_id}));
 }
 
 // Copies each of the source's own streams or bills, in id order, and points the copied amount
@@ -131,10 +131,10 @@ WriteResult<Json> create_sandbox_session(const DbConnection& conn, const Sandbox
   return create_in_transaction(
       conn,
       [&] {
-        return insert_row(conn,
+        return lift(insert_row(conn,
                           "INSERT INTO sandbox_sessions (label, notes, is_archived, color) VALUES (?1, ?2, ?3, ?4)",
                           {*fields.label, opt_param(fields.notes), fields.is_archived.value_or(0),
-                           opt_param(fields.color)});
+                           opt_param(fields.color)}));
       },
       sandbox_session_json);
 }
@@ -173,8 +173,8 @@ WriteResult<Json> duplicate_sandbox_session(const DbConnection& conn, int64_t so
       [&]() -> WriteResult<int64_t> {
         if (auto found = check_sandbox_exists(conn, source_id); !found) return std::unexpected(std::move(found.error()));
         // A copy is never archived, whatever the body says.
-        auto copy_id = insert_row(conn, "INSERT INTO sandbox_sessions (label, notes, color) VALUES (?1, ?2, ?3)",
-                                  {*fields.label, opt_param(fields.notes), opt_param(fields.color)});
+        auto copy_id = lift(insert_row(conn, "INSERT INTO sandbox_sessions (label, notes, color) VALUES (?1, ?2, ?3)",
+                                  {*fields.label, opt_param(fields.notes), opt_param(fields.color)}));
         if (!copy_id) return copy_id;
         if (auto copied = copy_sandbox(conn, source_id, *copy_id); !copied) {
           return std::unexpected(std::move(copied.error()));

@@ -100,7 +100,7 @@ WriteResult<Json> insert_sandbox_item(const DbConnection& conn, int64_t sandbox_
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
   if (auto ok = check_sandbox_exists(conn, sandbox_id); !ok) return std::unexpected(std::move(ok.error()));
-  auto id = insert_row(conn, insert_sql, params);
+  auto id = lift(insert_row(conn, insert_sql, params));
   if (!id) return std::unexpected(std::move(id.error()));
   return read_back_and_commit(conn, *tx, read, *id);
 }

@@ -77,8 +77,8 @@ WriteResult<Json> create_scenario(const DbConnection& conn, const ScenarioFields
             return std::unexpected(std::move(cleared.error()));
           }
         }
-        return insert_row(conn, "INSERT INTO scenarios (name, description, is_baseline) VALUES (?1, ?2, ?3)",
-                          {*fields.name, opt_param(fields.description), is_baseline});
+        return lift(insert_row(conn, "INSERT INTO scenarios (name, description, is_baseline) VALUES (?1, ?2, ?3)",
+                          {*fields.name, opt_param(fields.description), is_baseline}));
       },
       scenario_json);
 }
@@ -106,11 +106,11 @@ WriteResult<Json> create_scenario_switch(const DbConnection& conn, const Scenari
   return create_in_transaction(
       conn,
       [&] {
-        return insert_row(conn,
+        return lift(insert_row(conn,
                           "INSERT INTO scenario_switches (from_scenario_id, to_scenario_id, switch_month, "
                           "sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
                           {opt_param(fields.from_scenario_id), *fields.to_scenario_id, opt_param(fields.switch_month),
-                           opt_param(fields.sandbox_session_id), opt_param(fields.notes)});
+                           opt_param(fields.sandbox_session_id), opt_param(fields.notes)}));
       },
       scenario_switch_json);
 }

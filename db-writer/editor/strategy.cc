@@ -135,6 +135,12 @@ WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn, std::sp
                                                double budget) {
   // Without a first card there is nobody to give the budget to.
   if (cards.empty()) return std::unexpected(invalid_input("Put at least one card in the attack order."));
+  // A card named twice would count its minimum twice and have its payment bill written twice.
+  for (auto it = cards.begin(); it != cards.end(); ++it) {
+    if (std::any_of(cards.begin(), it, [&](const StrategyCard& c) { return c.account_id == it->account_id; })) {
+      return std::unexpected(invalid_input("Each card can appear only once in the payoff order."));
+    }
+  }
   const Date m0 = current_month_local();
   const std::string month0 = month_key_text(m0);
   const Date horizon_end{m0.year() + std::chrono::years{kPayoffHorizonYears}, std::chrono::January, std::chrono::day{1}};

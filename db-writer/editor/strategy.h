@@ -68,8 +68,8 @@ inline constexpr std::string_view kBelowMinimumsText = "below the cards' combine
 // Replaces the strategy from the current month on: earlier strategy changes and every live change
 // of the cards' payment bills go, then the first card gets the budget less the others' minimums,
 // and each time the projection shows a card paid off the first card still owing gets the budget
-// less the minimums of the cards after it, from the month after. Refuses no cards and a budget
-// below the cards' combined minimum payments. A failure leaves the caller's transaction to be
+// less the minimums of the cards after it, from the month after. Refuses no cards, a card listed
+// twice, and a budget below the cards' combined minimum payments. A failure leaves the caller's transaction to be
 // rolled back.
 [[nodiscard]] WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn,
                                                              std::span<const StrategyCard> cards, double budget);

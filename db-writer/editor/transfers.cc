@@ -94,10 +94,10 @@ WriteResult<TransferBody> read_transfer_body(const Json& body) {
   if (!body.is_object()) return refuse_invalid(kFromRequired);
   TransferBody b;
   b.label = nonblank_text(body, "label");
-  auto from = i64_member(body, "from_account_id");
+  auto from = whole_i64_member(body, "from_account_id");
   if (!from) return refuse_invalid(kFromRequired);
   b.from_account_id = *from;
-  auto to = i64_member(body, "to_account_id");
+  auto to = whole_i64_member(body, "to_account_id");
   if (!to) return refuse_invalid(kToRequired);
   b.to_account_id = *to;
   if (auto frequency = text_member(body, "frequency")) b.frequency = std::move(*frequency);
@@ -110,7 +110,7 @@ WriteResult<TransferBody> read_transfer_body(const Json& body) {
   b.end_month = nonblank_text(body, "end_month");
   b.stop_after_total = number_member(body, "stop_after_total");
   b.notes = nonblank_text(body, "notes");
-  b.sandbox_session_id = i64_member(body, "sandbox_session_id");
+  b.sandbox_session_id = whole_i64_member(body, "sandbox_session_id");
   return b;
 }
 

@@ -245,8 +245,8 @@ WriteResult<void> execute_sql(const DbConnection& conn, std::string_view sql, co
   return {};
 }
 
-WriteResult<int64_t> insert_row(const DbConnection& conn, std::string_view sql, const std::vector<SqlParam>& params) {
-  if (auto r = conn.execute(sql, params); !r) return std::unexpected(WriteError::sqlite(r.error()));
+SqlResult<int64_t> insert_row(const DbConnection& conn, std::string_view sql, const std::vector<SqlParam>& params) {
+  if (auto r = conn.execute(sql, params); !r) return std::unexpected(std::move(r.error()));
   return conn.last_insert_rowid();
 }
 

@@ -87,8 +87,8 @@ class IdRows {
 [[nodiscard]] WriteResult<void> execute_sql(const DbConnection& conn, std::string_view sql,
                                             const std::vector<SqlParam>& params = {});
 
-// Runs one INSERT and answers the new row's id.
-[[nodiscard]] WriteResult<int64_t> insert_row(const DbConnection& conn, std::string_view sql,
+// Runs one INSERT and answers the new row's id; a failure is the database's own error.
+[[nodiscard]] SqlResult<int64_t> insert_row(const DbConnection& conn, std::string_view sql,
                                               const std::vector<SqlParam>& params = {});
 
 // The first row of a query, mapped, or nothing when the query yields no row.

@@ -93,6 +93,12 @@ std::optional<double> new_payment_bill_amount(std::string_view type, std::string
   return std::nullopt;
 }
 
+// Both payment amounts a body can carry.
+WriteResult<void> check_payment_amounts(const AccountFields& f) {
+  if (auto ok = check_payment_amount(f.cc_monthly_payment); !ok) return ok;
+  return check_payment_amount(f.cc_fixed_amount);
+}
+
 WriteResult<Json> insert_account(const DbConnection& db, const std::string& name, const AccountFields& f) {
   const std::string type = f.type.value_or("checking");
   if (auto ok = check_one_of("type", kAccountTypes, type); !ok) return std::unexpected(std::move(ok.error()));
@@ -102,6 +108,7 @@ WriteResult<Json> insert_account(const DbConnection& db, const std::string& name
   }
   const double balance = f.current_balance.value_or(0.0);
   if (auto ok = check_card_balance(type, balance); !ok) return std::unexpected(std::move(ok.error()));
+  if (auto ok = check_payment_amounts(f); !ok) return std::unexpected(std::move(ok.error()));
   std::optional<double> rate = f.interest_rate;
   if (rate) rate = stored_interest_rate(*rate);
 
@@ -171,6 +178,7 @@ WriteResult<Json> edit_account(const DbConnection& db, int64_t id, const Account
   if (f.current_balance) {
     if (auto ok = check_card_balance(*stored, *f.current_balance); !ok) return std::unexpected(std::move(ok.error()));
   }
+  if (auto ok = check_payment_amounts(f); !ok) return std::unexpected(std::move(ok.error()));
   auto updated = lift(db.execute(
       "UPDATE accounts SET name = COALESCE(?1, name), type = COALESCE(?2, type), "
       "current_balance = COALESCE(?3, current_balance), credit_limit = COALESCE(?4, credit_limit), "

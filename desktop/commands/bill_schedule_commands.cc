@@ -135,10 +135,7 @@ void preview_bill_change_command(CommandContext& ctx) {
     const Json& body = ctx.args.json(kBodyArg);
     auto req = read_bill_month_amount(body);
     if (!req) return std::unexpected(std::move(req.error()));
-    // Only a whole number of 0 or more counts; anything else is the default.
-    const std::optional<int64_t> given = i64_member(body, "count");
-    const uint64_t count = given && *given >= 0 ? static_cast<uint64_t>(*given) : kDefaultPreviewCount;
-    return answered(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, count));
+    return answered(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, preview_count(body)));
   });
 }
 

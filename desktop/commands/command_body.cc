@@ -4,6 +4,7 @@
 #include "db-writer/editor/request.h"
 #include "db-writer/store/open_rw.h"
 #include "desktop/services/db_location.h"
+#include "desktop/commands/body_fields.h"
 
 namespace tr {
 
@@ -53,6 +54,14 @@ void not_available_body(CommandContext& ctx) {
   }
   respond_command(ctx.call.responder,
                   std::unexpected(to_command_error(std::string(ctx.entry.name) + ": not available in this build")));
+}
+
+uint64_t preview_count(const Json& body) {
+  const Json* count = body_member(body, "count");
+  if (count == nullptr || !count->is_number_integer()) return kDefaultPreviewCount;
+  if (count->is_number_unsigned()) return count->get<uint64_t>();
+  const auto value = count->get<int64_t>();
+  return value >= 0 ? static_cast<uint64_t>(value) : kDefaultPreviewCount;
 }
 
 }  // namespace tr

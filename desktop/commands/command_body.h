@@ -36,6 +36,10 @@ constexpr size_t kIdBodyArg = 1;
 // How many upcoming amounts a change preview shows when the body does not say.
 constexpr uint64_t kDefaultPreviewCount = 2;
 
+// The `count` of a change preview's body: a whole number of 0 or more, up to the top of the
+// unsigned range; anything else is `kDefaultPreviewCount`.
+[[nodiscard]] uint64_t preview_count(const Json& body);
+
 // A failure of a body's work: a `WriteError` or `LoadError` is answered behind the command's
 // name ("{name}: " and its text); a `CommandError` is answered as it is.
 using BodyError = std::variant<CommandError, WriteError, LoadError>;

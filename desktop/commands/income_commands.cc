@@ -85,13 +85,13 @@ BodyResult insert_income_stream(const DbConnection& db, const IncomeStreamBody& 
     if (!scenario || !query_row_present(*scenario, b.scenario_id)) {
       return std::unexpected(not_found(item_name::kScenario, b.scenario_id));
     }
-    return insert_row(db,
+    return lift(insert_row(db,
                       "INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
                       "deposit_account_id, notes, escalation_rate, raise_month, pay_anchor_date) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
                       {b.scenario_id, b.label, b.amount, b.frequency, *start_month, opt_param(*end_month),
                        opt_param(b.deposit_account_id), opt_param(b.notes), opt_param(b.escalation_rate), raise_month,
-                       opt_param(*anchor)});
+                       opt_param(*anchor)}));
   };
   return answered(create_in_transaction(db, write, income_stream_json));
 }
@@ -217,16 +217,6 @@ WriteResult<NewAdjustment> read_adjustment_body(const Json& body) {
 BodyResult save_income_adjustment(const DbConnection& db, const NewAdjustment& adj) {
   return answered(create_in_transaction(
       db, [&] { return insert_income_adjustment(db, adj.body, adj.month, false); }, income_adjustment_json));
-}
-
-// `count`: a whole number of 0 or more, up to the top of the unsigned range; anything else is
-// the default.
-uint64_t preview_count(const Json& body) {
-  const Json* count = body_member(body, "count");
-  if (count == nullptr || !count->is_number_integer()) return kDefaultPreviewCount;
-  if (count->is_number_unsigned()) return count->get<uint64_t>();
-  const auto value = count->get<int64_t>();
-  return value >= 0 ? static_cast<uint64_t>(value) : kDefaultPreviewCount;
 }
 
 BodyResult answer_preview(std::expected<Json, CommandError>&& r) {

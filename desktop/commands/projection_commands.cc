@@ -90,10 +90,10 @@ CommandResult this_month_result(const App& app, const std::optional<std::string>
   const Date current = current_month_local();
   Date viewed = current;
   if (month) {
-    // A full date keeps its day, and then has no projected month of its own.
+    // Any day stands for its month, whose projected entry is keyed by its first day.
     auto d = month_arg_date(*month, "bad month: ");
     if (!d) return std::unexpected(std::move(d.error()));
-    viewed = *d;
+    viewed = month_start(*d);
   }
 
   auto month_inputs = load_month_inputs(*path);

@@ -11,7 +11,8 @@ std::expected<std::string, CommandError> completion_month_arg(const std::optiona
   if (!month) return date_text(current_month_local());
   auto d = month_text_to_date(*month);
   if (!d) return std::unexpected(to_command_error("bad month: " + d.error()));
-  return date_text(*d);
+  // Every reader looks a mark up by its month's first day, so any day stands for its month.
+  return date_text(month_start(*d));
 }
 
 std::expected<ChartSeriesInput, std::string> read_chart_series(const Json& value) {

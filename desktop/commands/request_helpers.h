@@ -23,8 +23,9 @@ namespace tr {
 // keeping its day. Failure: the date reader's message, for the caller to prefix.
 [[nodiscard]] std::expected<Date, std::string> month_text_to_date(std::string_view text);
 
-// The `month` argument of the completion commands as "YYYY-MM-DD": none gives the current month's
-// first day; otherwise `month_text_to_date`, failing with "bad month: " and the reader's message.
+// The `month` argument of the completion commands as "YYYY-MM-01": none gives the current month's
+// first day; otherwise the first day of the month of `month_text_to_date`, failing with
+// "bad month: " and the reader's message.
 [[nodiscard]] std::expected<std::string, CommandError> completion_month_arg(const std::optional<std::string>& month);
 
 // One series of a request; "series_type required" when the value is not an object or its

@@ -1,6 +1,6 @@
 // The Dashboard's account tiles, quick balance update and balance table against the real program.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkInWindow } from "./harness.mjs";
 
 const ACCOUNTS = [
   { name: "Everyday", type: "checking", current_balance: 1200 },
@@ -78,6 +78,10 @@ export const tests = [
       );
       const visa = await tile(page, "Visa").textContent();
       check(visa?.includes("Pays in full each month"), `the Visa tile reads ${visa}`);
+      await page.locator(".balance-table").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Dashboard");
+      await page.getByTitle("Choose which accounts to show").click();
+      await checkAccessibility(page, "the tile chooser");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
@@ -88,6 +92,7 @@ export const tests = [
       await openDashboard(page, address);
       await tile(page, "Everyday").click();
       const field = page.locator(".quick-update-dialog input");
+      await checkAccessibility(page, "the balance dialog of a checking account");
       await field.fill("1500.25");
       await page.getByRole("button", { name: "Update to $1,500.25" }).click();
       await waitForNotice(page, "Everyday updated to $1,500.25");
@@ -102,6 +107,35 @@ export const tests = [
     },
   ],
   [
+    "the quick update keeps Tab inside and gives the focus back to its tile on Escape",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await tile(page, "Everyday").click();
+      await page.locator(".quick-update-dialog input").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const inside = () =>
+        page.evaluate(() => document.querySelector(".quick-update-dialog")?.contains(document.activeElement));
+      for (const key of [
+        "Tab",
+        "Tab",
+        "Tab",
+        "Tab",
+        "Tab",
+        "Shift+Tab",
+        "Shift+Tab",
+        "Shift+Tab",
+        "Shift+Tab",
+      ]) {
+        await page.keyboard.press(key);
+        check(await inside(), `after ${key} the focus left the dialog`);
+      }
+      await page.keyboard.press("Escape");
+      check((await page.locator(".quick-update-dialog").count()) === 0, "Escape did not close the dialog");
+      const focused = await page.evaluate(() => document.activeElement?.getAttribute("title"));
+      check(focused === "Click to update Everyday", `the focus is on ${JSON.stringify(focused)}`);
+    },
+  ],
+  [
     "a card's posted balance and a pending charge are saved as their sum",
     async ({ page, address, invoke }) => {
       await seed(invoke);
@@ -111,6 +145,7 @@ export const tests = [
       await page.getByRole("button", { name: "+ Add pending charge" }).click();
       await page.getByPlaceholder("Description (optional)").fill("Groceries");
       await page.locator(".pending-amount").fill("40");
+      await checkAccessibility(page, "the balance dialog of a card with a pending charge");
       const total = await page.locator(".pending-total-detail").textContent();
       check(total === "$500.00 posted + $40.00 pending", `the total reads ${total}`);
       await page.getByRole("button", { name: "Update to $540.00" }).click();
@@ -168,6 +203,7 @@ export const tests = [
 
       await tile(page, "Visa").click();
       await page.getByPlaceholder("Amount due").fill("120");
+      await checkAccessibility(page, "the balance dialog of a pay-in-full card");
       const remainder = await page.locator(".statement-remainder").textContent();
       check(
         remainder?.startsWith("→ carries to ") && remainder.endsWith("$180.00"),
@@ -178,6 +214,33 @@ export const tests = [
       check(commands.includes("set_statement_window"), `the page sent ${JSON.stringify(commands)}`);
       const stored = await invoke("get_statement_window", { accountId: Visa.id });
       check(stored.m1_amount === 120 && stored.paid_this_month === false, `stored ${JSON.stringify(stored)}`);
+    },
+  ],
+  [
+    "at 900x600 a card's balance dialog scrolls its body while its buttons stay in the window",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await openDashboard(page, address);
+      await tile(page, "Visa").click();
+      await page.getByPlaceholder("Amount due").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("button", { name: "+ Add pending charge" }).click();
+      const dialog = page.locator(".quick-update-dialog");
+      check(
+        await dialog.evaluate((box) => box.scrollHeight > box.clientHeight),
+        "the dialog's body does not need to scroll at 900x600; the test shows nothing",
+      );
+      await checkInWindow(page, dialog, "the dialog");
+      for (const name of ["Cancel", "Update to $300.00"]) {
+        await checkInWindow(page, dialog.getByRole("button", { name }), `the ${name} button`);
+      }
+      await page.getByPlaceholder("Description (optional)").focus();
+      await checkInWindow(
+        page,
+        dialog.getByRole("button", { name: "Cancel" }),
+        "the Cancel button after typing",
+      );
+      await page.keyboard.press("Escape");
     },
   ],
   [
@@ -192,6 +255,7 @@ export const tests = [
         `the columns are ${JSON.stringify(before)}`,
       );
       await page.getByTitle("Choose table columns").click();
+      await checkAccessibility(page, "the column picker");
       const handle = page.getByRole("button", { name: "Drag to reorder" }).first();
       await handle.focus();
       // Each step waits a moment: the sortable list measures its rows after the pick-up.

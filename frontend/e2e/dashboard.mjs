@@ -1,7 +1,7 @@
 // The Dashboard's projection chart against the real program: lines, ranges, pills, panning, zoom,
 // month clicks and milestone markers, over seeded accounts, a milestone and a transfer.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
 
 const MONTH_NAMES = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });
 
@@ -98,6 +98,8 @@ export const tests = [
       await chooseRange(page, "2Y");
       const twoYears = `${monthLong(start)} – ${monthLong(addMonths(start, 23))}`;
       check((await spanText(page)) === twoYears, `2Y shows ${await spanText(page)}`);
+      const pressed = await page.locator(".range-btn[aria-pressed=true]").allTextContents();
+      check(JSON.stringify(pressed) === '["2Y"]', `the pressed range buttons are ${JSON.stringify(pressed)}`);
       check(
         (await page.locator(".balance-month").count()) === 24,
         `the table shows ${await page.locator(".balance-month").count()} months under 2Y`,
@@ -109,6 +111,7 @@ export const tests = [
         "All is not stored as null",
       );
       await chooseRange(page, "1Y");
+      await checkAccessibility(page, "the Dashboard's chart");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
@@ -117,6 +120,16 @@ export const tests = [
     async ({ page, address, invoke }) => {
       const { checkingId, savingsId } = await seed(invoke);
       await openDashboard(page, address);
+      const picker = page.getByTitle("Choose which names to show above the chart");
+      await picker.click();
+      await checkAccessibility(page, "the pill picker");
+      await page.keyboard.press("Escape");
+      const menu = page.locator(".pill-picker-menu");
+      check((await menu.count()) === 0, "Escape left the pill picker open");
+      check(
+        await picker.evaluate((button) => button === document.activeElement),
+        "the focus did not return to ⚙",
+      );
       await page.locator(".series-pill", { hasText: "Savings" }).click();
       const both = JSON.stringify([`account_${checkingId}`, `account_${savingsId}`]);
       check(JSON.stringify(await drawnSeries(page)) === both, `after the pill: ${await drawnSeries(page)}`);
@@ -198,6 +211,33 @@ export const tests = [
     },
   ],
   [
+    "the tooltip stays inside the chart card at both ends of the chart, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openDashboard(page, address);
+        await chooseRange(page, "1Y");
+        const card = await page.locator(".chart-card").boundingBox();
+        for (const index of [0, 11]) {
+          const at = await pointAt(page, index, 12);
+          await page.mouse.move(at.x, at.y);
+          const tooltip = page.locator(".chart-tooltip");
+          await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const box = await tooltip.boundingBox();
+          check(
+            box.x >= card.x && box.x + box.width <= card.x + card.width,
+            `at ${width}x${height} the tooltip of month ${index + 1} runs from ${box.x} to ${box.x + box.width}, the card from ${card.x} to ${card.x + card.width}`,
+          );
+        }
+        await page.mouse.move(5, 5);
+      }
+    },
+  ],
+  [
     "the milestone marker and its tooltip line show",
     async ({ page, address, invoke }) => {
       const { start, milestoneMonth } = await seed(invoke);
@@ -216,6 +256,7 @@ export const tests = [
       await page.mouse.move(at.x, at.y);
       const tooltip = page.locator(".chart-tooltip");
       await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the chart with its tooltip");
       const lines = await tooltip.locator("div").allTextContents();
       check(lines[0] === monthLong(milestoneMonth), `the tooltip's month is ${lines[0]}`);
       check(lines.includes("🚲 Buy a bike"), `the tooltip reads ${JSON.stringify(lines)}`);

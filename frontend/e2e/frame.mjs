@@ -6,7 +6,14 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, prefsFile } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusKeptIn,
+  focusedName,
+  prefsFile,
+} from "./harness.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -95,6 +102,20 @@ function forgetUpdateChoice(folder) {
   rmSync(prefsFile(folder), { force: true });
 }
 
+// A twice-a-month stream whose schedule the user has not confirmed. Only the upgrade of an older
+// database leaves a stream unchecked; no command does.
+async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
+  const [baseline] = await invoke("list_scenarios");
+  const stream = await invoke("create_income_stream", {
+    body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
+  });
+  execFileSync("sqlite3", [
+    join(folder, "tallyroost.db"),
+    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+  ]);
+  return stream;
+}
+
 export const tests = [
   [
     "the page boots through the boot screen to the Dashboard, with ten entries and the version",
@@ -160,6 +181,7 @@ export const tests = [
         const screen = await shown.getAttribute("data-screen");
         // Screens that are built carry no placeholder mark; the ones that are not name their id.
         check(screen === null || screen === id, `clicking ${label} shows the screen ${screen}`);
+        await checkAccessibility(page, `the ${label} screen`);
       }
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
@@ -188,6 +210,7 @@ export const tests = [
       );
       const box = page.getByLabel("Check for new versions when Tallyroost starts");
       check(await box.isChecked(), "the box is not ticked at first");
+      await checkAccessibility(page, "the welcome screen");
       await page.getByRole("button", { name: "Add your first account" }).click();
       check((await activeLabel(page)) === "Accounts", `the active entry is ${await activeLabel(page)}`);
       await eventually(
@@ -210,6 +233,7 @@ export const tests = [
         (await title.textContent()) === "New: Tallyroost can tell you when a new version is ready.",
         `the introduction reads ${await title.textContent()}`,
       );
+      await checkAccessibility(page, "the update check's introduction");
       await page.keyboard.press("Escape");
       check((await title.count()) === 1, "Escape closed the introduction");
       await page.getByLabel("Check for new versions when Tallyroost starts").uncheck();
@@ -246,6 +270,7 @@ export const tests = [
         `the highlights are ${highlights}`,
       );
       await page.getByText("You have version 1.3.8.").waitFor(wait);
+      await checkAccessibility(page, "the update notice");
       await page.getByRole("button", { name: "Download 1.4.0" }).click();
       const install = page.locator("#update-install-title");
       await install.waitFor(wait);
@@ -259,6 +284,7 @@ export const tests = [
           ]),
         `the install steps are ${steps}`,
       );
+      await checkAccessibility(page, "the install steps");
       const opened = await eventually(
         async () => (existsSync(openedFile) ? readFileSync(openedFile, "utf8") : ""),
         (text) => text.includes("/releases/1.4.0/Tallyroost_1.4.0_x64-setup.exe"),
@@ -272,21 +298,7 @@ export const tests = [
   [
     "a twice-a-month income stream is asked about after the update check; Save confirms its schedule",
     async ({ page, address, invoke, folder }) => {
-      const [baseline] = await invoke("list_scenarios");
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: baseline.id,
-          label: "Salary",
-          amount: 2100,
-          frequency: "twice_a_month",
-          start_month: "2027-01",
-        },
-      });
-      // Only the upgrade of an older database leaves a stream unchecked; no command does.
-      execFileSync("sqlite3", [
-        join(folder, "tallyroost.db"),
-        `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
-      ]);
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Salary", 2100);
       await open(page, address);
       await page.locator("#update-available-title").waitFor(wait);
       const question = page.locator("#schedule-check-title");
@@ -299,6 +311,7 @@ export const tests = [
         ),
         "the question does not name the stream",
       );
+      await checkAccessibility(page, "the twice-a-month question");
       await page.getByLabel(/^Twice a month, on the same 2 dates/).check();
       await page.getByRole("button", { name: "Save" }).click();
       await question.waitFor({ state: "detached", ...wait });
@@ -306,6 +319,108 @@ export const tests = [
         async () => (await invoke("list_income_streams")).find((s) => s.id === stream.id),
         (row) => Number(row?.schedule_checked) === 1 && row?.frequency === "twice_a_month",
         "schedule_checked was not stored",
+      );
+    },
+  ],
+  [
+    "the introduction takes the focus and keeps Tab inside; with no close action, Escape leaves it open",
+    async ({ page, address, invoke, folder }) => {
+      await invoke("set_update_check", { enabled: false });
+      forgetUpdateChoice(folder);
+      await open(page, address);
+      const title = page.locator("#update-intro-title");
+      await title.waitFor(wait);
+      check((await focusedName(page)) === "Continue", `the focus is on ${await focusedName(page)}`);
+      await checkFocusKeptIn(page, ".update-dialog");
+      await page.keyboard.press("Escape");
+      check((await title.count()) === 1, "Escape closed the introduction");
+      await page.getByLabel("Check for new versions when Tallyroost starts").focus();
+      await page.keyboard.press("Space");
+      await page.getByRole("button", { name: "Continue" }).focus();
+      await page.keyboard.press("Enter");
+      await title.waitFor({ state: "detached", ...wait });
+      // Nothing opened it: the focus goes back to the page, not to a control that is gone.
+      check((await focusedName(page)) === "body", `the focus is on ${await focusedName(page)}`);
+      await eventually(
+        () => invoke("get_app_prefs"),
+        (prefs) => prefs?.update_check === false,
+        "update_check was not stored as false",
+      );
+    },
+  ],
+  [
+    "the update notice at start and then the twice-a-month question each keep Tab inside and close on Escape",
+    async ({ page, address, invoke, folder }) => {
+      await invoke("set_update_check", { enabled: true });
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Wages", 1800);
+      try {
+        await open(page, address);
+        const notice = page.locator("#update-available-title");
+        await notice.waitFor(wait);
+        check(
+          (await focusedName(page)) === "Download 1.4.0",
+          `on the notice the focus is on ${await focusedName(page)}`,
+        );
+        await checkFocusKeptIn(page, ".update-dialog");
+        await page.keyboard.press("Escape");
+        await notice.waitFor({ state: "detached", ...wait });
+
+        const question = page.locator("#schedule-check-title");
+        await question.waitFor(wait);
+        check(
+          (await focusedName(page)) === "",
+          `on the question the focus is not on the first choice but on ${await focusedName(page)}`,
+        );
+        await checkFocusKeptIn(page, ".update-dialog");
+        // Every 2 weeks adds the payday field; Tab still goes round with it.
+        await page.getByLabel(/^Every 2 weeks/).check();
+        await page.getByLabel("Next payday").waitFor(wait);
+        await checkFocusKeptIn(page, ".update-dialog");
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", ...wait });
+        check((await page.locator(".update-dialog").count()) === 0, "a dialog is still open");
+        check((await focusedName(page)) === "body", `the focus is on ${await focusedName(page)}`);
+      } finally {
+        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+        await invoke("set_update_check", { enabled: false });
+      }
+    },
+  ],
+  [
+    "Check now in Settings: the notice and its install steps keep Tab inside and give the focus back to Check now",
+    async ({ page, address }) => {
+      await open(page, address);
+      await page.locator(".sidebar-footer .nav-item").click();
+      const checkNow = page.getByRole("button", { name: "Check now" });
+      await checkNow.waitFor(wait);
+      await checkNow.focus();
+      await page.keyboard.press("Enter");
+      const notice = page.locator("#update-available-title");
+      await notice.waitFor(wait);
+      await checkFocusKeptIn(page, ".update-dialog");
+      await page.keyboard.press("Escape");
+      await notice.waitFor({ state: "detached", ...wait });
+      check(
+        (await focusedName(page)) === "Check now",
+        `after the notice the focus is on ${await focusedName(page)}`,
+      );
+
+      await page.keyboard.press("Enter");
+      await notice.waitFor(wait);
+      await page.getByRole("button", { name: "Download 1.4.0" }).focus();
+      await page.keyboard.press("Enter");
+      const install = page.locator("#update-install-title");
+      await install.waitFor(wait);
+      check(
+        (await focusedName(page)) === "Quit Tallyroost",
+        `on the install steps the focus is on ${await focusedName(page)}`,
+      );
+      await checkFocusKeptIn(page, ".update-dialog");
+      await page.keyboard.press("Escape");
+      await install.waitFor({ state: "detached", ...wait });
+      check(
+        (await focusedName(page)) === "Check now",
+        `after the install steps the focus is on ${await focusedName(page)}`,
       );
     },
   ],

@@ -2,7 +2,14 @@
 // every other copy of the program of this user, so these tests first make sure no copy but their
 // own is running.
 
-import { STEP_TIMEOUT_MS, check, startProgram, stopProgram, waitForNoOtherCopies } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  startProgram,
+  stopProgram,
+  waitForNoOtherCopies,
+} from "./harness.mjs";
 
 export const startsOwnPrograms = true;
 
@@ -70,6 +77,7 @@ export const tests = [
       );
       const focused = await page.evaluate(() => document.activeElement?.textContent);
       check(focused === "Close the other Tallyroost and continue here", `the focus is on ${focused}`);
+      await checkAccessibility(page, "the start-up guard");
       // Give a page that wrongly went on time to ask for its lists.
       await page.waitForTimeout(1000);
       check(JSON.stringify(commands) === '["startup_state"]', `the page sent ${JSON.stringify(commands)}`);

@@ -5,6 +5,7 @@
 import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { createRequire } from "node:module";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
@@ -26,6 +27,37 @@ export const STEP_TIMEOUT_MS = 15_000;
 
 export class Failure extends Error {}
 
+// axe-core, read once and run inside the page by `checkAccessibility`.
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+// The palette keeps its weak text colours (such as the grey-green of muted captions) on purpose,
+// so colour contrast is left out; every other rule counts, and a control's name must also contain
+// the text it shows (a rule axe-core still counts as experimental).
+const AXE_OPTIONS = {
+  rules: {
+    "color-contrast": { enabled: false },
+    "label-content-name-mismatch": { enabled: true },
+  },
+  resultTypes: ["violations"],
+};
+const FAILING_IMPACTS = ["serious", "critical"];
+
+// Runs axe-core on the page as it stands (a screen, or one with a panel or dialog open) and fails
+// on every violation of serious or critical impact. `where` names what is shown, for the message.
+export async function checkAccessibility(page, where) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(AXE_SOURCE);
+  const found = await page.evaluate(
+    async ({ options, impacts }) => {
+      const { violations } = await window.axe.run(document, options);
+      return violations
+        .filter((v) => impacts.includes(v.impact))
+        .map((v) => `${v.id} (${v.impact}) at ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    },
+    { options: AXE_OPTIONS, impacts: FAILING_IMPACTS },
+  );
+  check(found.length === 0, `axe-core on ${where}: ${found.join("; ")}`);
+}
+
 export function check(condition, message) {
   if (!condition) throw new Failure(message);
 }
@@ -35,6 +67,66 @@ export function check(condition, message) {
 // here finds start-up blocked.
 const PROGRAM_NAMES = new Set(["tallyroost", "tallyroost-desk"]);
 const QUIET_WAIT_MS = 120_000;
+
+// Walks with Tab from `start` (a locator; the walk starts on it) until the focus leaves the element
+// matched by `container` (a selector), comes back to a control already seen, or `limit` presses;
+// fails naming every control reached that shows no ring in the accent colour, 2 px wide and off its
+// edge. A switch's hidden box draws its ring on the track beside it.
+export async function checkFocusRings(page, start, container, where, limit = 80) {
+  await start.focus();
+  await page.keyboard.press("Shift+Tab");
+  const seen = new Set();
+  const missing = [];
+  for (let step = 0; step < limit; step += 1) {
+    await page.keyboard.press("Tab");
+    const control = await page.evaluate(async (selector) => {
+      const element = document.activeElement;
+      if (!element || !element.closest(selector)) return null;
+      // A control that eases its look in is read once it has settled.
+      const easing = element.parentElement
+        .getAnimations({ subtree: true })
+        .filter((animation) => animation instanceof CSSTransition);
+      await Promise.all(easing.map((animation) => animation.finished));
+      const probe = document.createElement("span");
+      probe.style.color = "var(--amber)";
+      document.body.append(probe);
+      const accent = getComputedStyle(probe).color;
+      probe.remove();
+      const drawn = element.matches(".toggle input") ? (element.nextElementSibling ?? element) : element;
+      const style = getComputedStyle(drawn);
+      const name =
+        element.getAttribute("aria-label") ||
+        element.textContent?.trim() ||
+        element.getAttribute("title") ||
+        element.getAttribute("placeholder") ||
+        element.outerHTML.slice(0, 60);
+      const ring =
+        style.outlineStyle === "solid" &&
+        style.outlineWidth === "2px" &&
+        style.outlineColor === accent &&
+        parseFloat(style.outlineOffset) > 0;
+      if (!element.dataset.ringWalk) element.dataset.ringWalk = String(Math.random());
+      return { id: element.dataset.ringWalk, name: `${element.tagName.toLowerCase()} "${name}"`, ring };
+    }, container);
+    if (control === null || seen.has(control.id)) break;
+    seen.add(control.id);
+    if (!control.ring) missing.push(control.name);
+  }
+  check(seen.size > 0, `Tab reached no control in ${where}`);
+  check(missing.length === 0, `in ${where} these show no focus ring: ${missing.join(", ")}`);
+}
+
+// Fails unless the element of `locator` lies wholly inside the window.
+export async function checkInWindow(page, locator, what) {
+  const box = await locator.boundingBox();
+  const { width, height } = page.viewportSize();
+  check(box !== null, `${what} is not shown`);
+  check(
+    box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+    `${what} lies at ${Math.round(box.x)},${Math.round(box.y)} to ${Math.round(box.x + box.width)},${Math.round(box.y + box.height)}, outside the ${width}x${height} window`,
+  );
+  return box;
+}
 
 // Ids of the running processes that the guard counts as copies of the program.
 export function runningCopies() {
@@ -230,4 +322,42 @@ export async function runArea(
     rmSync(folder, { recursive: true, force: true });
   }
   return { passed, failed };
+}
+
+// Tabs forward round the open box `selector`, then backward: every press must leave the focus
+// inside the box, and each way must come back to a control it already visited (Tab wraps). The
+// focus must be inside when this starts: the box took it when it opened.
+export async function checkFocusKeptIn(page, selector, presses = 8) {
+  const where = () =>
+    page.evaluate((s) => {
+      const box = document.querySelector(s);
+      const active = document.activeElement;
+      if (box === null || active === null || !box.contains(active)) return null;
+      return [...box.querySelectorAll("*")].indexOf(active);
+    }, selector);
+  check((await where()) !== null, `the focus is not inside ${selector} when it opens`);
+  for (const key of ["Tab", "Shift+Tab"]) {
+    const seen = new Set();
+    let wrapped = false;
+    for (let i = 0; i < presses; i += 1) {
+      await page.keyboard.press(key);
+      const at = await where();
+      if (at === null) {
+        const left = await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80));
+        check(false, `after ${i + 1} × ${key} the focus left ${selector} for ${left}`);
+      }
+      if (seen.has(at)) wrapped = true;
+      seen.add(at);
+    }
+    check(wrapped, `${presses} × ${key} never came back round inside ${selector}`);
+  }
+}
+
+// What has the focus: "body" when nothing does, else its text or accessible label.
+export function focusedName(page) {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "body";
+    return active.getAttribute("aria-label") ?? active.textContent?.trim() ?? active.tagName;
+  });
 }

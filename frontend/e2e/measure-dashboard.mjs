@@ -3,15 +3,9 @@
 // answer to the chart's first drawn line. Not a pass/fail test: it prints the figures.
 //
 //   TALLYROOST_BIN=$PWD/build/release/tallyroost node frontend/e2e/measure-dashboard.mjs
-//
-// The plan's database is written by tr_write_large_plan (next to the program's build folder, or
-// TALLYROOST_PLAN_WRITER), then copied to the database path the harness gives the program.
 
-import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { STEP_TIMEOUT_MS, check, runArea } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { measureOnLargePlan, median } from "./large-plan.mjs";
 
 const RUNS = 5;
 
@@ -39,20 +33,7 @@ function markDashboard() {
   observer.observe(document, { subtree: true, childList: true });
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-const planFolder = mkdtempSync(join(tmpdir(), "tallyroost-large-plan-"));
-const planDb = join(planFolder, "plan.db");
-
-const measurement = {
-  // The area's program opens the large plan: the harness points TALLYROOST_DB at this path.
-  programEnv: (folder) => {
-    copyFileSync(planDb, join(folder, "tallyroost.db"));
-    return {};
-  },
+await measureOnLargePlan("measure-dashboard", {
   tests: [
     [
       `first project answer to the first chart line, ${RUNS} page loads`,
@@ -89,20 +70,4 @@ const measurement = {
       },
     ],
   ],
-};
-
-try {
-  const bin = process.env.TALLYROOST_BIN;
-  if (!bin || !existsSync(bin)) throw new Error("TALLYROOST_BIN must name the built program");
-  const writer = process.env.TALLYROOST_PLAN_WRITER ?? join(dirname(bin), "tests", "tr_write_large_plan");
-  if (!existsSync(writer))
-    throw new Error(`no plan writer at ${writer} (build the target tr_write_large_plan)`);
-  execFileSync(writer, [planDb], { stdio: "inherit" });
-  const { failed } = await runArea(bin, "measure-dashboard", measurement);
-  process.exitCode = failed > 0 ? 1 : 0;
-} catch (e) {
-  console.log(`not ok - measure-dashboard: ${e.message}`);
-  process.exitCode = 1;
-} finally {
-  rmSync(planFolder, { recursive: true, force: true });
-}
+});

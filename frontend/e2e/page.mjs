@@ -1,10 +1,15 @@
 // The page itself: its files, fonts and the bridge to the program.
 
 import { readPageFiles } from "../page-files.mjs";
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
 
 // Each built file with the start of the content type it must be served with.
-const CONTENT_TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".ttf": "font/ttf" };
+const CONTENT_TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".ttf": "font/ttf",
+};
 const PAGE_FILES = readPageFiles().map(({ path }) => [
   `/${path}`,
   CONTENT_TYPES[path.slice(path.lastIndexOf("."))] ?? "application/octet-stream",
@@ -23,6 +28,8 @@ export const tests = [
       await page.evaluate(() => document.fonts.load('400 14px "Sora"'));
       const loaded = await page.evaluate(() => document.fonts.check('400 14px "Sora"'));
       check(loaded, "the Sora font did not load");
+      await page.locator(".app-shell, .startup-guard").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the first screen");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],

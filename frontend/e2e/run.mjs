@@ -9,8 +9,21 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 // The guard area ends every other copy of the program; it runs last, alone. Where each program can
 // have a process-id namespace of its own, the other areas run side by side, each printing its
 // lines when it is done; elsewhere one after another.
-const AREAS = ["page", "theme", "frame", "dashboard-tiles", "dashboard", "settings", "transfers"];
+const AREAS = [
+  "page",
+  "theme",
+  "frame",
+  "dashboard-tiles",
+  "dashboard",
+  "settings",
+  "transfers",
+  "cashflow",
+  "prune",
+];
 const LAST = "guard";
+
+// Areas named on the command line (e.g. `node e2e/run.mjs accounts`) run alone, without the guard.
+const CHOSEN = process.argv.slice(2);
 
 async function runOne(bin, area, log) {
   const module = await import(`./${area}.mjs`);
@@ -26,10 +39,11 @@ async function main() {
     console.log(`not ok - the program: TALLYROOST_BIN ${bin ? `"${bin}" does not exist` : "is not set"}`);
     return { passed: 0, failed: 1 };
   }
+  const areas = CHOSEN.length > 0 ? CHOSEN : AREAS;
   let outcomes = [];
   if (OWN_NAMESPACES) {
     outcomes = await Promise.all(
-      AREAS.map(async (area) => {
+      areas.map(async (area) => {
         const lines = [];
         const outcome = await runOne(bin, area, (line) => lines.push(line));
         for (const line of lines) console.log(line);
@@ -37,9 +51,9 @@ async function main() {
       }),
     );
   } else {
-    for (const area of AREAS) outcomes.push(await runOne(bin, area, console.log));
+    for (const area of areas) outcomes.push(await runOne(bin, area, console.log));
   }
-  outcomes.push(await runOne(bin, LAST, console.log));
+  if (CHOSEN.length === 0) outcomes.push(await runOne(bin, LAST, console.log));
   return {
     passed: outcomes.reduce((n, o) => n + o.passed, 0),
     failed: outcomes.reduce((n, o) => n + o.failed, 0),

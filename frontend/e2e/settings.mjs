@@ -1,7 +1,7 @@
 // The Settings screen against the real program: the horizon saved to the database, a refused year,
 // the theme, the tips switch and the version badge's way in.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
 
 const THIS_YEAR = new Date().getFullYear();
 
@@ -32,6 +32,7 @@ export const tests = [
     async ({ page, address, invoke, problems }) => {
       await seed(invoke);
       await openSettings(page, address);
+      await checkAccessibility(page, "Settings");
       const year = THIS_YEAR + 33;
       await saveCustomYear(page, year);
       const notice = page.locator(".notification-success");
@@ -57,19 +58,38 @@ export const tests = [
     },
   ],
   [
-    "a year before this one shows the refusal as an error notice",
-    async ({ page, address, invoke }) => {
+    "a year the program would refuse is refused in the field with a plain sentence and is not sent",
+    async ({ page, address, invoke, commands }) => {
       await seed(invoke);
       const before = (await invoke("get_settings")).projection_end_year;
       await openSettings(page, address);
-      await saveCustomYear(page, THIS_YEAR - 1);
-      const notice = page.locator(".notification-error");
-      await notice.waitFor({ timeout: STEP_TIMEOUT_MS });
-      const text = (await notice.textContent()) ?? "";
-      check(text.includes("projection_end_year cannot be in the past"), `the notice reads ${text}`);
+      for (const year of [1999, THIS_YEAR + 101]) {
+        await saveCustomYear(page, year);
+        const refusal = page.locator(".field-error");
+        await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+        const text = await refusal.textContent();
+        check(text === `Choose a year from ${THIS_YEAR} to ${THIS_YEAR + 100}.`, `the field reads ${text}`);
+        const callouts = await page.locator(".settings-callout").allTextContents();
+        check(callouts.length === 0, `the callout reads ${JSON.stringify(callouts)}`);
+      }
+      check(!commands.includes("update_settings"), `the page sent ${JSON.stringify(commands)}`);
+      check((await page.locator(".notification").count()) === 0, "a notice was shown");
       check(!(await page.getByRole("button", { name: "Save settings" }).isDisabled()), "Save stays disabled");
       const after = (await invoke("get_settings")).projection_end_year;
       check(after === before, `projection_end_year changed from ${before} to ${after}`);
+    },
+  ],
+  [
+    "Tab reaches every control of Settings, each with a ring in the accent colour",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openSettings(page, address);
+      await checkFocusRings(
+        page,
+        page.getByRole("combobox", { name: "Calculate into the future for…" }),
+        ".settings-form",
+        "Settings",
+      );
     },
   ],
   [
@@ -85,6 +105,7 @@ export const tests = [
       const kept = await page.evaluate(() => document.documentElement.getAttribute("data-theme"));
       check(kept === "night", `after a reload data-theme is ${kept}`);
       await page.locator(".sidebar-footer .nav-item").click();
+      await checkAccessibility(page, "Settings in the night theme");
       const active = page.locator(".theme-option-active .theme-option-label");
       check((await active.textContent()) === "🌺 Night", `the active theme is ${await active.textContent()}`);
       await page.getByRole("button", { name: /🌸 Spring/ }).click();

@@ -1,6 +1,6 @@
 // The colour theme is on the document before the page draws anything.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
 
 // Runs before the page's own script: stores (or removes) the theme and records, in order, every
 // change of the theme attribute and the first element the page puts into #root.
@@ -59,6 +59,8 @@ export const tests = [
       );
       check(attribute === "night", `data-theme is ${attribute}`);
       check(background === "rgb(15, 17, 23)", `the body's background is ${background}`);
+      await page.locator(".app-shell, .startup-guard").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the first screen in the night theme");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],

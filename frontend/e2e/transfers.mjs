@@ -1,7 +1,7 @@
 // The Transfers screen against the real program: adding, previewing, editing and deleting
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
-import { STEP_TIMEOUT_MS, check } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
 function monthFromNow(offset) {
@@ -72,6 +72,147 @@ async function notice(page, text) {
 
 export const tests = [
   [
+    "an amount typed under Everything above stays in sight as Keep at least, and what is saved is what was seen",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      const pot = await invoke("create_account", {
+        body: { name: "Rent pot", type: "checking", current_balance: 1000 },
+      });
+      const fund = await invoke("create_account", {
+        body: { name: "House fund", type: "savings", current_balance: 0 },
+      });
+      const transfer = await invoke("create_transfer", {
+        body: {
+          label: "House savings",
+          from_account_id: pot.id,
+          to_account_id: fund.id,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 300,
+          start_month: monthFromNow(0).key,
+        },
+      });
+      await openTransfers(page, address);
+      await group(page, "Every month").locator("tr", { hasText: "House savings" }).click();
+      await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("radio", { name: "Everything above" }).check();
+      await panel(page).getByRole("textbox", { name: "Amount that stays" }).fill("6000");
+      await panel(page).getByRole("radio", { name: "A set amount" }).check();
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("300");
+      const keep = panel(page).getByRole("textbox", { name: "Keep at least" });
+      check((await keep.count()) === 1 && (await keep.isVisible()), "the 6000 to keep is not shown");
+      check((await keep.inputValue()) === "6000", `Keep at least reads ${await keep.inputValue()}`);
+
+      await keep.fill("");
+      await panel(page).getByRole("button", { name: "Save" }).click();
+      await notice(page, "Transfer updated");
+      const stored = (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id);
+      check(
+        stored?.amount_mode === "fixed" && stored.amount === 300 && stored.keep_at_least === null,
+        `the stored transfer is ${JSON.stringify(stored)}`,
+      );
+
+      await page.locator(".nav-item", { hasText: "Dashboard" }).click();
+      const heads = page.locator(".balance-current .balance-head-row th");
+      await heads.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const column = (await heads.allTextContents()).indexOf("House fund");
+      check(column > 0, `the table has no House fund column: ${await heads.allTextContents()}`);
+      const cell = page.locator("tr.balance-projected td").nth(column);
+      const moved = await cell.textContent();
+      check(moved === "$300.00", `House fund closes this month at ${moved}`);
+    },
+  ],
+  [
+    "Escape in the month picker closes only the picker and keeps what was typed; a press outside closes it",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      const amount = panel(page)
+        .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+        .locator("input");
+      await amount.fill("123");
+      const month = panel(page).locator(".month-picker-button");
+      const menu = page.locator(".month-picker-menu");
+      await month.click();
+      await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await menu.getByRole("button", { name: "Jun" }).focus();
+      await page.keyboard.press("Escape");
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).count()) === 1, "Escape closed the panel too");
+      check((await amount.inputValue()) === "123", `the amount reads ${await amount.inputValue()}`);
+      check(await month.evaluate((button) => button === document.activeElement), "the focus left the picker");
+
+      await month.click();
+      await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).locator(".panel-title").click();
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "at 900x600 the transfer panel keeps its preview and Save in view, and the month picker stays clear of them",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).getByRole("button", { name: "Every month" }).click();
+      await choose(page, "From", "Wallet");
+      await choose(page, "To", "Savings");
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("250");
+      await panel(page).getByRole("radio", { name: "After sending a total of" }).check();
+      await panel(page).getByRole("textbox", { name: "Total to send" }).fill("1000");
+      await panel(page)
+        .getByRole("button", { name: /^More options/ })
+        .click();
+      const notes = panel(page).getByRole("textbox", { name: "Notes" });
+      await notes.fill("For the holidays");
+      await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const body = panel(page).locator(".panel-body");
+      check(
+        await body.evaluate((box) => box.scrollHeight > box.clientHeight),
+        "the panel's body does not need to scroll at 900x600; the test shows nothing",
+      );
+      await checkInWindow(page, panel(page).locator(".transfer-note").first(), "the preview");
+      const save = panel(page).getByRole("button", { name: "Add transfer" });
+      await checkInWindow(page, save, "the Add transfer button while typing the notes");
+
+      const month = panel(page).locator(".month-picker-button").first();
+      await month.scrollIntoViewIfNeeded();
+      await month.click();
+      const menu = await checkInWindow(page, page.locator(".month-picker-menu"), "the month picker");
+      const foot = await panel(page).locator(".transfer-form-foot").boundingBox();
+      check(
+        menu.y + menu.height <= foot.y || menu.y >= foot.y + foot.height,
+        `the month picker (${Math.round(menu.y)} to ${Math.round(menu.y + menu.height)}) covers the buttons (from ${Math.round(foot.y)})`,
+      );
+      await page.keyboard.press("Escape");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "Tab reaches every control of the transfer panel, each with a ring in the accent colour",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).getByRole("button", { name: "Every month" }).click();
+      await panel(page)
+        .getByRole("button", { name: /^More options/ })
+        .click();
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the transfer panel",
+      );
+      await panel(page).getByRole("button", { name: "Cancel" }).click();
+    },
+  ],
+  [
     "a monthly everything-above transfer needs the amount that stays, then is listed every month",
     async ({ page, address, invoke, problems }) => {
       await accounts(invoke);
@@ -84,6 +225,7 @@ export const tests = [
       await panel(page).getByRole("button", { name: "Add transfer" }).click();
       const refusal = panel(page).getByText("Type the amount that stays in Checking.");
       await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the new monthly transfer panel with its refusal");
 
       await panel(page).getByRole("textbox", { name: "Amount that stays" }).fill("800");
       await panel(page).getByRole("button", { name: "Add transfer" }).click();
@@ -94,6 +236,7 @@ export const tests = [
       const text = await row.textContent();
       check(text.includes("Everything above $800.00"), `the row reads ${JSON.stringify(text)}`);
       check(text.includes("Checking → Savings"), `the row reads ${JSON.stringify(text)}`);
+      await checkAccessibility(page, "the Transfers screen");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
@@ -123,6 +266,7 @@ export const tests = [
         "the lowest balance is not drawn as negative",
       );
       check(commands.includes("preview_transfer"), `the page sent ${JSON.stringify(commands)}`);
+      await checkAccessibility(page, "the new one-time transfer panel with its preview");
       await panel(page).getByRole("button", { name: "Cancel" }).click();
     },
   ],
@@ -170,6 +314,7 @@ export const tests = [
       );
       await row.getByRole("button", { name: "Edit" }).click();
       await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the edit transfer panel");
       await panel(page)
         .locator(".field", { has: page.locator(".field-label", { hasText: /^Moved so far$/ }) })
         .locator("input")
@@ -224,6 +369,55 @@ export const tests = [
     },
   ],
   [
+    "the panel and the delete preview keep Tab inside; Escape closes the innermost and gives the focus back",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      await invoke("create_transfer", {
+        body: {
+          label: "Focus",
+          from_account_id: ids.Wallet,
+          to_account_id: ids.Savings,
+          frequency: "once",
+          amount: 5,
+          start_month: monthFromNow(2).key,
+        },
+      });
+      await openTransfers(page, address);
+      const inside = (selector) =>
+        page.evaluate((s) => document.querySelector(s)?.contains(document.activeElement), selector);
+      const tabAround = async (selector) => {
+        for (let i = 0; i < 14; i += 1) {
+          await page.keyboard.press(i < 10 ? "Tab" : "Shift+Tab");
+          check(await inside(selector), `the focus left ${selector}`);
+        }
+      };
+
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tabAround(".slide-panel");
+      await page.keyboard.press("Escape");
+      check((await panel(page).count()) === 0, "Escape did not close the panel");
+      let focused = await page.evaluate(() => document.activeElement?.textContent);
+      check(focused === "+ Add transfer", `after the panel the focus is on ${JSON.stringify(focused)}`);
+
+      await group(page, "Once").locator("tr", { hasText: "Focus" }).click();
+      await panel(page).getByRole("button", { name: "Delete transfer…" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText("Your plan now:").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await tabAround('[role="alertdialog"]');
+      await page.keyboard.press("Escape");
+      check((await dialog.count()) === 0, "Escape did not close the dialog");
+      check((await panel(page).count()) === 1, "Escape closed the panel too");
+      focused = await page.evaluate(() => document.activeElement?.textContent);
+      check(focused === "Delete transfer…", `after the dialog the focus is on ${JSON.stringify(focused)}`);
+      await page.keyboard.press("Escape");
+      check((await panel(page).count()) === 0, "the second Escape did not close the panel");
+      await invoke("delete_transfer", {
+        itemId: (await invoke("list_transfers")).find((t) => t.label === "Focus").id,
+      });
+    },
+  ],
+  [
     "deleting a transfer shows what changes, with Cancel focused, and removes it",
     async ({ page, address, invoke }) => {
       const ids = await accounts(invoke);
@@ -246,6 +440,7 @@ export const tests = [
       const focused = await page.evaluate(() => document.activeElement?.textContent);
       check(focused === "Cancel", `the focus is on ${JSON.stringify(focused)}`);
       await dialog.getByText("Your plan now:").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the delete preview");
       const sentences = await dialog.locator(".delete-text").allTextContents();
       const expected = [
         `Move $75.00 from Wallet to Savings in ${month.long}.`,

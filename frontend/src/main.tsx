@@ -1,10 +1,12 @@
 // The theme module comes first: it puts the stored theme on the document before anything is drawn.
 import "./store/theme";
+// The shared sheet before any screen's own rules, which may refine it.
+import "./styles/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
+import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
-import "./styles/index.css";
 
 const root = document.getElementById("root");
 if (root === null) throw new Error('the page has no element with the id "root"');
@@ -13,7 +15,7 @@ createRoot(root).render(
   <StrictMode>
     <StartupGuard>
       <AppProvider>
-        <AppShell />
+        <AppShell screens={SCREENS} />
       </AppProvider>
     </StartupGuard>
   </StrictMode>,

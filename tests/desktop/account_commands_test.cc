@@ -140,6 +140,59 @@ TEST_F(AccountCommandsTest, ACreatedCardIsPaidByItsMinimumInTheNextProjection) {
   EXPECT_EQ(projection["accounts"][std::to_string(card)], "Visa");
 }
 
+// A payment amount below 0 is refused before anything is written: the account and its payment
+// bill stay as they were.
+TEST_F(AccountCommandsTest, NegativePaymentAmountsAreRefused) {
+  const std::string refusal = "invalid: The payment amount can't be negative.";
+  const int64_t checking = create_id({{"name", "Checking"}});
+  const int64_t card = create_id({{"name", "Visa"},
+                                  {"type", "credit_card"},
+                                  {"cc_payment_type", "fixed"},
+                                  {"cc_fixed_amount", 80},
+                                  {"cc_monthly_payment", 25},
+                                  {"cc_payment_account_id", checking}});
+  const int64_t line = create_id({{"name", "Line"}, {"type", "line_of_credit"}, {"loc_payment_type", "interest_only"}});
+  const std::string accounts_before = text_of("SELECT group_concat(quote(cc_fixed_amount) || '/' || "
+                                              "quote(cc_monthly_payment), ',') FROM accounts");
+  const std::string bills_before = text_of("SELECT group_concat(default_amount, ',') FROM bills");
+  struct Case {
+    Json body;
+  };
+  const Case cases[] = {
+      {{{"type", "credit_card"}, {"cc_payment_type", "fixed"}, {"cc_fixed_amount", -80}}},
+      {{{"type", "credit_card"}, {"cc_payment_type", "fixed"}, {"cc_fixed_amount", -0.01}}},
+      {{{"type", "credit_card"}, {"cc_payment_type", "minimum"}, {"cc_monthly_payment", -25}}},
+      {{{"type", "credit_card"}, {"cc_payment_type", "full"}, {"cc_monthly_payment", -1}}},
+      {{{"type", "line_of_credit"}, {"loc_payment_type", "interest_only"}, {"cc_fixed_amount", -5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.dump());
+    Json created = c.body;
+    created["name"] = "New";
+    EXPECT_EQ(error_detail("create_account", {{"body", created}}), "create_account: " + refusal);
+    Json change = c.body;
+    change.erase("type");
+    for (int64_t id : {card, line}) {
+      EXPECT_EQ(error_detail("update_account", {{"accountId", id}, {"body", change}}), "update_account: " + refusal);
+    }
+  }
+  for (const double amount : {-80.0, -0.01}) {
+    for (int64_t id : {card, line}) {
+      EXPECT_EQ(error_detail("cc_set_mode", {{"accountId", id}, {"body", {{"mode", "fixed"}, {"fixed_amount", amount}}}}),
+                "cc_set_mode: " + refusal);
+    }
+  }
+  EXPECT_EQ(count("accounts"), "3");
+  EXPECT_EQ(text_of("SELECT group_concat(quote(cc_fixed_amount) || '/' || quote(cc_monthly_payment), ',') FROM accounts"),
+            accounts_before);
+  EXPECT_EQ(text_of("SELECT group_concat(default_amount, ',') FROM bills"), bills_before);
+  EXPECT_EQ(text_of("SELECT group_concat(cc_payment_type || '/' || quote(loc_payment_type), ',') FROM accounts"),
+            "full/NULL,fixed/NULL,full/'interest_only'");
+  // Zero is a payment amount.
+  EXPECT_EQ(update(card, {{"cc_fixed_amount", 0}})["cc_fixed_amount"], 0.0);
+  EXPECT_EQ(payment_bill(card), "Visa payment|0.0|" + kThisMonth + "|" + std::to_string(checking) + "|1");
+}
+
 TEST_F(AccountCommandsTest, UpdateKeepsWhatItIsNotGivenAndRefusesATypeChange) {
   const int64_t checking = create_id({{"name", "Checking"}});
   const int64_t card = create_id({{"name", "Visa"},

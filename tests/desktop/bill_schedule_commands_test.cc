@@ -133,6 +133,27 @@ TEST_F(BillScheduleCommandsTest, SaveFailuresCarryTheCommandName) {
   EXPECT_EQ(stored(), before);
 }
 
+// A change for a bill that is not there (never made, or deleted) is refused and nothing is written.
+TEST_F(BillScheduleCommandsTest, AChangeForAMissingBillIsRefused) {
+  sql("INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id) "
+      "VALUES (3, 'Gone', 10, 'monthly', '2020-01-01', 1); DELETE FROM bills WHERE id = 3;");
+  const std::string before = stored();
+  for (const char* command : {"create_bill_schedule", "set_month_override", "set_bill_usual_amount"}) {
+    for (const int64_t bill : {int64_t{3}, int64_t{9}, int64_t{0}, int64_t{-1}}) {
+      for (const Json& amount : {Json(5), Json(0)}) {
+        SCOPED_TRACE(std::string(command) + " " + std::to_string(bill) + " " + amount.dump());
+        EXPECT_EQ(error_detail(command, {{"body", {{"amount", amount}, {"bill_id", bill}, {"effective_month", "2030-05"}}}}),
+                  std::string(command) + ": invalid: bill " + std::to_string(bill) + " not found");
+      }
+    }
+  }
+  // A terminator for a missing bill is refused the same way.
+  EXPECT_EQ(error_detail("create_bill_schedule",
+                         {{"body", {{"amount", nullptr}, {"bill_id", 9}, {"effective_month", "2030-05"}}}}),
+            "create_bill_schedule: invalid: bill 9 not found");
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(BillScheduleCommandsTest, TheUsualAmountAnswersItsMonth) {
   sql("INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, one_month) VALUES "
       "('bill', 2, '2026-03-01', 'set', 1, 1);");
@@ -223,7 +244,18 @@ TEST_F(BillScheduleCommandsTest, PreviewCountsAndLeavesTheDatabaseAsItWas) {
     size_t entries;
   };
   const Case cases[] = {
-      {nullptr, 3}, {-1, 3}, {2.5, 3}, {"7", 3}, {0, 1}, {4, 5}, {std::numeric_limits<int64_t>::max(), 26}};
+      {nullptr, 3},
+      {-1, 3},
+      {2.5, 3},
+      {"7", 3},
+      {0, 1},
+      {4, 5},
+      {std::numeric_limits<int64_t>::max(), 26},
+      // Above the signed range is still a count: the top of the range means no limit.
+      {uint64_t{9223372036854775808ull}, 26},
+      {uint64_t{9223372036854775813ull}, 26},
+      {std::numeric_limits<uint64_t>::max(), 26},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count.dump());
     Json body = {{"bill_id", 1}, {"effective_month", month_from_now(2)}, {"amount", 150}};

@@ -70,7 +70,9 @@ TEST_F(CompletionCommandsTest, MonthsAreReadAsDatesBeforeTheDatabaseIsOpened) {
   };
   const Case cases[] = {
       {"2026-03", "2026-03-01", false},
-      {"2026-03-15", "2026-03-15", false},  // a full date keeps its day
+      {"2026-03-15", "2026-03-01", false},  // a full date stands for its month
+      {"2026-04-30", "2026-04-01", false},
+      {"2026-05-01", "2026-05-01", false},
       {nullptr, date_text(current_month_local()), false},
       {"2026-3", "bad month: premature end of input", true},
       {"2026-13", "bad month: input is out of range", true},
@@ -87,7 +89,23 @@ TEST_F(CompletionCommandsTest, MonthsAreReadAsDatesBeforeTheDatabaseIsOpened) {
       EXPECT_EQ(ok("mark_complete", mark("bill", ++id, c.month))["month"], c.stored);
     }
   }
-  EXPECT_EQ(marks(), "3");
+  EXPECT_EQ(marks(), "5");
+}
+
+// A mark given as any day of a month is the month's mark: the readers find it, and the same
+// texts take it back.
+TEST_F(CompletionCommandsTest, AFullDateMarksAndUnmarksItsMonth) {
+  const char* const days[] = {"2026-12-15", "2026-12-31", "2026-12-01", "2026-12"};
+  for (const char* given : days) {
+    SCOPED_TRACE(given);
+    EXPECT_EQ(ok("mark_complete", mark("bill", 9, given))["month"], "2026-12-01");
+    EXPECT_EQ(text_of("SELECT group_concat(month) FROM event_completions"), "2026-12-01");
+    for (const char* other : days) {
+      ok("mark_complete", mark("bill", 9, given));
+      EXPECT_EQ(ok("mark_incomplete", mark("bill", 9, other)), nullptr);
+      EXPECT_EQ(marks(), "0") << other;
+    }
+  }
 }
 
 TEST_F(CompletionCommandsTest, TypeAndOccurrenceAreCheckedWithTheCommandsName) {

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <regex>
@@ -38,16 +39,26 @@ inline int free_loopback_port() {
   return ntohs(addr.sin_port);
 }
 
+// The inspector sent no answer in time. An answer can be lost for good: a message that reaches the
+// page while its process is being replaced gets none.
+struct InspectorNoAnswer : std::runtime_error {
+  InspectorNoAnswer() : std::runtime_error("the inspector did not answer in time") {}
+};
+
 // One inspector connection to the page: a WebSocket client just big enough for the inspector's
-// text messages.
+// text messages. A connection serves one page process: once that process has ended, it answers
+// nothing more, and a new one is needed.
 class PageInspector {
  public:
-  // Connects once the program's inspector lists the page, within `timeout`.
+  // Connects once the program's inspector lists the page, and the page's target is announced,
+  // within `timeout`.
   explicit PageInspector(int port, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     std::string socket_path;
     for (;;) {
       httplib::Client client("127.0.0.1", port);
+      client.set_connection_timeout(std::chrono::seconds(2));
+      client.set_read_timeout(std::chrono::seconds(5));
       if (auto res = client.Get("/"); res && res->status == 200) {
         std::smatch m;
         if (std::regex_search(res->body, m, std::regex(R"((/socket/\d+/\d+/WebPage))"))) {
@@ -58,34 +69,31 @@ class PageInspector {
       if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the inspector never listed the page");
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    open_socket(port, socket_path);
-    // The page's target is announced first; every command goes to it.
-    for (;;) {
-      Json event = Json::parse(read_message(until));
-      if (event.value("method", "") == "Target.targetCreated") {
-        target_ = event["params"]["targetInfo"]["targetId"].get<std::string>();
-        break;
+    try {
+      open_socket(port, socket_path, until);
+      // The page's target is announced first; every command goes to it.
+      for (;;) {
+        Json event = Json::parse(read_message(until));
+        if (event.value("method", "") == "Target.targetCreated") {
+          target_ = event["params"]["targetInfo"]["targetId"].get<std::string>();
+          break;
+        }
       }
+    } catch (...) {
+      // Left open, the connection would keep the page from the next client.
+      close_connection();
+      throw;
     }
   }
 
-  ~PageInspector() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~PageInspector() { close_connection(); }
   PageInspector(const PageInspector&) = delete;
   PageInspector& operator=(const PageInspector&) = delete;
 
   // The value of `expression` in the page, as JSON; throws when it throws.
   Json evaluate(const std::string& expression, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     const auto until = std::chrono::steady_clock::now() + timeout;
-    const int inner_id = next_id_++;
-    Json inner = {{"id", inner_id},
-                  {"method", "Runtime.evaluate"},
-                  {"params", {{"expression", expression}, {"returnByValue", true}}}};
-    Json outer = {{"id", next_id_++},
-                  {"method", "Target.sendMessageToTarget"},
-                  {"params", {{"targetId", target_}, {"message", inner.dump()}}}};
-    send_text(outer.dump());
+    const int inner_id = send_evaluation(expression);
     for (;;) {
       Json message = Json::parse(read_message(until));
       if (message.value("method", "") != "Target.dispatchMessageFromTarget") continue;
@@ -98,6 +106,10 @@ class PageInspector {
     }
   }
 
+  // Starts `expression` in the page without waiting for its answer: for one that ends the page or
+  // the program, whose answer may never come.
+  void start(const std::string& expression) { send_evaluation(expression); }
+
   // Starts a promise in the page and gives what it settles with: {"value": V} or {"error": text}.
   Json settle(const std::string& promise_expression, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     evaluate("(window.__test_settled = null, Promise.resolve().then(() => " + promise_expression +
@@ -106,30 +118,71 @@ class PageInspector {
     return wait_for("window.__test_settled", [](const Json& v) { return !v.is_null(); }, timeout);
   }
 
-  // Evaluates `expression` until its value passes `done`, and gives that value; throws on timeout.
+  // Evaluates `expression`, which must change nothing, until its value passes `done`, and gives
+  // that value; throws once `timeout` has passed. An evaluation that got no answer is sent again.
   template <typename Done>
   Json wait_for(const std::string& expression, Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    using std::chrono::milliseconds;
     const auto until = std::chrono::steady_clock::now() + timeout;
     Json last;
+    std::string missed;
     for (;;) {
-      last = evaluate(expression);
-      if (done(last)) return last;
-      if (std::chrono::steady_clock::now() > until) {
-        throw std::runtime_error("timed out waiting for " + expression + "; last value " + last.dump());
+      const auto left = std::chrono::duration_cast<milliseconds>(until - std::chrono::steady_clock::now());
+      try {
+        last = evaluate(expression, std::clamp(left, milliseconds(1), milliseconds(kAnswerWait)));
+        if (done(last)) return last;
+        missed.clear();
+      } catch (const InspectorNoAnswer& e) {
+        missed = std::string(" (") + e.what() + ")";
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (std::chrono::steady_clock::now() > until) {
+        throw std::runtime_error("timed out waiting for " + expression + "; last value " + last.dump() + missed);
+      }
+      std::this_thread::sleep_for(milliseconds(100));
     }
   }
 
+  // How long one evaluation may go unanswered before it is taken for lost.
+  static constexpr std::chrono::seconds kAnswerWait{5};
+
  private:
-  void open_socket(int port, const std::string& path) {
+  // Closes with the WebSocket closing handshake and waits for the inspector's side of it: the
+  // inspector serves one client a page at a time, and a connection made before it has seen the last
+  // one end can wait for the page forever.
+  void close_connection() noexcept {
+    if (fd_ < 0) return;
+    try {
+      send_frame(0x8, std::string("\x03\xE8", 2));  // 1000, a normal close
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      for (;;) {
+        read_message(until);  // a text message still on its way; the close frame or the end throws
+      }
+    } catch (const std::exception&) {
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+  // Sends `expression` to the page's target; gives the id its answer will carry.
+  int send_evaluation(const std::string& expression) {
+    const int inner_id = next_id_++;
+    Json inner = {{"id", inner_id},
+                  {"method", "Runtime.evaluate"},
+                  {"params", {{"expression", expression}, {"returnByValue", true}}}};
+    Json outer = {{"id", next_id_++},
+                  {"method", "Target.sendMessageToTarget"},
+                  {"params", {{"targetId", target_}, {"message", inner.dump()}}}};
+    send_text(outer.dump());
+    return inner_id;
+  }
+
+  void open_socket(int port, const std::string& path, std::chrono::steady_clock::time_point until) {
     fd_ = connect_loopback(port);
     if (fd_ < 0) throw std::runtime_error("could not connect to the inspector");
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                 "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     write_all(request);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     size_t end;
     while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) fill(until);
     if (buffer_.compare(0, 12, "HTTP/1.1 101") != 0) throw std::runtime_error("inspector refused: " + buffer_.substr(0, end));
@@ -149,7 +202,7 @@ class PageInspector {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd p{fd_, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-      throw std::runtime_error("the inspector did not answer in time");
+      throw InspectorNoAnswer();
     }
     char chunk[65536];
     ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
@@ -157,9 +210,11 @@ class PageInspector {
     buffer_.append(chunk, static_cast<size_t>(n));
   }
 
+  void send_text(const std::string& text) { send_frame(0x1, text); }
+
   // A client's frames are masked (RFC 6455); the mask itself may be anything.
-  void send_text(const std::string& text) {
-    std::string frame(1, static_cast<char>(0x81));
+  void send_frame(int opcode, const std::string& text) {
+    std::string frame(1, static_cast<char>(0x80 | opcode));
     const uint64_t n = text.size();
     if (n < 126) {
       frame.push_back(static_cast<char>(0x80 | n));

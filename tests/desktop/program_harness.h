@@ -4,14 +4,21 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <net/if.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,20 +36,29 @@ extern char** environ;
 namespace tr::test {
 
 // Copies of the program see each other through /proc, and the guard ends the ones it finds. Where
-// it can, a test that includes this file therefore re-runs itself in a process-id namespace of its
-// own with its own /proc: it neither sees nor ends a copy that someone else runs on the machine,
-// and whatever it starts ends with it.
+// it can, a test that includes this file therefore re-runs itself in namespaces of its own: a
+// process-id namespace with its own /proc, so it neither sees nor ends a copy that someone else runs
+// on the machine and whatever it starts ends with it; a network namespace, so the ports it picks
+// and its X server's socket are its own; and its own /tmp, where an X server keeps its display's
+// lock (which a server in another process-id namespace would take for a dead one's).
 struct RunInOwnProcessNamespace {
+  static constexpr const char* kMarker = "TR_TEST_OWN_PID_NAMESPACE";
+
   RunInOwnProcessNamespace() {
-    constexpr const char* kMarker = "TR_TEST_OWN_PID_NAMESPACE";
     constexpr const char* kUnshare = "/usr/bin/unshare";
-    if (std::getenv(kMarker) != nullptr || ::access(kUnshare, X_OK) != 0) return;
-    // Only when a namespace can be had here; otherwise the test runs as it is.
+    if (std::getenv(kMarker) != nullptr) {
+      // The first process of a new process-id namespace is its number 1; anywhere else (a marker
+      // left in a shell, say) the machine's own /tmp is left alone.
+      if (::getpid() == 1) set_up_inside();
+      return;
+    }
+    if (::access(kUnshare, X_OK) != 0) return;
+    // Only when the namespaces can be had here; otherwise the test runs as it is.
     pid_t probe = ::fork();
     if (probe == 0) {
       int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDERR_FILENO);
-      ::execl(kUnshare, kUnshare, "--pid", "--fork", "--mount-proc", "--kill-child", "/bin/true", nullptr);
+      ::execl(kUnshare, kUnshare, "--pid", "--fork", "--mount-proc", "--net", "--kill-child", "/bin/true", nullptr);
       ::_exit(127);
     }
     int status = 0;
@@ -53,7 +69,7 @@ struct RunInOwnProcessNamespace {
     if (ec) return;
     std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args{kUnshare, "--pid", "--fork", "--mount-proc", "--kill-child", self};
+    std::vector<std::string> args{kUnshare, "--pid", "--fork", "--mount-proc", "--net", "--kill-child", self};
     bool first = true;
     for (size_t start = 0; start < all.size();) {
       size_t end = all.find('\0', start);
@@ -68,6 +84,25 @@ struct RunInOwnProcessNamespace {
     ::setenv(kMarker, "1", 1);
     ::execv(kUnshare, argv.data());
     ::unsetenv(kMarker);  // exec failed: run as it is
+  }
+
+  // A new network namespace has its loopback down; the mounts are the namespace's own (unshare
+  // makes them private), so the empty /tmp is seen by nothing outside.
+  static void set_up_inside() {
+    bool up = false;
+    if (int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); fd >= 0) {
+      ifreq lo{};
+      std::snprintf(lo.ifr_name, IFNAMSIZ, "lo");
+      if (::ioctl(fd, SIOCGIFFLAGS, &lo) == 0) {
+        lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
+        up = ::ioctl(fd, SIOCSIFFLAGS, &lo) == 0;
+      }
+      ::close(fd);
+    }
+    if (!up || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
+      std::fprintf(stderr, "the test's own namespaces could not be set up: %s\n", std::strerror(errno));
+      std::_Exit(125);
+    }
   }
 };
 inline RunInOwnProcessNamespace run_in_own_process_namespace;

@@ -211,7 +211,7 @@ TEST_F(ProjectionCommandsTest, AMarkedBillShowsCompletedInThisMonth) {
   EXPECT_EQ(ok("this_month", {{"month", kNextMonth}})["bills"].at(0)["completed"], false);
 }
 
-// Only a projected month (this month or later, on its first day) brings the projection's figures:
+// Only a projected month (this month or later) brings the projection's figures:
 // here, what a transfer moved.
 TEST_F(ProjectionCommandsTest, ThisMonthUsesTheProjectedEntryOfTheViewedMonth) {
   plan();
@@ -228,8 +228,12 @@ TEST_F(ProjectionCommandsTest, ThisMonthUsesTheProjectedEntryOfTheViewedMonth) {
       {nullptr, kThisMonth, 100.0},
       {kThisMonth.substr(0, 7), kThisMonth, 100.0},
       {later, later, 100.0},
-      {"2020-01", "2020-01-01", nullptr},                      // past: no projection
-      {kThisMonth.substr(0, 8) + "15", kThisMonth, nullptr},  // not a first day: no entry of its own
+      {"2020-01", "2020-01-01", nullptr},  // past: no projection
+      {"2020-01-31", "2020-01-01", nullptr},
+      // Any day stands for its month.
+      {kThisMonth.substr(0, 8) + "15", kThisMonth, 100.0},
+      {kThisMonth.substr(0, 8) + "28", kThisMonth, 100.0},
+      {later.substr(0, 8) + "20", later, 100.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.month.dump());
@@ -237,6 +241,49 @@ TEST_F(ProjectionCommandsTest, ThisMonthUsesTheProjectedEntryOfTheViewedMonth) {
     EXPECT_EQ(view["month"], c.shown);
     ASSERT_EQ(view["transfers"].size(), 1u);
     EXPECT_EQ(view["transfers"][0]["moved"], c.moved);
+  }
+}
+
+// An envelope's row shows its budget less the spending logged for the row's month, in every
+// month, and the projection takes off that month exactly what the row shows as remaining.
+TEST_F(ProjectionCommandsTest, AnEnvelopeIsTheBudgetLessTheMonthsSpendingInEveryMonth) {
+  sql("INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 5000);"
+      "INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id, is_envelope) "
+      "VALUES (1, 'Food', 300, 'monthly', '2020-01-01', 1, 1);");
+  struct Case {
+    int ahead;  // months from now
+    std::vector<double> logged;
+    double spent;
+    double remaining;
+  };
+  const Case cases[] = {
+      {-1, {50}, 50, 250},      // past: no projection
+      {0, {50}, 50, 250},       // the projection's first month
+      {1, {}, 0, 300},          // nothing logged
+      {2, {50}, 50, 250},
+      {3, {100, 20.5}, 120.5, 179.5},
+      {4, {300}, 300, 0},
+      {5, {250, 150}, 400, 0},  // overspent: nothing left, never below 0
+  };
+  for (const Case& c : cases) {
+    for (double amount : c.logged) {
+      sql("INSERT INTO spending_entries (bill_id, month, amount) VALUES (1, '" + test::month_from_now(c.ahead) +
+          "', " + std::to_string(amount) + ");");
+    }
+  }
+  const Json projection = ok("project", {{"req", {{"end_month", test::month_from_now(7)}}}});
+  for (const Case& c : cases) {
+    const std::string month = test::month_from_now(c.ahead);
+    SCOPED_TRACE(month);
+    Json view = ok("this_month", {{"month", month}});
+    ASSERT_EQ(view["bills"].size(), 1u);
+    EXPECT_EQ(view["bills"][0]["spent_amount"], c.spent);
+    EXPECT_EQ(view["bills"][0]["remaining_amount"], c.remaining);
+    if (c.ahead < 0) continue;
+    const Json& applied = projection["months"][month]["bills_applied"];
+    const Json expected = c.remaining == 0 ? Json::object() : Json{{"1", c.remaining}};
+    EXPECT_EQ(applied, expected);
+    EXPECT_EQ(projection["months"][month]["total_expenses"], c.remaining);
   }
 }
 

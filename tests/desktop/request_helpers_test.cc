@@ -40,7 +40,9 @@ TEST(RequestHelpersTest, MonthTextToDateCompletesYearMonthAndKeepsADay) {
 TEST(RequestHelpersTest, CompletionMonthArgument) {
   EXPECT_EQ(completion_month_arg(std::nullopt).value(), date_text(current_month_local()));
   EXPECT_EQ(completion_month_arg("2026-03").value(), "2026-03-01");
-  EXPECT_EQ(completion_month_arg("2026-03-15").value(), "2026-03-15");
+  for (const char* full : {"2026-03-15", "2026-03-31", "2026-03-01"}) {
+    EXPECT_EQ(completion_month_arg(std::string(full)).value(), "2026-03-01") << full;
+  }
   struct Case {
     const char* text;
     const char* detail;

@@ -86,6 +86,24 @@ TEST_F(StrategyCommandsTest, AnEmptyAttackOrderIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A card named twice would have its minimum counted twice and its payment bill written twice.
+TEST_F(StrategyCommandsTest, ACardListedTwiceIsRefusedBeforeTheBudgetCheck) {
+  sql("INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, source) VALUES "
+      "('bill', 112, '" +
+      kThisMonth + "', 'set', 90, 'prune')");
+  const std::string before = snapshot();
+  for (const Json& order : {Json{12, 12}, Json{12, 7, 12}, Json{7, 12, 7, 7}, Json{7, 7}}) {
+    for (const Json& budget : {Json(nullptr), Json(100), Json(500), Json(1)}) {
+      for (const char* command : {"strategy_preview", "strategy_apply"}) {
+        EXPECT_EQ(error_detail(command, body(order, budget)),
+                  std::string(command) + ": invalid: Each card can appear only once in the payoff order.")
+            << command << " " << order.dump() << " " << budget.dump();
+      }
+    }
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(StrategyCommandsTest, ABudgetBelowTheMinimumsHasItsOwnCode) {
   const std::string before = snapshot();
   for (const auto& [budget, detail] : std::vector<std::pair<Json, std::string>>{

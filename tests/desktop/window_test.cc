@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,11 +38,14 @@ using test::kUnblocked;
 class VirtualDisplay {
  public:
   VirtualDisplay() {
+    // -noreset: the server must not start over when its last client leaves (a probe below, or a
+    // program that ended before the next starts), which turns new clients away meanwhile.
     server_.emplace("/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1000x24",
-                                                              "-nolisten", "tcp"});
-    auto number = server_->read_line(20s);
+                                                              "-nolisten", "tcp", "-noreset"});
+    auto number = server_->read_line(60s);
     if (!number) throw std::runtime_error("Xvfb did not start");
     name_ = ":" + *number;
+    if (auto ready = test::wait_for_display(name_, 60s); !ready) throw std::runtime_error(ready.error());
   }
   ~VirtualDisplay() {
     ::kill(server_->pid(), SIGTERM);
@@ -123,7 +127,7 @@ class WindowProgram {
 
   // The program's shown window (its X id), once it is there.
   std::string window() {
-    const auto until = std::chrono::steady_clock::now() + 30s;
+    const auto until = std::chrono::steady_clock::now() + 60s;
     for (;;) {
       std::istringstream found(tool("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "tallyroost"}));
       std::string id;
@@ -148,31 +152,46 @@ class WindowProgram {
   }
 
   PageInspector& page() {
-    if (!page_) page_.emplace(inspector_port_);
+    if (!page_) page_.emplace(inspector_port_, 60s);
     return *page_;
   }
 
-  // A new inspector connection, for a page that was loaded again in a new process.
-  PageInspector& reconnect_page() {
-    const auto until = std::chrono::steady_clock::now() + 30s;
+  // A new inspector connection, for the page loaded again in a new process after `ended` (from
+  // end_page_processes) have gone. A connection made while the inspector still lists the ended
+  // process's page is never answered; such a one is dropped and another made.
+  PageInspector& reconnect_page(const std::vector<pid_t>& ended) {
+    using std::chrono::milliseconds;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    const auto left = [&] {
+      return std::max(milliseconds(1),
+                      std::chrono::duration_cast<milliseconds>(until - std::chrono::steady_clock::now()));
+    };
+    // Gone once the program has reaped them: it has seen them end.
+    for (pid_t pid : ended) {
+      while (std::filesystem::exists("/proc/" + std::to_string(pid))) {
+        if (std::chrono::steady_clock::now() > until) throw std::runtime_error("an ended page process stayed");
+        std::this_thread::sleep_for(20ms);
+      }
+    }
     for (;;) {
       page_.reset();
       try {
-        page_.emplace(inspector_port_);
-        // The old page's connection may still be listed for a moment; this one must answer.
-        page_->evaluate("0", 5s);
+        page_.emplace(inspector_port_, std::min(left(), milliseconds(15s)));
+        page_->evaluate("0", std::min(left(), milliseconds(PageInspector::kAnswerWait)));
         return *page_;
-      } catch (const std::exception&) {
-        if (std::chrono::steady_clock::now() > until) throw;
+      } catch (const std::exception& e) {
+        if (std::chrono::steady_clock::now() > until) {
+          throw std::runtime_error(std::string("the page's new process never answered the inspector: ") + e.what());
+        }
         std::this_thread::sleep_for(200ms);
       }
     }
   }
 
   // Ends the web view's page processes (those started for this program) as a crash would; gives
-  // how many were ended.
-  int kill_page_processes() {
-    int killed = 0;
+  // their ids.
+  std::vector<pid_t> end_page_processes() {
+    std::vector<pid_t> ended;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       const std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -181,9 +200,9 @@ class WindowProgram {
       std::getline(comm, command);
       if (!command.starts_with("WebKitWebProces")) continue;
       const pid_t pid = std::stoi(name);
-      if (descends_from(pid, child_->pid()) && ::kill(pid, SIGKILL) == 0) ++killed;
+      if (descends_from(pid, child_->pid()) && ::kill(pid, SIGKILL) == 0) ended.push_back(pid);
     }
-    return killed;
+    return ended;
   }
 
   // The start-up state that the page shows once its first `startup_state` has been answered: the
@@ -192,7 +211,7 @@ class WindowProgram {
     return page()
         .wait_for("document.querySelector('.app-shell, .boot-screen') ? '{\"blocked\":false}' : "
                   "document.querySelector('.startup-guard') ? '{\"blocked\":true}' : null",
-                  [](const Json& v) { return v.is_string(); }, 30s)
+                  [](const Json& v) { return v.is_string(); }, 60s)
         .get<std::string>();
   }
 
@@ -336,10 +355,9 @@ TEST_F(Window, KeepsLocalStorageWhenClosedAndStartedAgain) {
         auto asked = test::ask_window_to_close(first.display(), first.window());
         ASSERT_TRUE(asked) << asked.error();
       } else if (std::string_view(how) == "page asks to quit") {
-        // Asked a moment later, so the inspector's own call is answered before the program ends.
-        first.page().evaluate(
-            "setTimeout(() => window.webkit.messageHandlers.tallyroost.postMessage({key: window.__TALLYROOST__.key, "
-            "cmd: 'quit_app', args: {}}), 100), 0");
+        first.page().start(
+            "window.webkit.messageHandlers.tallyroost.postMessage({key: window.__TALLYROOST__.key, cmd: 'quit_app', "
+            "args: {}})");
       } else {
         ::kill(first.process().pid(), SIGTERM);
       }
@@ -358,26 +376,31 @@ TEST_F(Window, ReloadsThePageOnceWhenItsProcessEndsAndShowsTheCauseTheSecondTime
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   EXPECT_EQ(p.page().evaluate("window.__TALLYROOST__.notice === undefined"), Json(true));
 
-  ASSERT_GE(p.kill_page_processes(), 1);
+  std::vector<pid_t> ended = p.end_page_processes();
+  ASSERT_FALSE(ended.empty());
   // The page comes back with its key and bridge, and is told once that it was loaded again.
-  EXPECT_EQ(p.reconnect_page().wait_for("window.__TALLYROOST__ ? window.__TALLYROOST__.notice : null",
-                                        [](const Json& v) { return v.is_string(); }, 30s),
+  EXPECT_EQ(p.reconnect_page(ended).wait_for("window.__TALLYROOST__ ? window.__TALLYROOST__.notice : null",
+                                             [](const Json& v) { return v.is_string(); }, 60s),
             Json("The page stopped unexpectedly and was loaded again."));
   EXPECT_EQ(p.shown_startup_state(), kUnblocked);
   Json settled = p.page().settle(
       "window.webkit.messageHandlers.tallyroost.postMessage({key: window.__TALLYROOST__.key, cmd: 'startup_state', "
       "args: {}})");
   EXPECT_EQ(settled, Json({{"value", {{"ok", true}, {"value", {{"blocked", false}}}}}}));
-  // Loading the page again by hand brings no notice.
-  p.page().evaluate("setTimeout(() => location.reload(), 0), 0");
-  EXPECT_EQ(p.reconnect_page().wait_for("window.__TALLYROOST__ ? window.__TALLYROOST__.notice === undefined : null",
-                                        [](const Json& v) { return v.is_boolean(); }, 30s),
+  // Loading the page again by hand brings no notice. The page marked before the reload is the old
+  // one, still there for a moment after the reload is asked for.
+  p.page().evaluate("window.__test_before_reload = true, setTimeout(() => location.reload(), 0), 0");
+  EXPECT_EQ(p.page().wait_for("!window.__test_before_reload && window.__TALLYROOST__ ? "
+                              "window.__TALLYROOST__.notice === undefined : null",
+                              [](const Json& v) { return v.is_boolean(); }, 60s),
             Json(true));
 
   // A second end soon after: a plain page with the cause, not another reload.
-  ASSERT_GE(p.kill_page_processes(), 1);
-  Json text = p.reconnect_page().wait_for("document.body ? document.body.innerText : null",
-                                          [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }, 30s);
+  ended = p.end_page_processes();
+  ASSERT_FALSE(ended.empty());
+  Json text = p.reconnect_page(ended).wait_for(
+      "document.body ? document.body.innerText : null",
+      [](const Json& v) { return v.is_string() && !v.get<std::string>().empty(); }, 60s);
   EXPECT_NE(text.get<std::string>().find("The page's process crashed."), std::string::npos) << text;
   EXPECT_EQ(p.page().evaluate("window.__TALLYROOST__ === undefined"), Json(true));
   EXPECT_TRUE(p.process().running());

@@ -284,16 +284,32 @@ TEST(RunProjection, OneTimeItemsRunInTheirMonthEvenWithoutAnOpenAccount) {
   EXPECT_EQ(month_of(r, ym(2025, 2)).one_time_income.size(), 1u);
 }
 
-TEST(RunProjection, EnvelopeBillsPayOnlyWhatIsLeftInTheFirstMonth) {
+TEST(RunProjection, EnvelopeBillsPayOnlyWhatIsLeftInEveryMonth) {
   Plan p;
   p.account(1, "checking", 1000);
   p.bill(20, 300, 1).is_envelope = true;
   p.bill(21, 300, 1).is_envelope = true;
   p.bill(22, 300, 1);  // not an envelope: spending does not matter
-  p.in.month_spending = {{20, 120}, {21, 300}, {22, 100}};
-  const ProjectionResult r = p.run(ym(2025, 2));
-  EXPECT_EQ(month_of(r, kStart).bills_applied, (IdAmounts{{20, 180}, {22, 300}}));
-  EXPECT_EQ(month_of(r, ym(2025, 2)).bills_applied, (IdAmounts{{20, 300}, {21, 300}, {22, 300}}));
+  p.in.month_spending = {{{20, kStart}, 120},       {{21, kStart}, 300},       {{22, kStart}, 100},
+                         {{20, ym(2025, 3)}, 50},   {{21, ym(2025, 3)}, 400},  {{22, ym(2025, 3)}, 100},
+                         {{21, ym(2025, 4)}, 0.5}};
+  const ProjectionResult r = p.run(ym(2025, 4));
+  struct Case {
+    Date month;
+    IdAmounts applied;
+    double expenses;
+  };
+  const Case cases[] = {
+      {kStart, {{20, 180}, {22, 300}}, 480},
+      {ym(2025, 2), {{20, 300}, {21, 300}, {22, 300}}, 900},  // nothing logged
+      {ym(2025, 3), {{20, 250}, {22, 300}}, 550},             // a later month counts the same way
+      {ym(2025, 4), {{20, 300}, {21, 299.5}, {22, 300}}, 899.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(month_key_text(c.month));
+    EXPECT_EQ(month_of(r, c.month).bills_applied, c.applied);
+    EXPECT_DOUBLE_EQ(month_of(r, c.month).total_expenses, c.expenses);
+  }
 }
 
 TEST(RunProjection, BillOccurrencesMarkedDoneAreLeftOut) {

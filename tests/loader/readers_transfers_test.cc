@@ -159,21 +159,28 @@ TEST_F(TransferReaders, DefaultAccountFromTheFirstSettingsRow) {
   }
 }
 
-TEST_F(TransferReaders, MonthSpendingByBillForTheMonthOnly) {
+TEST_F(TransferReaders, MonthSpendingByBillAndMonthFromTheMonthOn) {
   test::run_sql(db, R"(
     INSERT INTO bills (id, label, default_amount, frequency, start_month, is_envelope)
       VALUES (1, 'Food', 400, 'monthly', '2025-01-01', 1), (2, 'Fun', 100, 'monthly', '2025-01-01', 1);
     INSERT INTO spending_entries (bill_id, month, amount) VALUES (1, '2025-01-01', 12.5), (1, '2025-01-01', 30),
-           (2, '2025-01-01', 5), (2, '2025-02-01', 70), (1, '2025-01-15', 1000);
+           (2, '2025-01-01', 5), (2, '2025-02-01', 70), (1, '2025-01-15', 1000), (1, '2024-12-01', 9),
+           (1, '2025-04-01', 8), (2, '2025-4-01', 6), (2, 'soon', 7), (2, '2025-13-01', 3);
   )");
+  using Spending = std::map<std::pair<int64_t, Date>, double>;
+  const Date jan = ymd(2025, 1, 1);
+  const Date feb = ymd(2025, 2, 1);
+  const Date apr = ymd(2025, 4, 1);
+  // Only rows kept on a month's first day as "YYYY-MM-01" count; earlier months are left out.
   struct Case {
     Date month;
-    std::map<int64_t, double> spending;
+    Spending spending;
   } cases[] = {
-      {ymd(2025, 1, 1), {{1, 42.5}, {2, 5.0}}},
-      {ymd(2025, 1, 15), {{1, 42.5}, {2, 5.0}}},  // the day is ignored; only "2025-01-01" rows count
-      {ymd(2025, 2, 1), {{2, 70.0}}},
-      {ymd(2025, 3, 1), {}},
+      {jan, {{{1, jan}, 42.5}, {{2, jan}, 5.0}, {{2, feb}, 70.0}, {{1, apr}, 8.0}}},
+      {ymd(2025, 1, 15), {{{1, jan}, 42.5}, {{2, jan}, 5.0}, {{2, feb}, 70.0}, {{1, apr}, 8.0}}},  // the day is ignored
+      {feb, {{{2, feb}, 70.0}, {{1, apr}, 8.0}}},
+      {ymd(2025, 3, 1), {{{1, apr}, 8.0}}},
+      {ymd(2025, 5, 1), {}},
   };
   for (const auto& c : cases) {
     auto r = read_month_spending(db, c.month);

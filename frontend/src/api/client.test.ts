@@ -1,11 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Bridge } from "./bridge";
-import { createApi, PRODUCT_WEBSITE } from "./client";
+import { readFileSync } from "node:fs";
+import { COMMANDS as TABLE, createApi, PRODUCT_WEBSITE } from "./client";
 import type { Api } from "./client";
 import { HTTP_FALLBACK_BASE, makeHttpRequest } from "./http";
 import { makeInvoke } from "./invoke";
 
-const BODY = { name: "Rent", amount: 1200 };
+// One sample body for every command: the client passes bodies through as they are.
+const BODY = { name: "Rent", amount: 1200 } as never;
 const REQ = { sandbox_id: 21 };
 
 type Call = (a: Api) => Promise<unknown>;
@@ -439,7 +441,7 @@ const FALLBACKS: Array<[string, Call, string, string, unknown]> = [
   ],
   [
     "markIncomplete",
-    (a) => a.markIncomplete("bill/../x", 5),
+    (a) => a.markIncomplete("bill/../x" as never, 5),
     "DELETE",
     "/this_month/complete?event_type=bill%2F..%2Fx&event_id=5",
     undefined,
@@ -470,7 +472,7 @@ describe("api inside the desktop program", () => {
     "%s sends its command with exactly its top-level keys",
     async (_name, call, command, args) => {
       const { api, sent, http } = desktopApi();
-      await expect(call(api)).resolves.toEqual({ answered: command });
+      await call(api);
       expect(sent).toStrictEqual([[command, args]]);
       expect(http).not.toHaveBeenCalled();
     },
@@ -488,7 +490,7 @@ describe("api inside the desktop program", () => {
 describe("api in a plain browser", () => {
   it.each(FALLBACKS)("%s requests its REST path", async (_name, call, method, path, body) => {
     const { api, fetchFn } = browserApi();
-    await expect(call(api)).resolves.toEqual({ ok: true });
+    await call(api);
     expect(fetchFn).toHaveBeenCalledTimes(1);
     const [url, init] = fetchFn.mock.calls[0]!;
     expect(url).toBe(HTTP_FALLBACK_BASE + path);
@@ -555,5 +557,133 @@ describe("api in a plain browser", () => {
     const { api, fetchFn } = browserApi();
     await expect(call(api)).rejects.toMatchObject({ code: "error", detail: "desktop bridge not found" });
     expect(fetchFn).not.toHaveBeenCalled();
+  });
+});
+
+function answering(answer: unknown) {
+  const bridge: Bridge = { invoke: async () => answer };
+  return createApi({ bridge, invoke: makeInvoke(bridge), http: vi.fn() });
+}
+
+describe("answers are decoded once, at the boundary", () => {
+  it.each<[string, unknown, unknown]>([
+    ["a list passes through", [{ id: 1 }], [{ id: 1 }]],
+    ["null becomes an empty list", null, []],
+    ["an object becomes an empty list", { id: 1 }, []],
+  ])("list: %s", async (_case, answer, decoded) => {
+    await expect(answering(answer).listAccounts()).resolves.toStrictEqual(decoded);
+    await expect(answering(answer).listTransfers()).resolves.toStrictEqual(decoded);
+  });
+
+  it.each<[string, unknown, unknown]>([
+    ["an object passes through", { id: 1 }, { id: 1 }],
+    ["null stays null", null, null],
+    ["a list becomes null", [1], null],
+    ["a text becomes null", "x", null],
+  ])("object: %s", async (_case, answer, decoded) => {
+    await expect(answering(answer).getSettings()).resolves.toStrictEqual(decoded);
+  });
+
+  it.each<[string, unknown, unknown]>([
+    [
+      "uses kept",
+      { can_close: false, uses: [{ label: "Rent" }] },
+      { can_close: false, uses: [{ label: "Rent" }] },
+    ],
+    ["uses missing", { can_close: true }, { can_close: true, uses: [] }],
+    ["no check", "x", null],
+  ])("account check: %s", async (_case, answer, decoded) => {
+    await expect(answering(answer).closeAccountCheck(4)).resolves.toStrictEqual(decoded);
+    await expect(answering(answer).closeAccount(4)).resolves.toStrictEqual(decoded);
+  });
+
+  it("answers null for a command that answers nothing of use", async () => {
+    await expect(answering({ deleted: 1 }).deleteBill(3)).resolves.toBeNull();
+  });
+
+  it.each<[string, unknown, unknown]>([
+    [
+      "months kept",
+      { months: { "2027-03-01": { net_worth: 1 } } },
+      { months: { "2027-03-01": { net_worth: 1 } } },
+    ],
+    ["months missing", { start_month: "2027-03-01" }, { start_month: "2027-03-01", months: {} }],
+    ["months a list", { months: [1] }, { months: {} }],
+    ["no projection", "x", null],
+  ])("projection: %s", async (_case, answer, decoded) => {
+    await expect(answering(answer).runProjection()).resolves.toStrictEqual(decoded);
+  });
+
+  it.each<[string, unknown, unknown]>([
+    [
+      "lists and changes kept",
+      {
+        onward: [{ month: "2027-03-01", amount: 1 }],
+        this_month_only: [],
+        existing: { onward: { id: 4 }, this_month_only: null },
+      },
+      {
+        onward: [{ month: "2027-03-01", amount: 1 }],
+        this_month_only: [],
+        existing: { onward: { id: 4 }, this_month_only: null },
+      },
+    ],
+    [
+      "missing parts filled in",
+      { month: "2027-03-01", onward: null },
+      {
+        month: "2027-03-01",
+        onward: [],
+        this_month_only: [],
+        existing: { onward: null, this_month_only: null },
+      },
+    ],
+    ["no preview", [1], null],
+  ])("income change preview: %s", async (_case, answer, decoded) => {
+    await expect(
+      answering(answer).previewIncomeChange({
+        income_stream_id: 7,
+        effective_month: "2027-03-01",
+        percent: 2,
+      }),
+    ).resolves.toStrictEqual(decoded);
+  });
+});
+
+// The program's own command table: each entry's name and the names of its arguments.
+function programCommands(): Map<string, Set<string>> {
+  const source = readFileSync(new URL("../../../desktop/commands/command_table.cc", import.meta.url), "utf8");
+  const specs = new Map<string, Set<string>>();
+  for (const [, name, body] of source.matchAll(/constexpr Specs<\d+> (k\w+)\{(.*?)\};/gs)) {
+    specs.set(name!, new Set([...body!.matchAll(/\{"(\w+)", K::/g)].map((m) => m[1]!)));
+  }
+  const commands = new Map<string, Set<string>>();
+  for (const [, command, spec] of source.matchAll(/\{"(\w+)", (k\w+), A::/g)) {
+    commands.set(command!, specs.get(spec!) ?? new Set());
+  }
+  return commands;
+}
+
+describe("the client and the program's command table", () => {
+  const program = programCommands();
+
+  it("reads the program's table", () => {
+    expect(program.size).toBeGreaterThan(100);
+    expect([...(program.get("update_bill") ?? [])]).toEqual(["billId", "body"]);
+  });
+
+  it.each(COMMANDS)(
+    "%s names a command the program has, with arguments it reads",
+    async (_n, call, command) => {
+      const { api, sent } = desktopApi();
+      await call(api);
+      expect(program.has(command)).toBe(true);
+      for (const key of Object.keys(sent[0]![1] as object)) expect(program.get(command)).toContain(key);
+    },
+  );
+
+  it("has a table entry for every method", () => {
+    expect(Object.keys(TABLE).sort()).toEqual(Object.keys(desktopApi().api).sort());
+    for (const entry of Object.values(TABLE)) expect(program.has(entry.command)).toBe(true);
   });
 });

@@ -1,4 +1,7 @@
 // The page's one kind of failure and the rules that give it a code and a sentence for the user.
+import { fieldFromMessage } from "../format/messages";
+
+export { fieldFromMessage };
 
 export type ErrorCode = "confirm_required" | "budget_below_minimum" | "error";
 
@@ -58,12 +61,6 @@ export function friendlyMessage(text: string | null | undefined): string {
   // native side talking; a first word ending in a colon ("update_bill: …") is shown as it is.
   if (/^[a-z][a-z0-9_]*\s/.test(core)) return technicalDetail(core);
   return whole;
-}
-
-// The label a message names as " in the {label} field", or null.
-export function fieldFromMessage(message: string | null | undefined): string | null {
-  const match = / in the (.+?) field\b/.exec(message ?? "");
-  return match?.[1] ?? null;
 }
 
 export function makeUiError(text: string, code?: string): UiError {

@@ -28,4 +28,9 @@ export {
 export type { ErrorCode, UiError } from "./errors";
 export { HTTP_FALLBACK_BASE } from "./http";
 export { PRODUCT_WEBSITE } from "./client";
+export { listOf, objectOf } from "./decode";
+export { useCommandData } from "./useCommandData";
+export type { CommandData, ReloadKind } from "./useCommandData";
+export { previewFor, usePreview } from "./usePreview";
+export type { CurrentPreview, Preview } from "./usePreview";
 export type * from "./types";

@@ -8,6 +8,7 @@ export {
   pointerToBoxX,
   polylinePoints,
   scaleBounds,
+  tooltipLeft,
   valueY,
 } from "./geometry";
 export type { ChartBox } from "./geometry";
@@ -26,12 +27,15 @@ export {
 } from "./window";
 export type { ChartRange, IndexSpan, MonthWindow, PanState } from "./window";
 export {
+  MARK_COLORS,
   MILESTONE_LABEL_MAX,
+  linePaidOffIndex,
   milestoneMarkerLabel,
   milestoneText,
   milestoneTooltipText,
   milestonesByMonth,
   paidOffIndex,
+  splitAtPaidOff,
   tooltipTransfers,
   transferRoutes,
 } from "./marks";

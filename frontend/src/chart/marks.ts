@@ -1,5 +1,6 @@
 // The marks drawn over a chart's lines: where a debt is paid off, the milestone markers, and the
 // month's events listed in the tooltip.
+import type { Milestone, ProjectedTransfer, Transfer } from "../api/types";
 
 // The index of the first point after the first whose value is exactly 0 while the one before it
 // is above 0, or -1. Only a line that is above 0 somewhere can be paid off.
@@ -11,11 +12,34 @@ export function paidOffIndex(values: readonly number[]): number {
   return -1;
 }
 
-export interface MilestoneRow {
-  planned_month?: unknown;
-  label?: unknown;
-  emoji?: unknown;
+// An account line can be paid off unless it is a card paid in full each month (its balance is 0 at
+// every statement, which says nothing of a debt gone); other lines never are.
+export function linePaidOffIndex(
+  values: readonly number[],
+  accountId: number | undefined,
+  payInFullIds: ReadonlySet<number>,
+): number {
+  return accountId !== undefined && !payInFullIds.has(accountId) ? paidOffIndex(values) : -1;
 }
+
+// A line cut at its paid-off point: drawn solid up to and including it, faint from it on. Without
+// a paid-off point the whole line is solid.
+export function splitAtPaidOff<T>(points: readonly T[], paidOff: number): { solid: T[]; rest: T[] } {
+  if (paidOff < 0) return { solid: [...points], rest: [] };
+  return { solid: points.slice(0, paidOff + 1), rest: points.slice(paidOff) };
+}
+
+// The colours of the marks drawn over the lines.
+export const MARK_COLORS = {
+  milestoneLine: "rgba(245,158,11,0.35)",
+  milestoneMark: "#F59E0B",
+  milestoneText: "#D97706",
+  paidOffFill: "#FFFFFF",
+  selectionFill: "rgba(99,102,241,0.12)",
+  selectionStroke: "rgba(99,102,241,0.5)",
+} as const;
+
+export type MilestoneRow = Partial<Pick<Milestone, "planned_month" | "label" | "emoji">>;
 
 export const MILESTONE_LABEL_MAX = 22;
 
@@ -55,11 +79,8 @@ export function milestoneTooltipText(milestone: MilestoneRow): string {
   return `${emoji === "" ? "🚩" : emoji} ${text(milestone.label)}`;
 }
 
-export interface TransferRouteRow {
-  id: number;
-  from_account_id?: unknown;
-  to_account_id?: unknown;
-}
+export type TransferRouteRow = Pick<Transfer, "id"> &
+  Partial<Pick<Transfer, "from_account_id" | "to_account_id">>;
 
 // "{from} → {to}" of each transfer, "?" for an account that is not known.
 export function transferRoutes(
@@ -72,10 +93,7 @@ export function transferRoutes(
   );
 }
 
-export interface MovedTransfer {
-  id?: unknown;
-  moved?: unknown;
-}
+export type MovedTransfer = Pick<ProjectedTransfer, "id" | "moved">;
 
 export interface TransferLine {
   amount: number;

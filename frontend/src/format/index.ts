@@ -17,3 +17,4 @@ export type { NumberKind } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";
+export { fieldFromMessage } from "./messages";

@@ -12,7 +12,7 @@ import {
   shownView,
 } from "./navigation";
 import type { ConsumeNav, NavItem, NavigateTo } from "./navigation";
-import { SCREENS } from "./screens";
+import type { ScreenTable } from "../shared/navigation";
 import { TwiceAMonthPrompt } from "./TwiceAMonth";
 import { UpdateCheck } from "./UpdateCheck";
 import { VersionBadge } from "./VersionBadge";
@@ -56,7 +56,7 @@ function NavButton({ item, active, onGo }: { item: NavItem; active: boolean; onG
 
 // Everything around the screens: the boot screen, the sidebar, the shown screen, the notice and
 // the questions asked once at start.
-export function AppShell() {
+export function AppShell({ screens }: { screens: ScreenTable }) {
   const { loading, activeView, setView, notification, notify } = useApp();
   const [nav, setNav] = useState(initialNavState);
   const [ready, setReady] = useState(false);
@@ -89,7 +89,7 @@ export function AppShell() {
   if (loading) return <BootScreen />;
 
   const view = shownView(activeView);
-  const screen = SCREENS[view]({ params: nav.params[view] ?? {}, navigateTo });
+  const screen = screens[view]({ params: nav.params[view] ?? {}, navigateTo });
 
   return (
     <div className="app-shell">

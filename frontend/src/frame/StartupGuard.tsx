@@ -6,10 +6,9 @@ import { Button } from "../kit";
 
 const COULD_NOT_CLOSE: StartupState = { blocked: true, could_not_close: true };
 
-function asState(answer: unknown, otherwise: StartupState): StartupState {
-  if (typeof answer !== "object" || answer === null) return otherwise;
-  const { blocked, could_not_close } = answer as Record<string, unknown>;
-  return { blocked: blocked === true, could_not_close: could_not_close === true };
+function asState(answer: StartupState | null, otherwise: StartupState): StartupState {
+  if (answer === null) return otherwise;
+  return { blocked: answer.blocked === true, could_not_close: answer.could_not_close === true };
 }
 
 // Stands in front of the whole application while another copy of the program holds the data: no

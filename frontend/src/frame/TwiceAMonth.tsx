@@ -1,10 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
-import { Button, Field, FormError, MissingNote, TextInput, classNames, useEscapeClose } from "../kit";
+import { Button, Dialog, Field, FormError, MissingNote, TextInput, classNames } from "../kit";
 import { useApp } from "../store";
-import type { Row } from "../store";
-import { FrameDialog } from "./FrameDialog";
+import type { IncomeStream, IncomeStreamBody } from "../api";
 import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
 
@@ -18,7 +17,7 @@ const CHOICES: ReadonlyArray<{ value: ScheduleChoice; title: string; example: st
 ];
 
 export interface TwiceAMonthDialogProps {
-  income: Row;
+  income: IncomeStream;
   onTwiceAMonth: () => Promise<unknown>;
   onEvery2Weeks: (payday: string) => Promise<unknown>;
   onNotNow: () => void;
@@ -36,7 +35,6 @@ export function TwiceAMonthDialog({
   const [payday, setPayday] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  useEscapeClose(onNotNow);
 
   const save = async () => {
     setSaving(true);
@@ -51,7 +49,7 @@ export function TwiceAMonthDialog({
   };
 
   return (
-    <FrameDialog titleId="schedule-check-title" onBackdrop={onNotNow}>
+    <Dialog className="update-dialog" titleId="schedule-check-title" onClose={onNotNow}>
       <h2 className="update-title" id="schedule-check-title">
         Please check when your paychecks come
       </h2>
@@ -105,7 +103,7 @@ export function TwiceAMonthDialog({
           {saving ? "Saving…" : "Save"}
         </Button>
       </div>
-    </FrameDialog>
+    </Dialog>
   );
 }
 
@@ -114,7 +112,7 @@ export function TwiceAMonthDialog({
 export function TwiceAMonthPrompt({ ready }: { ready: boolean }) {
   const client = useApi();
   const { refreshWorld } = useApp();
-  const [queue, setQueue] = useState<Row[] | null>(null);
+  const [queue, setQueue] = useState<IncomeStream[] | null>(null);
   const [notNow, setNotNow] = useState(false);
   const loaded = useRef(false);
 
@@ -130,7 +128,7 @@ export function TwiceAMonthPrompt({ ready }: { ready: boolean }) {
   const income = queue?.[0];
   if (!ready || notNow || income === undefined) return null;
 
-  const saveWith = async (body: Record<string, unknown>) => {
+  const saveWith = async (body: IncomeStreamBody) => {
     await client.updateIncomeStream(income.id, body);
     setQueue((current) => (current ?? []).filter((stream) => stream.id !== income.id));
     refreshWorld().catch(() => undefined);

@@ -1,12 +1,18 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useApi } from "../api/context";
-import { Button, useEscapeClose } from "../kit";
+import { Button, Dialog } from "../kit";
 import { useApp } from "../store";
-import { FrameDialog, UpdateCheckBox } from "./FrameDialog";
-import { UPDATE_CHECK_HINT } from "./texts";
-import { UpdateNotice } from "./UpdateNotice";
-import { PENDING, SETTLED, afterCheck, afterIntro, afterPrefs } from "./updateState";
-import type { UpdateState } from "./updateState";
+import {
+  PENDING,
+  SETTLED,
+  UPDATE_CHECK_HINT,
+  UpdateCheckBox,
+  UpdateNotice,
+  afterCheck,
+  afterIntro,
+  afterPrefs,
+} from "../shared/update";
+import type { UpdateState } from "../shared/update";
 
 function ignore(): void {}
 
@@ -14,9 +20,8 @@ function ignore(): void {}
 // backdrop nor Escape answers for them.
 export function UpdateIntroDialog({ onContinue }: { onContinue: (checkUpdates: boolean) => void }) {
   const [checkUpdates, setCheckUpdates] = useState(true);
-  useEscapeClose(ignore);
   return (
-    <FrameDialog titleId="update-intro-title">
+    <Dialog className="update-dialog" titleId="update-intro-title">
       <h2 className="update-title" id="update-intro-title">
         New: Tallyroost can tell you when a new version is ready.
       </h2>
@@ -28,7 +33,7 @@ export function UpdateIntroDialog({ onContinue }: { onContinue: (checkUpdates: b
           Continue
         </Button>
       </div>
-    </FrameDialog>
+    </Dialog>
   );
 }
 
@@ -54,7 +59,7 @@ export function UpdateCheck({ onSettled }: { onSettled: () => void }) {
     started.current = true;
     client.getAppPrefs().then(
       (prefs) => {
-        const next = afterPrefs(typeof prefs === "object" ? prefs : null, bootAccountCount.current);
+        const next = afterPrefs(prefs, bootAccountCount.current);
         if (next === "check") check();
         else setState(next);
       },

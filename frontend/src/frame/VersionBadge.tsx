@@ -1,4 +1,4 @@
-import { useAppPrefs } from "./useAppPrefs";
+import { useAppPrefs } from "../shared/update";
 
 const PREVIEW_VERSION = /^(\d+\.\d+\.\d+)-preview\.(\d+)$/;
 

@@ -10,8 +10,10 @@ import { AppShell } from "./AppShell";
 import { StartupGuard } from "./StartupGuard";
 import { TwiceAMonthPrompt } from "./TwiceAMonth";
 import { UpdateCheck } from "./UpdateCheck";
-import { UpdateNotice } from "./UpdateNotice";
+import { UpdateNotice } from "../shared/update";
 import { deferred } from "../testing/deferred";
+// The whole application as main.tsx puts it together.
+import { SCREENS } from "../screens/registry";
 
 type Fake = Record<string, (...args: never[]) => Promise<unknown>>;
 
@@ -301,7 +303,7 @@ describe("AppShell", () => {
       withClient(
         client,
         <AppProvider>
-          <AppShell />
+          <AppShell screens={SCREENS} />
         </AppProvider>,
       ),
     );

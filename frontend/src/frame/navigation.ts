@@ -1,37 +1,9 @@
-// The ten screens, the sidebar's entries and the rules of moving between screens with parameters.
+// The rules of moving between screens with parameters.
+import { NAV_ITEMS, SETTINGS_ITEM } from "../shared/navigation";
+import type { ConsumeNav, NavParams, NavigateTo, ViewId } from "../shared/navigation";
 
-export type ViewId =
-  | "dashboard"
-  | "cashflow"
-  | "accounts"
-  | "income"
-  | "bills"
-  | "transfers"
-  | "events"
-  | "strategy"
-  | "harvest"
-  | "settings";
-
-export interface NavItem {
-  id: ViewId;
-  label: string;
-  icon: string;
-}
-
-// The sidebar's list, in order; Settings sits apart in the sidebar's footer.
-export const NAV_ITEMS: readonly NavItem[] = [
-  { id: "dashboard", label: "Dashboard", icon: "◈" },
-  { id: "cashflow", label: "Cash Flow", icon: "☑" },
-  { id: "accounts", label: "Accounts", icon: "◉" },
-  { id: "income", label: "Income", icon: "↑" },
-  { id: "bills", label: "Bills", icon: "↓" },
-  { id: "transfers", label: "Transfers", icon: "⇄" },
-  { id: "events", label: "Events", icon: "◇" },
-  { id: "strategy", label: "Prune", icon: "✂" },
-  { id: "harvest", label: "Harvest", icon: "🌾" },
-];
-
-export const SETTINGS_ITEM: NavItem = { id: "settings", label: "Settings", icon: "⚙" };
+export { NAV_ITEMS, SETTINGS_ITEM };
+export type { ConsumeNav, NavItem, NavParams, NavigateTo, ViewId } from "../shared/navigation";
 
 const VIEW_IDS: ReadonlySet<string> = new Set([...NAV_ITEMS, SETTINGS_ITEM].map((item) => item.id));
 
@@ -39,13 +11,6 @@ const VIEW_IDS: ReadonlySet<string> = new Set([...NAV_ITEMS, SETTINGS_ITEM].map(
 export function shownView(activeView: string): ViewId {
   return VIEW_IDS.has(activeView) ? (activeView as ViewId) : "dashboard";
 }
-
-// What one screen was sent with. Known keys: cashflow `month` and `addOneTime`, bills
-// `editBillId`, settings `section`.
-export type NavParams = Record<string, unknown>;
-
-export type NavigateTo = (view: string, params?: NavParams) => void;
-export type ConsumeNav = (view: string, name: string) => void;
 
 export interface NavState {
   params: Readonly<Record<string, NavParams | undefined>>;

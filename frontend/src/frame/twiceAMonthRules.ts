@@ -1,12 +1,11 @@
 // Which income streams the twice-a-month question asks about, and when its Save can be pressed.
-import type { Row } from "../store";
+import type { IncomeStream } from "../api";
 
 export type ScheduleChoice = "twice_a_month" | "every_2_weeks";
 
 // In the list's order: streams paid twice a month whose schedule the user has not confirmed yet.
-export function twiceAMonthQueue(streams: unknown): Row[] {
-  if (!Array.isArray(streams)) return [];
-  return (streams as Row[]).filter(
+export function twiceAMonthQueue(streams: readonly IncomeStream[]): IncomeStream[] {
+  return streams.filter(
     (stream) => stream.frequency === "twice_a_month" && Number(stream.schedule_checked) === 0,
   );
 }

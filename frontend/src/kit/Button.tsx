@@ -14,6 +14,8 @@ export interface ButtonProps {
   icon?: ReactNode;
   autoFocus?: boolean;
   title?: string;
+  // For a button that stands for a choice: whether it is the chosen one (read out, not only drawn).
+  pressed?: boolean;
 }
 
 export function classNames(...names: Array<string | false | null | undefined>): string {
@@ -31,6 +33,7 @@ export function Button({
   icon,
   autoFocus = false,
   title,
+  pressed,
 }: ButtonProps) {
   return (
     <button
@@ -40,6 +43,7 @@ export function Button({
       disabled={disabled}
       autoFocus={autoFocus}
       title={title}
+      aria-pressed={pressed}
     >
       {icon !== undefined && icon !== null && <span className="btn-icon">{icon}</span>}
       {children}

@@ -2,7 +2,7 @@
 // shows, the field itself is marked in red with the message under it and the line is hidden.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { RefObject } from "react";
-import { fieldFromMessage } from "../api";
+import { fieldFromMessage } from "../format";
 
 const CONTAINERS = ".panel-body, [role='dialog'], [role='alertdialog'], form";
 const CONTROLS =

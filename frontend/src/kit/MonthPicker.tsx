@@ -1,8 +1,12 @@
 // A month field ("YYYY-MM", or empty) with a drop-down of the twelve months of one year.
-import { useState } from "react";
+import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import type { ReactNode, RefObject } from "react";
 import { MONTH_SHORT } from "../format";
 import { classNames } from "./Button";
+import { useEscapeClose } from "./escapeStack";
 import { useFieldLabelId } from "./Field";
+import { dropDownPlacement, roomAround, scrollParentOf } from "./placement";
+import type { Placement } from "./placement";
 
 export interface MonthPickerProps {
   value: string | null | undefined;
@@ -23,6 +27,64 @@ function parseValue(value: string | null | undefined): { year: number; month: nu
   return month >= 1 && month <= 12 ? { year: Number(match[1]), month } : null;
 }
 
+interface MenuProps {
+  picker: RefObject<HTMLDivElement>;
+  alignRight: boolean;
+  onClose: (refocus: boolean) => void;
+  children: ReactNode;
+}
+
+// The open drop-down: the innermost thing Escape closes, closed too by a press outside the picker,
+// and placed where it stays inside the room it can be seen in.
+function MonthMenu({ picker, alignRight, onClose, children }: MenuProps) {
+  const menu = useRef<HTMLDivElement>(null);
+  const [placement, setPlacement] = useState<Placement>({ up: false, alignRight, shortBy: 0 });
+  useEscapeClose(() => onClose(true), "box");
+
+  useEffect(() => {
+    const onPress = (event: MouseEvent) => {
+      if (event.target instanceof Node && !picker.current?.contains(event.target)) onClose(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [picker, onClose]);
+
+  useLayoutEffect(() => {
+    const button = picker.current?.querySelector("button");
+    if (!button || !menu.current) return;
+    const { offsetWidth, offsetHeight } = menu.current;
+    const place = () =>
+      dropDownPlacement(
+        button.getBoundingClientRect(),
+        offsetWidth,
+        offsetHeight,
+        roomAround(button),
+        alignRight,
+      );
+    let chosen = place();
+    // Room on neither side: the body around it scrolls the picker to where the drop-down fits.
+    const scroller = scrollParentOf(button);
+    if (chosen.shortBy > 0 && scroller !== null) {
+      scroller.scrollTop += chosen.up ? -chosen.shortBy : chosen.shortBy;
+      chosen = place();
+    }
+    setPlacement(chosen);
+  }, [picker, alignRight]);
+
+  return (
+    <div
+      ref={menu}
+      className={classNames(
+        "month-picker-menu",
+        placement.alignRight && "month-picker-menu-right",
+        placement.up && "month-picker-menu-up",
+      )}
+    >
+      {children}
+    </div>
+  );
+}
+
 export function MonthPicker({
   value,
   onChange,
@@ -31,32 +93,41 @@ export function MonthPicker({
   alignRight = false,
 }: MonthPickerProps) {
   const labelId = useFieldLabelId();
+  const valueId = useId();
   const [open, setOpen] = useState(false);
+  const picker = useRef<HTMLDivElement>(null);
   const now = new Date();
   const thisYear = now.getFullYear();
   const thisMonth = now.getMonth() + 1;
   const chosen = parseValue(value);
   const shownYear = chosen?.year ?? thisYear;
 
+  // Escape or a pick hands the keyboard back to the picker's button; a press elsewhere keeps its
+  // own focus.
+  const close = useRef((refocus: boolean) => {
+    setOpen(false);
+    if (refocus) picker.current?.querySelector("button")?.focus();
+  }).current;
   const pick = (next: string) => {
     onChange(next);
-    setOpen(false);
+    close(true);
   };
   // The arrows change the value itself and leave the drop-down open.
   const moveYear = (delta: number) => onChange(monthValue(shownYear + delta, chosen?.month ?? 1));
 
   return (
-    <div className="month-picker">
+    <div className="month-picker" ref={picker}>
       <button
         type="button"
         className="input month-picker-button"
-        aria-labelledby={labelId}
+        // Named by its field and by the month it shows, so what is read out contains what is seen.
+        aria-labelledby={labelId === undefined ? undefined : `${labelId} ${valueId}`}
         aria-haspopup="true"
         aria-expanded={open}
         disabled={disabled}
         onClick={() => setOpen(!open)}
       >
-        <span className={chosen ? "month-picker-value" : "month-picker-placeholder"}>
+        <span id={valueId} className={chosen ? "month-picker-value" : "month-picker-placeholder"}>
           {chosen ? `${MONTH_SHORT[chosen.month - 1]} ${chosen.year}` : (placeholder ?? "Select month")}
         </span>
         <span className="month-picker-caret" aria-hidden="true">
@@ -64,7 +135,7 @@ export function MonthPicker({
         </span>
       </button>
       {open && !disabled && (
-        <div className={classNames("month-picker-menu", alignRight && "month-picker-menu-right")}>
+        <MonthMenu picker={picker} alignRight={alignRight} onClose={close}>
           <div className="month-picker-head">
             <button
               type="button"
@@ -118,7 +189,7 @@ export function MonthPicker({
               This month
             </button>
           </div>
-        </div>
+        </MonthMenu>
       )}
     </div>
   );

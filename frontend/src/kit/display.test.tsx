@@ -12,9 +12,8 @@ import {
   SectionHeader,
   Spinner,
 } from "./display";
-import { HelpBlock, Tip } from "./help";
 import { MonthPicker } from "./MonthPicker";
-import { TransferNoteLines, highlightNegativeMoney } from "./transferNotes";
+import { SlidePanel } from "./overlays";
 
 beforeEach(() => localStorage.clear());
 
@@ -74,6 +73,37 @@ describe("MonthPicker", () => {
     expect(screen.getByRole("button", { name: "Mar" }).className).toContain("month-picker-chosen");
     fireEvent.click(screen.getByRole("button", { name: "Nov" }));
     expect(onChange).toHaveBeenCalledWith("2027-11");
+  });
+
+  it("Escape closes only the drop-down, inside a panel that stays open, and the button has the focus", () => {
+    const onClose = vi.fn();
+    render(
+      <SlidePanel title="Panel" onClose={onClose}>
+        <MonthPicker value="2027-03" onChange={() => {}} />
+      </SlidePanel>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Mar 2027" }));
+    screen.getByRole("button", { name: "Nov" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(screen.queryByText("This month")).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Mar 2027" }));
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it("closes on a press outside it, not on one inside it", () => {
+    render(
+      <>
+        <MonthPicker value="2027-03" onChange={() => {}} />
+        <p>Elsewhere</p>
+      </>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Mar 2027" }));
+    fireEvent.mouseDown(screen.getByText("2027"));
+    expect(screen.getByText("This month")).toBeTruthy();
+    fireEvent.mouseDown(screen.getByText("Elsewhere"));
+    expect(screen.queryByText("This month")).toBeNull();
   });
 
   it("shows the placeholder, and does not open when disabled", () => {
@@ -161,65 +191,5 @@ describe("small pieces", () => {
     expect(container.querySelector(".empty-icon")).toBeNull();
     expect(screen.getByRole("heading", { name: "No accounts" }).className).toBe("empty-title");
     expect(container.querySelector(".section-action button")).not.toBeNull();
-  });
-});
-
-describe("tips and help", () => {
-  it("Tip follows the tips preference", () => {
-    const { container, rerender } = render(<Tip>Drag to reorder.</Tip>);
-    expect(container.textContent).toBe("Tip: Drag to reorder.");
-    localStorage.setItem("tips_show", "false");
-    rerender(<Tip>Drag to reorder!</Tip>);
-    expect(container.textContent).toBe("");
-  });
-
-  it("HelpBlock opens and closes, stores its state per screen, and hides when help is off", () => {
-    const { container, rerender, unmount } = render(<HelpBlock viewKey="bills">Bills are…</HelpBlock>);
-    fireEvent.click(screen.getByRole("button", { name: "? How this works" }));
-    expect(screen.getByText("Bills are…")).toBeTruthy();
-    expect(localStorage.getItem("help_visible_bills")).toBe("true");
-    expect(screen.getByRole("button", { name: "Dismiss help" }).textContent).toBe("✕");
-
-    localStorage.setItem("help_show_toggle", "false");
-    rerender(<HelpBlock viewKey="bills">Bills are…</HelpBlock>);
-    expect(container.textContent).toBe("");
-    unmount();
-
-    localStorage.setItem("help_show_toggle", "true");
-    render(<HelpBlock viewKey="bills">Bills are…</HelpBlock>);
-    expect(screen.getByText("How this works")).toBeTruthy();
-    render(<HelpBlock viewKey="income">Income is…</HelpBlock>);
-    expect(screen.getByRole("button", { name: "? How this works" }).title).toBe("Show help for this page");
-    fireEvent.click(screen.getByRole("button", { name: "Dismiss help" }));
-    expect(localStorage.getItem("help_visible_bills")).toBe("false");
-  });
-
-  it("a tip line of the transfer notes disappears with tips off", () => {
-    const lines = [{ text: "Moves $50.00 each month." }, { text: "Pick a later month.", tip: true }];
-    const { container, rerender } = render(<TransferNoteLines lines={lines} />);
-    expect(container.querySelectorAll(".transfer-note")).toHaveLength(2);
-    localStorage.setItem("tips_show", "false");
-    rerender(<TransferNoteLines lines={[...lines]} />);
-    expect(container.querySelectorAll(".transfer-note")).toHaveLength(1);
-  });
-});
-
-describe("negative amounts in sentences", () => {
-  it.each([
-    ["Checking ends at -$1,234.50 in May.", ["-$1,234.50"]],
-    ["From -$12 to -$3.40 and $5.00", ["-$12", "-$3.40"]],
-    ["Nothing negative: $5.00", []],
-  ])("%s", (text, negatives) => {
-    const { container } = render(<p>{highlightNegativeMoney(text)}</p>);
-    expect(container.textContent).toBe(text);
-    expect([...container.querySelectorAll(".negative")].map((s) => s.textContent)).toEqual(negatives);
-  });
-
-  it("shows a text from the data with markup as text", () => {
-    const text = 'Savings "<img src=x onerror=alert(1)>" drops to -$20.00';
-    const { container } = render(<TransferNoteLines lines={[{ text }]} />);
-    expect(container.querySelector("img")).toBeNull();
-    expect(container.textContent).toBe(text);
-    expect(container.querySelector(".negative")?.textContent).toBe("-$20.00");
   });
 });

@@ -1,5 +1,5 @@
 // Small display pieces shared by the screens.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import type { Key, ReactNode } from "react";
 import { classNames } from "./Button";
 
@@ -109,12 +109,18 @@ export function MoreOptions({
   label,
   children,
   defaultOpen = false,
+  reveal = false,
 }: {
   label: string;
   children?: ReactNode;
   defaultOpen?: boolean;
+  // True while the fold holds a value that would be sent: the fold opens so it can be seen.
+  reveal?: boolean;
 }) {
-  const [open, setOpen] = useState(defaultOpen);
+  const [open, setOpen] = useState(defaultOpen || reveal);
+  useEffect(() => {
+    if (reveal) setOpen(true);
+  }, [reveal]);
   return (
     <div className="advanced-options">
       <button type="button" className="advanced-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>

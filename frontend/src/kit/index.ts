@@ -1,5 +1,11 @@
 export { Button, classNames } from "./Button";
 export type { ButtonProps, ButtonSize, ButtonVariant } from "./Button";
+export { CheckboxRow } from "./CheckboxRow";
+export { ChoiceList } from "./ChoiceList";
+export type { ChoiceListOption, ChoiceListProps } from "./ChoiceList";
+export { RadioOption, SegmentedButtons } from "./choices";
+export type { RadioOptionProps, SegmentedButtonsProps, SegmentedOption } from "./choices";
+export type { CheckboxRowProps } from "./CheckboxRow";
 export { Field, useFieldLabelId } from "./Field";
 export type { FieldProps } from "./Field";
 export { FormError, MissingNote, useMissingGuard } from "./FormError";
@@ -9,6 +15,9 @@ export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, 
 export { useEscapeClose } from "./escapeStack";
 export type { EscapeKind } from "./escapeStack";
 export { ConfirmDialog, SlidePanel } from "./overlays";
+export { Dialog } from "./Dialog";
+export type { DialogProps } from "./Dialog";
+export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
 export {
   Badge,
@@ -21,8 +30,7 @@ export {
   Spinner,
 } from "./display";
 export type { BadgeVariant, Column, DataTableProps, EmptyStateProps, NotificationKind } from "./display";
+export { GearMenu } from "./GearMenu";
+export type { GearMenuProps } from "./GearMenu";
 export { MonthPicker } from "./MonthPicker";
 export type { MonthPickerProps } from "./MonthPicker";
-export { HelpBlock, Tip } from "./help";
-export { TransferNoteLines, highlightNegativeMoney } from "./transferNotes";
-export type { NoteLine } from "./transferNotes";

@@ -2,7 +2,9 @@ import { useEffect, useId, useRef } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Button } from "./Button";
+import { Dialog } from "./Dialog";
 import { useEscapeClose } from "./escapeStack";
+import { useFocusTrap } from "./focusTrap";
 
 const FIRST_FIELD = "input, select, textarea";
 
@@ -39,9 +41,10 @@ export interface SlidePanelProps {
 }
 
 export function SlidePanel({ title, onClose, children, width = "480px", focus = "first" }: SlidePanelProps) {
-  const panelRef = useRef<HTMLElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
   useEscapeClose(onClose, "panel");
+  useFocusTrap(panelRef);
 
   useEffect(() => {
     const panel = panelRef.current;
@@ -61,7 +64,7 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
   return createPortal(
     <>
       <div className="panel-backdrop" onClick={onClose} />
-      <aside
+      <div
         ref={panelRef}
         className="slide-panel"
         role="dialog"
@@ -79,7 +82,7 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
           </button>
         </header>
         <div className="panel-body">{children}</div>
-      </aside>
+      </div>
     </>,
     document.body,
   );
@@ -93,22 +96,20 @@ export interface ConfirmDialogProps {
 }
 
 export function ConfirmDialog({ message, onConfirm, onCancel, danger = true }: ConfirmDialogProps) {
-  useEscapeClose(onCancel, "box");
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
-      <div className="confirm-dialog" role="alertdialog" aria-modal="true">
-        <div className="confirm-message">{message}</div>
-        <div className="confirm-actions">
-          <Button variant="ghost" onClick={onCancel} autoFocus>
-            Cancel
-          </Button>
-          <Button variant={danger ? "danger" : "primary"} onClick={onConfirm}>
-            Confirm
-          </Button>
-        </div>
+  const messageId = useId();
+  return (
+    <Dialog role="alertdialog" titleId={messageId} onClose={onCancel}>
+      <div className="confirm-message" id={messageId}>
+        {message}
       </div>
-    </>,
-    document.body,
+      <div className="confirm-actions">
+        <Button variant="ghost" onClick={onCancel} autoFocus>
+          Cancel
+        </Button>
+        <Button variant={danger ? "danger" : "primary"} onClick={onConfirm}>
+          Confirm
+        </Button>
+      </div>
+    </Dialog>
   );
 }

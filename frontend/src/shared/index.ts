@@ -1,3 +1,4 @@
+export { HelpBlock, Tip } from "./help";
 export { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "./cardCredit";
 export { PendingChargesEditor, pendingTotal } from "./PendingChargesEditor";
 export type { PendingCharge, PendingChargesEditorProps } from "./PendingChargesEditor";
@@ -12,5 +13,15 @@ export {
 export type { StatementSummary, StatementWindow, StatementWindowBody } from "./statementWindow";
 export { StatementWindowEditor } from "./StatementWindowEditor";
 export type { StatementWindowEditorProps } from "./StatementWindowEditor";
-export { SOURCE_LABELS, isOneMonth, isTerminator, scheduleEntryFor, sourceLabel } from "./schedule";
+export {
+  SOURCE_LABELS,
+  isOneMonth,
+  isTerminator,
+  provenanceTitle,
+  scheduleEntryFor,
+  sourceLabel,
+} from "./schedule";
+export { ProvenanceChip } from "./ProvenanceChip";
 export type { ScheduleEntry, SourceLabel, SourceTone } from "./schedule";
+export { SortableList } from "./SortableList";
+export type { SortableListProps } from "./SortableList";

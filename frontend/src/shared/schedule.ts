@@ -1,18 +1,9 @@
 // Bill amount schedule entries as `get_all_bill_schedules` answers them: which source set an entry,
 // and which entry sets a bill's amount in a given month.
 
-export interface ScheduleEntry {
-  id: number;
-  bill_id: number;
-  effective_month: string;
-  amount: number | null;
-  label?: string | null;
-  created_at?: string | null;
-  sandbox_session_id?: number | null;
-  is_terminator?: number | boolean | null;
-  source?: string | null;
-  one_month?: number | boolean | null;
-}
+import type { ScheduleEntry } from "../api";
+
+export type { ScheduleEntry };
 
 export type SourceTone = "user" | "prune" | "statement" | "system";
 
@@ -68,4 +59,13 @@ export function scheduleEntryFor(
     );
   const last = permanent[permanent.length - 1];
   return last === undefined || isTerminator(last) ? null : last;
+}
+
+// Why a bill shows this amount: a one-month entry says it is for that month only, a lasting entry
+// that it holds until a later one replaces it.
+export function provenanceTitle(entry: ScheduleEntry): string {
+  const month = entry.effective_month.slice(0, 7);
+  return isOneMonth(entry)
+    ? `This amount is set for ${month} only, not from the bill's usual amount. Other months are unaffected.`
+    : `This amount comes from a schedule entry starting ${month}, not from the bill's usual amount. It keeps applying until a later entry replaces it.`;
 }

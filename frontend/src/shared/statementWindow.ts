@@ -1,17 +1,14 @@
 // What a pay-in-full card's statements ask this month and next, as the user edits it and as
 // `get_statement_window` / `set_statement_window` carry it.
+import type { StatementWindowAnswer, StatementWindowBody } from "../api";
 import { formatMoney, parseAmount } from "../format";
+
+export type { StatementWindowBody };
 
 export interface StatementWindow {
   paid: boolean;
   m1: string;
   m2: string;
-}
-
-export interface StatementWindowBody {
-  paid_this_month: boolean;
-  m1_amount: number | null;
-  m2_amount: number | null;
 }
 
 export function emptyStatementWindow(): StatementWindow {
@@ -22,8 +19,8 @@ function amountText(value: unknown): string {
   return value === null || value === undefined ? "" : String(value);
 }
 
-export function statementWindowFromAnswer(answer: unknown): StatementWindow {
-  const a = (typeof answer === "object" && answer !== null ? answer : {}) as Record<string, unknown>;
+export function statementWindowFromAnswer(answer: StatementWindowAnswer | null): StatementWindow {
+  const a = answer ?? {};
   return { paid: Boolean(a.paid_this_month), m1: amountText(a.m1_amount), m2: amountText(a.m2_amount) };
 }
 

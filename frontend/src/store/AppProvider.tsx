@@ -4,9 +4,9 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useReducer,
 import type { ReactNode } from "react";
 import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
-import type { Api, JsonObject } from "../api";
+import type { Api, ProjectionRequest } from "../api";
 import { appReducer, initialAppState } from "./reducer";
-import type { AppState, Lists, NoticeKind, Projection, Row, Settings } from "./reducer";
+import type { AppState, Lists, NoticeKind } from "./reducer";
 
 export const NOTICE_MS = 4000;
 // Attempts 0 to BOOT_LAST_ATTEMPT are made; after attempt k fails the load waits retryDelayMs(k).
@@ -17,7 +17,7 @@ export function retryDelayMs(attempt: number): number {
 }
 
 export interface AppContextValue extends AppState {
-  runProjection: (req?: JsonObject) => Promise<void>;
+  runProjection: (req?: ProjectionRequest) => Promise<void>;
   refreshWorld: () => Promise<void>;
   refreshSettings: () => Promise<void>;
   refreshAccounts: () => Promise<void>;
@@ -29,14 +29,6 @@ export interface AppContextValue extends AppState {
 
 export const AppContext = createContext<AppContextValue | null>(null);
 
-function asRows(value: unknown): Row[] {
-  return Array.isArray(value) ? (value as Row[]) : [];
-}
-
-function asObject<T>(value: unknown): T | null {
-  return typeof value === "object" && value !== null && !Array.isArray(value) ? (value as T) : null;
-}
-
 // The four lists together; rejects with the first failure.
 async function loadLists(client: Api): Promise<Lists> {
   const [settings, accounts, scenarios, bills] = await Promise.all([
@@ -45,12 +37,7 @@ async function loadLists(client: Api): Promise<Lists> {
     client.listScenarios(),
     client.listBills(),
   ]);
-  return {
-    settings: asObject<Settings>(settings),
-    accounts: asRows(accounts),
-    scenarios: asRows(scenarios),
-    bills: asRows(bills),
-  };
+  return { settings, accounts, scenarios, bills };
 }
 
 export function AppProvider({ children }: { children?: ReactNode }) {
@@ -93,11 +80,11 @@ export function AppProvider({ children }: { children?: ReactNode }) {
 
   // Not serialised: of two overlapping runs, the one that finishes last is stored last.
   const runProjection = useCallback(
-    async (req: JsonObject = {}) => {
+    async (req: ProjectionRequest = {}) => {
       dispatch({ type: "SET_PROJECTING" });
       try {
         const answer = await client.runProjection(req);
-        dispatch({ type: "SET_PROJECTION", payload: asObject<Projection>(answer) });
+        dispatch({ type: "SET_PROJECTION", payload: answer });
       } catch (error) {
         dispatch({ type: "SET_PROJECTION_ERROR", payload: errorMessage(error) });
       }
@@ -112,16 +99,16 @@ export function AppProvider({ children }: { children?: ReactNode }) {
   }, [client, runProjection]);
 
   const refreshSettings = useCallback(async () => {
-    dispatch({ type: "SET_SETTINGS", payload: asObject<Settings>(await client.getSettings()) });
+    dispatch({ type: "SET_SETTINGS", payload: await client.getSettings() });
   }, [client]);
   const refreshAccounts = useCallback(async () => {
-    dispatch({ type: "SET_ACCOUNTS", payload: asRows(await client.listAccounts()) });
+    dispatch({ type: "SET_ACCOUNTS", payload: await client.listAccounts() });
   }, [client]);
   const refreshScenarios = useCallback(async () => {
-    dispatch({ type: "SET_SCENARIOS", payload: asRows(await client.listScenarios()) });
+    dispatch({ type: "SET_SCENARIOS", payload: await client.listScenarios() });
   }, [client]);
   const refreshBills = useCallback(async () => {
-    dispatch({ type: "SET_BILLS", payload: asRows(await client.listBills()) });
+    dispatch({ type: "SET_BILLS", payload: await client.listBills() });
   }, [client]);
 
   const setView = useCallback((view: string) => dispatch({ type: "SET_VIEW", payload: view }), []);

@@ -2,12 +2,12 @@ import { describe, expect, it } from "vitest";
 import { appReducer, initialAppState } from "./reducer";
 import type { AppAction, AppState } from "./reducer";
 
-const account = { id: 1, name: "Checking" };
+const account = { id: 1, name: "Checking", type: "checking" };
 const before: AppState = {
   ...initialAppState,
-  settings: { id: 1, currency: "USD" },
+  settings: { id: 1, projection_end_year: 2066 },
   accounts: [account],
-  projection: { months: [1] },
+  projection: { months: { "2027-03-01": { net_worth: 1 } } },
   projecting: true,
 };
 
@@ -38,18 +38,26 @@ describe("appReducer", () => {
     ["SET_INITIAL with nothing only ends loading", { type: "SET_INITIAL", payload: {} }, { loading: false }],
     ["SET_SETTINGS", { type: "SET_SETTINGS", payload: { id: 2 } }, { settings: { id: 2 } }],
     ["SET_ACCOUNTS", { type: "SET_ACCOUNTS", payload: [] }, { accounts: [] }],
-    ["SET_SCENARIOS", { type: "SET_SCENARIOS", payload: [{ id: 9 }] }, { scenarios: [{ id: 9 }] }],
+    [
+      "SET_SCENARIOS",
+      { type: "SET_SCENARIOS", payload: [{ id: 9, name: "Current" }] },
+      { scenarios: [{ id: 9, name: "Current" }] },
+    ],
     ["SET_BILLS", { type: "SET_BILLS", payload: [{ id: 3 }] }, { bills: [{ id: 3 }] }],
     ["SET_PROJECTING", { type: "SET_PROJECTING" }, { projecting: true }],
     [
       "SET_PROJECTION stores the answer and clears the error",
-      { type: "SET_PROJECTION", payload: { months: [2] } },
-      { projection: { months: [2] }, projectionError: null, projecting: false },
+      { type: "SET_PROJECTION", payload: { months: {} } },
+      { projection: { months: {} }, projectionError: null, projecting: false },
     ],
     [
       "SET_PROJECTION_ERROR keeps the previous projection",
       { type: "SET_PROJECTION_ERROR", payload: "no plan" },
-      { projection: { months: [1] }, projectionError: "no plan", projecting: false },
+      {
+        projection: { months: { "2027-03-01": { net_worth: 1 } } },
+        projectionError: "no plan",
+        projecting: false,
+      },
     ],
     ["SET_VIEW", { type: "SET_VIEW", payload: "bills" }, { activeView: "bills" }],
     [

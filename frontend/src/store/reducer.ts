@@ -1,9 +1,5 @@
 // The app store's state and the actions that change it.
-
-// One row of a list command, keyed by column name.
-export type Row = { id: number } & Record<string, unknown>;
-export type Settings = Record<string, unknown>;
-export type Projection = Record<string, unknown>;
+import type { Account, Bill, Projection, Scenario, Settings } from "../api/types";
 
 export type NoticeKind = "success" | "error";
 export interface Notice {
@@ -13,9 +9,9 @@ export interface Notice {
 
 export interface AppState {
   settings: Settings | null;
-  accounts: Row[];
-  scenarios: Row[];
-  bills: Row[];
+  accounts: Account[];
+  scenarios: Scenario[];
+  bills: Bill[];
   projection: Projection | null;
   projectionError: string | null;
   projecting: boolean;
@@ -39,17 +35,17 @@ export const initialAppState: AppState = {
 
 export interface Lists {
   settings: Settings | null;
-  accounts: Row[];
-  scenarios: Row[];
-  bills: Row[];
+  accounts: Account[];
+  scenarios: Scenario[];
+  bills: Bill[];
 }
 
 export type AppAction =
   | { type: "SET_INITIAL"; payload: Partial<Lists> }
   | { type: "SET_SETTINGS"; payload: Settings | null }
-  | { type: "SET_ACCOUNTS"; payload: Row[] }
-  | { type: "SET_SCENARIOS"; payload: Row[] }
-  | { type: "SET_BILLS"; payload: Row[] }
+  | { type: "SET_ACCOUNTS"; payload: Account[] }
+  | { type: "SET_SCENARIOS"; payload: Scenario[] }
+  | { type: "SET_BILLS"; payload: Bill[] }
   | { type: "SET_PROJECTING" }
   | { type: "SET_PROJECTION"; payload: Projection | null }
   | { type: "SET_PROJECTION_ERROR"; payload: string }

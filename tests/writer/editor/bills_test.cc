@@ -59,7 +59,7 @@ TEST_F(BillsTest, ReadingBack) {
   EXPECT_EQ(inserted.value(), 8);
   auto refused = insert_row(db_, "INSERT INTO bills (label) VALUES ('B')");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(), "sqlite: NOT NULL constraint failed: bills.default_amount");
+  EXPECT_EQ(refused.error().text(), "NOT NULL constraint failed: bills.default_amount");
 
   auto query = db_.prepare("SELECT id, bill_id, month_number, amount, notes, updated_at FROM monthly_overrides "
                            "WHERE bill_id = ?1 AND month_number = ?2");

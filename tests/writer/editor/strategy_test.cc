@@ -265,6 +265,23 @@ TEST_F(StrategyRunTest, NoCardsAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(test::db_snapshot(db_), snapshot);
 }
 
+TEST_F(StrategyRunTest, ACardTwiceIsRefusedBeforeAnythingIsWritten) {
+  add_cards({{10, "Visa", 1000, 0, "fixed", 60}, {11, "Amex", 1000, 0, "fixed", 40}});
+  test::run_sql(db_,
+                "INSERT INTO amount_changes (item_type, item_id, effective_month, kind, value, source) VALUES "
+                "('bill', 110, '" +
+                    kThisMonth + "', 'set', 90, 'prune')");
+  const std::string snapshot = test::db_snapshot(db_);
+  for (const std::vector<int64_t>& ids : std::vector<std::vector<int64_t>>{{10, 10}, {10, 11, 10}, {11, 10, 11}}) {
+    for (const double budget : {0.0, 120.0, 1000.0}) {
+      auto outcome = run_debt_strategy(db_, cards_of(ids), budget);
+      ASSERT_FALSE(outcome.has_value());
+      EXPECT_EQ(outcome.error().text(), "invalid: Each card can appear only once in the payoff order.") << budget;
+    }
+  }
+  EXPECT_EQ(test::db_snapshot(db_), snapshot);
+}
+
 TEST_F(StrategyRunTest, ARunReplacesTheEarlierStrategyAndTheCardsOwnChanges) {
   add_cards(
       {{10, "Visa", 1000, 0, "fixed", 40}, {11, "Amex", 3000, 0, "fixed", 30}, {12, "Disc", 500, 0, "fixed", 25}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,7 +74,10 @@ TEST_F(TransfersTest, EveryRefusalNamesWhatToFix) {
       {Json::object(), "Choose the account the money comes from."},
       {body({{"from_account_id", 3.5}}), "Choose the account the money comes from."},
       {body({{"from_account_id", "1"}}), "Choose the account the money comes from."},
-      {body({{"from_account_id", 1.0}}), "Choose the account the money comes from."},
+      {body({{"from_account_id", 1.5e0}}), "Choose the account the money comes from."},
+      {body({{"from_account_id", 9.3e18}}), "Choose the account the money comes from."},
+      {body({{"from_account_id", -9.3e18}}), "Choose the account the money comes from."},
+      {body({{"from_account_id", 1.0}, {"to_account_id", 2.25}}), "Choose the account the money goes to."},
       {body({{"to_account_id", nullptr}}), "Choose the account the money goes to."},
       {{{"from_account_id", 1}, {"to_account_id", 2}}, "Choose a month."},
       {body({{"start_month", 202501}}), "Choose a month."},
@@ -150,6 +154,35 @@ TEST_F(TransfersTest, AcceptedTransfersAreStoredNormalised) {
                    t["id"].dump())[0],
               c.stored);
   }
+}
+
+// An id written as a whole JSON number with a fraction part (2.0, 2e0) is that id.
+TEST_F(TransfersTest, WholeNumberIdsWithAFractionPartAreIds) {
+  struct Case {
+    Json extra;
+    std::string stored;  // from|to|sandbox
+  };
+  const Case cases[] = {
+      {{{"from_account_id", 1.0}}, "1|2|NULL"},
+      {{{"from_account_id", 2.0}, {"to_account_id", 1.0}}, "2|1|NULL"},
+      {{{"to_account_id", 5e0}}, "1|5|NULL"},
+      {{{"to_account_id", 5}, {"sandbox_session_id", 1.0}}, "1|5|1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra.dump());
+    Json t = created(monthly(c.extra));
+    EXPECT_EQ(rows("SELECT from_account_id || '|' || to_account_id || '|' || quote(sandbox_session_id) FROM transfers "
+                   "WHERE id = " +
+                   t["id"].dump())[0],
+              c.stored);
+  }
+  // The edge of the signed range: -2^63 is whole and representable, 2^63 is not.
+  auto low = read_transfer_body(monthly({{"from_account_id", -9223372036854775808.0}}));
+  ASSERT_TRUE(low) << low.error().text();
+  EXPECT_EQ(low->from_account_id, std::numeric_limits<int64_t>::min());
+  auto high = read_transfer_body(monthly({{"from_account_id", 9223372036854775808.0}}));
+  ASSERT_FALSE(high);
+  EXPECT_EQ(high.error().text(), "invalid: Choose the account the money comes from.");
 }
 
 TEST_F(TransfersTest, TheTransferObjectShowsMovedSoFarToTheCent) {

@@ -1,6 +1,7 @@
 // The row of account tiles: each chosen account's real balance and how fresh it is (or a card's
 // payment status); a click opens the quick balance update.
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { currentMonthStart, formatMoney } from "../../format";
 import { FlowerBurst, classNames } from "../../kit";
@@ -11,6 +12,8 @@ import type { Account, Bill } from "./accounts";
 import { GearMenu } from "./GearMenu";
 import { QuickBalanceUpdate } from "./QuickBalanceUpdate";
 import { tileStatus } from "./tileStatus";
+
+const NO_ENTRIES: ScheduleEntry[] = [];
 
 const BURST_MS = 900;
 
@@ -62,7 +65,6 @@ export interface AccountStatusTilesProps {
 export function AccountStatusTiles({ accounts, bills, onUpdated }: AccountStatusTilesProps) {
   const client = useApi();
   const [chosen, setChosen] = useState(() => chosenAccountIds(accounts, prefs.dashboardStatusAccounts.get()));
-  const [entries, setEntries] = useState<ScheduleEntry[]>([]);
   const [editing, setEditing] = useState<Account | null>(null);
   const [burst, setBurst] = useState<number | null>(null);
   const burstTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -74,18 +76,8 @@ export function AccountStatusTiles({ accounts, bills, onUpdated }: AccountStatus
   }, [accounts]);
 
   // The schedule entries follow the store's bills; a failed load keeps the previous ones.
-  useEffect(() => {
-    let live = true;
-    client.getAllBillSchedules().then(
-      (answer) => {
-        if (live && Array.isArray(answer)) setEntries(answer as ScheduleEntry[]);
-      },
-      () => {},
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, bills]);
+  const schedules = useCommandData(() => client.getAllBillSchedules(), [client, bills]);
+  const entries = schedules.data ?? NO_ENTRIES;
 
   useEffect(
     () => () => {

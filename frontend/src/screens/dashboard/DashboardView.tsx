@@ -2,26 +2,22 @@
 // pills and panning, and the balance table, whose months follow the chart.
 import { useEffect, useMemo, useState } from "react";
 import { useApi } from "../../api/context";
-import {
-  CHART_RANGES,
-  offersPanArrows,
-  panOffset,
-  panState,
-  panZoom,
-  tableWindow,
-  transferRoutes,
-} from "../../chart";
-import type { MilestoneRow, MonthWindow, TransferRouteRow } from "../../chart";
+import { CHART_RANGES, offersPanArrows, panState, tableWindow, transferRoutes } from "../../chart";
+import { useCommandData } from "../../api";
 import { currentMonthStart } from "../../format";
-import { WelcomeScreen } from "../../frame/WelcomeScreen";
-import type { NavigateTo } from "../../frame/navigation";
-import { Button, EmptyState, HelpBlock, Spinner } from "../../kit";
+import type { NavigateTo } from "../../shared/navigation";
+import { Button, EmptyState, SegmentedButtons, Spinner } from "../../kit";
+import { HelpBlock } from "../../shared/help";
 import { prefs, useApp } from "../../store";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
-import { asAccounts, asBills, isPayInFullCard, sortAccountsByType } from "./accounts";
+import { isPayInFullCard, sortAccountsByType } from "./accounts";
 import { ProjectionChart } from "./ProjectionChart";
 import { SeriesPillPicker, SeriesPills } from "./SeriesPills";
+import { listsOf } from "./chartView";
+import { useChartView } from "./useChartView";
+import { WelcomeScreen } from "./WelcomeScreen";
+import "./dashboard.css";
 import {
   chooseActiveSeries,
   dashboardSeriesOptions,
@@ -36,12 +32,13 @@ export interface DashboardViewProps {
   navigateTo: NavigateTo;
 }
 
+const RANGE_OPTIONS = CHART_RANGES.map((r) => ({ value: r.months, label: r.label }));
+
+// Shared by every render that has no list yet, so the memos below keep their value.
+const NONE: never[] = [];
+
 // The months of the balance table when the chart shows them all.
 const ALL_TABLE_MONTHS = 120;
-
-interface MilestoneListRow extends MilestoneRow {
-  sandbox_session_id?: unknown;
-}
 
 export function DashboardView({ navigateTo }: DashboardViewProps) {
   const { accounts, projecting } = useApp();
@@ -51,65 +48,37 @@ export function DashboardView({ navigateTo }: DashboardViewProps) {
   return <Dashboard navigateTo={navigateTo} />;
 }
 
-function sameList(a: readonly string[], b: readonly string[]): boolean {
-  return a.length === b.length && a.every((id, i) => id === b[i]);
-}
-
 function Dashboard({ navigateTo }: DashboardViewProps) {
   const client = useApi();
   const app = useApp();
   const { runProjection, refreshWorld, projection, projecting } = app;
-  const accounts = useMemo(() => sortAccountsByType(asAccounts(app.accounts)), [app.accounts]);
-  const bills = useMemo(() => asBills(app.bills), [app.bills]);
+  const accounts = useMemo(() => sortAccountsByType(app.accounts), [app.accounts]);
+  const bills = app.bills;
   const months = useMemo(() => monthEntries(projection), [projection]);
   const monthTexts = useMemo(() => months.map(([m]) => m), [months]);
   const tableMonths = useMemo(() => Object.fromEntries(months), [months]);
 
   // Read once per showing: a change in Settings shows the next time the Dashboard does.
   const [showNetWorth] = useState(() => prefs.dashboardShowNetWorth.get());
-  const [range, setRange] = useState(() => prefs.dashboardChartRange.get());
-  const [offset, setOffset] = useState(0);
-  const [zoom, setZoom] = useState<MonthWindow | null>(null);
-  const [active, setActive] = useState<string[] | null>(null);
-  const [hidden, setHidden] = useState(() => prefs.dashboardHiddenPills.get());
-  const [highlighted, setHighlighted] = useState(() => prefs.dashboardHighlightedLines.get());
-  const [milestones, setMilestones] = useState<MilestoneListRow[]>([]);
-  const [transfers, setTransfers] = useState<TransferRouteRow[]>([]);
-
+  const [view, dispatch] = useChartView();
+  const { range, offset, zoom, active, hidden, highlighted } = view;
   useEffect(() => {
     void runProjection();
-    let live = true;
-    client.listMilestones().then(
-      (rows) => {
-        if (live && Array.isArray(rows)) {
-          setMilestones((rows as MilestoneListRow[]).filter((m) => m.sandbox_session_id == null));
-        }
-      },
-      () => undefined,
-    );
-    client.listTransfers(null).then(
-      (rows) => {
-        if (live) setTransfers(Array.isArray(rows) ? (rows as TransferRouteRow[]) : []);
-      },
-      () => {
-        if (live) setTransfers([]);
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, runProjection]);
+  }, [runProjection]);
+  const milestoneList = useCommandData(() => client.listMilestones(), [client, runProjection]);
+  const milestones = useMemo(
+    () => (milestoneList.data ?? NONE).filter((m) => m.sandbox_session_id == null),
+    [milestoneList.data],
+  );
+  const transferList = useCommandData(() => client.listTransfers(null), [client, runProjection]);
+  const transfers = transferList.data ?? NONE;
 
   // The lines that are on, chosen again whenever the accounts change; stored when first chosen
   // and whenever the number of lines changed.
   useEffect(() => {
     if (accounts.length === 0) return;
     const taken = active ?? prefs.dashboardActiveSeries.get();
-    const next = chooseActiveSeries(taken, accounts, showNetWorth);
-    if (active === null || next.length !== active.length) {
-      setActive(next);
-      prefs.dashboardActiveSeries.set(next);
-    }
+    dispatch({ type: "accounts", chosen: chooseActiveSeries(taken, accounts, showNetWorth) });
     // Runs for a new account list only; the pills store their own changes.
   }, [accounts, showNetWorth]);
 
@@ -127,37 +96,10 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
   );
   const payInFullIds = useMemo(() => new Set(accounts.filter(isPayInFullCard).map((a) => a.id)), [accounts]);
 
-  const changeActive = (next: string[]) => {
-    setActive(next);
-    prefs.dashboardActiveSeries.set(next);
-  };
-
-  // Applies a picker change and stores each list it changed.
-  const changeLists = (next: SeriesLists) => {
-    const before = { active: active ?? [], hidden, highlighted };
-    if (!sameList(before.active, next.active)) changeActive(next.active);
-    if (!sameList(before.hidden, next.hidden)) {
-      setHidden(next.hidden);
-      prefs.dashboardHiddenPills.set(next.hidden);
-    }
-    if (!sameList(before.highlighted, next.highlighted)) {
-      setHighlighted(next.highlighted);
-      prefs.dashboardHighlightedLines.set(next.highlighted);
-    }
-  };
-  const lists = (): SeriesLists => ({ active: active ?? [], hidden, highlighted });
-
-  const chooseRange = (months: number | null) => {
-    setRange(months);
-    prefs.dashboardChartRange.set(months);
-    setOffset(0);
-    setZoom(null);
-  };
-
-  const pan = (direction: -1 | 1) => {
-    if (zoom !== null) setZoom(panZoom(zoom, direction, monthTexts, range));
-    else setOffset(panOffset(offset, direction, monthTexts.length, range));
-  };
+  const changeLists = (lists: SeriesLists) => dispatch({ type: "lists", lists });
+  const lists = () => listsOf(view);
+  const chooseRange = (months: number | null) => dispatch({ type: "range", months });
+  const pan = (direction: -1 | 1) => dispatch({ type: "pan", direction, months: monthTexts });
   const arrows = panState(monthTexts, range, offset, zoom);
   const openMonth = (month: string) => navigateTo("cashflow", { month });
 
@@ -202,17 +144,14 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
         <div className="chart-header">
           <h2 className="chart-title">Projection</h2>
           <div className="chart-controls">
-            <div className="range-group">
-              {CHART_RANGES.map((r) => (
-                <button
-                  key={r.label}
-                  type="button"
-                  className={r.months === range ? "range-btn range-active" : "range-btn"}
-                  onClick={() => chooseRange(r.months)}
-                >
-                  {r.label}
-                </button>
-              ))}
+            <div className="range-group" role="group" aria-label="Months shown">
+              <SegmentedButtons
+                options={RANGE_OPTIONS}
+                value={range}
+                onChange={chooseRange}
+                buttonClassName="range-btn"
+                activeClassName="range-active"
+              />
             </div>
             {active !== null && (
               <SeriesPillPicker
@@ -227,7 +166,12 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
           </div>
         </div>
         {active !== null && (
-          <SeriesPills options={options} hidden={hidden} active={active} onChange={changeActive} />
+          <SeriesPills
+            options={options}
+            hidden={hidden}
+            active={active}
+            onChange={(next) => changeLists({ ...lists(), active: next })}
+          />
         )}
         {projecting && projection === null ? (
           <div className="chart-loading">
@@ -242,7 +186,7 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
             milestones={milestones}
             transferRoutes={routes}
             zoom={zoom}
-            onZoomChange={setZoom}
+            onZoomChange={(z) => dispatch({ type: "zoom", zoom: z })}
             onMonthClick={openMonth}
             onPanLeft={() => pan(-1)}
             onPanRight={() => pan(1)}

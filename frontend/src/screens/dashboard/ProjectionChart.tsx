@@ -1,30 +1,33 @@
 // The Dashboard's projection chart, drawn as SVG: it draws the lines of the months in view and
 // reports hovers, clicks, drags and pans; the screen owns the range, the pan offset and the zoom.
-import { Fragment, useEffect, useId, useMemo, useRef, useState } from "react";
+import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { MouseEvent } from "react";
 import {
   clampToPlot,
+  MARK_COLORS,
   indexAtBoxX,
-  milestoneMarkerLabel,
-  milestoneTooltipText,
+  linePaidOffIndex,
   milestonesByMonth,
   monthLabelStep,
-  paidOffIndex,
   plotHeight,
   plotWidth,
   pointX,
   pointerToBoxX,
-  polylinePoints,
   scaleBounds,
   slideDirection,
-  tooltipTransfers,
   valueY,
   visibleSpan,
   zoomFromDrag,
 } from "../../chart";
-import type { ChartBox, MilestoneRow, MonthWindow, MovedTransfer } from "../../chart";
-import { formatMoney, formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
-import type { ChartSeries, ProjectionMonth } from "./series";
+import type { ChartBox, MilestoneRow, MonthWindow } from "../../chart";
+import { niceScale } from "../../format";
+import type { ProjectionMonth } from "../../api";
+import { ChartAxes } from "./ChartAxes";
+import { ChartFooter } from "./ChartFooter";
+import { ChartTooltip } from "./ChartTooltip";
+import { MilestoneMarks } from "./MilestoneMarks";
+import { SeriesLine } from "./SeriesLine";
+import type { ChartSeries } from "./series";
 
 export const PROJECTION_BOX: ChartBox = {
   width: 700,
@@ -70,19 +73,6 @@ interface Hover {
   x: number;
 }
 
-interface ItemRow {
-  label?: unknown;
-  amount?: unknown;
-}
-
-function items(value: unknown): ItemRow[] {
-  return Array.isArray(value) ? (value as ItemRow[]) : [];
-}
-
-function itemAmount(item: ItemRow): number | null {
-  return typeof item.amount === "number" ? item.amount : null;
-}
-
 // Restarts the lines' slide-in whenever the view moves, from the side it moved towards.
 function useSlide(panOffset: number, zoomStart: string | null): { key: number; className: string } {
   const before = useRef({ offset: panOffset, zoomStart });
@@ -124,8 +114,6 @@ export function ProjectionChart(props: ProjectionChartProps) {
 
   const x = (i: number) => pointX(i, count, PLOT_W);
   const y = (v: number) => valueY(v, scale, PLOT_H);
-  const zeroY = y(0);
-  const labelStep = monthLabelStep(count);
 
   const boxX = (event: MouseEvent<SVGSVGElement>): number => {
     const rect = event.currentTarget.getBoundingClientRect();
@@ -160,6 +148,7 @@ export function ProjectionChart(props: ProjectionChartProps) {
     setDrag(null);
   };
 
+
   const hoverMonth = hover !== null ? shown[hover.index] : undefined;
   const hoverData = hover !== null ? months[span.first + hover.index]?.[1] : undefined;
 
@@ -191,142 +180,31 @@ export function ProjectionChart(props: ProjectionChartProps) {
               ))}
           </defs>
           <g transform={`translate(${PROJECTION_BOX.left},${PROJECTION_BOX.top})`}>
-            {scale.ticks.map((tick) => (
-              <Fragment key={tick}>
-                {tick !== 0 && (
-                  <line className="chart-grid-line" x1={0} x2={PLOT_W} y1={y(tick)} y2={y(tick)} />
-                )}
-                <text
-                  className="chart-value-label"
-                  fontSize={10}
-                  x={-8}
-                  y={y(tick)}
-                  textAnchor="end"
-                  dominantBaseline="middle"
-                >
-                  {formatMoneyAxis(tick)}
-                </text>
-              </Fragment>
-            ))}
-            <line className="chart-zero-line" x1={0} x2={PLOT_W} y1={zeroY} y2={zeroY} />
-            {shown.map((month, i) =>
-              i % labelStep === 0 ? (
-                <text
-                  key={month}
-                  className="chart-month-label"
-                  fontSize={9}
-                  x={x(i)}
-                  y={PLOT_H + 16}
-                  textAnchor="middle"
-                >
-                  {formatMonthTick(month, labelStep)}
-                </text>
-              ) : null,
-            )}
+            <ChartAxes
+              ticks={scale.ticks}
+              months={shown}
+              labelStep={monthLabelStep(count)}
+              plotWidth={PLOT_W}
+              plotHeight={PLOT_H}
+              x={x}
+              y={y}
+            />
             <g key={slide.key} className={slide.className || undefined}>
-              {lines.map((line) => {
-                const paidOff =
-                  line.accountId !== undefined && !payInFullIds.has(line.accountId)
-                    ? paidOffIndex(line.values)
-                    : -1;
-                const solidEnd = paidOff >= 0 ? paidOff : count - 1;
-                const solid = line.values.slice(0, solidEnd + 1).map((v, i) => [x(i), y(v)] as const);
-                const rest =
-                  paidOff >= 0 ? line.values.map((v, i) => [x(i), y(v)] as const).slice(paidOff) : [];
-                return (
-                  <g key={line.id} className="chart-series" data-series={line.id}>
-                    {line.highlighted && (
-                      <polygon
-                        className="chart-area"
-                        points={polylinePoints([...solid, [x(solidEnd), PLOT_H], [0, PLOT_H]])}
-                        fill={`url(#${gradientId}-${line.id})`}
-                        opacity={0.12}
-                      />
-                    )}
-                    <polyline
-                      className="chart-line"
-                      points={polylinePoints(solid)}
-                      fill="none"
-                      stroke={line.color}
-                      strokeWidth={line.highlighted ? 2 : 1.5}
-                      strokeLinejoin="round"
-                      strokeLinecap="round"
-                      opacity={line.highlighted ? 1 : 0.85}
-                    />
-                    {rest.length > 1 && (
-                      <polyline
-                        className="chart-line-after"
-                        points={polylinePoints(rest)}
-                        fill="none"
-                        stroke={line.color}
-                        strokeWidth={1}
-                        strokeDasharray="3 4"
-                        opacity={0.15}
-                      />
-                    )}
-                    {paidOff >= 0 && (
-                      <g className="chart-paid-off">
-                        <circle
-                          cx={x(paidOff)}
-                          cy={zeroY}
-                          r={10}
-                          fill="#FFFFFF"
-                          fillOpacity={0.9}
-                          stroke={line.color}
-                          strokeWidth={1.5}
-                        />
-                        <text
-                          x={x(paidOff)}
-                          y={zeroY}
-                          fontSize={11}
-                          textAnchor="middle"
-                          dominantBaseline="central"
-                        >
-                          🌼
-                        </text>
-                        <text
-                          x={x(paidOff) + 14}
-                          y={zeroY - 10}
-                          fontSize={8.5}
-                          fontWeight={600}
-                          fill={line.color}
-                        >
-                          Paid off
-                        </text>
-                      </g>
-                    )}
-                  </g>
-                );
-              })}
-              {shown.map((month, i) => {
-                const group = milestoneGroups.get(month);
-                if (group === undefined) return null;
-                return (
-                  <g key={month} className="chart-milestone">
-                    <line
-                      x1={x(i)}
-                      x2={x(i)}
-                      y1={0}
-                      y2={PLOT_H}
-                      stroke="rgba(245,158,11,0.35)"
-                      strokeDasharray="3 3"
-                    />
-                    <polygon
-                      points={polylinePoints([
-                        [x(i), PLOT_H - 5],
-                        [x(i) + 4, PLOT_H],
-                        [x(i), PLOT_H + 5],
-                        [x(i) - 4, PLOT_H],
-                      ])}
-                      fill="#F59E0B"
-                      opacity={0.85}
-                    />
-                    <text x={x(i)} y={PLOT_H + 26} fontSize={8} textAnchor="middle" fill="#D97706">
-                      {milestoneMarkerLabel(group)}
-                    </text>
-                  </g>
-                );
-              })}
+              {lines.map((line) => (
+                <SeriesLine
+                  key={line.id}
+                  id={line.id}
+                  color={line.color}
+                  highlighted={line.highlighted}
+                  values={line.values}
+                  paidOff={linePaidOffIndex(line.values, line.accountId, payInFullIds)}
+                  gradientId={`${gradientId}-${line.id}`}
+                  plotHeight={PLOT_H}
+                  x={x}
+                  y={y}
+                />
+              ))}
+              <MilestoneMarks months={shown} groups={milestoneGroups} plotHeight={PLOT_H} x={x} />
             </g>
             {hover !== null && (
               <line
@@ -346,80 +224,38 @@ export function ProjectionChart(props: ProjectionChartProps) {
               y={PROJECTION_BOX.top}
               width={Math.abs(clampToPlot(drag.x, PROJECTION_BOX) - clampToPlot(drag.startX, PROJECTION_BOX))}
               height={PLOT_H}
-              fill="rgba(99,102,241,0.12)"
-              stroke="rgba(99,102,241,0.5)"
+              fill={MARK_COLORS.selectionFill}
+              stroke={MARK_COLORS.selectionStroke}
             />
           )}
         </svg>
         {hover !== null && hoverMonth !== undefined && (
-          <div
-            className="chart-tooltip"
-            role="tooltip"
-            style={{ left: `${(hover.x / PROJECTION_BOX.width) * 100}%` }}
-          >
-            <div className="tooltip-month">{formatMonthLong(hoverMonth)}</div>
-            {lines.map((line) => (
-              <div key={line.id} className="tooltip-row" style={{ color: line.color }}>
-                {line.label}: {formatMoney(line.values[hover.index] ?? 0)}
-              </div>
-            ))}
-            {[
-              { sign: "+", kind: "income", rows: items(hoverData?.one_time_income) },
-              { sign: "−", kind: "expense", rows: items(hoverData?.one_time_expenses) },
-            ].flatMap(({ sign, kind, rows }) =>
-              rows.map((item, i) => (
-                <div key={`${kind}-${i}`} className={`tooltip-event tooltip-${kind}`}>
-                  {sign}
-                  {formatMoney(itemAmount(item))} {String(item.label ?? "")}
-                </div>
-              )),
-            )}
-            {tooltipTransfers(items(hoverData?.transfers) as MovedTransfer[], props.transferRoutes).map(
-              (t, i) => (
-                <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
-                  {formatMoney(t.amount)} {t.route}
-                </div>
-              ),
-            )}
-            {(milestoneGroups.get(hoverMonth) ?? []).map((m, i) => (
-              <div key={`ms-${i}`} className="tooltip-event tooltip-milestone">
-                {milestoneTooltipText(m)}
-              </div>
-            ))}
-          </div>
+          <ChartTooltip
+            month={hoverMonth}
+            left={hover.x / PROJECTION_BOX.width}
+            lines={lines.map((l) => ({
+              id: l.id,
+              label: l.label,
+              color: l.color,
+              value: l.values[hover.index] ?? 0,
+            }))}
+            data={hoverData}
+            milestones={milestoneGroups.get(hoverMonth) ?? []}
+            transferRoutes={props.transferRoutes}
+          />
         )}
       </div>
-      <div className="chart-footer">
-        <span className="chart-span mono">
-          {formatMonthLong(shown[0])} – {formatMonthLong(shown[count - 1])}
-        </span>
-        {zoom !== null && (
-          <button type="button" className="chart-reset-zoom" onClick={() => props.onZoomChange(null)}>
-            × Reset zoom
-          </button>
-        )}
-        {props.showPanArrows && (
-          <span className="pan-pill">
-            <button
-              type="button"
-              className="pan-btn"
-              disabled={props.panLeftDisabled}
-              onClick={props.onPanLeft}
-            >
-              ‹
-            </button>
-            <button
-              type="button"
-              className="pan-btn"
-              disabled={props.panRightDisabled}
-              onClick={props.onPanRight}
-            >
-              ›
-            </button>
-          </span>
-        )}
-        <span className="chart-hint">Click month to open Cash Flow · drag to zoom</span>
-      </div>
+      <ChartFooter
+        first={shown[0]}
+        last={shown[count - 1]}
+        zoomed={zoom !== null}
+        onResetZoom={() => props.onZoomChange(null)}
+        showPanArrows={props.showPanArrows}
+        panLeftDisabled={props.panLeftDisabled}
+        panRightDisabled={props.panRightDisabled}
+        onPanLeft={props.onPanLeft}
+        onPanRight={props.onPanRight}
+      />
     </div>
   );
 }

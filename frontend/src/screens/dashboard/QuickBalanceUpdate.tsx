@@ -1,11 +1,11 @@
 // The balance dialog of one account, opened from its dashboard tile.
 import { useEffect, useId, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
-import { createPortal } from "react-dom";
+import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, parseAmount } from "../../format";
-import { Button, Field, NumberInput, useEscapeClose } from "../../kit";
+import { Button, Dialog, Field, NumberInput } from "../../kit";
 import {
   CARD_BALANCE_HINT,
   CardCreditNote,
@@ -40,7 +40,6 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
   const [baseline, setBaseline] = useState<StatementWindow>(emptyStatementWindow);
   const [statement, setStatement] = useState<StatementWindow>(emptyStatementWindow);
   const [saving, setSaving] = useState(false);
-  useEscapeClose(onClose, "box");
 
   useEffect(() => {
     const field = input.current?.querySelector("input");
@@ -49,24 +48,17 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
   }, []);
 
   // The stored statement becomes the baseline, and the editing state while it is untouched.
+  // Without the stored statement the editor starts empty.
+  const stored = useCommandData(
+    () => (payInFull ? client.getStatementWindow(account.id) : Promise.resolve(null)),
+    [client, account.id, payInFull],
+  );
   useEffect(() => {
-    if (!payInFull) return;
-    let live = true;
-    client.getStatementWindow(account.id).then(
-      (answer) => {
-        if (!live) return;
-        const loaded = statementWindowFromAnswer(answer);
-        setBaseline(loaded);
-        setStatement((now) => (sameStatementWindow(now, emptyStatementWindow()) ? loaded : now));
-      },
-      () => {
-        // Without the stored statement the editor starts empty.
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, account.id, payInFull]);
+    if (stored.data === null) return;
+    const loaded = statementWindowFromAnswer(stored.data);
+    setBaseline(loaded);
+    setStatement((now) => (sameStatementWindow(now, emptyStatementWindow()) ? loaded : now));
+  }, [stored.data]);
 
   const { newBalance, credit } = quickUpdateAmounts(account, typed, pending);
   const blocked = credit > 0;
@@ -94,52 +86,46 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
     }
   };
 
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop quick-update-backdrop" onClick={onClose} />
-      <div
-        className="confirm-dialog quick-update-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-      >
-        <h2 className="quick-update-title" id={titleId}>
-          {account.name}
-        </h2>
-        <div className="quick-update-field" ref={input} onKeyDown={onKeyDown}>
-          {card ? (
-            <Field
-              label="Posted balance"
-              hint="Enter the balance shown in your CC app, then add any pending charges not yet posted."
-            >
-              <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
-            </Field>
-          ) : (
-            <Field label="Current balance" hint="Enter your current balance as shown in your bank or app.">
-              <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
-            </Field>
-          )}
-        </div>
-        {card && (
-          <>
-            <p className="field-hint quick-update-card-hint">{CARD_BALANCE_HINT}</p>
-            <CardCreditNote credit={credit} />
-            <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={parseAmount(typed)} />
-          </>
+  return (
+    <Dialog
+      className="quick-update-dialog"
+      backdropClassName="quick-update-backdrop"
+      titleId={titleId}
+      onClose={onClose}
+    >
+      <h2 className="quick-update-title" id={titleId}>
+        {account.name}
+      </h2>
+      <div className="quick-update-field" ref={input} onKeyDown={onKeyDown}>
+        {card ? (
+          <Field
+            label="Posted balance"
+            hint="Enter the balance shown in your CC app, then add any pending charges not yet posted."
+          >
+            <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
+          </Field>
+        ) : (
+          <Field label="Current balance" hint="Enter your current balance as shown in your bank or app.">
+            <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
+          </Field>
         )}
-        {payInFull && (
-          <StatementWindowEditor balance={newBalance} state={statement} onChange={setStatement} />
-        )}
-        <div className="quick-update-actions">
-          <Button variant="ghost" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button onClick={() => void save()} disabled={blocked || saving}>
-            {saving ? "Saving…" : `Update to ${formatMoney(newBalance)}`}
-          </Button>
-        </div>
       </div>
-    </>,
-    document.body,
+      {card && (
+        <>
+          <p className="field-hint quick-update-card-hint">{CARD_BALANCE_HINT}</p>
+          <CardCreditNote credit={credit} />
+          <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={parseAmount(typed)} />
+        </>
+      )}
+      {payInFull && <StatementWindowEditor balance={newBalance} state={statement} onChange={setStatement} />}
+      <div className="quick-update-actions sticky-actions">
+        <Button variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button onClick={() => void save()} disabled={blocked || saving}>
+          {saving ? "Saving…" : `Update to ${formatMoney(newBalance)}`}
+        </Button>
+      </div>
+    </Dialog>
   );
 }

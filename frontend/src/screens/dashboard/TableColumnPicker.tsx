@@ -1,24 +1,10 @@
 // Chooses and orders the balance table's columns: the visible ones as a drag-sortable list, the
 // hidden accounts below a divider.
-import {
-  DndContext,
-  KeyboardSensor,
-  PointerSensor,
-  closestCenter,
-  useSensor,
-  useSensors,
-} from "@dnd-kit/core";
-import type { DragEndEvent } from "@dnd-kit/core";
-import {
-  SortableContext,
-  arrayMove,
-  sortableKeyboardCoordinates,
-  useSortable,
-  verticalListSortingStrategy,
-} from "@dnd-kit/sortable";
+import { arrayMove, useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import type { Account } from "./accounts";
 import { visibleColumns } from "./balanceTable";
+import { SortableList } from "../../shared/SortableList";
 import { GearMenu } from "./GearMenu";
 
 // The visible ids in their new order go back into the places visible ids held, so hidden
@@ -90,11 +76,6 @@ export interface TableColumnPickerProps {
 }
 
 export function TableColumnPicker({ accounts, order, hidden, onChange }: TableColumnPickerProps) {
-  const sensors = useSensors(
-    useSensor(PointerSensor),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
-
   const visible = visibleColumns(accounts, { order, hidden });
   const hiddenAccounts = accounts.filter((a) => hidden.includes(String(a.id)));
 
@@ -102,21 +83,18 @@ export function TableColumnPicker({ accounts, order, hidden, onChange }: TableCo
     const next = toggleColumn(order, hidden, id);
     onChange(next.order, next.hidden);
   };
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (over === null) return;
-    onChange(reorderVisible(order, hidden, String(active.id), String(over.id)), [...hidden]);
+  const move = (moved: string, onto: string) => {
+    onChange(reorderVisible(order, hidden, moved, onto), [...hidden]);
   };
 
   return (
     <GearMenu family="col-picker" title="Choose table columns">
       <div className="col-picker-head">Table columns</div>
-      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
-        <SortableContext items={visible.map((a) => String(a.id))} strategy={verticalListSortingStrategy}>
-          {visible.map((account) => (
-            <SortableRow key={account.id} account={account} onUntick={() => toggle(String(account.id))} />
-          ))}
-        </SortableContext>
-      </DndContext>
+      <SortableList ids={visible.map((a) => String(a.id))} onMove={move}>
+        {visible.map((account) => (
+          <SortableRow key={account.id} account={account} onUntick={() => toggle(String(account.id))} />
+        ))}
+      </SortableList>
       {hiddenAccounts.length > 0 && <div className="col-picker-divider" role="separator" />}
       {hiddenAccounts.map((account) => (
         <div key={account.id} className="col-picker-row col-picker-hidden">

@@ -7,21 +7,11 @@ import {
   sortAccountsByType,
 } from "./accounts";
 import type { Account, Bill } from "./accounts";
+import type { ProjectionMonth, ProjectionMonths } from "../../api";
 
-export interface ProjectionMonth {
-  account_balances?: Record<string, number | null>;
-  bills_applied?: Record<string, number | null>;
-}
-
-export type ProjectionMonths = Record<string, ProjectionMonth>;
-
-// The `months` object of a projection answer, or none.
-export function projectionMonths(projection: Record<string, unknown> | null | undefined): ProjectionMonths {
-  const months = projection?.months;
-  return typeof months === "object" && months !== null && !Array.isArray(months)
-    ? (months as ProjectionMonths)
-    : {};
-}
+// Kept here too for the dashboard's own imports.
+export { projectionMonths } from "../../shared/projection";
+export type { ProjectionMonth, ProjectionMonths };
 
 export interface ChartWindow {
   start: string;

@@ -8,6 +8,8 @@ import { AppProvider, useApp } from "../../store";
 import type { Account, Bill } from "./accounts";
 import { AccountStatusTiles } from "./AccountStatusTiles";
 import { BalanceTable } from "./BalanceTable";
+import { GearMenu } from "./GearMenu";
+import { SlidePanel } from "../../kit";
 import { QuickBalanceUpdate } from "./QuickBalanceUpdate";
 
 const CHECKING: Account = { id: 1, name: "Everyday", type: "checking", current_balance: -50 };
@@ -85,6 +87,28 @@ describe("the account tiles", () => {
 
     fireEvent.mouseDown(document.body);
     expect(screen.queryByRole("checkbox", { name: "Visa" })).toBeNull();
+  });
+});
+
+describe("the ⚙ menus", () => {
+  it("close on Escape, the innermost thing first, and hand the focus back to their button", () => {
+    const onClose = vi.fn();
+    render(
+      <SlidePanel title="Panel" onClose={onClose}>
+        <GearMenu family="acct-picker" title="Choose which accounts to show">
+          <label>
+            <input type="checkbox" /> Everyday
+          </label>
+        </GearMenu>
+      </SlidePanel>,
+    );
+    const gear = screen.getByTitle("Choose which accounts to show");
+    fireEvent.click(gear);
+    screen.getByRole("checkbox", { name: "Everyday" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(screen.queryByRole("checkbox", { name: "Everyday" })).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(gear);
   });
 });
 
@@ -226,6 +250,15 @@ describe("the balance table", () => {
     fireEvent.click(screen.getByRole("checkbox", { name: "Everyday" }));
     expect(localStorage.getItem("dashboard_table_hidden_columns")).toBe('["2","1"]');
     expect(localStorage.getItem("dashboard_table_columns")).toBe('["1","2","3"]');
+  });
+
+  it("shows the stored forecast_months_display only when it is given no month count", () => {
+    localStorage.setItem("forecast_months_display", "1");
+    const { unmount } = renderTable();
+    expect(document.querySelectorAll(".balance-month")).toHaveLength(1);
+    unmount();
+    renderTable({ monthCount: 2 });
+    expect(document.querySelectorAll(".balance-month")).toHaveLength(2);
   });
 
   it("draws nothing without accounts", () => {

@@ -1,11 +1,10 @@
 // The lines the Dashboard chart can draw, which of them are on, and the rules of the pill row and
 // its picker.
 import { accountColor } from "../../format";
-import type { Projection } from "../../store";
+import type { Projection, ProjectionMonth } from "../../api";
 import { isDebtAccount } from "./accounts";
 import type { Account } from "./accounts";
 import { projectionMonths } from "./balanceTable";
-import type { ProjectionMonth as TableMonth } from "./balanceTable";
 
 export interface ChartPoint {
   month: string;
@@ -25,17 +24,6 @@ export interface ChartSeries extends SeriesOption {
   highlighted: boolean;
 }
 
-// The fields of a projected month that the chart reads, beyond those of the balance table.
-export interface ProjectionMonth extends TableMonth {
-  net_worth?: unknown;
-  total_income?: unknown;
-  total_expenses?: unknown;
-  one_time_income?: unknown;
-  one_time_expenses?: unknown;
-  transfers?: unknown;
-  active_scenario_name?: unknown;
-}
-
 export const NET_WORTH_ID = "net_worth";
 
 function amount(value: unknown): number {
@@ -44,9 +32,7 @@ function amount(value: unknown): number {
 
 // The projection's months in month order (the keys are "YYYY-MM-01", which sort as months do).
 export function monthEntries(projection: Projection | null): Array<[string, ProjectionMonth]> {
-  return Object.entries(projectionMonths(projection) as Record<string, ProjectionMonth>).sort(([a], [b]) =>
-    a < b ? -1 : a > b ? 1 : 0,
-  );
+  return Object.entries(projectionMonths(projection)).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
 }
 
 export function accountSeriesId(accountId: number): string {

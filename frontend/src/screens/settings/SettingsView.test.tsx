@@ -66,6 +66,24 @@ describe("the New versions section", () => {
     expect(screen.getByRole("button", { name: "Check now" }).hasAttribute("disabled")).toBe(false);
   });
 
+  it("Check now keeps the focus while checking, and a second press sends no second check", async () => {
+    let answer: (value: null) => void = () => undefined;
+    const client = fakeClient({
+      checkForUpdate: vi.fn(() => new Promise<null>((resolve) => (answer = resolve))),
+    });
+    await show(client);
+    const button = await screen.findByRole("button", { name: "Check now" });
+    button.focus();
+    fireEvent.click(button);
+    expect(await screen.findByText(/Checking…/)).toBeTruthy();
+    // A disabled button would drop the focus, and the notice could not give it back.
+    expect(button.hasAttribute("disabled")).toBe(false);
+    expect(document.activeElement).toBe(button);
+    fireEvent.click(button);
+    expect(client.checkForUpdate).toHaveBeenCalledTimes(1);
+    await act(async () => answer(null));
+  });
+
   it("with get_app_prefs failing the box stays disabled, no last-check line and the version reads …", async () => {
     const client = fakeClient({ getAppPrefs: vi.fn(async () => Promise.reject(new Error("no prefs"))) });
     await show(client);
@@ -100,6 +118,36 @@ describe("the projection horizon", () => {
     expect(notice.getAttribute("data-kind")).toBe("error");
     expect(localStorage.getItem("forecast_months_display")).toBeNull();
     expect(screen.getByRole("button", { name: "Save settings" }).hasAttribute("disabled")).toBe(false);
+  });
+});
+
+describe("a year the program would refuse", () => {
+  it("is refused in the field with a plain sentence, never sent, and never counted as negative years", async () => {
+    const year = new Date().getFullYear();
+    const client = fakeClient();
+    await show(client);
+    fireEvent.change(screen.getByRole("combobox", { name: "Calculate into the future for…" }), {
+      target: { value: "custom" },
+    });
+    const field = screen.getByRole("textbox", { name: "Calculate until…" });
+    const refusal = `Choose a year from ${year} to ${year + 100}.`;
+    for (const typed of ["1999", String(year - 1), String(year + 101)]) {
+      fireEvent.change(field, { target: { value: typed } });
+      expect(screen.getByText(refusal)).toBeTruthy();
+      expect(document.querySelector(".settings-callout")).toBeNull();
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+      await act(async () => {
+        await Promise.resolve();
+      });
+      expect(client.updateSettings).not.toHaveBeenCalled();
+    }
+    fireEvent.change(field, { target: { value: String(year + 5) } });
+    expect(screen.queryByText(refusal)).toBeNull();
+    expect(document.querySelector(".settings-callout")?.textContent).toContain("Projecting 5 years");
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(client.updateSettings).toHaveBeenCalledWith({ projection_end_year: year + 5 });
   });
 });
 

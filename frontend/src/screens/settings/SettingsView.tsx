@@ -2,14 +2,11 @@
 // keeps itself, the theme, the update check and what is running.
 import { useEffect, useRef, useState } from "react";
 import type { FormEvent } from "react";
-import type { AppPrefsView } from "../../api";
+import "./settings.css";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { UPDATE_CHECK_HINT, WEBSITE_HOST } from "../../frame/texts";
-import { useAppPrefs } from "../../frame/useAppPrefs";
-import { UpdateNotice } from "../../frame/UpdateNotice";
-import type { UpdateOffer } from "../../frame/updateState";
-import { Button, Field, NumberInput, SelectInput } from "../../kit";
+import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, useUpdateSettings } from "../../shared/update";
+import { Button, CheckboxRow, Field, NumberInput, SegmentedButtons, SelectInput } from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
 import type { Pref, Theme } from "../../store";
 import {
@@ -17,6 +14,7 @@ import {
   TABLE_MONTH_OPTIONS,
   endYearForChoice,
   endYearFromInput,
+  endYearProblem,
   horizonChoice,
   lastCheckText,
   storedEndYear,
@@ -30,11 +28,17 @@ const THEMES: ReadonlyArray<{ theme: Theme; label: string; desc: string }> = [
   { theme: "night", label: "🌺 Night", desc: "Refined dark mode" },
 ];
 
-const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
+const THEME_OPTIONS = THEMES.map((t) => ({
+  value: t.theme,
+  label: (
+    <>
+      <span className="theme-option-label">{t.label}</span>
+      <span className="theme-option-desc">{t.desc}</span>
+    </>
+  ),
+}));
 
-function isUpdateOffer(value: unknown): value is UpdateOffer {
-  return typeof value === "object" && value !== null && typeof (value as UpdateOffer).version === "string";
-}
+const TIPS_EXAMPLE = "After this transfer, the lowest Checking gets is $1,234.56, in March 2027.";
 
 // A display choice that the screen switches and stores at once, with no save.
 function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] {
@@ -44,30 +48,6 @@ function useStoredSwitch(pref: Pref<boolean>): [boolean, (on: boolean) => void] 
     pref.set(on);
   };
   return [value, change];
-}
-
-function CheckboxRow({
-  label,
-  checked,
-  disabled,
-  onChange,
-}: {
-  label: string;
-  checked: boolean;
-  disabled?: boolean;
-  onChange: (checked: boolean) => void;
-}) {
-  return (
-    <label className="settings-checkbox-row">
-      <input
-        type="checkbox"
-        checked={checked}
-        disabled={disabled}
-        onChange={(event) => onChange(event.target.checked)}
-      />
-      <span>{label}</span>
-    </label>
-  );
 }
 
 export function SettingsView({ section }: { section?: string | undefined }) {
@@ -82,15 +62,10 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const [netWorth, setNetWorth] = useStoredSwitch(prefs.dashboardShowNetWorth);
   const [theme, setTheme] = useState<Theme>(() => currentTheme());
   const [saving, setSaving] = useState(false);
-  const [checking, setChecking] = useState(false);
-  const [offer, setOffer] = useState<UpdateOffer | null>(null);
+  const [saveTried, setSaveTried] = useState(false);
 
-  // The preferences asked for when the screen is shown, replaced by later answers of this screen.
-  const asked = useAppPrefs();
-  const [answered, setAnswered] = useState<AppPrefsView | null>(null);
-  const appPrefs: Partial<AppPrefsView> | null = answered ?? (Object.keys(asked).length > 0 ? asked : null);
-  const [updateCheck, setUpdateCheck] = useState<boolean | null>(null);
-  const updateCheckShown = updateCheck ?? appPrefs?.update_check === true;
+  const { appPrefs, checkAtStart, setCheckAtStart, checking, checkNow, offer, closeOffer } =
+    useUpdateSettings();
 
   const versionsRef = useRef<HTMLElement>(null);
 
@@ -118,8 +93,15 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     chooseTheme(next);
   };
 
+  const yearProblem = endYearProblem(endYear, CURRENT_YEAR);
+
   const save = async (event: FormEvent) => {
     event.preventDefault();
+    // A year the program would refuse is not sent; the field says why.
+    if (yearProblem !== null) {
+      setSaveTried(true);
+      return;
+    }
     setSaving(true);
     try {
       await client.updateSettings({ projection_end_year: endYear });
@@ -134,29 +116,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     }
   };
 
-  const changeUpdateCheck = (enabled: boolean) => {
-    setUpdateCheck(enabled);
-    client.setUpdateCheck(enabled).then(
-      (answer) => {
-        if (typeof answer === "object" && answer !== null) setAnswered(answer as AppPrefsView);
-      },
-      () => undefined,
-    );
-  };
-
-  const checkNow = async () => {
-    setChecking(true);
-    const answer = await client.checkForUpdate(true).catch(() => null);
-    try {
-      setAnswered(await client.getAppPrefs());
-    } catch {
-      // The last-check line keeps what it showed.
-    }
-    setChecking(false);
-    if (isUpdateOffer(answer)) setOffer(answer);
-  };
-
   const yearsAhead = endYear - CURRENT_YEAR;
+  // While a year is still being typed its first digits are no refusal yet.
+  const showYearProblem = yearProblem !== null && (saveTried || String(endYear).length >= 4);
 
   return (
     <div className="view" data-screen="settings">
@@ -174,7 +136,11 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             <SelectInput value={horizon} onChange={chooseHorizon} options={HORIZON_OPTIONS} />
           </Field>
           {horizon === "custom" && (
-            <Field label="Calculate until…" hint="Your forecast runs through January of this year.">
+            <Field
+              label="Calculate until…"
+              hint="Your forecast runs through January of this year."
+              error={showYearProblem ? yearProblem : undefined}
+            >
               <NumberInput
                 kind="integer"
                 value={endYear}
@@ -182,15 +148,17 @@ export function SettingsView({ section }: { section?: string | undefined }) {
               />
             </Field>
           )}
-          <div className="settings-callout">
-            <span className="callout-icon" aria-hidden="true">
-              🌸
-            </span>
-            <span>
-              Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
-              <strong>{endYear}</strong>.
-            </span>
-          </div>
+          {yearProblem === null && (
+            <div className="settings-callout">
+              <span className="callout-icon" aria-hidden="true">
+                🌸
+              </span>
+              <span>
+                Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
+                <strong>{endYear}</strong>.
+              </span>
+            </div>
+          )}
         </section>
 
         <section className="settings-section">
@@ -231,18 +199,13 @@ export function SettingsView({ section }: { section?: string | undefined }) {
             Choose a theme. Spring is bright and growth-oriented. Night is the classic dark mode.
           </p>
           <div className="theme-picker">
-            {THEMES.map((t) => (
-              <button
-                key={t.theme}
-                type="button"
-                className={t.theme === theme ? "theme-option theme-option-active" : "theme-option"}
-                aria-pressed={t.theme === theme}
-                onClick={() => pickTheme(t.theme)}
-              >
-                <span className="theme-option-label">{t.label}</span>
-                <span className="theme-option-desc">{t.desc}</span>
-              </button>
-            ))}
+            <SegmentedButtons
+              options={THEME_OPTIONS}
+              value={theme}
+              onChange={pickTheme}
+              buttonClassName="theme-option"
+              activeClassName="theme-option-active"
+            />
           </div>
         </section>
 
@@ -251,20 +214,20 @@ export function SettingsView({ section }: { section?: string | undefined }) {
           <Field label="When Tallyroost starts" hint={UPDATE_CHECK_HINT}>
             <CheckboxRow
               label="Check for new versions"
-              checked={updateCheckShown}
+              checked={checkAtStart}
               disabled={appPrefs === null}
-              onChange={changeUpdateCheck}
+              onChange={setCheckAtStart}
             />
           </Field>
           {appPrefs !== null && (
             <p className="settings-last-check">
               {checking ? "Checking…" : lastCheckText(appPrefs.last_check, WEBSITE_HOST)}{" "}
-              <Button variant="secondary" size="sm" disabled={checking} onClick={() => void checkNow()}>
+              <Button variant="secondary" size="sm" onClick={() => void checkNow()}>
                 Check now
               </Button>
             </p>
           )}
-          {offer !== null && <UpdateNotice info={offer} onClose={() => setOffer(null)} />}
+          {offer !== null && <UpdateNotice info={offer} onClose={closeOffer} />}
         </section>
 
         <section className="settings-section">

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   endYearForChoice,
   endYearFromInput,
+  endYearProblem,
   horizonChoice,
   lastCheckText,
   storedEndYear,
@@ -34,6 +35,16 @@ describe("the projection horizon", () => {
     ["20x9", 2060, 209],
   ])("typing %j over %s gives %s", (text, before, after) => {
     expect(endYearFromInput(text, before)).toBe(after);
+  });
+
+  it.each([
+    [NOW, null],
+    [NOW + 100, null],
+    [NOW - 1, `Choose a year from ${NOW} to ${NOW + 100}.`],
+    [NOW + 101, `Choose a year from ${NOW} to ${NOW + 100}.`],
+    [1999, `Choose a year from ${NOW} to ${NOW + 100}.`],
+  ])("the end year %s is refused with %j", (endYear, problem) => {
+    expect(endYearProblem(endYear, NOW)).toBe(problem);
   });
 
   it("a missing settings row gives the default of 40 years from now", () => {

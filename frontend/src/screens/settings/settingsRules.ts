@@ -1,5 +1,5 @@
 // The Settings screen's choices and the sentences it builds, as plain functions.
-import type { LastCheck } from "../../api";
+import type { LastCheck, Settings } from "../../api";
 import { parseInteger } from "../../format";
 
 export const DEFAULT_HORIZON_YEARS = 40;
@@ -41,8 +41,17 @@ export function endYearFromInput(text: string, endYear: number): number {
   return typed === null || typed === 0 ? endYear : typed;
 }
 
+// The program keeps the forecast's end within this many years from now.
+export const MAX_HORIZON_YEARS = 100;
+
+// Why the program would refuse `endYear` as a sentence, or null when it takes it.
+export function endYearProblem(endYear: number, currentYear: number): string | null {
+  const last = currentYear + MAX_HORIZON_YEARS;
+  return endYear >= currentYear && endYear <= last ? null : `Choose a year from ${currentYear} to ${last}.`;
+}
+
 // The settings row's end year, or the default horizon from this year.
-export function storedEndYear(settings: Record<string, unknown> | null, currentYear: number): number {
+export function storedEndYear(settings: Settings | null, currentYear: number): number {
   const year = settings?.projection_end_year;
   return typeof year === "number" && Number.isFinite(year) ? year : currentYear + DEFAULT_HORIZON_YEARS;
 }

@@ -1,11 +1,14 @@
 // The Transfers screen: the user's monthly and one-time transfers, with the form to add or change
 // one and the delete preview before one goes.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import type { MouseEvent } from "react";
+import "./transfers.css";
+import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
-import { Button, DataTable, HelpBlock, SectionHeader, SlidePanel } from "../../kit";
+import { Button, DataTable, SectionHeader, SlidePanel } from "../../kit";
+import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
@@ -46,30 +49,15 @@ const stop = (event: MouseEvent) => event.stopPropagation();
 export function TransfersView() {
   const client = useApi();
   const { accounts, runProjection, notify } = useApp();
-  const [transfers, setTransfers] = useState<Transfer[]>([]);
   const [panel, setPanel] = useState<Panel>(null);
   const [deleting, setDeleting] = useState<Transfer | null>(null);
-  const latestLoad = useRef(0);
-
   // Only the newest load is kept, so a slow answer never overwrites a newer list.
-  const reload = useCallback(async () => {
-    const load = ++latestLoad.current;
-    let rows: Transfer[] = [];
-    try {
-      const answer = await client.listTransfers(null);
-      rows = Array.isArray(answer) ? (answer as Transfer[]) : [];
-    } catch {
-      rows = [];
-    }
-    if (load === latestLoad.current) setTransfers(rows.filter((t) => t.sandbox_session_id === null));
-  }, [client]);
-
-  useEffect(() => {
-    void reload();
-    return () => {
-      latestLoad.current += 1;
-    };
-  }, [reload]);
+  const list = useCommandData(() => client.listTransfers(null), [client]);
+  const transfers = useMemo(
+    () => (list.data ?? []).filter((t) => t.sandbox_session_id === null),
+    [list.data],
+  );
+  const reload = list.reload;
 
   const afterChange = async () => {
     await reload();
@@ -109,7 +97,8 @@ export function TransfersView() {
   // The row opens the editor too; the button's own click must not reach the row a second time.
   const editColumn: Column<Transfer> = {
     key: "edit",
-    label: "",
+    // Named for screen readers; the buttons below say it for the eye.
+    label: <span className="visually-hidden">Edit</span>,
     align: "right",
     render: (t) => (
       <span onClick={stop}>

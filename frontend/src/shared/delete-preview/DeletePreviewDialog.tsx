@@ -2,11 +2,10 @@
 // would change in the forecast and says so in plain sentences. The caller performs the deletion.
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { createPortal } from "react-dom";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
-import type { JsonObject } from "../../api";
-import { Button, Spinner, useEscapeClose } from "../../kit";
+import { useCommandData } from "../../api";
+import type { DeletePreviewBody } from "../../api";
+import { Button, Dialog, Spinner } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
 import { previewMoneyLines, previewSummary } from "./sentences";
 import type { DeletePreview } from "./sentences";
@@ -14,7 +13,7 @@ import type { DeletePreview } from "./sentences";
 export interface DeletePreviewDialogProps {
   title: ReactNode;
   // The `preview_delete` body, such as {what: "transfer", id: 12}.
-  deletion: JsonObject;
+  deletion: DeletePreviewBody;
   notes?: readonly ReactNode[];
   confirmLabel?: string;
   onConfirm: () => unknown;
@@ -23,10 +22,6 @@ export interface DeletePreviewDialogProps {
 
 type Outcome =
   { state: "waiting" } | { state: "answered"; preview: DeletePreview } | { state: "failed"; message: string };
-
-function asPreview(answer: unknown): DeletePreview {
-  return typeof answer === "object" && answer !== null ? (answer as DeletePreview) : {};
-}
 
 function Consequences({ outcome }: { outcome: Outcome }) {
   if (outcome.state === "waiting") {
@@ -84,10 +79,8 @@ export function DeletePreviewDialog({
 }: DeletePreviewDialogProps) {
   const client = useApi();
   const titleId = useId();
-  const [outcome, setOutcome] = useState<Outcome>({ state: "waiting" });
   const [confirming, setConfirming] = useState(false);
   const mounted = useRef(true);
-  useEscapeClose(onCancel, "box");
 
   useEffect(() => {
     mounted.current = true;
@@ -97,18 +90,12 @@ export function DeletePreviewDialog({
   }, []);
 
   // Compared as JSON text, so a caller that builds an equal body on every render asks only once.
-  const deletionKey = JSON.stringify(deletion);
-  useEffect(() => {
-    let live = true;
-    setOutcome({ state: "waiting" });
-    client.previewDelete(JSON.parse(deletionKey) as JsonObject).then(
-      (answer) => live && setOutcome({ state: "answered", preview: asPreview(answer) }),
-      (error: unknown) => live && setOutcome({ state: "failed", message: errorMessage(error) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, deletionKey]);
+  const asked = useCommandData(() => client.previewDelete(deletion), [client, JSON.stringify(deletion)]);
+  const outcome: Outcome = asked.loading
+    ? { state: "waiting" }
+    : asked.error !== null
+      ? { state: "failed", message: asked.error }
+      : { state: "answered", preview: asked.data ?? {} };
 
   const confirm = async () => {
     setConfirming(true);
@@ -124,44 +111,35 @@ export function DeletePreviewDialog({
   const moneyLines = outcome.state === "answered" ? previewMoneyLines(outcome.preview) : [];
   const label = confirmLabel.trim() || "Delete";
 
-  return createPortal(
-    <>
-      <div className="panel-backdrop dialog-backdrop" onClick={onCancel} />
-      <div
-        className="confirm-dialog delete-confirm"
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-      >
-        <p className="confirm-message delete-title" id={titleId}>
-          {title}
-        </p>
-        <div className="delete-consequences">
-          <Consequences outcome={outcome} />
-          {notes.map((note, i) => (
-            <p key={i} className="delete-text delete-note">
-              {note}
-            </p>
-          ))}
-          {moneyLines.length > 0 && (
-            <div className="delete-money">
-              <p className="delete-heading">Your money:</p>
-              {moneyLines.map((line, i) => (
-                <MoneyLine key={i} line={line} />
-              ))}
-            </div>
-          )}
-        </div>
-        <div className="confirm-actions">
-          <Button variant="ghost" onClick={onCancel} autoFocus>
-            Cancel
-          </Button>
-          <Button variant="danger" onClick={confirm} disabled={outcome.state === "waiting" || confirming}>
-            {label}
-          </Button>
-        </div>
+  return (
+    <Dialog className="delete-confirm" role="alertdialog" titleId={titleId} onClose={onCancel}>
+      <p className="confirm-message delete-title" id={titleId}>
+        {title}
+      </p>
+      <div className="delete-consequences">
+        <Consequences outcome={outcome} />
+        {notes.map((note, i) => (
+          <p key={i} className="delete-text delete-note">
+            {note}
+          </p>
+        ))}
+        {moneyLines.length > 0 && (
+          <div className="delete-money">
+            <p className="delete-heading">Your money:</p>
+            {moneyLines.map((line, i) => (
+              <MoneyLine key={i} line={line} />
+            ))}
+          </div>
+        )}
       </div>
-    </>,
-    document.body,
+      <div className="confirm-actions">
+        <Button variant="ghost" onClick={onCancel} autoFocus>
+          Cancel
+        </Button>
+        <Button variant="danger" onClick={confirm} disabled={outcome.state === "waiting" || confirming}>
+          {label}
+        </Button>
+      </div>
+    </Dialog>
   );
 }

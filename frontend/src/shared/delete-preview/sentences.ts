@@ -1,56 +1,11 @@
 // Plain sentences about what a deletion would change in the forecast, built from the answer of
 // `preview_delete`. Every builder is a pure function of one element of that answer.
+import type { BalanceChange, DeletePreview, FirstBalanceChange, PreviewItem, Shortfall } from "../../api";
 import { MONTH_NAMES, formatMoney, formatMonthLong } from "../../format";
 
+export type { BalanceChange, DeletePreview, FirstBalanceChange, PreviewItem, Shortfall };
+
 export const DELETE_PREVIEW_MAX_ITEMS = 5;
-
-// One plan item whose amounts change. Account names and labels may be null.
-export interface PreviewItem {
-  item_type: string;
-  id?: number;
-  label?: string | null;
-  before?: number | null;
-  after?: number | null;
-  months?: number | null;
-  first_month?: string | null;
-  last_month?: string | null;
-  every_months?: number | null;
-  open_ended?: boolean | null;
-  varies?: boolean | null;
-  from?: string | null;
-  to?: string | null;
-  from_before?: string | null;
-  from_after?: string | null;
-  to_before?: string | null;
-  to_after?: string | null;
-}
-
-export interface BalanceChange {
-  account_id?: number;
-  name?: string | null;
-  is_debt?: boolean | null;
-  before?: number | null;
-  after?: number | null;
-}
-
-export interface FirstBalanceChange {
-  month: string;
-  accounts?: BalanceChange[] | null;
-}
-
-export interface Shortfall {
-  account_id?: number;
-  name?: string | null;
-  month: string;
-  balance?: number | null;
-  before?: number | null;
-}
-
-export interface DeletePreview {
-  items?: PreviewItem[] | null;
-  first_balance_change?: FirstBalanceChange | null;
-  new_shortfall?: Shortfall | null;
-}
 
 // One line of the money block: the lead, then optionally the amount now (bold), the amount it
 // was, and the difference.

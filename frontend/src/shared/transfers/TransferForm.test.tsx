@@ -180,3 +180,36 @@ describe("TransferForm's save", () => {
     expect(name().placeholder).toBe("To Savings");
   });
 });
+
+describe("what TransferForm shows is what it sends", () => {
+  it("keeps an amount typed under Everything above in sight as Keep at least after switching to a set amount", async () => {
+    const { client } = setup(testTransfer({ amount: 300 }));
+    fireEvent.click(screen.getByRole("radio", { name: "Everything above" }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Amount that stays" }), {
+      target: { value: "6000" },
+    });
+    fireEvent.click(screen.getByRole("radio", { name: "A set amount" }));
+    const keep = screen.getByRole("textbox", { name: "Keep at least" }) as HTMLInputElement;
+    expect(keep.value).toBe("6000");
+
+    fireEvent.change(keep, { target: { value: "" } });
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    });
+    expect(client.updateTransfer).toHaveBeenCalledWith(
+      12,
+      expect.objectContaining({ amount_mode: "fixed", amount: 300, keep_at_least: null }),
+    );
+  });
+
+  it("says which of Once and Every month is chosen, not by colour alone", () => {
+    setup();
+    const pressed = () =>
+      ["Once", "Every month"].map((name) =>
+        screen.getByRole("button", { name }).getAttribute("aria-pressed"),
+      );
+    expect(pressed()).toEqual(["true", "false"]);
+    fireEvent.click(screen.getByRole("button", { name: "Every month" }));
+    expect(pressed()).toEqual(["false", "true"]);
+  });
+});

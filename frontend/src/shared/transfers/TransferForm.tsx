@@ -4,7 +4,8 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import type { JsonObject } from "../../api";
+import { usePreview } from "../../api";
+import type { TransferBody, TransferPreviewRequest } from "../../api";
 import {
   Button,
   Field,
@@ -13,10 +14,11 @@ import {
   MoreOptions,
   NumberInput,
   SelectInput,
+  RadioOption,
   TextInput,
-  TransferNoteLines,
 } from "../../kit";
-import type { NoteLine } from "../../kit";
+import { TransferNoteLines } from "./notes";
+import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
 import {
@@ -31,7 +33,6 @@ import {
 } from "./form";
 import type { StopMode, TransferFormState } from "./form";
 import { transferPreviewLines } from "./sentences";
-import type { TransferPreview } from "./sentences";
 
 export const PREVIEW_WAIT_MS = 400;
 
@@ -42,23 +43,6 @@ export interface TransferFormProps {
   onSaved: (transfer: unknown) => void;
   onCancel: () => void;
   onDelete?: () => void;
-}
-
-interface ChoiceProps<T extends string> {
-  name: string;
-  value: T;
-  chosen: T;
-  onChoose: (value: T) => void;
-  label: string;
-}
-
-function Choice<T extends string>({ name, value, chosen, onChoose, label }: ChoiceProps<T>) {
-  return (
-    <label className="choice-option">
-      <input type="radio" name={name} checked={value === chosen} onChange={() => onChoose(value)} />
-      <span className="choice-label">{label}</span>
-    </label>
-  );
 }
 
 export function TransferForm({
@@ -74,7 +58,6 @@ export function TransferForm({
   const [state, setState] = useState<TransferFormState>(() => initialTransferForm(initial, month));
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  const [lines, setLines] = useState<NoteLine[]>([]);
   const mounted = useRef(true);
   // Read when an answer arrives; a caller's new list must not restart the wait.
   const accountsRef = useRef(accounts);
@@ -88,7 +71,6 @@ export function TransferForm({
   }, []);
 
   const body = useMemo(() => transferRequestBody(state), [state]);
-  const bodyKey = JSON.stringify(body);
   const problem = transferFormProblem(state, accounts);
 
   const change = (patch: Partial<TransferFormState>) => {
@@ -98,26 +80,22 @@ export function TransferForm({
 
   // The preview waits until the user has stopped typing; an answer to an older body is dropped.
   const transferId = initial?.id;
-  useEffect(() => {
-    if (problem !== null) {
-      setLines([]);
-      return;
-    }
-    const sent = JSON.parse(bodyKey) as JsonObject;
-    let live = true;
-    const timer = setTimeout(() => {
-      const request = transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
-      client.previewTransfer(request).then(
-        (answer) =>
-          live && setLines(transferPreviewLines(answer as TransferPreview, sent, accountsRef.current)),
-        () => live && setLines([]),
-      );
-    }, PREVIEW_WAIT_MS);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [client, bodyKey, problem, transferId]);
+  const preview = usePreview(
+    (sent: TransferBody) => {
+      const request: TransferPreviewRequest =
+        transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
+      return client.previewTransfer(request);
+    },
+    problem === null ? body : null,
+    PREVIEW_WAIT_MS,
+  );
+  const lines: NoteLine[] = useMemo(
+    () =>
+      preview.answer !== null && preview.sent !== null
+        ? transferPreviewLines(preview.answer, preview.sent, accountsRef.current)
+        : [],
+    [preview],
+  );
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -144,16 +122,19 @@ export function TransferForm({
   const fromName = fromAccountName(state, accounts);
   const toName = state.to_account_id === "" ? null : accountNameOf(accounts, state.to_account_id);
   const moreLabel = monthly && fixed ? "keep at least, notes" : "notes";
-  const moreOpen = state.notes.trim() !== "" || (monthly && fixed && state.keep_at_least.trim() !== "");
+  // A keep amount typed under "Everything above" stays the floor of a set amount: shown, never hidden.
+  const keepShown = monthly && fixed && state.keep_at_least.trim() !== "";
+  const moreOpen = state.notes.trim() !== "" || keepShown;
   const setStop = (stop_mode: StopMode) => change({ stop_mode });
 
   return (
     <form className="transfer-form" onSubmit={submit} noValidate>
       <Field label="How often">
-        <div className="transfer-how-often">
+        <div className="transfer-how-often" role="group" aria-label="How often">
           <Button
             variant={monthly ? "secondary" : "primary"}
             size="sm"
+            pressed={!monthly}
             onClick={() => change(withFrequency(state, "once", accounts))}
           >
             Once
@@ -161,6 +142,7 @@ export function TransferForm({
           <Button
             variant={monthly ? "primary" : "secondary"}
             size="sm"
+            pressed={monthly}
             onClick={() => change(withFrequency(state, "monthly", accounts))}
           >
             Every month
@@ -202,7 +184,7 @@ export function TransferForm({
         <>
           <Field label="How much">
             <div className="choice-group" role="radiogroup" aria-label="How much">
-              <Choice
+              <RadioOption
                 name="transfer-amount-mode"
                 value="fixed"
                 chosen={state.amount_mode}
@@ -219,7 +201,7 @@ export function TransferForm({
                   />
                 </div>
               )}
-              <Choice
+              <RadioOption
                 name="transfer-amount-mode"
                 value="above"
                 chosen={state.amount_mode}
@@ -244,14 +226,14 @@ export function TransferForm({
           </Field>
           <Field label="When should this stop?">
             <div className="choice-group" role="radiogroup" aria-label="When should this stop?">
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="never"
                 chosen={state.stop_mode}
                 onChoose={setStop}
                 label="Keep going until you change it"
               />
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="month"
                 chosen={state.stop_mode}
@@ -264,7 +246,7 @@ export function TransferForm({
                   <p className="choice-line">The last transfer is in this month.</p>
                 </div>
               )}
-              <Choice
+              <RadioOption
                 name="transfer-stop"
                 value="total"
                 chosen={state.stop_mode}
@@ -305,7 +287,7 @@ export function TransferForm({
         />
       </Field>
 
-      <MoreOptions label={moreLabel} defaultOpen={moreOpen}>
+      <MoreOptions label={moreLabel} defaultOpen={moreOpen} reveal={keepShown}>
         {monthly && fixed && (
           <Field label="Keep at least" hint="Leave empty: Tallyroost moves only money that is there.">
             <NumberInput
@@ -326,23 +308,26 @@ export function TransferForm({
         </Field>
       </MoreOptions>
 
-      <div className="transfer-preview" aria-live="polite">
-        <TransferNoteLines lines={lines} />
-      </div>
-      <FormError error={error} />
+      {/* What the transfer would do stays in sight with the buttons while the fields scroll. */}
+      <div className="transfer-form-foot sticky-actions">
+        <div className="transfer-preview" aria-live="polite">
+          <TransferNoteLines lines={lines} />
+        </div>
+        <FormError error={error} />
 
-      <div className="transfer-form-actions">
-        {changing && onDelete && (
-          <Button variant="danger" onClick={onDelete} className="transfer-delete">
-            Delete transfer…
+        <div className="transfer-form-actions">
+          {changing && onDelete && (
+            <Button variant="danger" onClick={onDelete} className="transfer-delete">
+              Delete transfer…
+            </Button>
+          )}
+          <Button variant="ghost" onClick={onCancel}>
+            Cancel
           </Button>
-        )}
-        <Button variant="ghost" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={busy}>
-          {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
-        </Button>
+          <Button type="submit" disabled={busy}>
+            {busy ? "Saving…" : changing ? "Save" : "Add transfer"}
+          </Button>
+        </div>
       </div>
     </form>
   );

@@ -1,40 +1,12 @@
 // Small account helpers that many screens share, and the shapes of a transfer as the program
 // answers it.
 import { formatMoney } from "../../format";
-import type { Row, Settings } from "../../store";
+import type { Account, Settings, Transfer, TransferChange } from "../../api";
+
+export type { Account, Transfer, TransferChange };
 
 // The account types that a monthly transfer may use; a one-time transfer may use any open account.
 export const OWN_ACCOUNT_TYPES: readonly string[] = ["checking", "savings", "investment", "other"];
-
-export type Account = Row;
-
-export interface TransferChange {
-  id: number;
-  transfer_id?: number;
-  effective_month: string;
-  kind: string;
-  value: number | null;
-  one_month: number | boolean;
-  sandbox_session_id: number | null;
-}
-
-export interface Transfer {
-  id: number;
-  label: string | null;
-  from_account_id: number | null;
-  to_account_id: number | null;
-  frequency: string;
-  amount_mode: string;
-  amount: number | null;
-  keep_at_least: number | null;
-  start_month: string | null;
-  end_month: string | null;
-  stop_after_total: number | null;
-  moved_so_far: number | null;
-  notes: string | null;
-  sandbox_session_id: number | null;
-  changes?: TransferChange[];
-}
 
 function byId(a: Account, b: Account): number {
   return a.id - b.id;

@@ -1,6 +1,6 @@
 // What the transfer form holds, the request body it builds from that, and the checks it makes
 // before anything is sent.
-import type { JsonObject } from "../../api";
+import type { TransferBody } from "../../api";
 import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 import type { SelectOption } from "../../kit";
 import { OWN_ACCOUNT_TYPES, accountNameOf } from "./accounts";
@@ -91,7 +91,7 @@ export function movesSetAmount(state: TransferFormState): boolean {
 }
 
 // The body of `create_transfer`, `update_transfer` and the preview.
-export function transferRequestBody(state: TransferFormState): JsonObject {
+export function transferRequestBody(state: TransferFormState): TransferBody {
   const monthly = state.frequency === "monthly";
   return {
     frequency: state.frequency,
@@ -109,7 +109,7 @@ export function transferRequestBody(state: TransferFormState): JsonObject {
 }
 
 // The save body: a changed monthly transfer with a total also carries the typed "Moved so far".
-export function transferSaveBody(state: TransferFormState, changing: boolean): JsonObject {
+export function transferSaveBody(state: TransferFormState, changing: boolean): TransferBody {
   const body = transferRequestBody(state);
   const correction =
     changing &&

@@ -10,3 +10,5 @@ export * from "./sentences";
 export * from "./form";
 export { PREVIEW_WAIT_MS, TransferForm } from "./TransferForm";
 export type { TransferFormProps } from "./TransferForm";
+export { TransferNoteLines, highlightNegativeMoney } from "./notes";
+export type { NoteLine } from "./notes";

@@ -1,9 +1,20 @@
 // Sentences that explain a transfer: why it moves less in a month, how far it has come, what its
 // rule does, and what a new or changed transfer would do (from the answer of `preview_transfer`).
 import { formatMoney, formatMoneyWhole, formatMonthLong } from "../../format";
-import type { NoteLine } from "../../kit";
+import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, TransferChange } from "./accounts";
+import type {
+  BelowZeroSpan,
+  MonthTransfer,
+  ShortMonth,
+  TransferBody,
+  TransferDip,
+  TransferPreview,
+  TransferRule,
+} from "../../api";
+
+export type { TransferPreview };
 
 const money = formatMoney;
 const about = formatMoneyWhole;
@@ -14,25 +25,19 @@ function belowZero(amount: number | null | undefined): boolean {
   return typeof amount === "number" && Math.round(amount * 100) < 0;
 }
 
-// A transfer of the `this_month` answer.
-export interface TransferMonthItem {
+// A transfer of the `this_month` answer, as far as the sentences read it; older answers named
+// the mode `mode` and marked a one-time transfer with `once`. A saved transfer (its rule) reads the
+// same way.
+export type TransferMonthItem = Partial<
+  Omit<MonthTransfer, "id" | "label" | "from_account_id" | "to_account_id" | "frequency">
+> & {
   from_account_id?: number | null;
   to_account_id?: number | null;
   frequency?: string | null;
   once?: boolean | null;
-  amount_mode?: string | null;
   mode?: string | null;
-  amount?: number | null;
-  planned?: number | null;
-  moved?: number | null;
-  reason?: string | null;
-  keep?: number | null;
   keep_at_least?: number | null;
-  from_before?: number | null;
-  stop_after_total?: number | null;
-  remaining?: number | null;
-  completed?: boolean | null;
-}
+};
 
 function modeOf(item: TransferMonthItem): string | null | undefined {
   return item.amount_mode ?? item.mode;
@@ -101,25 +106,12 @@ export function transferRuleText(item: TransferMonthItem, accounts: readonly Acc
     : `Moves ${amount} from ${from} to ${to} every month.`;
 }
 
-export interface BelowZeroSpan {
-  first?: string | null;
-  last?: string | null;
-  lowest?: number | null;
-  lowest_month?: string | null;
-}
-
 export function belowZeroText(name: string, span: BelowZeroSpan): string {
   if (span.first === span.last) return `${name} is ${money(span.lowest)} in ${month(span.first)}.`;
   return (
     `${name} is below $0 from ${month(span.first)} to ${month(span.last)}. ` +
     `The lowest is ${money(span.lowest)}, in ${month(span.lowest_month)}.`
   );
-}
-
-export interface ShortMonth {
-  month: string;
-  moved?: number | null;
-  need?: number | null;
 }
 
 export function shortMonthLine(short: ShortMonth, from: string): NoteLine {
@@ -131,36 +123,10 @@ export function shortMonthLine(short: ShortMonth, from: string): NoteLine {
   return { text, tip: false };
 }
 
-export interface TransferDip extends BelowZeroSpan {
-  other_months?: number | null;
-  pull_back?: number | null;
-}
-
-export interface TransferRule {
-  moved?: number | null;
-  to_balance?: number | null;
-  keep?: number | null;
-  stop?: string | null;
-  dip?: TransferDip | null;
-}
-
-export interface TransferPreview {
-  month?: string | null;
-  this_month?: { planned?: number | null; moved?: number | null; reason?: string | null } | null;
-  below_zero?: BelowZeroSpan | null;
-  lowest_balance?: { amount?: number | null; month?: string | null } | null;
-  first_short?: ShortMonth | null;
-  rule?: TransferRule | null;
-}
-
 // The request body as the transfer form sends it (only what the sentences read).
-export interface TransferPreviewBody {
-  frequency?: unknown;
-  amount_mode?: unknown;
-  amount?: unknown;
-  from_account_id?: unknown;
-  to_account_id?: unknown;
-}
+export type TransferPreviewBody = Partial<
+  Pick<TransferBody, "frequency" | "amount_mode" | "amount" | "from_account_id" | "to_account_id">
+>;
 
 function onceLines(preview: TransferPreview, amount: number, from: string, to: string): NoteLine[] {
   const thisMonth = preview.this_month;

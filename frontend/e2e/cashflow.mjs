@@ -1,0 +1,417 @@
+// The Cash Flow screen against the real program: ticking in this month and early in the next,
+// locked later months, past months as a record, the summary card, the month picker, deleting a
+// one-time expense and the transfer form. The tests run in order on one data folder.
+
+import { join } from "node:path";
+import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { monthFromNow, notice, openScreen, panel, unblocked } from "./helpers.mjs";
+
+// The plan every test uses, made once: {name: id}.
+let seeded = null;
+async function seed(invoke) {
+  if (seeded !== null) return seeded;
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const ids = {};
+  for (const [name, type, balance] of [
+    ["Checking", "checking", 3000],
+    ["Savings", "savings", 500],
+  ]) {
+    ids[name] = (await invoke("create_account", { body: { name, type, current_balance: balance } })).id;
+  }
+  const scenarios = await invoke("list_scenarios");
+  const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+  const start = monthFromNow(-3).key;
+  for (const [label, amount, frequency] of [
+    ["Salary", 2000, "monthly"],
+    ["Side gig", 300, "twice_a_month"],
+  ]) {
+    await invoke("create_income_stream", {
+      body: {
+        scenario_id: baseline.id,
+        label,
+        amount,
+        frequency,
+        start_month: start,
+        deposit_account_id: ids.Checking,
+      },
+    });
+  }
+  for (const [label, amount] of [
+    ["Rent", 1200],
+    ["Phone", 50],
+  ]) {
+    await invoke("create_bill", {
+      body: { label, default_amount: amount, start_month: start, pay_from_account_id: ids.Checking },
+    });
+  }
+  await invoke("create_one_time_expense", {
+    body: {
+      label: "Repair",
+      amount: 250,
+      planned_month: monthFromNow(0).key,
+      pay_from_account_id: ids.Checking,
+    },
+  });
+  await invoke("create_transfer", {
+    body: {
+      label: "Rainy day",
+      from_account_id: ids.Checking,
+      to_account_id: ids.Savings,
+      frequency: "monthly",
+      amount_mode: "fixed",
+      amount: 100,
+      start_month: start,
+    },
+  });
+  await invoke("create_transfer", {
+    body: {
+      label: "Gift to savings",
+      from_account_id: ids.Checking,
+      to_account_id: ids.Savings,
+      frequency: "once",
+      amount: 75,
+      start_month: monthFromNow(0).key,
+    },
+  });
+  seeded = ids;
+  return ids;
+}
+
+async function openCashFlow(page, address) {
+  await openScreen(page, address, "Cash Flow");
+  await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+function section(page, title) {
+  return page.getByRole("region", { name: title, exact: true });
+}
+
+function row(page, text) {
+  return page.locator(".checklist-item", { hasText: text });
+}
+
+function card(page) {
+  return page.locator(".cf-summary-card");
+}
+
+async function cardLine(page, label) {
+  const line = card(page).locator(".cf-summary-row", { hasText: label }).first();
+  return (await line.locator(".cf-summary-amount").textContent()).trim();
+}
+
+async function waitForText(locator, text) {
+  await locator.getByText(text, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+async function stripSays(page, text) {
+  await page.locator(".cf-status-strip", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Moves the picker by its month nudges from the month `from` months after today; waits for the
+// new month's strip.
+async function nudgeMonths(page, count, from = 0) {
+  const name = count > 0 ? "Next month" : "Previous month";
+  for (let i = 0; i < Math.abs(count); i += 1) await page.getByRole("button", { name }).click();
+  const month = monthFromNow(from + count);
+  const relation = from + count < 0 ? "Historical record for" : from + count > 0 ? "Forecast for" : "";
+  if (relation) await stripSays(page, `${relation} ${month.long}`);
+  return month;
+}
+
+export const tests = [
+  [
+    "ticking and unticking this month's bill moves the section count and the card",
+    async ({ page, address, invoke, problems, commands }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const bills = section(page, "Bills");
+      await waitForText(bills, "2 of 2 pending");
+      check((await cardLine(page, "− Regular bills")) === "$1,250.00", "the card's bills are not $1,250.00");
+      await bills.getByRole("checkbox", { name: "Mark complete: Rent" }).click();
+      await waitForText(bills, "1 of 2 pending");
+      check(
+        (await row(page, "Rent").getAttribute("class")).includes("checklist-done"),
+        "Rent is not shown as done",
+      );
+      await card(page).getByText("$50.00", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(commands.includes("mark_complete"), `the page sent ${JSON.stringify(commands)}`);
+
+      await bills.getByRole("checkbox", { name: "Mark incomplete: Rent" }).click();
+      await waitForText(bills, "2 of 2 pending");
+      await card(page).getByText("$1,250.00", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "the two paychecks of a twice-a-month income are ticked apart",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const income = section(page, "Income");
+      await income.getByRole("checkbox", { name: "Mark complete: Side gig" }).first().waitFor();
+      const names = await income.locator(".checklist-label").allTextContents();
+      check(
+        JSON.stringify(names) ===
+          JSON.stringify(["Salary", "Side gig — Paycheck 1 of 2", "Side gig — Paycheck 2 of 2"]),
+        `the income rows read ${JSON.stringify(names)}`,
+      );
+      await row(page, "Paycheck 1 of 2").getByRole("checkbox").click();
+      await row(page, "Paycheck 1 of 2")
+        .getByRole("checkbox", { name: "Mark incomplete: Side gig" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await row(page, "Paycheck 2 of 2").getByRole("checkbox").getAttribute("aria-checked")) === "false",
+        "the second paycheck was ticked too",
+      );
+      const ticked = await invoke("this_month", { month: monthFromNow(0).key });
+      const gig = ticked.income_streams.filter((i) => i.label === "Side gig");
+      check(
+        JSON.stringify(gig.map((i) => [i.occurrence, i.completed])) ===
+          JSON.stringify([
+            [1, true],
+            [2, false],
+          ]),
+        `the program holds ${JSON.stringify(gig)}`,
+      );
+      await row(page, "Paycheck 1 of 2").getByRole("checkbox").click();
+      await row(page, "Paycheck 1 of 2")
+        .getByRole("checkbox", { name: "Mark complete: Side gig" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "next month asks before an early tick and marks the row Early",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await nudgeMonths(page, 1);
+      const phone = row(page, "Phone");
+      await phone.getByRole("checkbox", { name: "Mark as already paid: Phone" }).click();
+      await phone.getByText('Mark "Phone" as already paid?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await phone.getByRole("button", { name: "Yes" }).click();
+      await phone.getByText("Early", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await phone.getAttribute("class")).includes("checklist-early"), "Phone is not dimmed as early");
+      await phone.getByRole("checkbox", { name: "Remove early completion: Phone" }).click();
+      await phone.getByText('Remove early completion for "Phone"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await phone.getByRole("button", { name: "Yes" }).click();
+      await phone
+        .getByText("Early", { exact: true })
+        .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "two months ahead is locked until unlocked, and locks again in another month",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = await nudgeMonths(page, 2);
+      const banner = page.locator(".cf-unlock-banner");
+      await waitForText(banner, "Checkboxes are locked for months beyond next month.");
+      check((await page.getByRole("checkbox").count()) === 0, "a later month has checkboxes while locked");
+      check((await page.locator(".check-dot").count()) > 0, "a later month shows no dots");
+      await banner.getByRole("button", { name: `Unlock completions for ${month.long}` }).click();
+      await waitForText(banner, `Completions unlocked for ${month.long} — checkboxes are active.`);
+      check((await page.getByRole("checkbox").count()) > 0, "unlocking gave no checkboxes");
+      await nudgeMonths(page, 1, 2);
+      await waitForText(banner, "Checkboxes are locked for months beyond next month.");
+      check((await page.getByRole("checkbox").count()) === 0, "another month kept the checkboxes");
+    },
+  ],
+  [
+    "a past month shows dots and the historical strip",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await nudgeMonths(page, -1);
+      await row(page, "Rent").waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await page.getByRole("checkbox").count()) === 0, "a past month has checkboxes");
+      check((await page.locator(".check-dot").count()) > 0, "a past month shows no dots");
+      check((await page.locator(".cf-unlock-banner").count()) === 0, "a past month offers to unlock");
+    },
+  ],
+  [
+    "▼ from December goes to January of the next year",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const year = monthFromNow(0).year;
+      const monthSelect = page.getByRole("combobox", { name: "Month" });
+      await monthSelect.selectOption({ label: "December" });
+      await page.waitForFunction(() => document.querySelector(".picker-month")?.value === "12");
+      await row(page, "Rent").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("button", { name: "Next month" }).click();
+      await stripSays(page, `Forecast for January ${year + 1}`);
+      check((await monthSelect.inputValue()) === "1", "the month select does not show January");
+      check(
+        (await page.getByRole("combobox", { name: "Year" }).inputValue()) === String(year + 1),
+        "the year select did not move on",
+      );
+    },
+  ],
+  [
+    "a one-time transfer opens the transfer form; ＋ adds a new transfer for the month",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await row(page, "Gift to savings").locator(".checklist-label").click();
+      await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Close" }).click();
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+      await section(page, "Transfers").getByRole("button", { name: "Add transfer" }).click();
+      await page.getByRole("heading", { name: "New transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      for (const [label, account] of [
+        ["From", "Checking"],
+        ["To", "Savings"],
+      ]) {
+        await panel(page)
+          .locator(".field", { has: page.locator(".field-label", { hasText: new RegExp(`^${label}$`) }) })
+          .locator("select")
+          .selectOption({ label: account });
+      }
+      await panel(page)
+        .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+        .locator("input")
+        .fill("40");
+      await panel(page).getByRole("textbox", { name: "Name" }).fill("Top-up");
+      await panel(page).getByRole("button", { name: "Add transfer" }).click();
+      await notice(page, "Transfer added");
+      await row(page, "Top-up").waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "deleting the one-time expense asks first, then it is gone",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await row(page, "Repair").getByRole("button", { name: "Delete Repair" }).click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.getByText('Delete "Repair"?').waitFor({ timeout: STEP_TIMEOUT_MS });
+      await dialog.getByText("This cannot be undone.").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await dialog.getByRole("button", { name: "Delete Repair" }).click();
+      await notice(page, "Deleted");
+      await row(page, "Repair").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await page.getByRole("alertdialog").count()) === 0, "the dialog stayed open");
+    },
+  ],
+  [
+    "axe-core finds nothing serious on the screen, its account menu, the early-tick question, the panels and the delete dialog",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await row(page, "Salary").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "Cash Flow in the current month");
+      await card(page).getByRole("button", { name: "Checking ▾" }).click();
+      await card(page).getByRole("checkbox", { name: "Savings" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the summary card's account menu");
+      await page.keyboard.press("Escape");
+      await row(page, "Gift to savings").getByRole("button", { name: "Edit Gift to savings" }).click();
+      await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Edit transfer panel");
+      await panel(page).getByRole("button", { name: "Close" }).click();
+      await section(page, "Transfers").getByRole("button", { name: "Add transfer" }).click();
+      await page.getByRole("heading", { name: "New transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the New transfer panel");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await row(page, "Gift to savings").getByRole("button", { name: "Delete Gift to savings" }).click();
+      await page
+        .getByRole("alertdialog")
+        .getByText("This cannot be undone.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the delete dialog");
+      await page.keyboard.press("Escape");
+      await nudgeMonths(page, 1);
+      await row(page, "Phone").getByRole("checkbox", { name: "Mark as already paid: Phone" }).click();
+      await row(page, "Phone").getByRole("button", { name: "Yes" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "next month with the early-tick question");
+      await nudgeMonths(page, 1, 1);
+      await checkAccessibility(page, "a locked later month");
+    },
+  ],
+  [
+    "fits the window at 1280×800 and at the 900×600 minimum",
+    async ({ page, address, invoke, folder }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openCashFlow(page, address);
+        await row(page, "Salary").waitFor({ timeout: STEP_TIMEOUT_MS });
+        const layout = await page.evaluate(() => {
+          const main = document.querySelector(".main-content");
+          const inView = (selector) => {
+            const box = document.querySelector(selector)?.getBoundingClientRect();
+            return (
+              box !== undefined &&
+              box.top >= 0 &&
+              box.bottom <= window.innerHeight &&
+              box.right <= window.innerWidth
+            );
+          };
+          return {
+            sideways: main.scrollWidth > main.clientWidth,
+            card: inView(".cf-summary-card .cf-summary-head"),
+            firstRow: inView(".checklist-item"),
+            header: inView(".cf-header"),
+          };
+        });
+        check(!layout.sideways, `at ${width}×${height} the screen scrolls sideways`);
+        check(layout.header && layout.card, `at ${width}×${height} the header or card is out of view`);
+        check(layout.firstRow, `at ${width}×${height} the first row is out of view`);
+        await page.screenshot({
+          path: join(process.env.TALLYROOST_SHOTS ?? folder, `cashflow-${width}.png`),
+        });
+      }
+    },
+  ],
+  [
+    "works by keyboard alone: Tab reaches the controls, Escape closes the panel and focus returns",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await openCashFlow(page, address);
+      await row(page, "Salary").waitFor({ timeout: STEP_TIMEOUT_MS });
+      // Tabs on until `wanted` has the focus; every control passed on the way is noted.
+      const reached = [];
+      const tabTo = async (wanted) => {
+        for (let i = 0; i < 80; i += 1) {
+          await page.keyboard.press("Tab");
+          const name = await page.evaluate(() => {
+            const el = document.activeElement;
+            return el ? (el.getAttribute("aria-label") ?? el.getAttribute("title") ?? el.textContent) : "";
+          });
+          reached.push(name);
+          if (name === wanted) return;
+        }
+        check(false, `Tab never reached ${wanted}: ${JSON.stringify(reached)}`);
+      };
+      await tabTo("Edit Gift to savings");
+      for (const wanted of [
+        "Month",
+        "Year",
+        "Next month",
+        "Today",
+        "Sort by amount",
+        "One-time only",
+        "Choose the accounts to add up",
+        "Change this month",
+        "Mark complete: Salary",
+      ]) {
+        check(reached.includes(wanted), `Tab never reached ${wanted}: ${JSON.stringify(reached)}`);
+      }
+      await page.keyboard.press("Enter");
+      await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const focused = await page.evaluate(() => document.activeElement?.getAttribute("aria-label"));
+      check(focused === "Edit Gift to savings", `the focus went to ${JSON.stringify(focused)}`);
+      await tabTo("Mark complete: Rent");
+      const ring = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+      check(ring !== "none", "the focused checkbox shows no focus ring");
+    },
+  ],
+];

@@ -1,0 +1,379 @@
+// The Prune screen against the real program: two cards with payment bills, the suggested order,
+// keyboard reordering, preview, a refused budget, apply (and the plan's chip in Cash Flow), a later
+// visit and clear; the screen at 1280x800 and 900x600 and by keyboard alone. The tests run in order
+// on one data folder.
+
+import { join } from "node:path";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import { notice, unblocked } from "./helpers.mjs";
+
+const CARDS = [
+  // Minimum payments worked out by the program: $80.00 and $33.33.
+  { name: "Big Visa", current_balance: 3000, interest_rate: 0.2 },
+  { name: "Small Amex", current_balance: 500, interest_rate: 0.2 },
+];
+const MINIMUMS_TEXT = "113.33";
+// The payment bills the program made for the cards.
+const PAYMENT_BILLS = CARDS.map((card) => `${card.name} payment`);
+// Screenshots go here for a person to look at; nothing compares them.
+const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
+
+// "January" to "December", as the page names months.
+const MONTHS = Array.from({ length: 12 }, (_, m) =>
+  new Date(2000, m, 1).toLocaleString("en-US", { month: "long" }),
+);
+
+function monthIndex(longName) {
+  const [name, year] = longName.split(" ");
+  return Number(year) * 12 + MONTHS.indexOf(name);
+}
+
+function monthsFromNow(longName) {
+  const now = new Date();
+  return monthIndex(longName) - (now.getFullYear() * 12 + now.getMonth());
+}
+
+let seeded = false;
+async function seed(invoke) {
+  if (seeded) return;
+  await unblocked(invoke);
+  await invoke("set_update_check", { enabled: false });
+  const checking = await invoke("create_account", {
+    body: { name: "Everyday", type: "checking", current_balance: 4000 },
+  });
+  for (const card of CARDS) {
+    await invoke("create_account", {
+      body: {
+        ...card,
+        type: "credit_card",
+        cc_payment_type: "minimum",
+        cc_monthly_payment: 25,
+        cc_payment_account_id: checking.id,
+      },
+    });
+  }
+  seeded = true;
+}
+
+async function openPrune(page, address) {
+  // An address that differs only in its hash would not load the page again.
+  if (page.url() === address) await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  else await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+  await page.locator(".nav-item", { hasText: "Prune" }).click({ timeout: STEP_TIMEOUT_MS });
+  await page.locator(".strategy-tile").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Opens Cash Flow from the sidebar and picks the month `name` `year` ("March", "2027") in its
+// month picker; waits until the picker shows it and its rows are there.
+async function showCashFlowMonth(page, name, year) {
+  await page.locator(".nav-item", { hasText: "Cash Flow" }).click({ timeout: STEP_TIMEOUT_MS });
+  await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
+  await page.getByRole("combobox", { name: "Year" }).selectOption({ label: year });
+  await page.getByRole("combobox", { name: "Month" }).selectOption({ label: name });
+  const month = String(MONTHS.indexOf(name) + 1);
+  await page.waitForFunction(
+    ([m, y]) =>
+      document.querySelector(".picker-month")?.value === m &&
+      document.querySelector(".picker-year")?.value === y,
+    [month, year],
+  );
+  // A later month names itself in the strip once its rows are loaded.
+  if (monthsFromNow(`${name} ${year}`) > 0) {
+    await page
+      .locator(".cf-status-strip", { hasText: `Forecast for ${name} ${year}` })
+      .waitFor({ timeout: STEP_TIMEOUT_MS });
+  }
+  await page.locator(".checklist-item").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+function orderNames(page) {
+  return page.locator(".strategy-order .strategy-order-name").allTextContents();
+}
+
+async function reorderByKeyboard(page) {
+  await page.getByRole("button", { name: "Drag to reorder" }).first().focus();
+  // Each step waits a moment: the sortable list measures its rows after the pick-up.
+  for (const key of ["Space", "ArrowDown", "Space"]) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(250);
+  }
+}
+
+async function setBudget(page, text) {
+  await page.getByRole("textbox", { name: "Monthly debt budget" }).fill(text);
+}
+
+async function preview(page) {
+  await page.getByRole("button", { name: "Preview" }).click();
+  await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Boxes of the elements matching `selector` that stick out of the window or overlap each other.
+async function layoutFaults(page, selector) {
+  return page.evaluate((sel) => {
+    const faults = [];
+    const width = document.documentElement.clientWidth;
+    const boxes = [...document.querySelectorAll(sel)].map((el) => [el, el.getBoundingClientRect()]);
+    for (const [el, box] of boxes) {
+      if (box.left < 0 || box.right > width + 0.5)
+        faults.push(`${el.className} leaves the window (${box.left}-${box.right} of ${width})`);
+      if (el.scrollWidth > el.clientWidth + 1) faults.push(`${el.className} cuts off its content`);
+    }
+    for (let i = 0; i < boxes.length; i++) {
+      for (let j = i + 1; j < boxes.length; j++) {
+        const [a, ab] = boxes[i];
+        const [b, bb] = boxes[j];
+        if (a.contains(b) || b.contains(a)) continue;
+        const overlap =
+          Math.min(ab.right, bb.right) - Math.max(ab.left, bb.left) > 1 &&
+          Math.min(ab.bottom, bb.bottom) - Math.max(ab.top, bb.top) > 1;
+        if (overlap) faults.push(`${a.className} overlaps ${b.className}`);
+      }
+    }
+    return faults;
+  }, selector);
+}
+
+const LAID_OUT = [
+  ".strategy-tile",
+  ".strategy-tile-name",
+  ".strategy-tile-pace",
+  ".strategy-recommended-item",
+  ".strategy-order-item",
+  ".strategy-order-handle",
+  ".strategy-actions .btn",
+  ".strategy-timeline-row",
+  ".strategy-summary > div",
+  ".strategy-schedule summary",
+  ".section-header",
+].join(", ");
+
+export const tests = [
+  [
+    "the tiles show each card's pace and the order starts with the smaller balance",
+    async ({ page, address, invoke, problems }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      const tiles = page.locator(".strategy-tile");
+      check((await tiles.count()) === 2, `${await tiles.count()} tiles`);
+      for (const [i, name] of ["Big Visa", "Small Amex"].entries()) {
+        const text = await tiles.nth(i).textContent();
+        check(text.startsWith(name), `tile ${i + 1} reads ${text}`);
+        check(text.includes("20.0% APR · $"), `tile ${name} reads ${text}`);
+        const pace = /At current pace: ([A-Z][a-z]+ \d{4}) \((\d+) mo\)/.exec(text);
+        check(pace !== null, `tile ${name} has no pace: ${text}`);
+        check(monthsFromNow(pace[1]) === Number(pace[2]), `tile ${name}: ${pace[0]}`);
+      }
+      const order = await orderNames(page);
+      check(JSON.stringify(order) === JSON.stringify(["Small Amex", "Big Visa"]), `the order is ${order}`);
+      const budget = await page.getByRole("textbox", { name: "Monthly debt budget" }).inputValue();
+      check(budget === MINIMUMS_TEXT, `the budget reads ${budget}`);
+      await page
+        .getByRole("heading", { name: "Recommended attack order" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the Prune screen");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "Preview draws the timeline; reordering by keyboard changes the order and clears it",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await preview(page);
+      check(commands.includes("strategy_preview"), `the page sent ${commands}`);
+      const badge = await page.locator(".strategy-timeline .badge").textContent();
+      check(/^Debt-free [A-Z][a-z]+ \d{4}$/.test(badge), `the badge reads ${badge}`);
+      check(
+        !(await page.getByRole("button", { name: "Apply strategy" }).isDisabled()),
+        "Apply stays disabled after Preview",
+      );
+      await reorderByKeyboard(page);
+      const order = await orderNames(page);
+      check(JSON.stringify(order) === JSON.stringify(["Big Visa", "Small Amex"]), `the order is ${order}`);
+      check(
+        (await page.getByRole("heading", { name: "Payoff timeline" }).count()) === 0,
+        "the timeline stayed",
+      );
+      check(
+        await page.getByRole("button", { name: "Apply strategy" }).isDisabled(),
+        "Apply is enabled without a preview",
+      );
+      await page
+        .getByText("Click Preview first to see your payoff timeline.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a budget below the minimums shows the refusal sentence",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await setBudget(page, "10");
+      await page.getByRole("button", { name: "Preview" }).click();
+      await notice(
+        page,
+        `Monthly budget $10.00 is below the cards' combined minimum payments $${MINIMUMS_TEXT}.`,
+      );
+      check(
+        (await page.getByRole("heading", { name: "Payoff timeline" }).count()) === 0,
+        "a timeline appeared",
+      );
+    },
+  ],
+  [
+    "Apply strategy shows the notice and the banner, stores the strategy and chips the payment in Cash Flow",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await setBudget(page, "500");
+      await preview(page);
+      await page.getByRole("button", { name: "Apply strategy" }).click();
+      await notice(page, "Strategy applied — charts updated");
+      await page.getByText(/^A payoff strategy is active — /).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const note = await page.locator(".strategy-note").textContent();
+      check(
+        /^Strategy active\. Payment changes take effect starting [A-Z][a-z]+ \d{4}\. Navigate to that month in Cash Flow to see the cascade\. Projected debt-free: [A-Z][a-z]+ \d{4}\.$/.test(
+          note,
+        ),
+        `the note reads ${note}`,
+      );
+      await page.getByRole("button", { name: "Re-apply strategy" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const config = await invoke("get_strategy_config");
+      check(config !== null && config.monthly_budget === 500, `stored ${JSON.stringify(config)}`);
+
+      // The first change month in Cash Flow: a payment bill there carries the plan's chip.
+      const [, name, year] = /starting ([A-Z][a-z]+) (\d{4})\./.exec(note);
+      await showCashFlowMonth(page, name, year);
+      const chipped = page.locator(".checklist-item", {
+        has: page.locator(".provenance-chip", { hasText: /^Prune plan$/ }),
+      });
+      await chipped.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const labels = await chipped.locator(".checklist-label").allTextContents();
+      check(
+        labels.length > 0 && labels.every((label) => PAYMENT_BILLS.includes(label.trim())),
+        `the chip is on ${JSON.stringify(labels)}`,
+      );
+      const key = `${year}-${String(MONTHS.indexOf(name) + 1).padStart(2, "0")}`;
+      const title = await chipped.first().locator(".provenance-chip").getAttribute("title");
+      check(title.includes(key), `the chip's title names no ${key}: ${title}`);
+    },
+  ],
+  [
+    "a later visit reads Strategy active with the debt-free month only",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const config = await invoke("get_strategy_config");
+      await openPrune(page, address);
+      const note = page.locator(".strategy-note");
+      await note.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await note.textContent();
+      check(
+        /^Strategy active\. Projected debt-free: [A-Z][a-z]+ \d{4}\.$/.test(text),
+        `the note reads ${text}`,
+      );
+      const [year, month] = config.debt_free_month.split("-").map(Number);
+      check(
+        text.includes(`${MONTHS[month - 1]} ${year}`),
+        `the note reads ${text}; stored ${config.debt_free_month}`,
+      );
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 nothing overlaps, is cut off or leaves the window",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openPrune(page, address);
+        await page
+          .getByRole("heading", { name: "Recommended attack order" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await preview(page);
+        await page.locator(".strategy-schedule summary").click();
+        await page.locator(".strategy-schedule ul").waitFor({ timeout: STEP_TIMEOUT_MS });
+        const faults = await layoutFaults(page, LAID_OUT);
+        check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+        await checkAccessibility(page, `the Prune screen with its timeline at ${width}x${height}`);
+        // The content column scrolls, not the document: one picture at the top, one at the end.
+        if (SHOTS) {
+          for (const [at, where] of [
+            [0, "top"],
+            [1e6, "end"],
+          ]) {
+            await page.evaluate((y) => document.querySelector(".main-content")?.scrollTo(0, y), at);
+            await page.screenshot({ path: join(SHOTS, `prune-${width}x${height}-${where}.png`) });
+          }
+        }
+      }
+    },
+  ],
+  [
+    "Tab alone reaches every control, each with a visible focus ring",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await page
+        .getByRole("heading", { name: "Recommended attack order" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      // The smallest-first order differs from the suggestion here, so the reset button shows.
+      await setBudget(page, "500");
+      await preview(page);
+      await page.locator(".strategy-view h1").click();
+      const names = [];
+      for (let i = 0; i < 40; i++) {
+        await page.keyboard.press("Tab");
+        const name = await page.evaluate(() => {
+          const el = document.activeElement;
+          if (!el || !el.closest(".strategy-view")) return null;
+          const labelledBy = el.getAttribute("aria-labelledby");
+          const label = labelledBy ? document.getElementById(labelledBy)?.textContent : null;
+          return el.getAttribute("aria-label") ?? label ?? el.textContent?.trim() ?? "";
+        });
+        // One round through the screen is enough: stop where it began.
+        if (name !== null && names.length > 0 && name === names[0]) break;
+        if (name !== null) names.push(name);
+      }
+      for (const wanted of [
+        "Clear strategy",
+        "Monthly debt budget",
+        "↺ Reset to recommended order",
+        "Preview",
+        "Re-apply strategy",
+        "Payment schedule changes",
+      ]) {
+        check(
+          names.some((n) => n.startsWith(wanted)),
+          `Tab never reached ${wanted}: ${JSON.stringify(names)}`,
+        );
+      }
+      check(
+        names.filter((n) => n === "Drag to reorder").length === 2,
+        `handles reached: ${JSON.stringify(names)}`,
+      );
+      await page.locator(".strategy-schedule summary").click();
+      await checkFocusRings(
+        page,
+        page.getByRole("button", { name: "Clear strategy" }),
+        ".strategy-view",
+        "the Prune screen",
+      );
+    },
+  ],
+  [
+    "Clear strategy removes the banner, the button and the note",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await page.getByRole("button", { name: "Clear strategy" }).click();
+      await notice(page, "Strategy cleared");
+      check((await page.getByText(/^A payoff strategy is active/).count()) === 0, "the banner stayed");
+      check((await page.getByRole("button", { name: "Clear strategy" }).count()) === 0, "the button stayed");
+      check((await page.locator(".strategy-note").count()) === 0, "the note stayed");
+      check((await invoke("get_strategy_config")) === null, "the strategy is still stored");
+    },
+  ],
+];

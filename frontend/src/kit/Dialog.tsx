@@ -1,0 +1,57 @@
+// The one dialog box of the page: drawn into the document's body over a backdrop, labelled by its
+// title, with the keyboard kept inside while it is open (Tab wraps), Escape to close (the innermost
+// open thing first) and the focus returned to the opener when it closes.
+import { useEffect, useRef } from "react";
+import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { classNames } from "./Button";
+import { useEscapeClose } from "./escapeStack";
+import { focusableIn, useFocusTrap } from "./focusTrap";
+
+export interface DialogProps {
+  // The id of the element that names the dialog (its title).
+  titleId?: string;
+  // Escape and a click on the backdrop; a dialog without it must be answered with its buttons.
+  onClose?: () => void;
+  role?: "dialog" | "alertdialog";
+  className?: string;
+  backdropClassName?: string;
+  children?: ReactNode;
+}
+
+export function Dialog({
+  titleId,
+  onClose,
+  role = "dialog",
+  className,
+  backdropClassName,
+  children,
+}: DialogProps) {
+  const box = useRef<HTMLDivElement>(null);
+  useFocusTrap(box);
+  useEscapeClose(() => onClose?.(), "box");
+
+  // A control marked autoFocus keeps the focus; otherwise the first control takes it.
+  useEffect(() => {
+    const element = box.current;
+    if (element === null || element.contains(document.activeElement)) return;
+    (focusableIn(element)[0] ?? element).focus();
+  }, []);
+
+  return createPortal(
+    <>
+      <div className={classNames("panel-backdrop dialog-backdrop", backdropClassName)} onClick={onClose} />
+      <div
+        ref={box}
+        className={classNames("confirm-dialog", className)}
+        role={role}
+        aria-modal="true"
+        aria-labelledby={titleId}
+        tabIndex={-1}
+      >
+        {children}
+      </div>
+    </>,
+    document.body,
+  );
+}

@@ -1,0 +1,63 @@
+// A button that opens a small drop-down; a press anywhere outside it, or Escape, closes it again
+// (Escape puts the focus back on the button).
+import { useEffect, useRef, useState } from "react";
+import type { ReactNode } from "react";
+import { useEscapeClose } from "./escapeStack";
+
+export interface GearMenuProps {
+  // The class family: `{family}`, `{family}-btn` and `{family}-menu`.
+  family: string;
+  title: string;
+  // What the button shows; the gear by default.
+  label?: ReactNode;
+  children: ReactNode;
+}
+
+// Registered on the Escape stack only while open, so a closed menu never swallows the key.
+function EscapeCloses({ close }: { close: () => void }) {
+  useEscapeClose(close, "box");
+  return null;
+}
+
+export function GearMenu({ family, title, label = "⚙", children }: GearMenuProps) {
+  const [open, setOpen] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: MouseEvent) => {
+      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) setOpen(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [open]);
+
+  const closeByKey = () => {
+    setOpen(false);
+    button.current?.focus();
+  };
+
+  return (
+    <div className={family} ref={box}>
+      <button
+        ref={button}
+        type="button"
+        className={`${family}-btn`}
+        title={title}
+        // The gear alone says nothing; a text label names itself.
+        aria-label={label === "⚙" ? title : undefined}
+        aria-expanded={open}
+        onClick={() => setOpen(!open)}
+      >
+        {label}
+      </button>
+      {open && (
+        <div className={`${family}-menu`}>
+          <EscapeCloses close={closeByKey} />
+          {children}
+        </div>
+      )}
+    </div>
+  );
+}

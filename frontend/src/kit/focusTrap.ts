@@ -1,0 +1,78 @@
+// Keeps the keyboard inside an open dialog or panel: Tab from the last control goes to the first
+// and Shift+Tab from the first to the last, and when the box closes the focus goes back to what
+// had it when the box opened (the opener), if that is still on the page.
+import { useEffect, useState } from "react";
+import type { RefObject } from "react";
+
+const FOCUSABLE =
+  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
+  'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+export function focusableIn(box: HTMLElement): HTMLElement[] {
+  return [...box.querySelectorAll<HTMLElement>(FOCUSABLE)];
+}
+
+function radioName(element: Element): string | null {
+  return element instanceof HTMLInputElement && element.type === "radio" && element.name !== ""
+    ? element.name
+    : null;
+}
+
+// A named radio group is one Tab stop: the browser skips its other radios, so an end of the box
+// is reached from any radio of a group standing at that end.
+function sameStop(a: Element, b: Element): boolean {
+  const name = radioName(a);
+  return (
+    a === b ||
+    (name !== null && name === radioName(b) && (a as HTMLInputElement).form === (b as HTMLInputElement).form)
+  );
+}
+
+// The group's checked radio stands for it when one is; otherwise the control itself.
+function stopOf(box: HTMLElement, element: HTMLElement): HTMLElement {
+  if (radioName(element) === null) return element;
+  return (
+    focusableIn(box).find((other) => sameStop(other, element) && (other as HTMLInputElement).checked) ??
+    element
+  );
+}
+
+// Where Tab goes from `active` inside `box`, or null when the browser's own move stays inside.
+export function wrapTarget(box: HTMLElement, active: Element | null, backwards: boolean): HTMLElement | null {
+  const all = focusableIn(box);
+  const first = all[0];
+  const last = all[all.length - 1];
+  if (first === undefined || last === undefined) return box;
+  if (active === null || !box.contains(active) || active === box)
+    return stopOf(box, backwards ? last : first);
+  if (!backwards && sameStop(active, last)) return stopOf(box, first);
+  if (backwards && sameStop(active, first)) return stopOf(box, last);
+  return null;
+}
+
+export function useFocusTrap(ref: RefObject<HTMLElement>): void {
+  // Read while the box is first drawn, before a control inside it takes the focus.
+  const [opener] = useState(() => (typeof document === "undefined" ? null : document.activeElement));
+
+  useEffect(() => {
+    const box = ref.current;
+    if (box === null) return;
+    // A native listener: a box drawn inside this one through a portal handles its own Tab.
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Tab" || event.defaultPrevented) return;
+      const target = wrapTarget(box, document.activeElement, event.shiftKey);
+      if (target === null) return;
+      event.preventDefault();
+      target.focus();
+    };
+    box.addEventListener("keydown", onKeyDown);
+    return () => box.removeEventListener("keydown", onKeyDown);
+  }, [ref]);
+
+  useEffect(
+    () => () => {
+      if (opener instanceof HTMLElement && opener !== document.body && opener.isConnected) opener.focus();
+    },
+    [opener],
+  );
+}

@@ -1,0 +1,136 @@
+// @vitest-environment jsdom
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { MonthView } from "../../api";
+import { renderWithStore } from "../../testing/renderWithStore";
+import { CashFlowView } from "./CashFlowView";
+import { testTransfer } from "../../shared/transfers/testFixtures";
+import { ACCOUNTS, CURRENT, bill, monthOf, transfer } from "./testFixtures";
+
+const NEXT = "2027-04-01";
+
+beforeEach(() => {
+  // Only the clock is fake: the screen's "today" is in March 2027.
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date(2027, 2, 15));
+  window.localStorage.clear();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+function setup(
+  months: MonthView[],
+  methods: Record<string, (...args: never[]) => Promise<unknown>> = {},
+  month = CURRENT,
+) {
+  let call = 0;
+  const getThisMonth = vi.fn(async () => months[Math.min(call++, months.length - 1)]);
+  const view = renderWithStore(
+    <CashFlowView initialMonth={month} />,
+    {
+      getThisMonth,
+      listTransfers: async () => [],
+      getAllBillSchedules: async () => [],
+      ...methods,
+    },
+    { accounts: ACCOUNTS },
+  );
+  return { ...view, getThisMonth };
+}
+
+async function settle() {
+  await act(async () => {});
+}
+
+describe("CashFlowView", () => {
+  it("keeps a row as it was when its tick fails, and says so", async () => {
+    const markComplete = vi.fn(async () => {
+      throw new Error("sqlite: busy");
+    });
+    const { store, getThisMonth } = setup([monthOf({ bills: [bill()] })], { markComplete });
+    const box = await screen.findByRole("checkbox", { name: "Mark complete: Rent" });
+    fireEvent.click(box);
+    await waitFor(() =>
+      expect(store.notify).toHaveBeenCalledWith("Failed to update — please try again", "error"),
+    );
+    expect(markComplete).toHaveBeenCalledWith("bill", 10, CURRENT, 0, null);
+    expect(screen.getByRole("checkbox", { name: "Mark complete: Rent" }).getAttribute("aria-checked")).toBe(
+      "false",
+    );
+    expect(getThisMonth).toHaveBeenCalledTimes(1);
+    expect(store.refreshWorld).not.toHaveBeenCalled();
+  });
+
+  it("asks before ticking next month's bill, then reloads quietly and refreshes the store", async () => {
+    const markComplete = vi.fn(async () => ({}));
+    const { store, getThisMonth } = setup(
+      [
+        monthOf({ month: NEXT, bills: [bill()] }),
+        monthOf({ month: NEXT, bills: [bill({ completed: true })] }),
+      ],
+      { markComplete },
+      NEXT,
+    );
+    fireEvent.click(await screen.findByRole("checkbox", { name: "Mark as already paid: Rent" }));
+    expect(markComplete).not.toHaveBeenCalled();
+    screen.getByText('Mark "Rent" as already paid?');
+    fireEvent.click(screen.getByRole("button", { name: "Yes" }));
+    await screen.findByText("Early");
+    expect(markComplete).toHaveBeenCalledWith("bill", 10, NEXT, 0, null);
+    expect(getThisMonth).toHaveBeenCalledTimes(2);
+    expect(store.refreshWorld).toHaveBeenCalledTimes(1);
+    // The reload was quiet: the rows never gave way to the spinner.
+    expect(screen.queryByRole("status", { name: "Loading" })).toBeNull();
+  });
+
+  it("toggles an automatic bill's lock and reloads without refreshing the store", async () => {
+    const toggleBillLock = vi.fn(async () => ({}));
+    const auto = { is_auto_generated: 1, label: "Visa autopay" };
+    const { store, getThisMonth } = setup(
+      [
+        monthOf({ bills: [bill({ ...auto, is_locked: 0 })] }),
+        monthOf({ bills: [bill({ ...auto, is_locked: 1 })] }),
+      ],
+      { toggleBillLock },
+    );
+    fireEvent.click(await screen.findByRole("button", { name: "Auto" }));
+    await screen.findByRole("button", { name: "Locked" });
+    expect(toggleBillLock).toHaveBeenCalledWith(10);
+    expect(getThisMonth).toHaveBeenCalledTimes(2);
+    await settle();
+    expect(store.refreshWorld).not.toHaveBeenCalled();
+  });
+
+  it("leaves a transfer that moves nothing without a checkbox and out of the count", async () => {
+    setup([
+      monthOf({
+        transfers: [
+          transfer({ id: 1, label: "Idle", amount: 0, reason: "nothing" }),
+          transfer({ id: 2, label: "Moves" }),
+        ],
+      }),
+    ]);
+    await screen.findByText("1 of 1 pending");
+    expect(screen.getAllByRole("checkbox").map((b) => b.getAttribute("aria-label"))).toEqual([
+      "Mark complete: Moves",
+    ]);
+  });
+
+  it("opens a one-time transfer in the transfer form and gives the focus back when it closes", async () => {
+    const once = { id: 60, label: "Gift", frequency: "once" as const, amount: 75 };
+    setup([monthOf({ transfers: [transfer(once)] })], {
+      listTransfers: async () => [testTransfer({ ...once, start_month: CURRENT })],
+      previewTransfer: () => new Promise(() => {}),
+    });
+    const edit = await screen.findByRole("button", { name: "Edit Gift" });
+    edit.focus();
+    fireEvent.click(edit);
+    await screen.findByRole("heading", { name: "Edit transfer" });
+    expect(document.activeElement).not.toBe(edit);
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    await waitFor(() => expect(screen.queryByRole("heading", { name: "Edit transfer" })).toBeNull());
+    expect(document.activeElement).toBe(edit);
+  });
+});

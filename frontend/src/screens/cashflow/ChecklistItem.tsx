@@ -1,0 +1,273 @@
+// One row of the month checklist: its checkbox (or a dot), name and badges, the lines that explain
+// it, its amount and its buttons. A future month asks inside the row before it ticks.
+import { useState } from "react";
+import type { MouseEvent, ReactNode } from "react";
+import type { MonthBill, MonthTransfer } from "../../api";
+import { formatDayShort, formatMoney } from "../../format";
+import { Spinner, classNames } from "../../kit";
+import { Tip } from "../../shared/help";
+import { ProvenanceChip } from "../../shared/ProvenanceChip";
+import type { ScheduleEntry } from "../../shared/schedule";
+import { transferProgressText, transferReasonText, transferRuleText } from "../../shared/transfers";
+import type { Account as TransferAccount, Transfer } from "../../shared/transfers";
+import {
+  checkboxTitle,
+  earlyQuestion,
+  isAutoBill,
+  isEnvelopeBill,
+  isFuture,
+  isIdleTransfer,
+  rowAmount,
+  rowName,
+} from "./checklist";
+import type { ChecklistRow, MonthRelation } from "./checklist";
+
+export interface ChecklistItemProps {
+  row: ChecklistRow;
+  month: string;
+  relation: MonthRelation;
+  // Whether this row has a working checkbox (else a dot).
+  checkable: boolean;
+  accounts: readonly TransferAccount[];
+  // The transfer's rule from the transfer list, when it is known.
+  rule?: Transfer | null;
+  // The schedule entry behind an open bill's amount.
+  provenance?: ScheduleEntry | null;
+  // Resolves when done; the screen reports a failure itself.
+  onTick: (row: ChecklistRow) => Promise<void>;
+  onEdit?: (row: ChecklistRow) => void;
+  onDelete?: (row: ChecklistRow) => void;
+  onToggleLock?: (bill: MonthBill) => void;
+  onPayDifferent?: (bill: MonthBill) => void;
+}
+
+const INCOME_TYPES = new Set(["income", "one_time_income"]);
+const ONE_TIME_TYPES = new Set(["one_time_income", "one_time_expense"]);
+
+// Buttons inside the row must not also open the row's editor.
+function quiet(action: () => void) {
+  return (event: MouseEvent) => {
+    event.stopPropagation();
+    action();
+  };
+}
+
+// A small button of the row; its name is its title unless the row's label must tell it apart.
+function IconButton({
+  icon,
+  title,
+  name,
+  onClick,
+}: {
+  icon: string;
+  title: string;
+  name?: string;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      className="checklist-icon"
+      title={title}
+      aria-label={name ?? title}
+      onClick={quiet(onClick)}
+    >
+      {icon}
+    </button>
+  );
+}
+
+function AmountCell({ row }: { row: ChecklistRow }) {
+  const amount = formatMoney(Math.abs(rowAmount(row.item)));
+  if (row.type === "transfer") return <span className="checklist-amount mono muted">{amount}</span>;
+  if (INCOME_TYPES.has(row.type)) return <span className="checklist-amount mono positive">+{amount}</span>;
+  return <span className="checklist-amount mono negative">−{amount}</span>;
+}
+
+function TransferLines({
+  item,
+  rule,
+  accounts,
+  month,
+  current,
+}: {
+  item: MonthTransfer;
+  rule: Transfer | null;
+  accounts: readonly TransferAccount[];
+  month: string;
+  current: boolean;
+}) {
+  const lines = [
+    transferRuleText(rule ?? item, accounts),
+    item.stop_after_total != null ? transferProgressText(item) : "",
+    transferReasonText(item, accounts, month, current),
+  ].filter(Boolean);
+  return (
+    <>
+      {lines.map((line) => (
+        <span key={line} className="checklist-note">
+          {line}
+        </span>
+      ))}
+      {item.reason === "nothing" && item.frequency !== "once" && (
+        <Tip className="checklist-note">To stop this transfer, set an End month.</Tip>
+      )}
+    </>
+  );
+}
+
+export function ChecklistItem({
+  row,
+  month,
+  relation,
+  checkable,
+  accounts,
+  rule = null,
+  provenance = null,
+  onTick,
+  onEdit,
+  onDelete,
+  onToggleLock,
+  onPayDifferent,
+}: ChecklistItemProps) {
+  const [asking, setAsking] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const { item, type } = row;
+  const completed = item.completed;
+  const future = isFuture(relation);
+  const bill = type === "bill" ? (item as MonthBill) : null;
+  const idle = type === "transfer" && isIdleTransfer(item as MonthTransfer);
+  const label = item.label ?? "";
+
+  const tick = async () => {
+    setBusy(true);
+    try {
+      await onTick(row);
+    } finally {
+      setBusy(false);
+      setAsking(false);
+    }
+  };
+
+  const onCheckbox = () => {
+    if (busy) return;
+    if (future) setAsking(true);
+    else void tick();
+  };
+
+  let envelopeLine: ReactNode = null;
+  if (bill && isEnvelopeBill(bill) && relation === "current" && (bill.default_amount ?? 0) > 0) {
+    const budget = bill.default_amount ?? 0;
+    envelopeLine = (
+      <span className="checklist-note envelope-remaining">
+        {`${formatMoney(bill.remaining_amount ?? budget)} of ${formatMoney(budget)} remaining`}
+      </span>
+    );
+  }
+
+  return (
+    <div
+      className={classNames(
+        "checklist-item",
+        completed && (future ? "checklist-early" : "checklist-done"),
+        idle && "checklist-transfer-zero",
+        onEdit && "checklist-editable",
+      )}
+      title={onEdit ? "Click to edit" : undefined}
+      onClick={onEdit ? () => onEdit(row) : undefined}
+    >
+      <div className="checklist-line">
+        {checkable ? (
+          <button
+            type="button"
+            role="checkbox"
+            aria-checked={completed}
+            className={classNames("check-box", completed && "check-box-on")}
+            title={checkboxTitle(type, completed, future)}
+            aria-label={`${checkboxTitle(type, completed, future)}: ${label}`}
+            onClick={quiet(onCheckbox)}
+          >
+            {busy ? <Spinner size="sm" /> : completed ? "✓" : ""}
+          </button>
+        ) : (
+          <span className="check-dot" aria-hidden="true" />
+        )}
+
+        <div className="checklist-main">
+          <span className="checklist-name">
+            <span className="checklist-label">{rowName(item, formatDayShort)}</span>
+            {completed && future && <span className="badge badge-info checklist-badge">Early</span>}
+            {ONE_TIME_TYPES.has(type) && <span className="checklist-tag">one-time</span>}
+            {bill && isEnvelopeBill(bill) && (
+              <span className="badge badge-warning checklist-badge">Spending</span>
+            )}
+          </span>
+          {envelopeLine}
+          {type === "transfer" && (
+            <TransferLines
+              item={item as MonthTransfer}
+              rule={rule}
+              accounts={accounts}
+              month={month}
+              current={relation === "current"}
+            />
+          )}
+          {type !== "transfer" &&
+            !(bill && isEnvelopeBill(bill)) &&
+            (item as { category?: string | null }).category && (
+              <span className="checklist-note checklist-category">
+                {(item as { category?: string }).category}
+              </span>
+            )}
+        </div>
+
+        {provenance && <ProvenanceChip entry={provenance} />}
+        <AmountCell row={row} />
+        {bill && isAutoBill(bill) && (
+          <button
+            type="button"
+            className={classNames("checklist-lock", bill.is_locked ? "checklist-lock-on" : "")}
+            title={bill.is_locked ? "Locked — click to unlock" : "Auto — click to lock"}
+            onClick={quiet(() => onToggleLock?.(bill))}
+          >
+            {bill.is_locked ? "Locked" : "Auto"}
+          </button>
+        )}
+        {bill && !completed && onPayDifferent && (
+          <IconButton
+            icon="⇕"
+            title="Pay a different amount this month"
+            onClick={() => onPayDifferent(bill)}
+          />
+        )}
+        {onEdit && <IconButton icon="✎" title={`Edit ${label}`} onClick={() => onEdit(row)} />}
+        {onDelete && (
+          <IconButton icon="✕" title="Delete" name={`Delete ${label}`} onClick={() => onDelete(row)} />
+        )}
+      </div>
+
+      {asking && (
+        <div className="check-confirm" onClick={(e) => e.stopPropagation()}>
+          <span className="check-confirm-text">{earlyQuestion(type, label, completed)}</span>
+          <button
+            type="button"
+            className="btn btn-primary btn-sm"
+            disabled={busy}
+            onClick={() => void tick()}
+            autoFocus
+          >
+            {busy ? "…" : "Yes"}
+          </button>
+          <button
+            type="button"
+            className="btn btn-ghost btn-sm"
+            disabled={busy}
+            onClick={() => setAsking(false)}
+          >
+            Cancel
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,173 @@
+// The card above the checklist that adds the month up for the accounts the user chose: where the
+// month starts, what comes in and goes out, and where it is projected to close.
+import { useState } from "react";
+import type { KeyboardEvent, ReactNode } from "react";
+import type { MonthTransfer, MonthView } from "../../api";
+import { formatMoney, formatMonthLong } from "../../format";
+import { GearMenu, classNames } from "../../kit";
+import type { Account } from "../../shared/accounts";
+import type { ProjectionMonths } from "../../api";
+import { prefs } from "../../store";
+import type { MonthRelation } from "./checklist";
+import {
+  chosenSummaryAccounts,
+  monthSummary,
+  signedMoney,
+  summaryButtonText,
+  summaryChoices,
+  toggleSummaryAccount,
+} from "./summary";
+import type { SummaryTransfer } from "./summary";
+
+export interface MonthSummaryCardProps {
+  data: MonthView;
+  accounts: readonly Account[];
+  months: ProjectionMonths;
+  month: string;
+  relation: MonthRelation;
+  pinned: boolean;
+  onPin: (pinned: boolean) => void;
+  // What opens a transfer's editor for the month, or null while the transfer has none.
+  transferEditor: (item: MonthTransfer) => (() => void) | null;
+}
+
+const money = (n: number) => signedMoney(n, formatMoney);
+
+function Line({ label, amount, className }: { label: string; amount: ReactNode; className?: string }) {
+  return (
+    <div className={classNames("cf-summary-row", className)}>
+      <span className="cf-summary-label">{label}</span>
+      <span className="cf-summary-amount mono">{amount}</span>
+    </div>
+  );
+}
+
+function transferAmount(t: SummaryTransfer): string {
+  if (t.amountText === "skipped") return "Skipped";
+  if (t.amountText === "amount") return formatMoney(t.item.amount ?? 0);
+  return `${t.effect > 0 ? "+" : "−"}${formatMoney(Math.abs(t.effect))}`;
+}
+
+const TONES: Record<string, string> = { "+": "positive", "−": "negative", "⇄": "muted" };
+
+function TransferLine({ t, open }: { t: SummaryTransfer; open: (() => void) | null }) {
+  const text = `${t.mark} ${t.item.label ?? ""}`;
+  const className = classNames("cf-summary-row", "cf-summary-transfer", TONES[t.mark]);
+  if (open === null) {
+    return (
+      <div className={className}>
+        <span className="cf-summary-label">{text}</span>
+        <span className="cf-summary-amount mono">{transferAmount(t)}</span>
+      </div>
+    );
+  }
+  const onKey = (event: KeyboardEvent) => {
+    if (event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      open();
+    }
+  };
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      className={className}
+      title="Change this month"
+      onClick={open}
+      onKeyDown={onKey}
+    >
+      <span className="cf-summary-label">{text}</span>
+      <span className="cf-summary-amount mono">
+        {transferAmount(t)} <span aria-hidden="true">✎</span>
+      </span>
+    </div>
+  );
+}
+
+export function MonthSummaryCard({
+  data,
+  accounts,
+  months,
+  month,
+  relation,
+  pinned,
+  onPin,
+  transferEditor,
+}: MonthSummaryCardProps) {
+  const [stored, setStored] = useState(() => prefs.cashflowSummaryAccounts.get());
+  const chosen = chosenSummaryAccounts(stored, accounts);
+  const s = monthSummary({ data, accounts, months, month, relation, chosen });
+  const current = relation === "current";
+
+  const toggle = (id: string) => {
+    const next = toggleSummaryAccount(chosen, id);
+    prefs.cashflowSummaryAccounts.set(next);
+    setStored(next);
+  };
+
+  return (
+    <section
+      className={classNames("cf-summary-card", current && pinned && "cf-summary-sticky")}
+      aria-label="Month summary"
+    >
+      <div className="cf-summary-head">
+        <h2 className="cf-summary-title">{current ? "Remaining this month" : formatMonthLong(month)}</h2>
+        <GearMenu
+          family="cf-summary-accounts"
+          title="Choose the accounts to add up"
+          label={summaryButtonText(chosen, accounts)}
+        >
+          {summaryChoices(accounts).map((a) => (
+            <label key={a.id} className="cf-summary-choice">
+              <input
+                type="checkbox"
+                checked={chosen.includes(String(a.id))}
+                onChange={() => toggle(String(a.id))}
+              />
+              <span>{a.name}</span>
+            </label>
+          ))}
+        </GearMenu>
+        {current && (
+          <button
+            type="button"
+            className={classNames("cf-summary-pin", pinned && "cf-summary-pin-on")}
+            title={pinned ? "Unpin — let card scroll normally" : "Pin card — stays visible while you scroll"}
+            aria-pressed={pinned}
+            onClick={() => onPin(!pinned)}
+          >
+            {pinned ? "Pinned" : "Pin"}
+          </button>
+        )}
+      </div>
+
+      <Line label="Starting balance" amount={money(s.start)} />
+      <hr className="cf-summary-divider" />
+      <Line label="+ Regular income" amount={money(s.regularIncome)} className="positive" />
+      {s.oneTimeIncome > 0 && (
+        <Line label="+ One-time income" amount={money(s.oneTimeIncome)} className="positive" />
+      )}
+      <hr className="cf-summary-divider" />
+      <Line label="− Regular bills" amount={money(s.regularBills)} className="negative" />
+      {s.cardPayments > 0 && (
+        <Line label="− Credit card payments" amount={money(s.cardPayments)} className="negative" />
+      )}
+      {s.oneTimeExpenses > 0 && (
+        <Line label="− One-time expenses" amount={money(s.oneTimeExpenses)} className="negative" />
+      )}
+      {(s.transfers.length > 0 || s.interest > 0.005) && <hr className="cf-summary-divider" />}
+      {s.transfers.map((t) => (
+        <TransferLine key={t.item.id} t={t} open={transferEditor(t.item)} />
+      ))}
+      {s.interest > 0.005 && (
+        <Line label="+ Interest earned" amount={money(s.interest)} className="positive" />
+      )}
+      <hr className="cf-summary-divider cf-summary-divider-thick" />
+      <Line
+        label="Projected closing"
+        amount={money(s.closing)}
+        className={classNames("cf-summary-closing", s.closing >= 0 ? "positive" : "negative")}
+      />
+    </section>
+  );
+}

@@ -1,0 +1,343 @@
+// The rules of the month checklist: which rows a month shows and in which sections and order, which
+// can be ticked, what the header counts and the status strip say. Months are "YYYY-MM-01" texts,
+// so text order is month order.
+import type { MonthBill, MonthIncome, MonthOneTimeItem, MonthTransfer, MonthView } from "../../api";
+import { addMonths } from "../../format";
+import { isCreditCard, isDebtAccount, isLineOfCredit } from "../../shared/accounts";
+import type { Account } from "../../shared/accounts";
+import type { ProjectionMonths } from "../../api";
+import { scheduleEntryFor } from "../../shared/schedule";
+import type { ScheduleEntry } from "../../shared/schedule";
+import type { SortDir, SortOrder } from "../../store";
+
+export type EventType = "income" | "bill" | "one_time_income" | "one_time_expense" | "transfer";
+export type MonthItem = MonthBill | MonthIncome | MonthOneTimeItem | MonthTransfer;
+export type SortKey = "label" | "amount";
+export type CashflowSort = SortOrder<SortKey>;
+
+// Where the shown month stands against today's month.
+export type MonthRelation = "past" | "current" | "next" | "later";
+
+export function monthRelation(month: string, current: string): MonthRelation {
+  if (month < current) return "past";
+  if (month === current) return "current";
+  return month === addMonths(current, 1) ? "next" : "later";
+}
+
+export function isFuture(relation: MonthRelation): boolean {
+  return relation === "next" || relation === "later";
+}
+
+// The amount a row shows: the first of `amount`, `display_amount`, `default_amount` it carries.
+export function rowAmount(item: MonthItem): number {
+  const fields = item as {
+    amount?: number | null;
+    display_amount?: number | null;
+    default_amount?: number | null;
+  };
+  return fields.amount ?? fields.display_amount ?? fields.default_amount ?? 0;
+}
+
+function flag(value: number | boolean | null | undefined): boolean {
+  return value === 1 || value === true;
+}
+
+export function isAutoBill(bill: MonthBill): boolean {
+  return flag(bill.is_auto_generated);
+}
+
+export function isEnvelopeBill(bill: MonthBill): boolean {
+  return flag(bill.is_envelope);
+}
+
+// A transfer that moves nothing this month and says why: it is never ticked and never counted.
+export function isIdleTransfer(item: MonthTransfer): boolean {
+  return !item.completed && Boolean(item.reason) && (item.amount ?? 0) === 0;
+}
+
+function accountById(accounts: readonly Account[], id: number | null | undefined): Account | undefined {
+  return id === null || id === undefined ? undefined : accounts.find((a) => a.id === id);
+}
+
+// A card or credit line whose projected balance in the month is paid off (a missing balance counts
+// as still owing). A card paid in full each month is never counted: it owes nothing between bills.
+function paidOffAccounts(accounts: readonly Account[], balances: Record<string, number | null>): Set<number> {
+  const ids = new Set<number>();
+  for (const account of accounts) {
+    const revolving =
+      (isCreditCard(account) && account.cc_payment_type !== "full") || isLineOfCredit(account);
+    if (revolving && (balances[String(account.id)] ?? -1) >= 0) ids.add(account.id);
+  }
+  return ids;
+}
+
+// In a future month the projection knows, the bills that pay into a debt already paid off by then
+// are dropped before anything counts them.
+export function withoutPaidOffBills(
+  data: MonthView,
+  accounts: readonly Account[],
+  months: ProjectionMonths,
+  month: string,
+  current: string,
+): MonthView {
+  const projected = months[month];
+  if (month <= current || projected === undefined) return data;
+  const paidOff = paidOffAccounts(accounts, projected.account_balances ?? {});
+  if (paidOff.size === 0) return data;
+  return {
+    ...data,
+    bills: data.bills.filter((b) => b.pay_to_account_id == null || !paidOff.has(b.pay_to_account_id)),
+  };
+}
+
+// Stable: rows with equal keys keep the answer's order.
+export function sortRows<T extends MonthItem>(rows: readonly T[], sort: CashflowSort): T[] {
+  const sign = sort.dir === "asc" ? 1 : -1;
+  const keyed = rows.map((row, at) => ({
+    row,
+    at,
+    key: sort.key === "label" ? (row.label ?? "").toLowerCase() : rowAmount(row),
+  }));
+  keyed.sort((a, b) => {
+    if (a.key < b.key) return -sign;
+    if (a.key > b.key) return sign;
+    return a.at - b.at;
+  });
+  return keyed.map((k) => k.row);
+}
+
+// The sort after a press on one key's button: the active key flips, the other starts ascending.
+export function nextSort(sort: CashflowSort, key: SortKey): CashflowSort {
+  if (sort.key !== key) return { key, dir: "asc" };
+  const dir: SortDir = sort.dir === "asc" ? "desc" : "asc";
+  return { key, dir };
+}
+
+export function sortButtonText(sort: CashflowSort, key: SortKey): string {
+  const name = key === "label" ? "A-Z " : "$ ";
+  return sort.key === key ? `${name}${sort.dir === "asc" ? "↑" : "↓"}` : name;
+}
+
+export type SectionKey = "income" | "cards" | "one_time_income" | "one_time_expenses" | "transfers" | "bills";
+
+export interface ChecklistRow {
+  item: MonthItem;
+  type: EventType;
+}
+
+export interface Section {
+  key: SectionKey;
+  title: string;
+  rows: ChecklistRow[];
+  // The one-time and transfer sections can add and delete.
+  addKind: "transfer" | "one_time_income" | "one_time_expense" | null;
+}
+
+const ONE_TIME: ReadonlySet<SectionKey> = new Set(["one_time_income", "one_time_expenses"]);
+
+function rowsOf(items: readonly MonthItem[], type: EventType): ChecklistRow[] {
+  return items.map((item) => ({ item, type }));
+}
+
+function paysIntoDebt(bill: MonthBill, accounts: readonly Account[]): boolean {
+  const account = accountById(accounts, bill.pay_to_account_id);
+  return account !== undefined && isDebtAccount(account);
+}
+
+// The sections top to bottom. With the one-time filter on, only the two one-time sections keep
+// their rows and the transfer section is left out.
+export function buildSections(
+  data: MonthView,
+  accounts: readonly Account[],
+  sort: CashflowSort,
+  oneTimeOnly: boolean,
+): Section[] {
+  const cardBills = data.bills.filter((b) => paysIntoDebt(b, accounts));
+  const otherBills = data.bills.filter((b) => !paysIntoDebt(b, accounts));
+  const sections: Section[] = [
+    {
+      key: "income",
+      title: "Income",
+      rows: rowsOf(sortRows(data.income_streams, sort), "income"),
+      addKind: null,
+    },
+    {
+      key: "cards",
+      title: "Credit cards and credit lines",
+      rows: rowsOf(sortRows(cardBills, sort), "bill"),
+      addKind: null,
+    },
+    {
+      key: "one_time_income",
+      title: "One-time income",
+      rows: rowsOf(sortRows(data.one_time_income, sort), "one_time_income"),
+      addKind: "one_time_income",
+    },
+    {
+      key: "one_time_expenses",
+      title: "One-time expenses",
+      rows: rowsOf(sortRows(data.one_time_expenses, sort), "one_time_expense"),
+      addKind: "one_time_expense",
+    },
+    { key: "transfers", title: "Transfers", rows: rowsOf(data.transfers, "transfer"), addKind: "transfer" },
+    {
+      key: "bills",
+      title: "Bills",
+      rows: rowsOf(
+        [
+          ...otherBills.filter(isAutoBill),
+          ...sortRows(
+            otherBills.filter((b) => !isAutoBill(b)),
+            sort,
+          ),
+        ],
+        "bill",
+      ),
+      addKind: null,
+    },
+  ];
+  if (!oneTimeOnly) return sections;
+  return sections
+    .filter((s) => s.key !== "transfers")
+    .map((s) => (ONE_TIME.has(s.key) ? s : { ...s, rows: [] }));
+}
+
+// A section with no rows is drawn only when it can add one.
+export function isSectionShown(section: Section): boolean {
+  return section.rows.length > 0 || section.addKind !== null;
+}
+
+function isCounted(row: ChecklistRow): boolean {
+  return row.type !== "transfer" || !isIdleTransfer(row.item as MonthTransfer);
+}
+
+export function sectionCounts(rows: readonly ChecklistRow[]): { open: number; count: number } {
+  const counted = rows.filter(isCounted);
+  return { open: counted.filter((r) => !r.item.completed).length, count: counted.length };
+}
+
+export function sectionHeaderText(rows: readonly ChecklistRow[]): string {
+  const { open, count } = sectionCounts(rows);
+  return open === 0 ? "All done ✓" : `${open} of ${count} pending`;
+}
+
+// Checkboxes work in this month and the next; later months only once unlocked; never in the past.
+export function checkboxesActive(relation: MonthRelation, unlocked: boolean): boolean {
+  if (relation === "current" || relation === "next") return true;
+  return relation === "later" && unlocked;
+}
+
+export function hasCheckbox(row: ChecklistRow, relation: MonthRelation, unlocked: boolean): boolean {
+  if (row.type === "transfer" && isIdleTransfer(row.item as MonthTransfer)) return false;
+  return checkboxesActive(relation, unlocked);
+}
+
+export function verbFor(type: EventType): string {
+  if (type === "income" || type === "one_time_income") return "received";
+  return type === "transfer" ? "transferred" : "paid";
+}
+
+export function checkboxTitle(type: EventType, completed: boolean, future: boolean): string {
+  if (future) return completed ? "Remove early completion" : `Mark as already ${verbFor(type)}`;
+  return completed ? "Mark incomplete" : "Mark complete";
+}
+
+// The question a future month asks inside the row before it ticks.
+export function earlyQuestion(type: EventType, name: string, completed: boolean): string {
+  return completed ? `Remove early completion for "${name}"?` : `Mark "${name}" as already ${verbFor(type)}?`;
+}
+
+// The arguments of `mark_complete` and `mark_incomplete`; only a transfer's tick carries its amount.
+export interface TickCall {
+  complete: boolean;
+  eventType: EventType;
+  eventId: number;
+  month: string;
+  occurrence: number;
+  amount: number | null;
+}
+
+export function tickCall(row: ChecklistRow, month: string): TickCall {
+  const item = row.item;
+  const complete = !item.completed;
+  return {
+    complete,
+    eventType: row.type,
+    eventId: item.id,
+    month,
+    occurrence: (item as { occurrence?: number }).occurrence ?? 0,
+    amount: complete && row.type === "transfer" ? ((item as MonthTransfer).amount ?? 0) : null,
+  };
+}
+
+// The name a row shows: the pay date when there is one, else which of two paychecks it is.
+export function rowName(item: MonthItem, formatDay: (date: string) => string): string {
+  const label = item.label ?? "";
+  const { date, occurrence } = item as { date?: string; occurrence?: number };
+  if (date) return `${label} — ${formatDay(date)}`;
+  if (occurrence !== undefined && occurrence > 0) return `${label} — Paycheck ${occurrence} of 2`;
+  return label;
+}
+
+// What is still open this month, for the status strip.
+export interface StripFigures {
+  count: number;
+  settled: number;
+  income: number;
+  outgoing: number;
+}
+
+export function stripFigures(data: MonthView): StripFigures {
+  const all: MonthItem[] = [
+    ...data.income_streams,
+    ...data.bills,
+    ...data.one_time_income,
+    ...data.one_time_expenses,
+    ...data.transfers,
+  ];
+  const open = <T extends MonthItem>(items: readonly T[]) => items.filter((i) => !i.completed);
+  const sum = (items: readonly MonthItem[]) => items.reduce((total, i) => total + rowAmount(i), 0);
+  return {
+    count: all.length,
+    settled: all.filter((i) => i.completed).length,
+    income: sum([...open(data.income_streams), ...open(data.one_time_income)]),
+    outgoing: sum([...open(data.bills), ...open(data.one_time_expenses)]),
+  };
+}
+
+export function hasRows(data: MonthView): boolean {
+  return stripFigures(data).count > 0;
+}
+
+// A card or credit-line payment that the program works out each month from the balance.
+export function isComputedCardPayment(
+  bill: Pick<MonthBill, "pay_to_account_id">,
+  accounts: readonly Account[],
+): boolean {
+  const account = accountById(accounts, bill.pay_to_account_id);
+  if (account === undefined) return false;
+  if (isCreditCard(account))
+    return account.cc_payment_type === "full" || account.cc_payment_type === "minimum";
+  return isLineOfCredit(account) && account.loc_payment_type === "interest_only";
+}
+
+// The schedule entries grouped by bill.
+export function schedulesByBill(entries: readonly ScheduleEntry[]): Map<number, ScheduleEntry[]> {
+  const byBill = new Map<number, ScheduleEntry[]>();
+  for (const entry of entries) {
+    const list = byBill.get(entry.bill_id) ?? [];
+    list.push(entry);
+    byBill.set(entry.bill_id, list);
+  }
+  return byBill;
+}
+
+// The schedule entry behind an open bill's amount this month, for its chip.
+export function provenanceEntry(
+  bill: MonthBill,
+  byBill: ReadonlyMap<number, readonly ScheduleEntry[]>,
+  month: string,
+): ScheduleEntry | null {
+  if (bill.completed) return null;
+  return scheduleEntryFor(byBill.get(bill.id), month);
+}

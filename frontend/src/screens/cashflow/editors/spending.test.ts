@@ -1,0 +1,58 @@
+import { describe, expect, it } from "vitest";
+import {
+  addButtonText,
+  entryLabel,
+  envelopeSums,
+  failedEntryNotice,
+  remainingText,
+  spendingEntryBody,
+  spentText,
+} from "./spending";
+
+describe("envelopeSums", () => {
+  it.each([
+    [
+      "within the budget",
+      400,
+      [100, 50.5],
+      { budget: 400, spent: 150.5, remaining: 249.5, progress: 37.625 },
+    ],
+    ["over the budget", 100, [80, 45], { budget: 100, spent: 125, remaining: 0, progress: 100 }],
+    ["no budget", null, [20], { budget: 0, spent: 20, remaining: 0, progress: 0 }],
+    ["nothing spent", 300, [], { budget: 300, spent: 0, remaining: 300, progress: 0 }],
+  ])("%s", (_name, budget, amounts, sums) => {
+    expect(
+      envelopeSums(
+        { default_amount: budget },
+        amounts.map((amount) => ({ amount })),
+      ),
+    ).toEqual(sums);
+  });
+
+  it("writes the sums", () => {
+    const sums = envelopeSums({ default_amount: 100 }, [{ amount: 125 }]);
+    expect(spentText(sums)).toBe("$125.00 spent");
+    expect(remainingText(sums)).toBe("$0.00 remaining of $100.00");
+  });
+});
+
+describe("entries", () => {
+  it.each([
+    ["12.50", " Lunch ", { month: "2027-03-01", amount: 12.5, label: "Lunch" }],
+    ["12.50", "   ", { month: "2027-03-01", amount: 12.5, label: null }],
+    ["0", "Lunch", null],
+    ["abc", "", null],
+  ])("amount %j, note %j", (amount, note, body) => {
+    expect(spendingEntryBody("2027-03-01", amount, note)).toEqual(body);
+  });
+
+  it("names rows and states", () => {
+    expect(entryLabel({ label: null })).toBe("Purchase");
+    expect(entryLabel({ label: "Gas" })).toBe("Gas");
+    expect(addButtonText(true)).toBe("…");
+    expect(addButtonText(false)).toBe("+ Add");
+    expect(failedEntryNotice("Amount must be a number")).toBe(
+      "Could not save entry — Amount must be a number",
+    );
+  });
+});

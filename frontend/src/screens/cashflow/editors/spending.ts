@@ -1,0 +1,64 @@
+// The sums and texts of an envelope bill's spending log for one month, and the entry it sends.
+import type { MonthBill, SpendingBody, SpendingEntry } from "../../../api";
+import { formatMoney, parseAmount } from "../../../format";
+
+export const SPENDING_WIDTH = 440;
+export const BURST_MS = 900;
+
+export interface EnvelopeSums {
+  budget: number;
+  spent: number;
+  remaining: number;
+  progress: number;
+}
+
+// Spending past the budget leaves nothing remaining and a full bar, never more.
+export function envelopeSums(
+  bill: Pick<MonthBill, "default_amount">,
+  entries: readonly Pick<SpendingEntry, "amount">[],
+): EnvelopeSums {
+  const budget = bill.default_amount ?? 0;
+  const spent = entries.reduce((sum, entry) => sum + entry.amount, 0);
+  return {
+    budget,
+    spent,
+    remaining: Math.max(0, budget - spent),
+    progress: budget === 0 ? 0 : Math.min(100, (spent / budget) * 100),
+  };
+}
+
+export function spendingTitle(label: string): string {
+  return `${label} — Spending`;
+}
+
+export function spendingHint(label: string): string {
+  return `Log what you've spent from your ${label} budget this month. The remaining amount stays encumbered in your forecast.`;
+}
+
+export function spentText(sums: EnvelopeSums): string {
+  return `${formatMoney(sums.spent)} spent`;
+}
+
+export function remainingText(sums: EnvelopeSums): string {
+  return `${formatMoney(sums.remaining)} remaining of ${formatMoney(sums.budget)}`;
+}
+
+export function entryLabel(entry: Pick<SpendingEntry, "label">): string {
+  return entry.label || "Purchase";
+}
+
+export function addButtonText(busy: boolean): string {
+  return busy ? "…" : "+ Add";
+}
+
+export function failedEntryNotice(message: string): string {
+  return `Could not save entry — ${message}`;
+}
+
+// null when there is nothing to add: an amount of 0 or less sends nothing.
+export function spendingEntryBody(month: string, amountText: string, note: string): SpendingBody | null {
+  const amount = parseAmount(amountText);
+  if (!(amount > 0)) return null;
+  const label = note.trim();
+  return { month, amount, label: label === "" ? null : label };
+}

@@ -1,0 +1,3 @@
+export { CashFlowView } from "./CashFlowView";
+export type { AddOneTime, CashFlowViewProps } from "./CashFlowView";
+export { isComputedCardPayment } from "./checklist";

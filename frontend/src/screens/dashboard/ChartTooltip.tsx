@@ -1,0 +1,67 @@
+import { milestoneTooltipText, tooltipLeft, tooltipTransfers } from "../../chart";
+import type { MilestoneRow } from "../../chart";
+import { formatMoney, formatMonthLong } from "../../format";
+import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
+
+export interface TooltipLine {
+  id: string;
+  label: string;
+  color: string;
+  value: number;
+}
+
+export interface ChartTooltipProps {
+  month: string;
+  // Where the tooltip stands, as a share of the chart's width.
+  left: number;
+  lines: readonly TooltipLine[];
+  data: ProjectionMonth | undefined;
+  milestones: readonly MilestoneRow[];
+  transferRoutes: ReadonlyMap<number, string>;
+}
+
+function itemAmount(item: ProjectedOneTimeItem): number | null {
+  return typeof item.amount === "number" ? item.amount : null;
+}
+
+// The month under the pointer: each line's value, the one-time items, the transfers that moved
+// and the milestones.
+export function ChartTooltip({ month, left, lines, data, milestones, transferRoutes }: ChartTooltipProps) {
+  // Centred over the pointer, moved in where it would run past the chart's edge.
+  const place = (tooltip: HTMLDivElement | null) => {
+    const area = tooltip?.parentElement?.clientWidth;
+    if (!tooltip || area === undefined) return;
+    tooltip.style.left = `${tooltipLeft(left * area, tooltip.offsetWidth, area)}px`;
+  };
+  return (
+    <div className="chart-tooltip" role="tooltip" ref={place}>
+      <div className="tooltip-month">{formatMonthLong(month)}</div>
+      {lines.map((line) => (
+        <div key={line.id} className="tooltip-row" style={{ color: line.color }}>
+          {line.label}: {formatMoney(line.value)}
+        </div>
+      ))}
+      {[
+        { sign: "+", kind: "income", rows: data?.one_time_income ?? [] },
+        { sign: "−", kind: "expense", rows: data?.one_time_expenses ?? [] },
+      ].flatMap(({ sign, kind, rows }) =>
+        rows.map((item, i) => (
+          <div key={`${kind}-${i}`} className={`tooltip-event tooltip-${kind}`}>
+            {sign}
+            {formatMoney(itemAmount(item))} {String(item.label ?? "")}
+          </div>
+        )),
+      )}
+      {tooltipTransfers(data?.transfers ?? [], transferRoutes).map((t, i) => (
+        <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
+          {formatMoney(t.amount)} {t.route}
+        </div>
+      ))}
+      {milestones.map((m, i) => (
+        <div key={`ms-${i}`} className="tooltip-event tooltip-milestone">
+          {milestoneTooltipText(m)}
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,367 @@
+import { describe, expect, it } from "vitest";
+import type { IncomeAdjustment, IncomeChangePreview } from "../../api";
+import {
+  AMOUNT_ERROR,
+  PERCENT_ERROR,
+  SIGN_ERROR,
+  adjustmentValueText,
+  amountFieldHint,
+  amountFieldLabel,
+  asksPercentOrAmount,
+  changeText,
+  durationChoices,
+  effectiveChange,
+  extraAsOneTime,
+  extraTexts,
+  mainPreviewBody,
+  percentPreviewBody,
+  readChangeText,
+  readingChoiceTexts,
+  submitDisabled,
+  submitLabel,
+  submitOutcome,
+} from "./change";
+import type { ChangeReading, SubmitState } from "./change";
+
+describe("reading the change text", () => {
+  it.each<[string, Partial<ChangeReading>]>([
+    ["5500", { change: { new_amount: 5500 } }],
+    ["  $5,500 ", { change: { new_amount: 5500 } }],
+    ["0", { change: { new_amount: 0 } }],
+    ["2%", { change: { percent: 2 } }],
+    ["2.5 %", { change: { percent: 2.5 } }],
+    ["-3%", { change: { percent: -3 } }],
+    ["-3 %", { change: { percent: -3 } }],
+    ["+2%", { change: { percent: 2 } }],
+    ["+500", { extra: 500 }],
+    ["+$1,000.50", { extra: 1000.5 }],
+    ["-500", { error: SIGN_ERROR }],
+    ["+0", { error: SIGN_ERROR }],
+    ["abc%", { error: PERCENT_ERROR }],
+    ["%", { error: PERCENT_ERROR }],
+    ["2x%", { error: PERCENT_ERROR }],
+    ["abc", { error: AMOUNT_ERROR }],
+    ["x-5", { error: AMOUNT_ERROR }],
+    ["", {}],
+    ["   ", {}],
+  ])("%j reads as %j", (text, expected) => {
+    expect(readChangeText(text)).toEqual({ change: null, extra: null, error: null, ...expected });
+  });
+});
+
+describe("percent or amount", () => {
+  it.each<[string, string, number, boolean]>([
+    ["3", "", 4000, true],
+    ["100", "", 4000, true],
+    ["101", "", 4000, false],
+    ["$3", "", 4000, false],
+    ["3000", "", 4000, false],
+    ["3", "3", 4000, false],
+    ["3", "", 0, false],
+    ["3", "", 6, false],
+    ["3", "", 6.5, true],
+    ["3%", "", 4000, false],
+  ])("%j (opened with %j) against %d asks: %s", (text, opened, streamAmount, asks) => {
+    expect(asksPercentOrAmount(readChangeText(text), text, opened, streamAmount)).toBe(asks);
+  });
+
+  it("makes the answer the change, nothing before it", () => {
+    const reading = readChangeText("3");
+    expect(effectiveChange(reading, true, null)).toBeNull();
+    expect(effectiveChange(reading, true, "percent")).toEqual({ percent: 3 });
+    expect(effectiveChange(reading, true, "amount")).toEqual({ new_amount: 3 });
+    expect(effectiveChange(reading, false, null)).toEqual({ new_amount: 3 });
+  });
+
+  it("names the raise with its monthly amount and the amount with its pay cut", () => {
+    const preview = { onward: [{ month: "2027-03-01", amount: 4120 }] } as IncomeChangePreview;
+    expect(readingChoiceTexts(3, 4000, "monthly", preview)).toEqual({
+      percentTitle: "A 3% raise → $4,120.00 a month",
+      percentDetail: "Saved as 3%",
+      amountTitle: "Set to $3.00 a month",
+      amountNote: "That's a 99.9% pay cut.",
+    });
+    expect(readingChoiceTexts(50, 200, "every_2_weeks", null)).toMatchObject({
+      percentTitle: "A 50% raise",
+      amountTitle: "Set to $50.00 a payment",
+      amountNote: "That's a 75% pay cut.",
+    });
+  });
+});
+
+describe("the amount field", () => {
+  it.each([
+    ["monthly", "New amount, or %", ""],
+    [
+      "every_2_weeks",
+      "Amount per payment, or %",
+      " This stream pays every 2 weeks: enter one payment, not the month's total.",
+    ],
+    [
+      "twice_a_month",
+      "Amount per payment, or %",
+      " This stream pays twice a month: enter one payment, not the month's total.",
+    ],
+  ])("for a stream paid %s is %j", (frequency, label, tail) => {
+    expect(amountFieldLabel(frequency)).toBe(label);
+    expect(amountFieldHint(frequency)).toBe(
+      `Type the new amount (e.g. 5500) or a raise (e.g. 2%). A % is kept as a %, so changing an earlier step moves the later ones.${tail}`,
+    );
+  });
+});
+
+function adjustment(patch: Partial<IncomeAdjustment> = {}): IncomeAdjustment {
+  return {
+    id: 40,
+    income_stream_id: 7,
+    effective_month: "2027-03-01",
+    kind: "percent",
+    percent: 2,
+    new_amount: null,
+    one_month: 0,
+    label: null,
+    sandbox_session_id: null,
+    ...patch,
+  };
+}
+
+describe("a change as text", () => {
+  it.each<[Partial<IncomeAdjustment>, string, string]>([
+    [{ kind: "percent", percent: 2.5 }, "2.5%", "+2.5%"],
+    [{ kind: "percent", percent: -3 }, "-3%", "-3%"],
+    [{ kind: "percent", percent: 0 }, "0%", "+0%"],
+    [{ kind: "set", new_amount: 5500, percent: null }, "5500", "$5,500.00"],
+    [{ kind: "set", new_amount: 1440.5, percent: null }, "1440.5", "$1,440.50"],
+  ])("%j opens as %j and is listed as %j", (patch, text, value) => {
+    expect(changeText(adjustment(patch))).toBe(text);
+    expect(adjustmentValueText(adjustment(patch))).toBe(value);
+  });
+});
+
+function preview(patch: Partial<IncomeChangePreview> = {}): IncomeChangePreview {
+  return {
+    income_stream_id: 7,
+    month: "2027-03-01",
+    current: [],
+    onward: [
+      { month: "2027-03-01", amount: 4080 },
+      { month: "2027-04-01", amount: 4080.004 },
+      { month: "2027-05-01", amount: 4161.6 },
+    ],
+    this_month_only: [
+      { month: "2027-03-01", amount: 4080 },
+      { month: "2027-04-01", amount: 4000 },
+    ],
+    existing: { onward: null, this_month_only: null },
+    ...patch,
+  };
+}
+
+describe("how long a change lasts", () => {
+  it("describes both durations of a new change", () => {
+    expect(durationChoices(preview(), "2027-03-01", null)).toEqual([
+      {
+        key: "onward",
+        title: "$4,080.00 a month, starting March 2027",
+        detail: "Then May 2027: $4,161.60",
+        occupiedBy: null,
+        note: null,
+      },
+      {
+        key: "month",
+        title: "$4,080.00 for March 2027 only",
+        detail: "After that, April 2027 is $4,000.00 again",
+        occupiedBy: null,
+        note: null,
+      },
+    ]);
+  });
+
+  it("says so when nothing changes later, and shows a missing amount as a dash", () => {
+    const [onward, month] = durationChoices(
+      preview({
+        onward: [
+          { month: "2027-03-01", amount: 10 },
+          { month: "2027-04-01", amount: 10.004 },
+        ],
+        this_month_only: [],
+      }),
+      "2027-03-01",
+      null,
+    );
+    expect(onward?.detail).toBe("The same every month after that");
+    expect(month?.title).toBe("— for March 2027 only");
+    expect(month?.detail).toBe("Later months stay as they are");
+  });
+
+  it("notes a duration that already has a change at that month", () => {
+    const choices = durationChoices(
+      preview({
+        existing: {
+          onward: { id: 41, kind: "percent", value: 2 },
+          this_month_only: { id: 42, kind: "set", value: 5000 },
+        },
+      }),
+      "2027-03-01",
+      null,
+    );
+    expect(choices.map((c) => [c.occupiedBy?.id, c.note])).toEqual([
+      [
+        41,
+        "March 2027 already has a change (+2%). Saving will change that one. It will not add a second change.",
+      ],
+      [
+        42,
+        "March 2027 already has a change (set to $5,000.00). Saving will change that one. It will not add a second change.",
+      ],
+    ]);
+  });
+
+  it("offers an edited change only its own duration, which it does not occupy itself", () => {
+    const occupied = preview({
+      existing: { onward: { id: 40, kind: "percent", value: 2 }, this_month_only: null },
+    });
+    const choices = durationChoices(occupied, "2027-03-01", adjustment());
+    expect(choices.map((c) => [c.key, c.occupiedBy])).toEqual([["onward", null]]);
+    expect(durationChoices(occupied, "2027-03-01", adjustment({ one_month: 1 })).map((c) => c.key)).toEqual([
+      "month",
+    ]);
+  });
+});
+
+function state(patch: Partial<SubmitState> = {}): SubmitState {
+  const reading = readChangeText("2%");
+  return {
+    editing: null,
+    streamId: 7,
+    reading,
+    unanswered: false,
+    change: reading.change,
+    month: "2027-03-01",
+    label: "",
+    sandboxId: null,
+    duration: "onward",
+    occupiedBy: null,
+    saving: false,
+    ...patch,
+  };
+}
+
+describe("the submit button", () => {
+  const noDuration = { duration: null };
+  it.each<[string, Partial<SubmitState>, string, boolean]>([
+    ["while saving", { saving: true }, "Saving…", true],
+    ["while the question is unanswered", { unanswered: true, change: null }, "Choose one above", true],
+    ["for an edited change", { editing: adjustment(), ...noDuration }, "Save change", false],
+    ["for a new live change without a duration", noDuration, "Choose one above", true],
+    ["for a new sandbox change", { sandboxId: 3, ...noDuration }, "Save change", false],
+    ["on an occupied duration", { occupiedBy: { id: 41, kind: "set", value: 1 } }, "Edit that change", false],
+    ["with a duration", {}, "Save change", false],
+    ["while an extra is typed", { reading: readChangeText("+500"), change: null }, "Save change", true],
+  ])("%s reads %j (disabled: %s)", (_, patch, label, disabled) => {
+    expect(submitLabel(state(patch))).toBe(label);
+    expect(submitDisabled(state(patch))).toBe(disabled);
+  });
+});
+
+describe("submitting a change", () => {
+  it.each<[string, Partial<SubmitState>, ReturnType<typeof submitOutcome>]>([
+    ["an unanswered question does nothing", { unanswered: true, change: null }, { kind: "none" }],
+    [
+      "no change shows the reading's error",
+      { reading: readChangeText("abc%"), change: null },
+      { kind: "error", error: PERCENT_ERROR },
+    ],
+    [
+      "no change and no error asks for one",
+      { reading: readChangeText(""), change: null },
+      { kind: "error", error: "Type an amount or a %" },
+    ],
+    ["no month", { month: null }, { kind: "error", error: "Choose a month in the Starting month field." }],
+    ["a new live change without a duration does nothing", { duration: null }, { kind: "none" }],
+  ])("%s", (_, patch, outcome) => {
+    expect(submitOutcome(state(patch))).toEqual(outcome);
+  });
+
+  it("creates a new change with its stream, duration and workspace", () => {
+    expect(submitOutcome(state({ duration: "month", label: "COLA yr 1" }))).toEqual({
+      kind: "save",
+      save: {
+        op: "create",
+        body: {
+          percent: 2,
+          effective_month: "2027-03-01",
+          label: "COLA yr 1",
+          income_stream_id: 7,
+          one_month: true,
+          sandbox_session_id: null,
+        },
+      },
+    });
+    expect(submitOutcome(state({ duration: null, sandboxId: 3, label: " " }))).toMatchObject({
+      save: { op: "create", body: { one_month: false, sandbox_session_id: 3, label: null } },
+    });
+  });
+
+  it("edits the change that occupies the chosen duration instead of adding one", () => {
+    expect(submitOutcome(state({ occupiedBy: { id: 41, kind: "set", value: 1 } }))).toEqual({
+      kind: "save",
+      save: { op: "update", id: 41, body: { percent: 2, effective_month: "2027-03-01", label: null } },
+    });
+  });
+
+  it("saves an edited change, moved or not, as an update of itself", () => {
+    const reading = readChangeText("5200");
+    expect(
+      submitOutcome(
+        state({
+          editing: adjustment(),
+          reading,
+          change: reading.change,
+          month: "2027-06-01",
+          duration: null,
+        }),
+      ),
+    ).toEqual({
+      kind: "save",
+      save: { op: "update", id: 40, body: { new_amount: 5200, effective_month: "2027-06-01", label: null } },
+    });
+  });
+});
+
+describe("the previews", () => {
+  const live = { live: true, month: "2027-03-01", moving: false };
+  it.each<[string, Parameters<typeof mainPreviewBody>[2], boolean]>([
+    ["a live change", live, true],
+    ["a sandbox change", { ...live, live: false }, false],
+    ["no month", { ...live, month: null }, false],
+    ["a moved change", { ...live, moving: true }, false],
+  ])("%s is previewed: %s", (_, at, previewed) => {
+    const body = mainPreviewBody(7, { percent: 2 }, at);
+    expect(body).toEqual(
+      previewed ? { income_stream_id: 7, effective_month: "2027-03-01", percent: 2, count: 24 } : null,
+    );
+    expect(percentPreviewBody(7, readChangeText("3"), true, at)).toEqual(
+      previewed ? { income_stream_id: 7, effective_month: "2027-03-01", percent: 3, count: 0 } : null,
+    );
+  });
+
+  it("previews nothing without a change, and prices a percent only while asking", () => {
+    expect(mainPreviewBody(7, null, live)).toBeNull();
+    expect(percentPreviewBody(7, readChangeText("3"), false, live)).toBeNull();
+  });
+});
+
+describe("an extra", () => {
+  it("is offered as one-time income in the change month", () => {
+    expect(extraTexts(500, "2027-03-01")).toEqual({
+      note: "An extra $500.00 is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.",
+      button: "Add $500.00 as one-time income in March 2027 →",
+    });
+    expect(extraTexts(500, null).button).toBeNull();
+    expect(extraAsOneTime(500, "2027-03-01", "Union salary", null)).toEqual({
+      month: "2027-03-01",
+      addOneTime: { amount: 500, label: "Extra – Union salary", accountId: null },
+    });
+  });
+});

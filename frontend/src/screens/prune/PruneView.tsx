@@ -1,0 +1,433 @@
+// The Prune screen: plans paying off card debt as a cascade from one monthly budget, suggests
+// the attack order that ends the debt soonest, previews the plan and writes it into the forecast.
+import { useEffect, useMemo, useRef, useState } from "react";
+import { arrayMove } from "@dnd-kit/sortable";
+import { useApi } from "../../api/context";
+import { errorMessage } from "../../api/errors";
+import { useCommandData } from "../../api/useCommandData";
+import type { StrategyBody, StrategyResult, UiError } from "../../api";
+import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "../../format";
+import { Badge, Button, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
+import { HelpBlock } from "../../shared/help";
+import { SortableList } from "../../shared/SortableList";
+import { useApp } from "../../store";
+import { SearchCancelled, searchAttackOrder } from "./attackOrder";
+import { AttackOrderItem } from "./AttackOrderItem";
+import {
+  annualRateOf,
+  balanceOf,
+  cascadeCard,
+  minimumOf,
+  minimumsBudgetText,
+  pruneCards,
+  smallestFirst,
+} from "./cards";
+import type { PruneCard } from "./cards";
+import { cardPayoffMonth, monthsUntil } from "./payoff";
+import { aprText, attackReason, firstChangeMonth, refusalSentence } from "./texts";
+import "./prune.css";
+
+// What "Strategy active." says: from an apply, or from the stored strategy on entry.
+interface AppliedNote {
+  debtFreeMonth: string | null;
+  firstChangeMonth: string | null;
+  fromApply: boolean;
+}
+
+const PREVIEW_FAILED = "Preview failed — check that each card has an active payment bill";
+const APPLY_FAILED = "Apply failed";
+
+// A refused budget says why; other refusals get the screen's own sentence.
+function failureText(error: unknown, fallback: string): string {
+  const failure = error as Partial<UiError> | null;
+  if (failure?.code === "budget_below_minimum" && typeof failure.message === "string") {
+    return refusalSentence(failure.message);
+  }
+  return fallback;
+}
+
+function requestOf(order: readonly number[], budgetText: string): StrategyBody {
+  const budget = parseAmount(budgetText);
+  return { attack_order: [...order], monthly_budget: budget === 0 ? null : budget };
+}
+
+function sameOrder(a: readonly number[], b: readonly number[]): boolean {
+  return a.length === b.length && a.every((id, i) => id === b[i]);
+}
+
+// "March 2027 (14 mo)".
+function MonthAndCount({ month, from }: { month: string; from: string }) {
+  return (
+    <span className="strategy-when">
+      <strong>{formatMonthLong(month)}</strong> ({monthsUntil(from, month)} mo)
+    </span>
+  );
+}
+
+export function PruneView() {
+  const client = useApi();
+  const { accounts, bills, refreshWorld, notify } = useApp();
+  const cards = useMemo(() => pruneCards(accounts, bills), [accounts, bills]);
+  const [thisMonth] = useState(currentMonthStart);
+
+  const [order, setOrder] = useState<number[]>([]);
+  const [budgetText, setBudgetText] = useState("");
+  const [result, setResult] = useState<StrategyResult | null>(null);
+  const [previewing, setPreviewing] = useState(false);
+  const [applying, setApplying] = useState(false);
+  // The strategy stored when the screen opened; a failed read counts as none.
+  const { data: storedConfig } = useCommandData(() => client.getStrategyConfig(), [client]);
+  // After an apply or a clear the screen's own knowledge replaces what was read on entry.
+  const [own, setOwn] = useState<{ stored: boolean; note: AppliedNote | null } | null>(null);
+  const stored = own?.stored ?? storedConfig !== null;
+  const note: AppliedNote | null = own
+    ? own.note
+    : storedConfig?.debt_free_month
+      ? { debtFreeMonth: storedConfig.debt_free_month, firstChangeMonth: null, fromApply: false }
+      : null;
+  const [recommended, setRecommended] = useState<PruneCard[] | null>(null);
+  // The cards and budget the suggestion is worked out for, fixed when cards first exist.
+  const [searchInput, setSearchInput] = useState<{ cards: PruneCard[]; budget: number } | null>(null);
+  // Bumped by every reorder, so a preview answered for an order no longer shown is dropped.
+  const orderVersion = useRef(0);
+
+  // The order and budget start once, when cards first exist; later changes of the cards keep them.
+  useEffect(() => {
+    if (searchInput !== null || cards.length === 0) return;
+    const budget = cards.reduce((sum, card) => sum + minimumOf(card), 0);
+    setBudgetText(minimumsBudgetText(cards));
+    setOrder(smallestFirst(cards).map((card) => card.account.id));
+    setSearchInput({ cards, budget });
+  }, [cards, searchInput]);
+
+  // The suggestion runs in slices so the screen keeps answering; leaving the screen stops it.
+  useEffect(() => {
+    if (searchInput === null) return;
+    const controller = new AbortController();
+    searchAttackOrder(searchInput.cards.map(cascadeCard), searchInput.budget, {
+      signal: controller.signal,
+    }).then(
+      (best) => setRecommended(best ? best.map((entry) => entry.card) : smallestFirst(searchInput.cards)),
+      (error: unknown) => {
+        if (!(error instanceof SearchCancelled)) throw error;
+      },
+    );
+    return () => controller.abort();
+  }, [searchInput]);
+
+  const byId = useMemo(() => new Map(cards.map((card) => [card.account.id, card])), [cards]);
+  // Ids that no longer name a card stay in the order (and are sent) but are not shown.
+  const shown = order.flatMap((id) => byId.get(id) ?? []);
+  const recommendedIds = recommended?.map((card) => card.account.id) ?? null;
+
+  const changeOrder = (next: number[]) => {
+    orderVersion.current++;
+    setOrder(next);
+    setResult(null);
+  };
+
+  // The dragged card takes the place of the one it was dropped on; those between shift by one.
+  const move = (moved: string, onto: string) => {
+    const from = order.indexOf(Number(moved));
+    const to = order.indexOf(Number(onto));
+    if (from >= 0 && to >= 0) changeOrder(arrayMove(order, from, to));
+  };
+
+  const preview = async () => {
+    const version = orderVersion.current;
+    setPreviewing(true);
+    try {
+      const answer = await client.previewStrategy(requestOf(order, budgetText));
+      if (answer === null) throw new Error("strategy_preview answered no plan");
+      if (version === orderVersion.current) setResult(answer);
+    } catch (error) {
+      notify(failureText(error, PREVIEW_FAILED), "error");
+    } finally {
+      setPreviewing(false);
+    }
+  };
+
+  const apply = async () => {
+    setApplying(true);
+    try {
+      let answer: StrategyResult;
+      try {
+        const applied = await client.applyStrategy(requestOf(order, budgetText));
+        if (applied === null) throw new Error("strategy_apply answered no plan");
+        answer = applied;
+      } catch (error) {
+        notify(failureText(error, APPLY_FAILED), "error");
+        return;
+      }
+      setResult(answer);
+      setOwn({
+        stored: true,
+        note: {
+          debtFreeMonth: answer.debt_free_month,
+          firstChangeMonth: firstChangeMonth(answer.schedule_entries ?? []),
+          fromApply: true,
+        },
+      });
+      // The plan is saved either way; a failed reload says so rather than "Apply failed".
+      try {
+        await refreshWorld();
+        notify("Strategy applied — charts updated");
+      } catch (error) {
+        notify(errorMessage(error), "error");
+      }
+    } finally {
+      setApplying(false);
+    }
+  };
+
+  const clear = async () => {
+    try {
+      await client.clearStrategy();
+    } catch (error) {
+      notify(errorMessage(error), "error");
+      return;
+    }
+    setResult(null);
+    setOwn({ stored: false, note: null });
+    void refreshWorld().catch((error: unknown) => notify(errorMessage(error), "error"));
+    notify("Strategy cleared");
+  };
+
+  if (cards.length === 0) {
+    return (
+      <div className="view strategy-view" data-screen="strategy">
+        <h1 className="view-title">Prune</h1>
+        <div className="strategy-empty">
+          <p>No active credit cards with payment bills found.</p>
+          <p className="muted">Add a bill with a CC as the payment target on the Bills page first.</p>
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div className="view strategy-view" data-screen="strategy">
+      <div className="strategy-head">
+        <h1 className="view-title">Prune</h1>
+        {stored && (
+          <Button variant="danger" size="sm" onClick={() => void clear()}>
+            Clear strategy
+          </Button>
+        )}
+      </div>
+
+      <HelpBlock viewKey="prune">
+        <p>
+          <strong>Prune</strong> builds a debt payoff cascade — each month, after paying the minimum on every
+          credit card, any extra money flows entirely into the first card on your list. When that card is paid
+          off, that payment amount rolls into the next card, and so on.
+        </p>
+        <p>
+          Set an <strong>extra monthly budget</strong> to accelerate payoff. Drag cards into your preferred
+          order — snowball (smallest balance first) is the default, but you can rearrange to target by
+          interest rate or any other priority.
+        </p>
+        <p>
+          Click <strong>Apply strategy</strong> to write the cascade into your forecast. The projection will
+          update immediately to show new payoff dates.
+        </p>
+      </HelpBlock>
+
+      {stored && (
+        <div className="strategy-banner" role="status">
+          A payoff strategy is active — the projection reflects the cascade payments below. Change the order
+          or budget and re-apply to update it.
+        </div>
+      )}
+
+      <section className="strategy-section">
+        <SectionHeader title="Your credit card debt" />
+        <div className="strategy-tiles">
+          {cards.map((card) => {
+            const payoff = cardPayoffMonth(
+              balanceOf(card),
+              annualRateOf(card),
+              card.bill.display_amount,
+              thisMonth,
+            );
+            return (
+              <div key={card.account.id} className="strategy-tile" data-card={card.account.id}>
+                <div className="strategy-tile-name">{card.account.name}</div>
+                <div className="strategy-tile-balance mono">{formatMoney(balanceOf(card))}</div>
+                <div className="strategy-tile-line">
+                  {aprText(card.account.interest_rate)} · {formatMoney(card.bill.display_amount)}/mo
+                </div>
+                <div className="strategy-tile-pace">
+                  At current pace:{" "}
+                  {payoff === null ? (
+                    <strong>never</strong>
+                  ) : (
+                    <MonthAndCount month={payoff} from={thisMonth} />
+                  )}
+                </div>
+              </div>
+            );
+          })}
+        </div>
+      </section>
+
+      {note !== null && (
+        <p className="strategy-note">
+          <strong>Strategy active.</strong>
+          {note.firstChangeMonth !== null ? (
+            <>
+              {" "}
+              Payment changes take effect starting <strong>{formatMonthLong(note.firstChangeMonth)}</strong>.
+              Navigate to that month in Cash Flow to see the cascade.
+            </>
+          ) : note.fromApply ? (
+            " No future payment changes were needed — all cards are being attacked at full budget."
+          ) : null}
+          {note.debtFreeMonth !== null && (
+            <>
+              {" "}
+              Projected debt-free: <strong>{formatMonthLong(note.debtFreeMonth)}</strong>.
+            </>
+          )}
+        </p>
+      )}
+
+      {recommended !== null && recommendedIds !== null && (
+        <section className="strategy-section">
+          <SectionHeader title="Recommended attack order" />
+          <p className="strategy-hint muted">
+            Based on your balances, APRs, and payment amounts, this order gets you debt-free the fastest by
+            eliminating the smallest payment obligations first and compounding the freed money on remaining
+            balances.
+          </p>
+          <ol className="strategy-recommended">
+            {recommended.map((card, index) => (
+              <li key={card.account.id} className="strategy-recommended-item">
+                <span className="strategy-order-number mono">{index + 1}</span>
+                <span className="strategy-order-text">
+                  <span className="strategy-order-name">
+                    {card.account.name}{" "}
+                    <span className="strategy-reason">
+                      {attackReason(
+                        recommended.map((c) => ({ balance: balanceOf(c), rate: annualRateOf(c) })),
+                        index,
+                      )}
+                    </span>
+                  </span>
+                  <span className="strategy-order-detail mono">
+                    {formatMoney(balanceOf(card))} · {(annualRateOf(card) * 100).toFixed(1)}% APR
+                  </span>
+                </span>
+              </li>
+            ))}
+          </ol>
+          {!sameOrder(order, recommendedIds) && (
+            <Button variant="ghost" size="sm" onClick={() => changeOrder(recommendedIds)}>
+              ↺ Reset to recommended order
+            </Button>
+          )}
+        </section>
+      )}
+
+      <section className="strategy-section">
+        <SectionHeader title="Configure your attack" />
+        <div className="strategy-budget">
+          <Field label="Monthly debt budget" hint="Total you can put toward all cards combined">
+            <NumberInput value={budgetText} onChange={setBudgetText} placeholder="0.00" />
+          </Field>
+        </div>
+        <p className="strategy-hint muted">
+          Drag to reorder which card gets attacked first. The first card receives all freed money until it's
+          paid off, then it cascades to the next.
+        </p>
+        <SortableList ids={shown.map((card) => String(card.account.id))} onMove={move}>
+          <ol className="strategy-order">
+            {shown.map((card, index) => (
+              <AttackOrderItem key={card.account.id} card={card} index={index} />
+            ))}
+          </ol>
+        </SortableList>
+        <div className="strategy-actions">
+          <Button variant="ghost" onClick={() => void preview()} disabled={previewing}>
+            {previewing && <Spinner size="sm" />}
+            Preview
+          </Button>
+          <Button variant="primary" onClick={() => void apply()} disabled={applying || result === null}>
+            {applying ? "Applying…" : stored ? "Re-apply strategy" : "Apply strategy"}
+          </Button>
+        </div>
+        {result === null && !previewing && (
+          <p className="strategy-hint muted">Click Preview first to see your payoff timeline.</p>
+        )}
+      </section>
+
+      {result !== null && <PayoffTimeline result={result} from={thisMonth} />}
+    </div>
+  );
+}
+
+function PayoffTimeline({ result, from }: { result: StrategyResult; from: string }) {
+  const entries = result.schedule_entries ?? [];
+  return (
+    <section className="strategy-section strategy-timeline">
+      <SectionHeader
+        title="Payoff timeline"
+        action={
+          result.debt_free_month ? (
+            <Badge variant="success">Debt-free {formatMonthLong(result.debt_free_month)}</Badge>
+          ) : undefined
+        }
+      />
+      <ol className="strategy-timeline-list">
+        {(result.attack_order ?? []).map((card, index) => (
+          <li key={`${card.acct_id}-${index}`} className="strategy-timeline-row">
+            <span className="strategy-order-number mono">{index + 1}</span>
+            <span className="strategy-order-text">
+              <span className="strategy-order-name">{card.name}</span>
+              <span className="strategy-order-detail mono">
+                {formatMoney(card.balance)} · {formatMoney(card.min_payment)}/mo min
+              </span>
+            </span>
+            <span className="strategy-timeline-payoff">
+              {card.payoff_month ? (
+                <MonthAndCount month={card.payoff_month} from={from} />
+              ) : (
+                <span className="negative">not paid off</span>
+              )}
+            </span>
+          </li>
+        ))}
+      </ol>
+      <dl className="strategy-summary">
+        <div>
+          <dt>Monthly budget</dt>
+          <dd className="mono">{formatMoney(result.monthly_budget)}</dd>
+        </div>
+        <div>
+          <dt>Total interest</dt>
+          <dd className="mono">{formatMoney(result.total_interest)}</dd>
+        </div>
+        {result.debt_free_month && (
+          <div>
+            <dt>Debt-free</dt>
+            <dd className="positive">{formatMonthLong(result.debt_free_month)}</dd>
+          </div>
+        )}
+      </dl>
+      {entries.length > 0 && (
+        <details className="strategy-schedule">
+          <summary>Payment schedule changes ({entries.length})</summary>
+          <ul>
+            {entries.map((entry, index) => (
+              <li key={index} className="strategy-schedule-row">
+                <span>Starting {formatMonthLong(entry.effective_month)}</span>
+                <span className="mono">{formatMoney(entry.amount)}</span>
+                {entry.label ? <span className="muted">{entry.label}</span> : null}
+              </li>
+            ))}
+          </ul>
+        </details>
+      )}
+    </section>
+  );
+}

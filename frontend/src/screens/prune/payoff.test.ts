@@ -1,0 +1,73 @@
+import { describe, expect, it } from "vitest";
+import { cardPayoffMonth, cascadeMonths, monthsUntil, payoffSimulation } from "./payoff";
+
+const FROM = "2027-03-01";
+
+describe("cardPayoffMonth", () => {
+  it.each([
+    ["no payment", 1000, 0.2, null, null],
+    ["a payment of 0", 1000, 0.2, 0, null],
+    ["nothing owed", 0, 0.2, 100, null],
+    ["a payment equal to the monthly interest", 1200, 0.24, 24, null],
+    ["a payment below the monthly interest", 1200, 0.24, 10, null],
+    ["one payment: the first month counted is next month", 100, 0, 100, "2027-04-01"],
+    ["three payments", 250, null, 100, "2027-06-01"],
+    ["interest added before each payment", 200, 0.12, 102, "2027-05-01"],
+    ["a payment just short once interest is added", 200, 0.12, 101, "2027-06-01"],
+    ["the 600th month still counts", 600, 0, 1, "2077-03-01"],
+    ["past 600 months", 600.5, 0, 1, null],
+  ] as const)("%s", (_, balance, rate, payment, expected) => {
+    expect(cardPayoffMonth(balance, rate, payment, FROM)).toBe(expected);
+  });
+
+  it("steps from December into January of the next year", () => {
+    expect(cardPayoffMonth(200, 0, 100, "2027-11-01")).toBe("2028-01-01");
+  });
+});
+
+const card = (balance: number, minimum: number, monthlyRate = 0) => ({ balance, minimum, monthlyRate });
+
+describe("payoffSimulation", () => {
+  it.each([
+    // 300 at 100 a month: paid in the third month, debt-free the month after.
+    ["one card", [card(300, 100)], 100, "2027-06-01", 0],
+    // 1% a month: 1010 − 500 = 510; 515.10 − 500 = 15.10; 15.251 paid whole in the third month.
+    ["one card with interest", [card(1000, 50, 0.01)], 500, "2027-06-01", 15.251],
+    // The target gets 150 while the second keeps 50; once the first is paid it gets all 200.
+    ["two cards with the cascade", [card(300, 50), card(600, 50)], 200, "2027-08-01", 0],
+    // A budget of just the minimums: after the first card the second gets 100 instead of 50,
+    // debt-free after 11 months rather than 20.
+    ["a budget equal to the minimums", [card(100, 50), card(1000, 50)], 100, "2028-02-01", 0],
+    ["paid in the 599th month", [card(599, 1)], 1, "2077-02-01", 0],
+    // The last card paid in the 600th pass: the check for open cards never sees it.
+    ["paid only in the 600th month", [card(600, 1)], 1, null, 0],
+  ] as const)("%s", (_, cards, budget, debtFree, interest) => {
+    const outcome = payoffSimulation(cards, budget, FROM);
+    expect(outcome.debtFreeMonth).toBe(debtFree);
+    expect(outcome.totalInterest).toBeCloseTo(interest, 9);
+  });
+
+  it("never pays a card whose minimum does not cover its interest and which is never the target", () => {
+    // The first card takes all the budget beyond the second's minimum and is paid; then the second
+    // gets the whole budget, which is still below its interest.
+    const outcome = payoffSimulation([card(100, 50), card(10_000, 50, 0.02)], 100, FROM);
+    expect(outcome.debtFreeMonth).toBeNull();
+    expect(outcome.totalInterest).toBeGreaterThan(0);
+  });
+
+  it("never pays more than a card owes: a capped payment's leftover is not moved that month", () => {
+    // Month 1: first card paid with 30 of its 150; the second gets 50 → 150. Month 2: 150 whole.
+    expect(cascadeMonths([card(30, 50), card(200, 50)], 200).passes).toBe(2);
+  });
+});
+
+describe("monthsUntil", () => {
+  it.each([
+    ["2027-03-01", "2027-03-01", 0],
+    ["2027-03-01", "2028-01-01", 10],
+    ["2027-11-15", "2028-02", 3],
+    ["2028-02-01", "2027-03-01", -11],
+  ] as const)("%s → %s is %i months", (from, to, months) => {
+    expect(monthsUntil(from, to)).toBe(months);
+  });
+});

@@ -1,0 +1,84 @@
+// Month-by-month payoff of cards, worked out in the page: one card at its current pace, and the
+// cascade in which freed payments roll on to the next card of the attack order.
+import { addMonths, monthsBetween } from "../../format";
+
+// Both simulations stop after fifty years.
+export const MAX_MONTHS = 600;
+
+// How many months `to` lies after `from`, read from their "YYYY-MM" parts.
+export const monthsUntil = monthsBetween;
+
+// The month in which one card alone is paid off at `payment` a month, or null when it never is
+// within the limit. The first month paid is the month after `from`.
+export function cardPayoffMonth(
+  balance: number | null | undefined,
+  annualRate: number | null | undefined,
+  payment: number | null | undefined,
+  from: string,
+): string | null {
+  if (payment === null || payment === undefined || !(payment > 0)) return null;
+  if (balance === null || balance === undefined || !(balance > 0)) return null;
+  const growth = 1 + (annualRate ?? 0) / 12;
+  let owed = balance;
+  for (let month = 1; month <= MAX_MONTHS; month++) {
+    owed = owed * growth - payment;
+    if (owed <= 0) return addMonths(from, month);
+  }
+  return null;
+}
+
+export interface CascadeCard {
+  balance: number;
+  monthlyRate: number;
+  minimum: number;
+}
+
+export interface PayoffOutcome {
+  // The month after the last payment, or null when some card is still owed after the limit.
+  debtFreeMonth: string | null;
+  totalInterest: number;
+}
+
+// The cascade: each month every open card gets its minimum and the first open card in the order
+// gets what the budget leaves beyond the others' minimums. `from` is the first month paid.
+export function payoffSimulation(cards: readonly CascadeCard[], budget: number, from: string): PayoffOutcome {
+  const months = cascadeMonths(cards, budget);
+  return {
+    debtFreeMonth: months.passes === null ? null : addMonths(from, months.passes),
+    totalInterest: months.totalInterest,
+  };
+}
+
+// The number of months paid until no card is owed (null beyond the limit), and the interest.
+export function cascadeMonths(
+  cards: readonly CascadeCard[],
+  budget: number,
+): { passes: number | null; totalInterest: number } {
+  const count = cards.length;
+  const owed = cards.map((card) => card.balance);
+  const paid = cards.map(() => false);
+  let totalInterest = 0;
+  for (let pass = 0; pass < MAX_MONTHS; pass++) {
+    // The first open card is the target; the others keep their minimums.
+    let target = -1;
+    let otherMinimums = 0;
+    for (let i = 0; i < count; i++) {
+      if (paid[i]) continue;
+      if (target < 0) target = i;
+      else otherMinimums += cards[i]!.minimum;
+    }
+    if (target < 0) return { passes: pass, totalInterest };
+    const targetPayment = Math.max(budget - otherMinimums, cards[target]!.minimum);
+    for (let i = target; i < count; i++) {
+      if (paid[i]) continue;
+      const card = cards[i]!;
+      const interest = owed[i]! * card.monthlyRate;
+      totalInterest += interest;
+      const balance = owed[i]! + interest;
+      const payment = Math.min(i === target ? targetPayment : card.minimum, balance);
+      owed[i] = Math.max(0, balance - payment);
+      if (owed[i]! <= 0) paid[i] = true;
+    }
+  }
+  return { passes: null, totalInterest };
+}

@@ -1,0 +1,46 @@
+// The sentences the screen derives from the cards and from the native side's answers.
+
+export interface ReasonCard {
+  balance: number;
+  rate: number;
+}
+
+export const REASON_SMALLEST = "smallest balance — clears fastest, freeing payment for the next card";
+export const REASON_HIGHEST_APR = "highest APR — costs the most per month, eliminate first";
+export const REASON_RATIO = "best balance-to-payment ratio — paid off soonest relative to its cost";
+export const REASON_LAST = "attacked last — will receive the full cascaded budget";
+export const REASON_NEXT = "attacked after previous card clears";
+
+// Why the card at `index` of the recommended order stands there.
+export function attackReason(cards: readonly ReasonCard[], index: number): string {
+  if (index === 0) {
+    const first = cards[0]!;
+    if (cards.every((card) => first.balance <= card.balance)) return REASON_SMALLEST;
+    if (cards.every((card) => first.rate >= card.rate)) return REASON_HIGHEST_APR;
+    return REASON_RATIO;
+  }
+  return index === cards.length - 1 ? REASON_LAST : REASON_NEXT;
+}
+
+// The refusal of a too-small budget comes as "strategy_apply: invalid: monthly budget $… is below
+// …"; the user sees the sentence without the command's and the kind's prefixes.
+export function refusalSentence(message: string): string {
+  const sentence = message.replace(/^(?:[A-Za-z_]+:\s*)+/, "");
+  if (sentence === "") return message;
+  const capital = sentence.charAt(0).toUpperCase() + sentence.slice(1);
+  return /[.!?]$/.test(capital) ? capital : `${capital}.`;
+}
+
+// The month the first written payment change takes effect (months compare as texts), or null.
+export function firstChangeMonth(entries: readonly { effective_month: string }[]): string | null {
+  let first: string | null = null;
+  for (const entry of entries) {
+    if (first === null || entry.effective_month < first) first = entry.effective_month;
+  }
+  return first;
+}
+
+// "24.9% APR", or "No APR set" for a card without a rate.
+export function aprText(rate: number | null | undefined): string {
+  return rate ? `${(rate * 100).toFixed(1)}% APR` : "No APR set";
+}
