@@ -1,6 +1,7 @@
 #include "db-writer/editor/sandbox_sessions.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -212,11 +213,9 @@ SqlResult<Json> list_sandbox_sessions(const DbConnection& conn) {
 }
 
 SqlResult<Json> list_sandbox_streams(const DbConnection& conn, int64_t sandbox_id) {
-  return query_rows_as_json(conn,
-                            "SELECT id, label, amount, frequency, start_month, end_month, deposit_account_id, "
-                            "sandbox_session_id, escalation_rate, pay_anchor_date FROM income_streams "
-                            "WHERE sandbox_session_id = ?1",
-                            {sandbox_id});
+  return query_rows_as_json(
+      conn, "SELECT " + std::string(kSandboxStreamColumns) + " FROM income_streams WHERE sandbox_session_id = ?1",
+      {sandbox_id});
 }
 
 SqlResult<Json> list_sandbox_cutoffs(const DbConnection& conn, int64_t sandbox_id) {
@@ -236,11 +235,8 @@ SqlResult<Json> list_sandbox_bill_stops(const DbConnection& conn, int64_t sandbo
 }
 
 SqlResult<Json> list_sandbox_bills(const DbConnection& conn, int64_t sandbox_id) {
-  return query_rows_as_json(conn,
-                            "SELECT id, label, default_amount, frequency, start_month, end_month, "
-                            "pay_from_account_id, category, sandbox_session_id, pay_anchor_date FROM bills "
-                            "WHERE sandbox_session_id = ?1",
-                            {sandbox_id});
+  return query_rows_as_json(
+      conn, "SELECT " + std::string(kSandboxBillColumns) + " FROM bills WHERE sandbox_session_id = ?1", {sandbox_id});
 }
 
 }  // namespace tr

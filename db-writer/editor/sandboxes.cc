@@ -1,6 +1,7 @@
 #include "db-writer/editor/sandboxes.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -169,17 +170,13 @@ WriteResult<void> check_sandbox_exists(const DbConnection& conn, int64_t id) {
 }
 
 WriteResult<Json> sandbox_bill_json(const DbConnection& conn, int64_t id) {
-  return row_by_id(conn,
-                   "SELECT id, label, default_amount, frequency, start_month, end_month, pay_from_account_id, "
-                   "category, sandbox_session_id, pay_anchor_date FROM bills WHERE id = ?1",
+  return row_by_id(conn, "SELECT " + std::string(kSandboxBillColumns) + " FROM bills WHERE id = ?1",
                    item_name::kBill, id);
 }
 
 WriteResult<Json> sandbox_stream_json(const DbConnection& conn, int64_t id) {
   return row_by_id(conn,
-                   "SELECT id, label, amount, frequency, start_month, end_month, deposit_account_id, "
-                   "sandbox_session_id, escalation_rate, raise_month, pay_anchor_date FROM income_streams "
-                   "WHERE id = ?1",
+                   "SELECT " + std::string(kSandboxStreamColumns) + ", raise_month FROM income_streams WHERE id = ?1",
                    item_name::kIncomeStream, id);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
@@ -48,6 +49,16 @@ struct SandboxEnd {
   std::string month;
 };
 
+// The columns a sandbox bill is answered with, after it is written and in the sandbox's list.
+inline constexpr std::string_view kSandboxBillColumns =
+    "id, label, default_amount, frequency, start_month, end_month, pay_from_account_id, category, "
+    "sandbox_session_id, pay_anchor_date";
+// The columns a sandbox stream is answered with in the sandbox's list. The answer to a write adds
+// `raise_month`; the list's answer is fixed without it.
+inline constexpr std::string_view kSandboxStreamColumns =
+    "id, label, amount, frequency, start_month, end_month, deposit_account_id, sandbox_session_id, "
+    "escalation_rate, pay_anchor_date";
+
 // {id, label, notes, is_archived, color, created_at, updated_at}. Every failure of the read is
 // "sandbox_session {id} not found". Reads inside the caller's transaction, if any.
 [[nodiscard]] WriteResult<Json> sandbox_session_json(const DbConnection& conn, int64_t id);
@@ -55,14 +66,11 @@ struct SandboxEnd {
 // `sandbox_session_json` as an existence check: nothing, or its "not found".
 [[nodiscard]] WriteResult<void> check_sandbox_exists(const DbConnection& conn, int64_t id);
 
-// {id, label, default_amount, frequency, start_month, end_month, pay_from_account_id, category,
-// sandbox_session_id, pay_anchor_date} of the bill with that id, whichever plan it belongs to.
+// `kSandboxBillColumns` of the bill with that id, whichever plan it belongs to.
 // Every failure is "bill {id} not found".
 [[nodiscard]] WriteResult<Json> sandbox_bill_json(const DbConnection& conn, int64_t id);
 
-// {id, label, amount, frequency, start_month, end_month, deposit_account_id, sandbox_session_id,
-// escalation_rate, raise_month, pay_anchor_date} of the stream with that id, whichever plan it
-// belongs to. Every failure is "income_stream {id} not found".
+// `kSandboxStreamColumns` and `raise_month` of the stream with that id, whichever plan it belongs to. Every failure is "income_stream {id} not found".
 [[nodiscard]] WriteResult<Json> sandbox_stream_json(const DbConnection& conn, int64_t id);
 
 // A new bill of that sandbox, in a transaction of its own. Bill frequencies only; a missing
