@@ -1,11 +1,17 @@
 #include "db-writer/editor/bills.h"
 
+#include <map>
+#include <utility>
+
+#include "db-loader/readers_common.h"
 #include "db-loader/rows_json.h"
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
 #include "engine/account_types.h"
+#include "engine/cards.h"
 #include "engine/dates.h"
+#include "engine/records.h"
 
 namespace tr {
 
@@ -140,6 +146,85 @@ WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
   if (!bill) return bill;
   if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
   return bill;
+}
+
+namespace {
+
+// The cards and credit lines whose payment is worked out from what they owe, closed ones included,
+// by id. A card in "fixed" mode or a credit line without "interest_only" pays its bill's own amount.
+SqlResult<std::map<int64_t, Account>> worked_out_payment_accounts(const DbConnection& conn) {
+  auto accounts = conn.query_all(
+      "SELECT id, type, cc_payment_type, loc_payment_type, current_balance, COALESCE(interest_rate, 0.0) "
+      "FROM accounts WHERE type IN ('credit_card', 'line_of_credit')",
+      {}, [](const Statement& s) {
+        ColumnCursor c(s);
+        Account a;
+        a.id = c.integer();
+        a.type = c.text();
+        a.cc_payment_type = c.opt_text();
+        a.loc_payment_type = c.opt_text();
+        a.current_balance = c.real();
+        a.interest_rate = c.real();
+        return c.finish(std::move(a));
+      });
+  if (!accounts) return std::unexpected(accounts.error());
+  std::map<int64_t, Account> kept;
+  for (Account& a : *accounts) {
+    if (card_payment_mode(a)) kept.emplace(a.id, std::move(a));
+  }
+  return kept;
+}
+
+// Adds `display_amount` (and `computed_payment` for a worked-out card payment) to one bill row.
+void add_bill_amounts(Json& bill, const std::map<int64_t, Account>& accounts) {
+  std::optional<double> payment;
+  if (auto to = bill.find("pay_to_account_id"); to != bill.end()) {
+    if (auto id = json_i64(*to)) {
+      if (auto it = accounts.find(*id); it != accounts.end()) payment = card_payment_from_stored_balance(it->second);
+    }
+  }
+  if (payment) {
+    bill["computed_payment"] = number_json(*payment);
+    bill["display_amount"] = number_json(*payment);
+    return;
+  }
+  // Always a real, so an amount stored as 125 shows as 125.0 like every other amount.
+  double amount = 0.0;
+  if (auto it = bill.find("default_amount"); it != bill.end() && it->is_number()) amount = it->get<double>();
+  bill["display_amount"] = number_json(amount);
+}
+
+}  // namespace
+
+SqlResult<Json> list_live_bills(const DbConnection& conn) {
+  auto accounts = worked_out_payment_accounts(conn);
+  if (!accounts) return std::unexpected(std::move(accounts.error()));
+  auto bills = query_rows_as_json(
+      conn, "SELECT * FROM bills WHERE is_active = 1 AND sandbox_session_id IS NULL ORDER BY sort_order, label", {});
+  if (!bills) return bills;
+  for (Json& bill : *bills) add_bill_amounts(bill, *accounts);
+  return bills;
+}
+
+SqlResult<Json> list_spending_entries(const DbConnection& conn, int64_t bill_id, const std::string& month) {
+  auto stored = parse_calendar_month(month);
+  return query_rows_as_json(conn, "SELECT * FROM spending_entries WHERE bill_id = ?1 AND month = ?2 ORDER BY recorded_at",
+                            {bill_id, stored ? *stored : month});
+}
+
+SqlResult<Json> list_monthly_overrides(const DbConnection& conn, int64_t bill_id) {
+  return query_rows_as_json(conn, "SELECT * FROM monthly_overrides WHERE bill_id = ?1 ORDER BY month_number",
+                            {bill_id});
+}
+
+SqlResult<Json> list_live_bill_schedules(const DbConnection& conn) {
+  return query_rows_as_json(
+      conn,
+      "SELECT id, item_id AS bill_id, effective_month, COALESCE(value, 0.0) AS amount, label, created_at, "
+      "sandbox_session_id, CASE WHEN kind = 'resume' THEN 1 ELSE 0 END AS is_terminator, source, one_month "
+      "FROM amount_changes WHERE item_type = 'bill' AND kind IN ('set', 'resume') "
+      "AND sandbox_session_id IS NULL ORDER BY item_id, effective_month, one_month",
+      {});
 }
 
 }  // namespace tr

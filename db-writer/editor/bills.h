@@ -71,4 +71,18 @@ struct BillRecurrenceFields {
 };
 [[nodiscard]] SqlResult<BillRecurrenceFields> read_bill_recurrence_fields(const DbConnection& conn, int64_t id);
 
+// The active live bills, by sort order and label, every column, each with the amount the page
+// shows (`display_amount`) and, for a bill paying a card or credit line whose payment is worked
+// out, that payment (`computed_payment`).
+[[nodiscard]] SqlResult<Json> list_live_bills(const DbConnection& conn);
+// The bill's spending entries of the month, by when they were recorded. Entries are stored under
+// the normalised month ("2025-03" as "2025-03-01"), so the month is looked up the same way; a text
+// that is no month is looked up as it stands.
+[[nodiscard]] SqlResult<Json> list_spending_entries(const DbConnection& conn, int64_t bill_id,
+                                                    const std::string& month);
+// The bill's seasonal amounts, by month number.
+[[nodiscard]] SqlResult<Json> list_monthly_overrides(const DbConnection& conn, int64_t bill_id);
+// The live "set" and "resume" amount changes of every bill.
+[[nodiscard]] SqlResult<Json> list_live_bill_schedules(const DbConnection& conn);
+
 }  // namespace tr

@@ -1,4 +1,4 @@
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 
 namespace tr {
 

@@ -6,7 +6,9 @@
 
 namespace tr {
 
-SqlResult<Json> closed_accounts_json(const Statement& row) {
+namespace {
+
+SqlResult<Json> closed_account_json(const Statement& row) {
   auto id = row.get_i64(0);
   if (!id) return std::unexpected(id.error());
   auto name = row.get_text(1);
@@ -14,6 +16,15 @@ SqlResult<Json> closed_accounts_json(const Statement& row) {
   auto type = row.get_text(2);
   if (!type) return std::unexpected(type.error());
   return Json{{"id", *id}, {"name", std::move(*name)}, {"type", std::move(*type)}};
+}
+
+}  // namespace
+
+WriteResult<Json> list_closed_accounts(const DbConnection& conn) {
+  auto rows = lift(conn.query_all("SELECT id, name, type FROM accounts WHERE is_active = 0 ORDER BY sort_order, name",
+                                  {}, closed_account_json));
+  if (!rows) return std::unexpected(std::move(rows.error()));
+  return Json(std::move(*rows));
 }
 
 WriteResult<void> set_account_open(const DbConnection& conn, int64_t account_id, bool open) {

@@ -10,12 +10,8 @@
 
 namespace tr {
 
-// The list of closed accounts, by sort order and name; each row maps with `closed_accounts_json`.
-inline constexpr const char* kClosedAccountsSql =
-    "SELECT id, name, type FROM accounts WHERE is_active = 0 ORDER BY sort_order, name";
-
-// One row of `kClosedAccountsSql` as {id, name, type}.
-[[nodiscard]] SqlResult<Json> closed_accounts_json(const Statement& row);
+// The closed accounts, by sort order and name, each as {id, name, type}.
+[[nodiscard]] WriteResult<Json> list_closed_accounts(const DbConnection& conn);
 
 // In its own transaction: marks the account open or closed, and its live bills with it: the bills
 // paying into a card or credit line, and the live bills generated from the account. The caller

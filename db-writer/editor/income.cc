@@ -233,4 +233,25 @@ WriteResult<Json> edit_income_adjustment(const DbConnection& conn, int64_t chang
   return answer;
 }
 
+SqlResult<Json> list_live_income_streams(const DbConnection& conn) {
+  return query_rows_as_json(conn, "SELECT * FROM income_streams WHERE sandbox_session_id IS NULL ORDER BY label", {});
+}
+
+SqlResult<Json> list_scenario_income_streams(const DbConnection& conn, int64_t scenario_id) {
+  return query_rows_as_json(
+      conn, "SELECT * FROM income_streams WHERE scenario_id = ?1 AND sandbox_session_id IS NULL ORDER BY label",
+      {scenario_id});
+}
+
+SqlResult<Json> list_income_adjustments(const DbConnection& conn, int64_t stream_id) {
+  return query_rows_as_json(conn,
+                            "SELECT id, item_id AS income_stream_id, effective_month, "
+                            "CASE kind WHEN 'set' THEN value END AS new_amount, "
+                            "CASE kind WHEN 'percent' THEN value END AS percent, "
+                            "kind, one_month, label, sandbox_session_id, created_at FROM amount_changes "
+                            "WHERE item_type = 'income' AND kind IN ('set', 'percent') AND item_id = ?1 "
+                            "ORDER BY effective_month, one_month, id",
+                            {stream_id});
+}
+
 }  // namespace tr

@@ -105,4 +105,11 @@ struct ChangeKindValue {
 [[nodiscard]] WriteResult<Json> edit_income_adjustment(const DbConnection& conn, int64_t change_id,
                                                        const IncomeAdjustmentUpdate& update);
 
+// The live income streams of all scenarios, by label, every column.
+[[nodiscard]] SqlResult<Json> list_live_income_streams(const DbConnection& conn);
+// The live income streams of one scenario, by label, every column.
+[[nodiscard]] SqlResult<Json> list_scenario_income_streams(const DbConnection& conn, int64_t scenario_id);
+// The stream's "set" and "percent" changes, live and of every sandbox, by month.
+[[nodiscard]] SqlResult<Json> list_income_adjustments(const DbConnection& conn, int64_t stream_id);
+
 }  // namespace tr

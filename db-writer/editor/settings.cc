@@ -1,6 +1,7 @@
 #include "db-writer/editor/settings.h"
 
 #include <string>
+#include <utility>
 
 #include "db-loader/rows_json.h"
 #include "db-writer/editor/request.h"
@@ -75,6 +76,13 @@ WriteResult<Json> edit_settings(const DbConnection& conn, const SettingsUpdate& 
 
   if (auto committed = lift(tx->commit()); !committed) return std::unexpected(committed.error());
   return std::move(rows->front());
+}
+
+SqlResult<Json> first_settings_row(const DbConnection& conn) {
+  auto found = query_rows_as_json(conn, "SELECT * FROM user_settings ORDER BY id LIMIT 1", {});
+  if (!found) return found;
+  if (found->empty()) return std::unexpected(SqliteError::no_rows());
+  return std::move(found->front());
 }
 
 }  // namespace tr

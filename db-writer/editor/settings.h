@@ -34,4 +34,7 @@ struct SettingsUpdate {
 // when nothing is given, so `updated_at` is always refreshed. Never inserts a row.
 [[nodiscard]] WriteResult<Json> edit_settings(const DbConnection& conn, const SettingsUpdate& update);
 
+// The first settings row, every column; no row is the database's "Query returned no rows".
+[[nodiscard]] SqlResult<Json> first_settings_row(const DbConnection& conn);
+
 }  // namespace tr

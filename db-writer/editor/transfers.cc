@@ -1,6 +1,7 @@
 #include "db-writer/editor/transfers.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -262,6 +263,39 @@ WriteResult<TransferAccountFacts> transfer_account_facts(const DbConnection& con
 WriteResult<bool> sandbox_exists(const DbConnection& conn, int64_t sandbox_id) {
   return lift(conn.query_row("SELECT EXISTS(SELECT 1 FROM sandbox_sessions WHERE id = ?1)", {sandbox_id},
                              [](const Statement& s) { return s.get_flag(0); }));
+}
+
+SqlResult<Json> list_transfers_with_changes(const DbConnection& conn, std::optional<int64_t> sandbox_id) {
+  // Bound in every case: without a sandbox, "IS NULL" adds nothing to the live rows.
+  const SqlParam sandbox = opt_param(sandbox_id);
+  auto transfers = query_rows_as_json(conn,
+                                      "SELECT t.*, round(t.moved_before + COALESCE((SELECT SUM(c.amount) FROM "
+                                      "event_completions c WHERE c.event_type = 'transfer' AND c.event_id = t.id "
+                                      "AND c.amount IS NOT NULL), 0), 2) AS moved_so_far FROM transfers t "
+                                      "WHERE t.sandbox_session_id IS NULL OR t.sandbox_session_id IS ?1 "
+                                      "ORDER BY t.frequency = 'once', t.start_month, t.id",
+                                      {sandbox});
+  if (!transfers) return transfers;
+  // Every change of these plans in one read, kept by transfer in the order each list shows.
+  auto changes = query_rows_as_json(conn,
+                                    "SELECT * FROM transfer_changes "
+                                    "WHERE sandbox_session_id IS NULL OR sandbox_session_id IS ?1 "
+                                    "ORDER BY transfer_id, effective_month, sandbox_session_id IS NOT NULL, id",
+                                    {sandbox});
+  if (!changes) return changes;
+  std::map<int64_t, Json> by_transfer;
+  for (Json& change : *changes) {
+    if (auto id = json_i64(change["transfer_id"])) {
+      auto [it, added] = by_transfer.try_emplace(*id, Json::array());
+      it->second.push_back(std::move(change));
+    }
+  }
+  for (Json& transfer : *transfers) {
+    const std::optional<int64_t> id = json_i64(transfer["id"]);
+    auto it = id ? by_transfer.find(*id) : by_transfer.end();
+    transfer["changes"] = it != by_transfer.end() ? std::move(it->second) : Json::array();
+  }
+  return transfers;
 }
 
 }  // namespace tr

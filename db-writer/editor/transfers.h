@@ -77,4 +77,9 @@ struct TransferAccountFacts {
 
 [[nodiscard]] WriteResult<bool> sandbox_exists(const DbConnection& conn, int64_t sandbox_id);
 
+// The live transfers, plus the sandbox's when one is given, each with `moved_so_far` (what was
+// moved before the plan began plus every recorded amount, to the cent) and its `changes` (live and
+// that sandbox's, by month, the live one first). Once transfers first, then by start month and id.
+[[nodiscard]] SqlResult<Json> list_transfers_with_changes(const DbConnection& conn, std::optional<int64_t> sandbox_id);
+
 }  // namespace tr

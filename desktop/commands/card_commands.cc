@@ -11,7 +11,7 @@
 #include "db-writer/editor/card_payment_mode.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

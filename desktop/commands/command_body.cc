@@ -4,7 +4,7 @@
 #include "db-writer/editor/request.h"
 #include "db-writer/store/open_rw.h"
 #include "desktop/services/db_location.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 
 namespace tr {
 

@@ -15,7 +15,7 @@
 #include "db-writer/store/schema_v7.h"
 #include "db-writer/store/store_helpers.h"
 #include "db-writer/store/transactions.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 

@@ -4,16 +4,9 @@
 // error's text.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
-#include "db-loader/sqlite.h"
 #include "desktop/commands/command_table.h"
 
 namespace tr {
-
-// Answers every row of one statement, run on the command's connection, as JSON objects.
-void answer_rows(CommandContext& ctx, std::string_view sql, std::vector<SqlParam> params = {});
 
 // The first settings row as one object.
 void get_settings_command(CommandContext& ctx);

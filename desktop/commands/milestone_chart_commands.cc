@@ -10,7 +10,7 @@
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/removals.h"
 #include "db-writer/editor/request.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 

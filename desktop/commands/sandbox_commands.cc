@@ -12,7 +12,7 @@
 #include "db-writer/editor/request.h"
 #include "db-writer/editor/sandbox_sessions.h"
 #include "db-writer/editor/sandboxes.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

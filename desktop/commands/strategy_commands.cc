@@ -11,7 +11,7 @@
 #include "db-writer/editor/strategy.h"
 #include "db-writer/store/store_helpers.h"
 #include "db-writer/store/transactions.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "engine/dates.h"
 
