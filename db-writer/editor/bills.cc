@@ -5,6 +5,7 @@
 
 #include "db-loader/readers_common.h"
 #include "db-loader/rows_json.h"
+#include "db-writer/editor/accounts.h"
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
@@ -225,6 +226,19 @@ SqlResult<Json> list_live_bill_schedules(const DbConnection& conn) {
       "FROM amount_changes WHERE item_type = 'bill' AND kind IN ('set', 'resume') "
       "AND sandbox_session_id IS NULL ORDER BY item_id, effective_month, one_month",
       {});
+}
+
+WriteResult<Json> toggle_bill_lock(const DbConnection& db, int64_t bill_id) {
+  auto tx = lift(Transaction::begin(db));
+  if (!tx) return std::unexpected(std::move(tx.error()));
+  auto locked = read_row_or_not_found(db, "SELECT is_locked FROM bills WHERE id = ?1", item_name::kBill, bill_id,
+                                      [](const Statement& s) { return s.get_i64(0); });
+  if (!locked) return std::unexpected(std::move(locked.error()));
+  const int64_t now_locked = *locked == 0 ? 1 : 0;
+  auto stored = lift(db.execute("UPDATE bills SET is_locked = ?1 WHERE id = ?2", {now_locked, bill_id}));
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
+  return Json{{"bill_id", bill_id}, {"is_locked", now_locked == 1}};
 }
 
 }  // namespace tr

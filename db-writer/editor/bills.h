@@ -85,4 +85,7 @@ struct BillRecurrenceFields {
 // The live "set" and "resume" amount changes of every bill.
 [[nodiscard]] SqlResult<Json> list_live_bill_schedules(const DbConnection& conn);
 
+// Locks an unlocked bill or unlocks a locked one, in one transaction; answers {bill_id, is_locked}.
+[[nodiscard]] WriteResult<Json> toggle_bill_lock(const DbConnection& conn, int64_t bill_id);
+
 }  // namespace tr

@@ -9,6 +9,7 @@
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 
 namespace tr {
 
@@ -231,6 +232,12 @@ WriteResult<Json> edit_income_adjustment(const DbConnection& conn, int64_t chang
   if (!answer) return answer;
   if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
   return answer;
+}
+
+WriteResult<Json> create_income_adjustment(const DbConnection& conn, const IncomeAdjustmentBody& body,
+                                           const std::string& month) {
+  return create_in_transaction(
+      conn, [&] { return insert_income_adjustment(conn, body, month, false); }, income_adjustment_json);
 }
 
 SqlResult<Json> list_live_income_streams(const DbConnection& conn) {

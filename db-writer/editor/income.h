@@ -105,6 +105,11 @@ struct ChangeKindValue {
 [[nodiscard]] WriteResult<Json> edit_income_adjustment(const DbConnection& conn, int64_t change_id,
                                                        const IncomeAdjustmentUpdate& update);
 
+// `insert_income_adjustment` of a live change (`month` normalised) and the change's JSON, in one
+// transaction of its own.
+[[nodiscard]] WriteResult<Json> create_income_adjustment(const DbConnection& conn, const IncomeAdjustmentBody& body,
+                                                         const std::string& month);
+
 // The live income streams of all scenarios, by label, every column.
 [[nodiscard]] SqlResult<Json> list_live_income_streams(const DbConnection& conn);
 // The live income streams of one scenario, by label, every column.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "db-loader/json_util.h"
 #include "db-writer/store/write_error.h"
@@ -77,6 +78,13 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 // The text with Unicode white space (the White_Space property) removed at both ends. Bytes that
 // are not UTF-8 count as not white space.
 [[nodiscard]] std::string_view trim_unicode_space(std::string_view text);
+
+// A required key's value, or "{key} required" as invalid input.
+template <typename T>
+[[nodiscard]] WriteResult<T> required(std::optional<T> value, std::string_view key) {
+  if (!value) return std::unexpected(invalid_input(std::string(key) + " required"));
+  return std::move(*value);
+}
 
 // The member `key` of `body` as a signed 64-bit integer, else "{key} required".
 [[nodiscard]] WriteResult<int64_t> required_id_field(const Json& body, std::string_view key);
