@@ -299,4 +299,33 @@ WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t r
   return lift(tx->commit());
 }
 
+WriteResult<Json> update_bill_schedule_entry(const DbConnection& db, int64_t entry_id, const Json& body) {
+  const std::optional<double> amount = number_member(body, "amount");
+  const std::optional<std::string> label = text_member(body, "label");
+  std::optional<std::string> month;
+  if (auto given = text_member(body, "effective_month")) {
+    auto normalised = parse_calendar_month(*given);
+    if (!normalised) return std::unexpected(std::move(normalised.error()));
+    month = std::move(*normalised);
+  }
+  auto tx = lift(Transaction::begin(db));
+  if (!tx) return std::unexpected(std::move(tx.error()));
+  auto exists = db.query_row("SELECT id FROM amount_changes WHERE id = ?1 AND item_type = 'bill'", {entry_id},
+                             [](const Statement& s) { return s.get_i64(0); });
+  if (!exists) return std::unexpected(not_found(item_name::kBillScheduleEntry, entry_id));
+  // An amount makes the row the user's "set"; an "ends" or "percent" row takes no amount and
+  // then stays as it is.
+  auto updated = lift(db.execute(
+      "UPDATE amount_changes SET value = COALESCE(?1, value), kind = CASE WHEN ?1 IS NOT NULL THEN 'set' ELSE kind "
+      "END, source = CASE WHEN ?1 IS NOT NULL THEN 'user' ELSE source END, label = COALESCE(?2, label), "
+      "effective_month = COALESCE(?3, effective_month) WHERE id = ?4 AND item_type = 'bill' AND "
+      "(?1 IS NULL OR kind IN ('set', 'resume'))",
+      {opt_param(amount), opt_param(label), opt_param(month), entry_id}));
+  if (!updated) return std::unexpected(std::move(updated.error()));
+  auto entry = bill_schedule_entry_json(db, entry_id);
+  if (!entry) return entry;
+  if (auto c = lift(tx->commit()); !c) return std::unexpected(std::move(c.error()));
+  return entry;
+}
+
 }  // namespace tr

@@ -127,4 +127,9 @@ struct GoverningBillChange {
 // followed it when that "resume" no longer ends anything. A missing id succeeds unchanged.
 [[nodiscard]] WriteResult<void> delete_bill_schedule_entry(const DbConnection& conn, int64_t row_id);
 
+// The edit of one schedule row from an update body, in one transaction of its own: what is given
+// (`amount`, `label`, `effective_month`) replaces, what is not is kept. Answers the row.
+[[nodiscard]] WriteResult<Json> update_bill_schedule_entry(const DbConnection& conn, int64_t entry_id,
+                                                           const Json& body);
+
 }  // namespace tr

@@ -9,6 +9,7 @@
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
+#include "db-writer/editor/body_fields.h"
 #include "db-writer/store/write_error.h"
 
 namespace tr {
@@ -70,6 +71,40 @@ struct BillRecurrenceFields {
   int64_t is_envelope = 0;
 };
 [[nodiscard]] SqlResult<BillRecurrenceFields> read_bill_recurrence_fields(const DbConnection& conn, int64_t id);
+
+// A bill change: keep-rule keys are none when absent or of another type; the four
+// set-or-clear keys also tell whether they were sent at all.
+struct BillUpdate {
+  std::optional<std::string> label;
+  std::optional<std::string> category;
+  std::optional<double> default_amount;
+  std::optional<std::string> frequency;
+  std::optional<std::string> start_month;
+  SetOrClear<std::string> end_month;
+  std::optional<int64_t> is_seasonal;
+  std::optional<int64_t> pay_from_account_id;
+  std::optional<int64_t> pay_to_account_id;
+  std::optional<int64_t> is_active;
+  std::optional<int64_t> sort_order;
+  std::optional<int64_t> loan_is_amortized;
+  std::optional<double> loan_original_principal;
+  std::optional<double> loan_annual_rate;
+  std::optional<int64_t> loan_term_months;
+  std::optional<std::string> loan_origination_date;
+  SetOrClear<double> escalation_rate;
+  SetOrClear<int64_t> raise_month;
+  std::optional<int64_t> is_envelope;
+  std::optional<std::string> notes;
+  SetOrClear<std::string> pay_anchor_date;
+};
+
+// The fields of an update body.
+[[nodiscard]] BillUpdate read_bill_update(const Json& body);
+
+// Sets the given fields of the bill, in one transaction of its own, with the recurrence rules
+// applied to the bill as it will be; a changed recurrence clears the bill's occurrence marks.
+// Answers the bill's row.
+[[nodiscard]] WriteResult<Json> update_bill(const DbConnection& conn, int64_t bill_id, const BillUpdate& update);
 
 // The active live bills, by sort order and label, every column, each with the amount the page
 // shows (`display_amount`) and, for a bill paying a card or credit line whose payment is worked

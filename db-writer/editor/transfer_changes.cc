@@ -4,6 +4,7 @@
 
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 
 namespace tr {
 
@@ -129,6 +130,22 @@ WriteResult<Date> parse_transfer_month(std::string_view text) {
   auto date = parse_date_text(*month);
   if (!date) return std::unexpected(invalid_input("bad month: " + date.error()));
   return *date;
+}
+
+WriteResult<Json> set_transfer_change(const DbConnection& conn, const TransferChangeBody& body,
+                                      std::string_view current_month) {
+  return write_in_transaction(conn, [&] { return save_transfer_change(conn, body, current_month); });
+}
+
+WriteResult<void> delete_transfer_change(const DbConnection& conn, int64_t change_id) {
+  return execute_sql(conn, "DELETE FROM transfer_changes WHERE id = ?1", {change_id});
+}
+
+WriteResult<void> clear_transfer_month(const DbConnection& conn, int64_t transfer_id, const std::string& month) {
+  return execute_sql(conn,
+                     "DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 "
+                     "AND sandbox_session_id IS ?3",
+                     {transfer_id, month, nullptr});
 }
 
 }  // namespace tr

@@ -34,6 +34,18 @@ struct TransferChangeBody {
 [[nodiscard]] WriteResult<Json> save_transfer_change(const DbConnection& conn, const TransferChangeBody& body,
                                                      std::string_view current_month);
 
+// `save_transfer_change` in a transaction of its own.
+[[nodiscard]] WriteResult<Json> set_transfer_change(const DbConnection& conn, const TransferChangeBody& body,
+                                                    std::string_view current_month);
+
+// The two deletes below are single statements: they run without a transaction of their own and
+// do not ask whether anything matched.
+// Deletes the change with that id.
+[[nodiscard]] WriteResult<void> delete_transfer_change(const DbConnection& conn, int64_t change_id);
+// Deletes the live one-month changes of the transfer at `month` ("YYYY-MM-01").
+[[nodiscard]] WriteResult<void> clear_transfer_month(const DbConnection& conn, int64_t transfer_id,
+                                                     const std::string& month);
+
 // The first day of the month a request names; "bad month: {text}" from the month normaliser, or
 // "bad month: {reason}" with the date reader's reason when it is no calendar month.
 [[nodiscard]] WriteResult<Date> parse_transfer_month(std::string_view text);

@@ -9,6 +9,7 @@
 #include "db-writer/editor/bills.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
+#include "db-writer/store/transactions.h"
 #include "engine/account_types.h"
 
 namespace tr {
@@ -263,6 +264,14 @@ WriteResult<TransferAccountFacts> transfer_account_facts(const DbConnection& con
 WriteResult<bool> sandbox_exists(const DbConnection& conn, int64_t sandbox_id) {
   return lift(conn.query_row("SELECT EXISTS(SELECT 1 FROM sandbox_sessions WHERE id = ?1)", {sandbox_id},
                              [](const Statement& s) { return s.get_flag(0); }));
+}
+
+WriteResult<Json> create_transfer(const DbConnection& conn, const TransferBody& body) {
+  return write_in_transaction(conn, [&]() -> WriteResult<Json> {
+    auto id = insert_transfer(conn, body);
+    if (!id) return std::unexpected(std::move(id.error()));
+    return transfer_json(conn, *id);
+  });
 }
 
 SqlResult<Json> list_transfers_with_changes(const DbConnection& conn, std::optional<int64_t> sandbox_id) {

@@ -55,6 +55,9 @@ struct TransferAccountFacts {
 // completions, to the cent) in place of `moved_before`. "transfer {id} not found".
 [[nodiscard]] WriteResult<Json> transfer_json(const DbConnection& conn, int64_t transfer_id);
 
+// `insert_transfer` and the new transfer's JSON, in a transaction of its own.
+[[nodiscard]] WriteResult<Json> create_transfer(const DbConnection& conn, const TransferBody& body);
+
 // Nothing when the transfer exists, else "transfer {id} not found".
 [[nodiscard]] WriteResult<void> require_transfer(const DbConnection& conn, int64_t transfer_id);
 

@@ -10,7 +10,6 @@
 #include "db-writer/editor/transfers.h"
 #include "db-writer/preview/transfer_preview.h"
 #include "db-writer/store/store_helpers.h"
-#include "db-writer/store/transactions.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 
@@ -68,11 +67,7 @@ void create_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_transfer_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
-    return answer_unprefixed(write_in_transaction(db, [&]() -> WriteResult<Json> {
-      auto id = insert_transfer(db, *body);
-      if (!id) return std::unexpected(std::move(id.error()));
-      return transfer_json(db, *id);
-    }));
+    return answer_unprefixed(create_transfer(db, *body));
   });
 }
 
@@ -95,15 +90,13 @@ void set_transfer_change_command(CommandContext& ctx) {
     auto body = read_transfer_change_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
     const std::string current = current_month_text();
-    return answer_unprefixed(write_in_transaction(db, [&] { return save_transfer_change(db, *body, current); }));
+    return answer_unprefixed(set_transfer_change(db, *body, current));
   });
 }
 
-// The two deletes below are single statements: they run without a transaction of their own and
-// do not ask whether anything matched.
 void delete_transfer_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer_null(lift(db.execute("DELETE FROM transfer_changes WHERE id = ?1", {ctx.args.i64(kIdArg)})));
+    return answer_null(delete_transfer_change(db, ctx.args.i64(kIdArg)));
   });
 }
 
@@ -111,10 +104,7 @@ void clear_transfer_month_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto month = parse_month(ctx.args.text(kClearMonth));
     if (!month) return unprefixed(month.error());
-    return answer_null(lift(
-        db.execute("DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
-                   "sandbox_session_id IS ?3",
-                   {ctx.args.i64(kTransferId), *month, nullptr})));
+    return answer_null(clear_transfer_month(db, ctx.args.i64(kTransferId), *month));
   });
 }
 
