@@ -1,6 +1,7 @@
 #include "db-writer/editor/strategy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "db-writer/editor/request.h"
 #include "db-writer/preview/projected_copy.h"
 #include "db-writer/store/store_helpers.h"
+#include "engine/minimum_payment.h"
 #include "engine/money.h"
 
 namespace tr {
@@ -29,12 +31,15 @@ std::string two_decimals(double x) {
   return text;
 }
 
-// A minimum-mode card pays 1 % of what it owes (at least 25) plus the month's interest, never
-// more than the whole debt with its interest; any other mode pays its bill's own amount.
+// A minimum-mode card pays `minimum_card_payment`; any other mode pays its bill's own amount. The
+// payoff plan differs from the projection on purpose: it takes the stored balance as it stands
+// (no floor at 0), rounds its cents with halves to even, and keeps a whole debt that is not a
+// number as it is.
 double minimum_payment(std::string_view mode, double balance, double rate, double bill_amount) {
   if (mode != "minimum") return bill_amount;
   const double interest = balance * (rate / 12.0);
-  return round_cents_half_even(std::min(balance + interest, std::max(balance * 0.01, 25.0) + interest));
+  const double whole = balance + interest;
+  return round_cents_half_even(std::isnan(whole) ? whole : minimum_card_payment(balance, interest));
 }
 
 std::optional<StrategyCard> read_strategy_card(const DbConnection& conn, int64_t account_id) {

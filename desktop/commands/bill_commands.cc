@@ -15,6 +15,9 @@ namespace tr {
 
 namespace {
 
+// The month of `list_spending`, after the bill.
+constexpr size_t kSpendingMonthArg = 1;
+
 // Reads a new bill in key order; the first missing required key is the answer.
 std::expected<BillBody, CommandError> read_bill_body(const Json& body) {
   BillBody b;
@@ -98,6 +101,24 @@ void delete_bill_override_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     return removed(remove_bill_override(db, ctx.args.i64(0), ctx.args.i64(1)));
   });
+}
+
+void toggle_bill_lock_command(CommandContext& ctx) {
+  run_db_command(ctx,
+                 [&](DbConnection& db) -> BodyResult { return answered(toggle_bill_lock(db, ctx.args.i64(kIdArg))); });
+}
+
+void list_bills_command(CommandContext& ctx) { answer_list(ctx, list_live_bills); }
+
+void list_spending_command(CommandContext& ctx) {
+  const int64_t bill = ctx.args.i64(kIdArg);
+  const std::string& month = ctx.args.text(kSpendingMonthArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_spending_entries(db, bill, month); });
+}
+
+void list_overrides_command(CommandContext& ctx) {
+  const int64_t bill = ctx.args.i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_monthly_overrides(db, bill); });
 }
 
 }  // namespace tr

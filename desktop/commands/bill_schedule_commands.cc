@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "db-writer/editor/bill_schedule.h"
+#include "db-writer/editor/bills.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/preview/bill_change_preview.h"
 #include "desktop/commands/command_body.h"
@@ -105,5 +106,7 @@ void preview_bill_change_command(CommandContext& ctx) {
     return answered(bill_change_preview(db, req->key.bill_id, req->key.month, req->amount, preview_count(body)));
   });
 }
+
+void get_all_bill_schedules_command(CommandContext& ctx) { answer_list(ctx, list_live_bill_schedules); }
 
 }  // namespace tr

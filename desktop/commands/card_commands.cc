@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "db-writer/editor/bills.h"
 #include "db-writer/editor/card_payment_mode.h"
 #include "db-writer/editor/card_statement.h"
 #include "db-writer/editor/request.h"
@@ -33,11 +32,6 @@ void set_statement_window_command(CommandContext& ctx) {
 void get_statement_window_command(CommandContext& ctx) {
   run_db_command(
       ctx, [&](DbConnection& db) -> BodyResult { return answered(read_statement_window(db, ctx.args.i64(kIdArg))); });
-}
-
-void toggle_bill_lock_command(CommandContext& ctx) {
-  run_db_command(ctx,
-                 [&](DbConnection& db) -> BodyResult { return answered(toggle_bill_lock(db, ctx.args.i64(kIdArg))); });
 }
 
 void ccpif_setup_command(CommandContext& ctx) {

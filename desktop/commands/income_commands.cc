@@ -115,4 +115,16 @@ void preview_income_change_command(CommandContext& ctx) {
   });
 }
 
+void list_income_streams_command(CommandContext& ctx) { answer_list(ctx, list_live_income_streams); }
+
+void list_scenario_income_streams_command(CommandContext& ctx) {
+  const int64_t scenario = ctx.args.i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_scenario_income_streams(db, scenario); });
+}
+
+void list_adjustments_command(CommandContext& ctx) {
+  const int64_t stream = ctx.args.i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_income_adjustments(db, stream); });
+}
+
 }  // namespace tr

@@ -14,4 +14,6 @@ void update_settings_command(CommandContext& ctx) {
   });
 }
 
+void get_settings_command(CommandContext& ctx) { answer_list(ctx, first_settings_row); }
+
 }  // namespace tr

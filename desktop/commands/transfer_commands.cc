@@ -116,4 +116,9 @@ void preview_transfer_command(CommandContext& ctx) {
   });
 }
 
+void list_transfers_command(CommandContext& ctx) {
+  const std::optional<int64_t> sandbox = ctx.args.opt_i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_transfers_with_changes(db, sandbox); });
+}
+
 }  // namespace tr
