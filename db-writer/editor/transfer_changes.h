@@ -38,10 +38,10 @@ struct TransferChangeBody {
 [[nodiscard]] WriteResult<Json> set_transfer_change(const DbConnection& conn, const TransferChangeBody& body,
                                                     std::string_view current_month);
 
-// The two deletes below are single statements: they run without a transaction of their own and
-// do not ask whether anything matched.
-// Deletes the change with that id.
+// Deletes the change with that id. This delete and the next are single statements: they run
+// without a transaction of their own and do not ask whether anything matched.
 [[nodiscard]] WriteResult<void> delete_transfer_change(const DbConnection& conn, int64_t change_id);
+
 // Deletes the live one-month changes of the transfer at `month` ("YYYY-MM-01").
 [[nodiscard]] WriteResult<void> clear_transfer_month(const DbConnection& conn, int64_t transfer_id,
                                                      const std::string& month);

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "db-writer/editor/body_fields.h"
 #include "db-writer/editor/charts.h"
 #include "db-writer/editor/milestones.h"
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/removals.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "db-writer/editor/body_fields.h"
 #include "db-writer/editor/one_time.h"
 #include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/removals.h"
 #include "db-writer/editor/request.h"
-#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

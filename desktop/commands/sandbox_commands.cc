@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "db-writer/editor/bills.h"
+#include "db-writer/editor/body_fields.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/editor/sandbox_sessions.h"
 #include "db-writer/editor/sandboxes.h"
-#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

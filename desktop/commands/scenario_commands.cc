@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "db-writer/editor/body_fields.h"
 #include "db-writer/editor/removals.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/editor/scenarios.h"
-#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "db-writer/editor/body_fields.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/editor/strategy.h"
 #include "db-writer/editor/strategy_runs.h"
-#include "db-writer/editor/body_fields.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {
