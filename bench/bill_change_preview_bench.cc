@@ -3,7 +3,7 @@
 // and 400 amount changes (the plan of tests/support/large_plan). Target: under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include "db-writer/bill_change_preview.h"
+#include "db-writer/preview/bill_change_preview.h"
 #include "engine/dates.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"

@@ -4,7 +4,7 @@
 // changes (the plan of tests/support/large_plan). Target: under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include "db-writer/delete_preview.h"
+#include "db-writer/preview/delete_preview.h"
 #include "engine/dates.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"

@@ -21,7 +21,7 @@
 #include "db-loader/projection_json.h"
 #include "desktop/app.h"
 #include "desktop/commands/dispatch.h"
-#include "desktop/store/startup_blocked.h"
+#include "desktop/services/startup_blocked.h"
 #include "engine/projection.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"

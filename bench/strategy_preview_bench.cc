@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db-writer/strategy.h"
+#include "db-writer/editor/strategy.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/temp_dir.h"

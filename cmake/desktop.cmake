@@ -10,7 +10,7 @@ pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 # Boost.Beast makes the loopback server the slowest file to compile by far. It compiles alone, in a
 # target of its own that this file, included before the other libraries, defines first: Ninja
 # starts ready work in the order it was defined, so the longest job starts at once.
-set(_loopback ${CMAKE_SOURCE_DIR}/desktop/shell/loopback_server.cc)
+set(_loopback ${CMAKE_SOURCE_DIR}/desktop/doors/loopback_server.cc)
 add_library(tr_loopback_server OBJECT ${_loopback})
 set_target_properties(tr_loopback_server PROPERTIES UNITY_BUILD OFF)
 target_include_directories(tr_loopback_server PRIVATE ${CMAKE_SOURCE_DIR})

@@ -1,8 +1,8 @@
 #include "db-loader/inputs.h"
 
 #include "db-loader/open.h"
-#include "db-loader/readers_common.h"
 #include "db-loader/readers_changes.h"
+#include "db-loader/readers_common.h"
 #include "db-loader/readers_items.h"
 #include "db-loader/readers_plan.h"
 #include "db-loader/readers_transfers.h"

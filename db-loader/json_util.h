@@ -1,6 +1,6 @@
 // The loader's JSON helpers, for reading and for every answer: ordered keys, money to cents,
 // non-finite numbers and absent values as null, arrays of items. The one home of these helpers;
-// the writer's request reading has its own in db-writer/request.h.
+// the writer's request reading has its own in db-writer/editor/request.h.
 #pragma once
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/minimum_payment.h"
 #include "engine/money.h"
 #include "engine/projection.h"
 
@@ -63,10 +64,9 @@ std::optional<double> card_payment_amount(CardPayment mode, double rate, double 
     case CardPayment::None:
       return std::nullopt;
     case CardPayment::Minimum: {
-      // 1 % of what is owed but at least 25, plus the month's interest; never more than the
-      // whole debt plus that interest.
+      // Owed from the projected balance, which is negative while the card owes.
       const double interest = (r / 12.0) * owed;
-      payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
+      payment = minimum_card_payment(owed, interest);
       break;
     }
     case CardPayment::Full:
@@ -82,11 +82,12 @@ std::optional<double> card_payment_amount(CardPayment mode, double rate, double 
 std::optional<double> card_payment_from_stored_balance(const Account& account) {
   const std::optional<std::string_view> mode = card_payment_mode(account);
   if (!mode) return std::nullopt;
+  // The stored balance is positive while the card owes, as the account form keeps it.
   const double owed = std::max(account.current_balance, 0.0);
   const double interest = owed * rate_of(account) / 12.0;
   double payment = interest;
   if (*mode == "minimum") {
-    payment = std::min(std::max(owed * 0.01, 25.0) + interest, owed + interest);
+    payment = minimum_card_payment(owed, interest);
   } else if (*mode == "full") {
     payment = owed;
   }

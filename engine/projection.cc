@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/account_types.h"
 #include "engine/active_scenario.h"
 #include "engine/amounts.h"
 #include "engine/cards.h"
@@ -36,10 +37,6 @@ const std::vector<const OneTimeItem*>& items_of(const OneTimeIndex& index, Date 
 int64_t date_order(Date d) {
   return (int64_t{static_cast<int>(d.year())} << 16) | (static_cast<unsigned>(d.month()) << 8) |
          static_cast<unsigned>(d.day());
-}
-
-bool is_own_money_type(std::string_view type) {
-  return type == "checking" || type == "savings" || type == "investment" || type == "other";
 }
 
 // Streams paid on several days of a month, whose occurrences are marked done one by one.

@@ -1,6 +1,6 @@
 #include "desktop/commands/args.h"
 
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
 
 namespace tr {
 

@@ -23,4 +23,17 @@ void upsert_bill_override_command(CommandContext& ctx);
 // `delete_bill_override`: arguments `billId`, `monthNumber`; answers null.
 void delete_bill_override_command(CommandContext& ctx);
 
+// `toggle_bill_lock`: argument `billId`; answers {bill_id, is_locked}.
+void toggle_bill_lock_command(CommandContext& ctx);
+
+// The read-only lists, each every column of its rows (an id that matches nothing gives []):
+// `list_bills`: the active live bills, each with the amount the page shows (`display_amount`)
+// and, for a bill paying a card or credit line whose payment is worked out, that payment
+// (`computed_payment`).
+void list_bills_command(CommandContext& ctx);
+// `list_spending`: arguments `billId`, `month`; the bill's spending entries of that month.
+void list_spending_command(CommandContext& ctx);
+// `list_overrides`: argument `billId`; the bill's seasonal amounts, by month number.
+void list_overrides_command(CommandContext& ctx);
+
 }  // namespace tr

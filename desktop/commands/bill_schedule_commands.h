@@ -29,4 +29,8 @@ void set_bill_usual_amount_command(CommandContext& ctx);
 // preview and changes nothing.
 void preview_bill_change_command(CommandContext& ctx);
 
+// `get_all_bill_schedules`: no argument; read-only; the live "set" and "resume" amount changes
+// of every bill.
+void get_all_bill_schedules_command(CommandContext& ctx);
+
 }  // namespace tr

@@ -1,6 +1,5 @@
-// The payment side of credit cards, credit lines and bills: switching a card's payment mode, the
-// statement window of a card paid in full, a bill's lock, and the payment bill of an autopaid
-// card. Each opens the database (read-only for `get_statement_window`) and answers a failure as
+// The payment side of credit cards and credit lines: switching a card's payment mode, the
+// statement window of a card paid in full, and the payment bill of an autopaid card. Each opens the database (read-only for `get_statement_window`) and answers a failure as
 // "{command}: " and the error's text.
 #pragma once
 
@@ -17,8 +16,6 @@ void set_statement_window_command(CommandContext& ctx);
 // `get_statement_window`: argument `accountId`; answers {bill_id, paid_this_month, m1_amount,
 // m2_amount}.
 void get_statement_window_command(CommandContext& ctx);
-// `toggle_bill_lock`: argument `billId`; answers {bill_id, is_locked}.
-void toggle_bill_lock_command(CommandContext& ctx);
 // `ccpif_setup`: arguments `accountId`, `body` (unread); answers the payment bill's id.
 void ccpif_setup_command(CommandContext& ctx);
 

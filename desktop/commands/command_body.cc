@@ -1,10 +1,10 @@
 #include "desktop/commands/command_body.h"
 
 #include "db-loader/open.h"
-#include "db-writer/open_rw.h"
-#include "db-writer/request.h"
-#include "desktop/commands/body_fields.h"
-#include "desktop/store/db_location.h"
+#include "db-writer/editor/body_fields.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/store/open_rw.h"
+#include "desktop/services/db_location.h"
 
 namespace tr {
 

@@ -22,7 +22,7 @@
 #include "db-loader/json_util.h"
 #include "db-loader/load_error.h"
 #include "db-loader/sqlite.h"
-#include "db-writer/write_error.h"
+#include "db-writer/store/write_error.h"
 #include "desktop/commands/command_error.h"
 #include "desktop/commands/command_table.h"
 
@@ -70,8 +70,9 @@ template <typename Work>
   return std::move(*result);
 }
 
-// A bare refusal: the sentence as the answer.
-[[nodiscard]] inline std::unexpected<CommandError> refused(std::string_view sentence) {
+// A bare refusal: a `CommandError` whose answer is the sentence as it stands, with no prefix
+// (the writer's `refuse_invalid` makes an invalid-input `WriteError` instead).
+[[nodiscard]] inline std::unexpected<CommandError> refuse_bare(std::string_view sentence) {
   return std::unexpected(command_error_from_literal(sentence));
 }
 
@@ -93,8 +94,21 @@ void run_db_command(CommandContext& ctx, Work&& work) {
   respond_command(ctx.call.responder, db_command_result(ctx, std::forward<Work>(work)));
 }
 
-// The body of every command not built yet: a database command first checks the path (so the
-// start-up block answers as it will), then "{name}: not available in this build".
+// A list that `read` (taking the connection, returning `SqlResult<Json>`) gives, as the answer; a
+// failed statement is the loader's database error.
+template <typename Read>
+void answer_list(CommandContext& ctx, Read&& read) {
+  run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
+    SqlResult<Json> rows = std::forward<Read>(read)(db);
+    if (!rows) return std::unexpected(LoadError::sqlite(std::move(rows.error())));
+    return std::move(*rows);
+  });
+}
+
+// The body a command gets in the table before its work is built: a database command first checks
+// the path (so the start-up block answers as it will), then "{name}: not available in this build".
+// No command of the table uses it today; it stays so that a command can be listed (and the page
+// given a plain answer) before its body exists, and the dispatcher's tests hold that order.
 void not_available_body(CommandContext& ctx);
 
 }  // namespace tr

@@ -3,10 +3,9 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "db-loader/rows_json.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/completions.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 
@@ -22,16 +21,6 @@ constexpr size_t kOccurrence = 3;
 constexpr size_t kAmount = 4;  // mark_complete only
 
 constexpr int64_t kMaxOccurrence = 5;
-
-// One occurrence of one item in one month, as the unique key of `event_completions` holds it.
-struct CompletionTarget {
-  std::string event_type;
-  int64_t event_id = 0;
-  std::string month;
-  int64_t occurrence = 0;
-
-  std::vector<SqlParam> params() const { return {event_type, event_id, month, occurrence}; }
-};
 
 // The checks that need the open connection to have come first: event type, then occurrence.
 WriteResult<CompletionTarget> read_target(const Args& args, std::string month) {
@@ -76,38 +65,14 @@ void mark_complete_command(CommandContext& ctx) {
     if (target.event_type == "transfer") {
       if (auto given = ctx.args.opt_f64(kAmount); given && *given >= 0) amount = *given;
     }
-    auto tx = lift(Transaction::begin(db));
-    if (!tx) return std::unexpected(std::move(tx.error()));
-    std::vector<SqlParam> insert = target.params();
-    insert.push_back(opt_param(amount));
-    auto inserted = lift(db.execute(
-        "INSERT OR IGNORE INTO event_completions (event_type, event_id, month, occurrence, amount) "
-        "VALUES (?1, ?2, ?3, ?4, ?5)",
-        insert));
-    if (!inserted) return std::unexpected(std::move(inserted.error()));
-    auto rows = lift(query_rows_as_json(
-        db,
-        "SELECT id, event_type, event_id, month, occurrence, completed_at FROM event_completions "
-        "WHERE event_type = ?1 AND event_id = ?2 AND month = ?3 AND occurrence = ?4",
-        target.params()));
-    if (!rows) return std::unexpected(std::move(rows.error()));
-    if (rows->empty()) return std::unexpected(WriteError::sqlite(SqliteError::no_rows()));
-    if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
-    return std::move(rows->front());
+    return answered(mark_completed(db, target, amount));
   };
   respond_command(ctx.call.responder, completion_result(ctx, mark));
 }
 
 void mark_incomplete_command(CommandContext& ctx) {
   auto unmark = [](DbConnection& db, const CompletionTarget& target) -> BodyResult {
-    auto tx = lift(Transaction::begin(db));
-    if (!tx) return std::unexpected(std::move(tx.error()));
-    auto deleted = lift(db.execute(
-        "DELETE FROM event_completions WHERE event_type = ?1 AND event_id = ?2 AND month = ?3 AND occurrence = ?4",
-        target.params()));
-    if (!deleted) return std::unexpected(std::move(deleted.error()));
-    if (auto committed = lift(tx->commit()); !committed) return std::unexpected(std::move(committed.error()));
-    return Json(nullptr);
+    return removed(unmark_completed(db, target));
   };
   respond_command(ctx.call.responder, completion_result(ctx, unmark));
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/delete_preview.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/preview/delete_preview.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 
@@ -38,8 +38,8 @@ constexpr std::array<std::pair<std::string_view, Kind>, 14> kDeletions = {{
 
 // The target named by the body: `what`, then its fields in the order the kind reads them.
 WriteResult<DeleteTarget> read_delete_target(const Json& body) {
-  const std::string* what = text_member(body, "what");
-  if (what == nullptr) return std::unexpected(invalid_input("what required"));
+  std::optional<std::string> what = text_member(body, "what");
+  if (!what) return std::unexpected(invalid_input("what required"));
   const auto* match = std::ranges::find(kDeletions, std::string_view(*what), &std::pair<std::string_view, Kind>::first);
   if (match == kDeletions.end()) return std::unexpected(invalid_input("unknown deletion '" + *what + "'"));
 
@@ -68,7 +68,7 @@ void preview_delete_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto target = read_delete_target(ctx.args.json(kBodyArg));
     if (!target) return std::unexpected(std::move(target.error()));
-    return answered(preview_deletion(db, *target, app_current_month()));
+    return answered(preview_deletion(db, *target, current_month_local()));
   });
 }
 

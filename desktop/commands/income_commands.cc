@@ -7,185 +7,17 @@
 #include <string_view>
 #include <utility>
 
-#include "db-writer/income.h"
-#include "db-writer/income_change_preview.h"
-#include "db-writer/recurrence_checks.h"
-#include "db-writer/removals.h"
-#include "db-writer/request.h"
-#include "db-writer/schema_v7.h"
-#include "db-writer/store_helpers.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/income.h"
+#include "db-writer/editor/income_streams.h"
+#include "db-writer/editor/removals.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/preview/income_change_preview.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
 namespace {
-
-// A required key, or "{key} required" as invalid input.
-template <typename T>
-WriteResult<T> required(std::optional<T> value, std::string_view key) {
-  if (!value) return std::unexpected(invalid_input(std::string(key) + " required"));
-  return std::move(*value);
-}
-
-struct IncomeStreamBody {
-  int64_t scenario_id = 0;
-  std::string label;
-  double amount = 0.0;
-  std::string frequency;
-  std::string start_month;
-  std::optional<std::string> end_month;
-  std::optional<int64_t> deposit_account_id;
-  std::optional<std::string> notes;
-  std::optional<double> escalation_rate;
-  std::optional<int64_t> raise_month;
-  std::optional<std::string> pay_anchor_date;
-};
-
-// Reads a new stream in key order; the first missing required key is the answer.
-WriteResult<IncomeStreamBody> read_stream_body(const Json& body) {
-  IncomeStreamBody b;
-  auto scenario = required_id_field(body, "scenario_id");
-  if (!scenario) return std::unexpected(std::move(scenario.error()));
-  b.scenario_id = *scenario;
-  auto label = required(body_text(body, "label"), "label");
-  if (!label) return std::unexpected(std::move(label.error()));
-  b.label = std::move(*label);
-  auto amount = required(body_number(body, "amount"), "amount");
-  if (!amount) return std::unexpected(std::move(amount.error()));
-  b.amount = *amount;
-  b.frequency = body_text(body, "frequency").value_or("monthly");
-  auto start = required(body_text(body, "start_month"), "start_month");
-  if (!start) return std::unexpected(std::move(start.error()));
-  b.start_month = std::move(*start);
-  b.end_month = body_text(body, "end_month");
-  b.deposit_account_id = body_i64(body, "deposit_account_id");
-  b.notes = body_text(body, "notes");
-  b.escalation_rate = body_number(body, "escalation_rate");
-  b.raise_month = body_i64(body, "raise_month");
-  b.pay_anchor_date = body_text(body, "pay_anchor_date");
-  return b;
-}
-
-BodyResult insert_income_stream(const DbConnection& db, const IncomeStreamBody& b) {
-  auto anchor = check_frequency_and_anchor(STREAM_FREQUENCIES, b.frequency, b.pay_anchor_date);
-  if (!anchor) return std::unexpected(std::move(anchor.error()));
-  if (auto ok = check_raise_month(b.raise_month); !ok) return std::unexpected(std::move(ok.error()));
-  auto start_month = parse_calendar_month(b.start_month);
-  if (!start_month) return std::unexpected(std::move(start_month.error()));
-  auto end_month = parse_optional_month(b.end_month);
-  if (!end_month) return std::unexpected(std::move(end_month.error()));
-  // A stream starting in July raises in July.
-  const int64_t raise_month = b.raise_month.value_or(month_number_of_text(*start_month));
-
-  auto write = [&]() -> WriteResult<int64_t> {
-    auto scenario = db.prepare("SELECT id FROM scenarios WHERE id = ?1");
-    if (!scenario || !query_row_present(*scenario, b.scenario_id)) {
-      return std::unexpected(not_found(item_name::kScenario, b.scenario_id));
-    }
-    return insert_row(db,
-                      "INSERT INTO income_streams (scenario_id, label, amount, frequency, start_month, end_month, "
-                      "deposit_account_id, notes, escalation_rate, raise_month, pay_anchor_date) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                      {b.scenario_id, b.label, b.amount, b.frequency, *start_month, opt_param(*end_month),
-                       opt_param(b.deposit_account_id), opt_param(b.notes), opt_param(b.escalation_rate), raise_month,
-                       opt_param(*anchor)});
-  };
-  return create_in_transaction(db, write, income_stream_json);
-}
-
-// A stream change: keep-rule keys are none when absent or of another type; the four
-// set-or-clear keys also tell whether they were sent at all.
-struct IncomeStreamUpdate {
-  std::optional<std::string> label;
-  std::optional<double> amount;
-  std::optional<std::string> frequency;
-  std::optional<std::string> start_month;
-  SetOrClear<std::string> end_month;
-  std::optional<int64_t> deposit_account_id;
-  std::optional<std::string> notes;
-  SetOrClear<double> escalation_rate;
-  SetOrClear<int64_t> raise_month;
-  SetOrClear<std::string> pay_anchor_date;
-  std::optional<bool> schedule_checked;
-};
-
-IncomeStreamUpdate read_stream_update(const Json& body) {
-  IncomeStreamUpdate u;
-  u.label = body_text(body, "label");
-  u.amount = body_number(body, "amount");
-  u.frequency = body_text(body, "frequency");
-  u.start_month = body_text(body, "start_month");
-  u.end_month = body_text_set_or_clear(body, "end_month");
-  u.deposit_account_id = body_i64(body, "deposit_account_id");
-  u.notes = body_text(body, "notes");
-  u.escalation_rate = body_number_set_or_clear(body, "escalation_rate");
-  u.raise_month = body_i64_set_or_clear(body, "raise_month");
-  u.pay_anchor_date = body_text_set_or_clear(body, "pay_anchor_date");
-  u.schedule_checked = body_flag(body, "schedule_checked");
-  return u;
-}
-
-struct StoredSchedule {
-  std::string frequency;
-  std::optional<std::string> pay_anchor_date;
-};
-
-WriteResult<Json> edit_income_stream(const DbConnection& db, int64_t stream_id, const IncomeStreamUpdate& u) {
-  if (auto ok = check_raise_month(u.raise_month.value); !ok) return std::unexpected(std::move(ok.error()));
-  auto start_month = parse_optional_month(u.start_month);
-  if (!start_month) return std::unexpected(std::move(start_month.error()));
-  auto end_month = parse_optional_month(u.end_month.value);
-  if (!end_month) return std::unexpected(std::move(end_month.error()));
-
-  auto tx = lift(Transaction::begin(db));
-  if (!tx) return std::unexpected(std::move(tx.error()));
-  auto stored = db.query_row("SELECT frequency, pay_anchor_date FROM income_streams WHERE id = ?1", {stream_id},
-                             [](const Statement& s) -> SqlResult<StoredSchedule> {
-                               auto frequency = s.get_text(0);
-                               if (!frequency) return std::unexpected(std::move(frequency.error()));
-                               auto anchor = s.get_opt_text(1);
-                               if (!anchor) return std::unexpected(std::move(anchor.error()));
-                               return StoredSchedule{std::move(*frequency), std::move(*anchor)};
-                             });
-  if (!stored) return std::unexpected(not_found(item_name::kIncomeStream, stream_id));
-
-  // The rules apply to the schedule as it will be, also to the parts the body leaves alone.
-  const std::string frequency = u.frequency.value_or(stored->frequency);
-  const std::optional<std::string> anchor =
-      u.pay_anchor_date.present ? u.pay_anchor_date.value : stored->pay_anchor_date;
-  auto stored_anchor = check_frequency_and_anchor(STREAM_FREQUENCIES, frequency, anchor);
-  if (!stored_anchor) return std::unexpected(std::move(stored_anchor.error()));
-
-  // Occurrence numbers only name the same paydays while the schedule stays as it was.
-  if (frequency != stored->frequency || texts_differ(*stored_anchor, stored->pay_anchor_date)) {
-    if (auto ok = clear_occurrence_completions(db, "income", stream_id); !ok) {
-      return std::unexpected(std::move(ok.error()));
-    }
-  }
-
-  // Sending a schedule counts as the user confirming it.
-  const bool checked = u.schedule_checked.value_or(false) || u.frequency || u.pay_anchor_date.present;
-  auto updated = lift(db.execute(
-      "UPDATE income_streams SET frequency = ?1, pay_anchor_date = ?2, "
-      "schedule_checked = CASE WHEN ?3 THEN 1 ELSE schedule_checked END, label = COALESCE(?4, label), "
-      "amount = COALESCE(?5, amount), start_month = COALESCE(?6, start_month), "
-      "deposit_account_id = COALESCE(?7, deposit_account_id), notes = COALESCE(?8, notes), "
-      "end_month = CASE WHEN ?9 THEN ?10 ELSE end_month END, "
-      "escalation_rate = CASE WHEN ?11 THEN ?12 ELSE escalation_rate END, "
-      "raise_month = CASE WHEN ?13 THEN ?14 ELSE raise_month END WHERE id = ?15",
-      {frequency, opt_param(*stored_anchor), flag_param(checked), opt_param(u.label), opt_param(u.amount),
-       opt_param(*start_month), opt_param(u.deposit_account_id), opt_param(u.notes), flag_param(u.end_month.present),
-       opt_param(*end_month), flag_param(u.escalation_rate.present), opt_param(u.escalation_rate.value),
-       flag_param(u.raise_month.present), opt_param(u.raise_month.value), stream_id}));
-  if (!updated) return std::unexpected(std::move(updated.error()));
-  auto stream = income_stream_json(db, stream_id);
-  if (!stream) return stream;
-  if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));
-  return stream;
-}
 
 // A change to add, with its month normalised.
 struct NewAdjustment {
@@ -199,24 +31,19 @@ WriteResult<NewAdjustment> read_adjustment_body(const Json& body) {
   auto stream = required_id_field(body, "income_stream_id");
   if (!stream) return std::unexpected(std::move(stream.error()));
   b.income_stream_id = *stream;
-  auto month = required(body_text(body, "effective_month"), "effective_month");
+  auto month = required(text_member(body, "effective_month"), "effective_month");
   if (!month) return std::unexpected(std::move(month.error()));
   b.effective_month = std::move(*month);
   auto amount = validate_income_change(body);
   if (!amount) return std::unexpected(std::move(amount.error()));
   if (std::holds_alternative<Neither>(*amount)) return std::unexpected(invalid_input("new_amount or percent required"));
   b.amount = *amount;
-  b.one_month = body_flag(body, "one_month").value_or(false);
-  b.label = body_text(body, "label");
-  b.sandbox_session_id = body_i64(body, "sandbox_session_id");
+  b.one_month = flag_member(body, "one_month").value_or(false);
+  b.label = text_member(body, "label");
+  b.sandbox_session_id = i64_member(body, "sandbox_session_id");
   auto normalised = parse_calendar_month(b.effective_month);
   if (!normalised) return std::unexpected(std::move(normalised.error()));
   return NewAdjustment{std::move(b), std::move(*normalised)};
-}
-
-BodyResult save_income_adjustment(const DbConnection& db, const NewAdjustment& adj) {
-  return create_in_transaction(
-      db, [&] { return insert_income_adjustment(db, adj.body, adj.month, false); }, income_adjustment_json);
 }
 
 BodyResult answer_preview(std::expected<Json, CommandError>&& r) {
@@ -230,13 +57,13 @@ void create_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_stream_body(ctx.args.json(kBodyArg));
     if (!body) return std::unexpected(std::move(body.error()));
-    return insert_income_stream(db, *body);
+    return answered(create_income_stream(db, *body));
   });
 }
 
 void update_income_stream_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answered(edit_income_stream(db, ctx.args.i64(kIdArg), read_stream_update(ctx.args.json(kIdBodyArg))));
+    return answered(update_income_stream(db, ctx.args.i64(kIdArg), read_stream_update(ctx.args.json(kIdBodyArg))));
   });
 }
 
@@ -249,7 +76,7 @@ void create_income_adjustment_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto adj = read_adjustment_body(ctx.args.json(kBodyArg));
     if (!adj) return std::unexpected(std::move(adj.error()));
-    return save_income_adjustment(db, *adj);
+    return answered(create_income_adjustment(db, adj->body, adj->month));
   });
 }
 
@@ -257,11 +84,11 @@ void update_income_adjustment_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kIdBodyArg);
     IncomeAdjustmentUpdate update;
-    update.effective_month = body_text(body, "effective_month");
+    update.effective_month = text_member(body, "effective_month");
     auto amount = validate_income_change(body);
     if (!amount) return std::unexpected(std::move(amount.error()));
     update.amount = *amount;
-    update.label = body_text(body, "label");
+    update.label = text_member(body, "label");
     return answered(edit_income_adjustment(db, ctx.args.i64(kIdArg), update));
   });
 }
@@ -279,13 +106,25 @@ void preview_income_change_command(CommandContext& ctx) {
     if (std::holds_alternative<Neither>(*amount)) {
       return std::unexpected(command_error_from_literal("new_amount or percent required"));
     }
-    auto stream_id = body_i64(body, "income_stream_id");
+    auto stream_id = i64_member(body, "income_stream_id");
     if (!stream_id) return std::unexpected(command_error_from_literal("income_stream_id required"));
-    auto month = body_text(body, "effective_month");
+    auto month = text_member(body, "effective_month");
     if (!month) return std::unexpected(command_error_from_literal("effective_month required"));
     return answer_preview(
         wrap_income_preview_error(income_change_preview(db, *stream_id, *month, *amount, preview_count(body))));
   });
+}
+
+void list_income_streams_command(CommandContext& ctx) { answer_list(ctx, list_live_income_streams); }
+
+void list_scenario_income_streams_command(CommandContext& ctx) {
+  const int64_t scenario = ctx.args.i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_scenario_income_streams(db, scenario); });
+}
+
+void list_adjustments_command(CommandContext& ctx) {
+  const int64_t stream = ctx.args.i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_income_adjustments(db, stream); });
 }
 
 }  // namespace tr

@@ -25,4 +25,13 @@ void delete_income_adjustment_command(CommandContext& ctx);
 // count (default 2)}; answers the stream's coming amounts without, and with, the change.
 void preview_income_change_command(CommandContext& ctx);
 
+// The read-only lists, each every column of its rows (an id that matches nothing gives []):
+// `list_income_streams`: the live streams of all scenarios, by label.
+void list_income_streams_command(CommandContext& ctx);
+// `list_scenario_income_streams`: argument `scenarioId`; that scenario's live streams, by label.
+void list_scenario_income_streams_command(CommandContext& ctx);
+// `list_adjustments`: argument `streamId`; the stream's "set" and "percent" changes, live and of
+// every sandbox.
+void list_adjustments_command(CommandContext& ctx);
+
 }  // namespace tr

@@ -1,6 +1,6 @@
-// The commands of milestones and saved charts. Each opens the database read-write, reads its body
-// after the open and writes in one transaction; a create or update answers the stored item, a
-// delete null.
+// The commands of milestones and saved charts. Each write opens the database read-write, reads its
+// body after the open and calls one plan-editor step; a create or update answers the stored item,
+// a delete null. The list opens it read-only.
 #pragma once
 
 #include "desktop/commands/command_table.h"
@@ -14,6 +14,8 @@ void create_milestone_command(CommandContext& ctx);
 void update_milestone_command(CommandContext& ctx);
 // `milestoneId`.
 void delete_milestone_command(CommandContext& ctx);
+// Every milestone, live and of every sandbox.
+void list_milestones_command(CommandContext& ctx);
 
 // `body` {series, label (required), chart_type, date_range_months, is_default, sandbox_session_id,
 // notes}; the series are read first. Any non-zero `is_default` takes the flag from every chart.

@@ -1,5 +1,6 @@
-// The commands of one-time income and one-time expenses. Each opens the database read-write and
-// reads its body after the open; a create or update answers the stored row, a delete null.
+// The commands of one-time income and one-time expenses. Each write opens the database read-write
+// and reads its body after the open; a create or update answers the stored row, a delete null.
+// The lists open it read-only.
 #pragma once
 
 #include "desktop/commands/command_table.h"
@@ -19,5 +20,9 @@ void delete_one_time_income_command(CommandContext& ctx);
 void create_one_time_expense_command(CommandContext& ctx);
 void update_one_time_expense_command(CommandContext& ctx);
 void delete_one_time_expense_command(CommandContext& ctx);
+
+// `sandboxId` (optional): live one-time items, plus that sandbox's, by planned month.
+void list_one_time_income_command(CommandContext& ctx);
+void list_one_time_expenses_command(CommandContext& ctx);
 
 }  // namespace tr

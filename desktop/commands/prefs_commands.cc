@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "desktop/commands/command_error.h"
-#include "desktop/shell/prefs.h"
+#include "desktop/services/prefs.h"
 
 namespace tr {
 

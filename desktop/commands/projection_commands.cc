@@ -10,7 +10,7 @@
 #include "db-loader/month_json.h"
 #include "db-loader/open.h"
 #include "db-loader/projection_json.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 #include "engine/projection.h"
@@ -43,16 +43,16 @@ std::expected<std::string, CommandError> project_answer(const App& app, const Js
   auto path = command_db_path(app);
   if (!path) return std::unexpected(std::move(path.error()));
 
-  Date start = app_current_month();
-  if (const std::string* text = text_member(req, "start_month")) {
+  Date start = current_month_local();
+  if (std::optional<std::string> text = text_member(req, "start_month")) {
     auto d = month_arg_date(*text, "bad start_month: ");
     if (!d) return std::unexpected(std::move(d.error()));
     start = *d;
   }
-  const std::string* end_text = text_member(req, "end_month");
+  std::optional<std::string> end_text = text_member(req, "end_month");
   std::optional<DbConnection> conn;
   Date end;
-  if (end_text != nullptr) {
+  if (end_text) {
     auto d = month_arg_date(*end_text, "bad end_month: ");
     if (!d) return std::unexpected(std::move(d.error()));
     end = *d;
@@ -87,7 +87,7 @@ CommandResult this_month_result(const App& app, const std::optional<std::string>
   auto path = command_db_path(app);
   if (!path) return std::unexpected(std::move(path.error()));
 
-  const Date current = app_current_month();
+  const Date current = current_month_local();
   Date viewed = current;
   if (month) {
     // Any day stands for its month, whose projected entry is keyed by its first day.
@@ -115,8 +115,8 @@ CommandResult explain_amount_result(const App& app, const Json& body) {
   auto path = command_db_path(app);
   if (!path) return std::unexpected(std::move(path.error()));
 
-  const std::string* item_type = text_member(body, "item_type");
-  if (item_type == nullptr) return std::unexpected(command_error_from_literal("item_type required"));
+  std::optional<std::string> item_type = text_member(body, "item_type");
+  if (!item_type) return std::unexpected(command_error_from_literal("item_type required"));
   if (*item_type != "income" && *item_type != "bill") {
     return std::unexpected(to_command_error("item_type must be 'income' or 'bill', got '" + *item_type + "'"));
   }
@@ -125,12 +125,12 @@ CommandResult explain_amount_result(const App& app, const Json& body) {
   const std::optional<int64_t> id = i64_member(body, "id");
   if (!id) return std::unexpected(command_error_from_literal("id required"));
 
-  const std::string* month_text = text_member(body, "month");
-  if (month_text == nullptr) return std::unexpected(command_error_from_literal("month required"));
+  std::optional<std::string> month_text = text_member(body, "month");
+  if (!month_text) return std::unexpected(command_error_from_literal("month required"));
   auto month = month_arg_date(*month_text, "bad month: ");
   if (!month) return std::unexpected(std::move(month.error()));
 
-  const Date current = app_current_month();
+  const Date current = current_month_local();
   if (*month < current) return std::unexpected(command_error_from_literal("past months are not projected"));
 
   auto inputs = wrap_load_error(load_inputs(*path, current, std::nullopt));

@@ -2,15 +2,13 @@
 
 namespace tr {
 
-Date app_current_month() { return current_month_local(); }
-
 std::expected<Date, std::string> month_text_to_date(std::string_view text) {
   if (text.size() == 7) return parse_date_text(std::string(text) + "-01");
   return parse_date_text(text);
 }
 
 std::expected<std::string, CommandError> completion_month_arg(const std::optional<std::string>& month) {
-  if (!month) return date_text(app_current_month());
+  if (!month) return date_text(current_month_local());
   auto d = month_text_to_date(*month);
   if (!d) return std::unexpected(to_command_error("bad month: " + d.error()));
   // Every reader looks a mark up by its month's first day, so any day stands for its month.

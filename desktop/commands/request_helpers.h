@@ -1,6 +1,6 @@
-// Request readers and error wrappers that the command bodies share: the current month, a month
-// or date argument, the completion month, the chart series of a request, and the wrappers that
-// turn a lower layer's error into a command's error text.
+// Request readers and error wrappers that the command bodies share: a month or date argument, the
+// completion month, the chart series of a request, and the wrappers that turn a lower layer's
+// error into a command's error text.
 #pragma once
 
 #include <expected>
@@ -11,16 +11,13 @@
 
 #include "db-loader/json_util.h"
 #include "db-loader/load_error.h"
-#include "db-writer/chart_series_input.h"
-#include "db-writer/request.h"
-#include "db-writer/write_error.h"
+#include "db-writer/editor/chart_series_input.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/store/write_error.h"
 #include "desktop/commands/command_error.h"
 #include "engine/dates.h"
 
 namespace tr {
-
-// The first day of the current month by the local clock.
-[[nodiscard]] Date app_current_month();
 
 // A text of exactly 7 bytes gets "-01" appended; the text is then read as "%Y-%m-%d", a full date
 // keeping its day. Failure: the date reader's message, for the caller to prefix.

@@ -46,4 +46,18 @@ void update_sandbox_bill_command(CommandContext& ctx);
 // `sandboxId`, `billId`; answers null, also when nothing matched.
 void delete_sandbox_bill_command(CommandContext& ctx);
 
+// The read-only lists of the page's Harvest screen: the sandboxes and what each holds. Each runs
+// one fixed statement; a sandbox that does not exist simply has no rows.
+
+// Every sandbox not archived, newest first.
+void list_sandboxes_command(CommandContext& ctx);
+// `sandboxId`: the sandbox's own streams (without their raise month).
+void list_sandbox_streams_command(CommandContext& ctx);
+// `sandboxId`: the sandbox's income cut-offs, by month.
+void list_sandbox_cutoffs_command(CommandContext& ctx);
+// `sandboxId`: the sandbox's bill stops, by month.
+void list_sandbox_bill_stops_command(CommandContext& ctx);
+// `sandboxId`: the sandbox's own bills.
+void list_sandbox_bills_command(CommandContext& ctx);
+
 }  // namespace tr

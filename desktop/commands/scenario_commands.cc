@@ -6,21 +6,22 @@
 #include <utility>
 #include <vector>
 
-#include "db-writer/removals.h"
-#include "db-writer/request.h"
-#include "db-writer/scenarios.h"
-#include "db-writer/store_helpers.h"
-#include "desktop/commands/body_fields.h"
+#include "db-writer/editor/body_fields.h"
+#include "db-writer/editor/removals.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/editor/scenarios.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/commands/write_steps.h"
 
 namespace tr {
 
 namespace {
 
+// The optional sandbox id of `list_switches`.
+constexpr size_t kSandboxArg = 0;
+
 // A switch month from a request as "YYYY-MM-01"; the loader parses it, so it must be a real date.
-WriteResult<std::optional<std::string>> opt_switch_month(const std::string* text) {
-  if (text == nullptr) return std::nullopt;
+WriteResult<std::optional<std::string>> opt_switch_month(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
   auto month = parse_calendar_month(*text);
   if (!month) return std::unexpected(std::move(month.error()));
   return std::move(*month);
@@ -31,50 +32,18 @@ WriteResult<std::optional<std::string>> opt_switch_month(const std::string* text
 void create_scenario_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kBodyArg);
-    const std::string* name = text_member(body, "name");
-    if (name == nullptr) return std::unexpected(command_error_from_literal("name required"));
-    const std::optional<std::string> description = body_text(body, "description");
-    // Anything but a JSON integer (true included) reads as 0.
-    const int64_t is_baseline = i64_member(body, "is_baseline").value_or(0);
-    return create_in_transaction(
-        db,
-        [&]() -> WriteResult<int64_t> {
-          if (is_baseline != 0) {
-            if (auto cleared = execute_write(db, "UPDATE scenarios SET is_baseline = 0"); !cleared) {
-              return std::unexpected(std::move(cleared.error()));
-            }
-          }
-          return insert_row(db, "INSERT INTO scenarios (name, description, is_baseline) VALUES (?1, ?2, ?3)",
-                            {*name, opt_param(description), is_baseline});
-        },
-        scenario_json);
+    ScenarioFields fields{text_member(body, "name"), text_member(body, "description"), i64_member(body, "is_baseline")};
+    if (!fields.name) return std::unexpected(command_error_from_literal("name required"));
+    return answered(create_scenario(db, fields));
   });
 }
 
 void update_scenario_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<std::string> name = body_text(body, "name");
-    const std::optional<std::string> description = body_text(body, "description");
-    const std::optional<int64_t> is_baseline = i64_member(body, "is_baseline");
-    return in_transaction(
-        db,
-        [&]() -> WriteResult<void> {
-          if (!row_exists(db, "SELECT id FROM scenarios WHERE id = ?1", id)) {
-            return std::unexpected(not_found(item_name::kScenario, id));
-          }
-          // Only 1 moves the mark; any other value is stored as given.
-          if (is_baseline == 1) {
-            if (auto cleared = execute_write(db, "UPDATE scenarios SET is_baseline = 0"); !cleared) return cleared;
-          }
-          return execute_write(
-              db,
-              "UPDATE scenarios SET name = COALESCE(?1, name), description = COALESCE(?2, description), "
-              "is_baseline = COALESCE(?3, is_baseline) WHERE id = ?4",
-              {opt_param(name), opt_param(description), opt_param(is_baseline), id});
-        },
-        [&] { return scenario_json(db, id); });
+    const ScenarioFields fields{text_member(body, "name"), text_member(body, "description"),
+                                i64_member(body, "is_baseline")};
+    return answered(update_scenario(db, ctx.args.i64(kIdArg), fields));
   });
 }
 
@@ -85,56 +54,45 @@ void delete_scenario_command(CommandContext& ctx) {
 void create_scenario_switch_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     const Json& body = ctx.args.json(kBodyArg);
-    const std::optional<int64_t> from = i64_member(body, "from_scenario_id");
-    const std::optional<int64_t> to = i64_member(body, "to_scenario_id");
-    if (!to) return std::unexpected(command_error_from_literal("to_scenario_id required"));
-    const std::string* month_text = text_member(body, "switch_month");
-    if (month_text == nullptr) return std::unexpected(command_error_from_literal("switch_month required"));
-    const std::optional<int64_t> sandbox = i64_member(body, "sandbox_session_id");
-    const std::optional<std::string> notes = body_text(body, "notes");
+    ScenarioSwitchFields fields;
+    fields.from_scenario_id = i64_member(body, "from_scenario_id");
+    fields.to_scenario_id = i64_member(body, "to_scenario_id");
+    if (!fields.to_scenario_id) return std::unexpected(command_error_from_literal("to_scenario_id required"));
+    std::optional<std::string> month_text = text_member(body, "switch_month");
+    if (!month_text) return std::unexpected(command_error_from_literal("switch_month required"));
+    fields.sandbox_session_id = i64_member(body, "sandbox_session_id");
+    fields.notes = text_member(body, "notes");
     auto month = opt_switch_month(month_text);
     if (!month) return std::unexpected(std::move(month.error()));
-    return create_in_transaction(
-        db,
-        [&] {
-          return insert_row(db,
-                            "INSERT INTO scenario_switches (from_scenario_id, to_scenario_id, switch_month, "
-                            "sandbox_session_id, notes) VALUES (?1, ?2, ?3, ?4, ?5)",
-                            {opt_param(from), *to, opt_param(*month), opt_param(sandbox), opt_param(notes)});
-        },
-        scenario_switch_json);
+    fields.switch_month = std::move(*month);
+    return answered(create_scenario_switch(db, fields));
   });
 }
 
 void update_scenario_switch_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    const int64_t id = ctx.args.i64(kIdArg);
     const Json& body = ctx.args.json(kIdBodyArg);
-    const std::optional<int64_t> from = i64_member(body, "from_scenario_id");
-    const std::optional<int64_t> to = i64_member(body, "to_scenario_id");
-    const std::string* month_text = text_member(body, "switch_month");
-    const std::optional<std::string> notes = body_text(body, "notes");
+    ScenarioSwitchFields fields;
+    fields.from_scenario_id = i64_member(body, "from_scenario_id");
+    fields.to_scenario_id = i64_member(body, "to_scenario_id");
+    std::optional<std::string> month_text = text_member(body, "switch_month");
+    fields.notes = text_member(body, "notes");
     auto month = opt_switch_month(month_text);
     if (!month) return std::unexpected(std::move(month.error()));
-    return in_transaction(
-        db,
-        [&]() -> WriteResult<void> {
-          if (!row_exists(db, "SELECT id FROM scenario_switches WHERE id = ?1", id)) {
-            return std::unexpected(not_found(item_name::kScenarioSwitch, id));
-          }
-          return execute_write(
-              db,
-              "UPDATE scenario_switches SET from_scenario_id = COALESCE(?1, from_scenario_id), "
-              "to_scenario_id = COALESCE(?2, to_scenario_id), switch_month = COALESCE(?3, switch_month), "
-              "notes = COALESCE(?4, notes) WHERE id = ?5",
-              {opt_param(from), opt_param(to), opt_param(*month), opt_param(notes), id});
-        },
-        [&] { return scenario_switch_json(db, id); });
+    fields.switch_month = std::move(*month);
+    return answered(update_scenario_switch(db, ctx.args.i64(kIdArg), fields));
   });
 }
 
 void delete_scenario_switch_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) { return removed(remove_scenario_switch(db, ctx.args.i64(kIdArg))); });
+}
+
+void list_scenarios_command(CommandContext& ctx) { answer_list(ctx, list_scenarios); }
+
+void list_switches_command(CommandContext& ctx) {
+  const std::optional<int64_t> sandbox = ctx.args.opt_i64(kSandboxArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_scenario_switches(db, sandbox); });
 }
 
 }  // namespace tr

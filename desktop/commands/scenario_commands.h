@@ -1,6 +1,6 @@
-// The write commands of scenarios and scenario switches. Each opens the database read-write, reads
-// its body after the open, works in one transaction and answers the stored row (null for the
-// deletes).
+// The commands of scenarios and scenario switches. Each write opens the database read-write, reads
+// its body after the open, calls one plan-editor step and answers the stored row (null for the
+// deletes); the lists open it read-only.
 #pragma once
 
 #include "desktop/commands/command_table.h"
@@ -23,5 +23,10 @@ void create_scenario_switch_command(CommandContext& ctx);
 void update_scenario_switch_command(CommandContext& ctx);
 // `switchId`.
 void delete_scenario_switch_command(CommandContext& ctx);
+
+// Every scenario, by name.
+void list_scenarios_command(CommandContext& ctx);
+// `sandboxId` (optional): the live switches, plus that sandbox's.
+void list_switches_command(CommandContext& ctx);
 
 }  // namespace tr

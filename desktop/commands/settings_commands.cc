@@ -1,6 +1,6 @@
 #include "desktop/commands/settings_commands.h"
 
-#include "db-writer/settings.h"
+#include "db-writer/editor/settings.h"
 #include "desktop/commands/command_body.h"
 
 namespace tr {
@@ -13,5 +13,7 @@ void update_settings_command(CommandContext& ctx) {
     return std::move(*row);
   });
 }
+
+void get_settings_command(CommandContext& ctx) { answer_list(ctx, first_settings_row); }
 
 }  // namespace tr

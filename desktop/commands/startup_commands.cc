@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "desktop/commands/command_error.h"
-#include "desktop/shell/instance_guard.h"
-#include "desktop/shell/startup_gate.h"
+#include "desktop/services/instance_guard.h"
+#include "desktop/services/startup_gate.h"
 
 namespace tr {
 

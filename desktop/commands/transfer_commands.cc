@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
-#include "db-writer/request.h"
-#include "db-writer/store_helpers.h"
-#include "db-writer/transfer_changes.h"
-#include "db-writer/transfer_preview.h"
-#include "db-writer/transfer_removal.h"
-#include "db-writer/transfers.h"
+#include "db-writer/editor/request.h"
+#include "db-writer/editor/transfer_changes.h"
+#include "db-writer/editor/transfer_removal.h"
+#include "db-writer/editor/transfers.h"
+#include "db-writer/preview/transfer_preview.h"
+#include "db-writer/store/store_helpers.h"
 #include "desktop/commands/command_body.h"
 #include "desktop/commands/request_helpers.h"
 
@@ -38,19 +38,8 @@ BodyResult answer_null(const WriteResult<T>& result) {
   return Json(nullptr);
 }
 
-// Runs `write` in a transaction of its own, committed only when it succeeds.
-template <typename Write>
-WriteResult<Json> in_transaction(const DbConnection& db, Write&& write) {
-  auto tx = lift(Transaction::begin(db));
-  if (!tx) return std::unexpected(std::move(tx.error()));
-  WriteResult<Json> result = std::forward<Write>(write)();
-  if (!result) return result;
-  if (auto c = lift(tx->commit()); !c) return std::unexpected(std::move(c.error()));
-  return result;
-}
-
 std::expected<TransferPreviewRequest, CommandError> read_preview_request(const Json& body) {
-  if (!body.is_object()) return refused("create, update or change required");
+  if (!body.is_object()) return refuse_bare("create, update or change required");
   if (auto create = body.find("create"); create != body.end()) {
     auto transfer = read_transfer_body(*create);
     if (!transfer) return unprefixed(transfer.error());
@@ -59,7 +48,7 @@ std::expected<TransferPreviewRequest, CommandError> read_preview_request(const J
   if (auto update = body.find("update"); update != body.end()) {
     // The transfer's fields sit beside its id.
     auto id = i64_member(*update, "id");
-    if (!id) return refused("id required");
+    if (!id) return refuse_bare("id required");
     auto transfer = read_transfer_body(*update);
     if (!transfer) return unprefixed(transfer.error());
     return TransferPreviewUpdate{*id, std::move(*transfer)};
@@ -69,7 +58,7 @@ std::expected<TransferPreviewRequest, CommandError> read_preview_request(const J
     if (!read) return unprefixed(read.error());
     return TransferPreviewChange{std::move(*read)};
   }
-  return refused("create, update or change required");
+  return refuse_bare("create, update or change required");
 }
 
 }  // namespace
@@ -78,11 +67,7 @@ void create_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto body = read_transfer_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
-    return answer_unprefixed(in_transaction(db, [&]() -> WriteResult<Json> {
-      auto id = insert_transfer(db, *body);
-      if (!id) return std::unexpected(std::move(id.error()));
-      return transfer_json(db, *id);
-    }));
+    return answer_unprefixed(create_transfer(db, *body));
   });
 }
 
@@ -105,15 +90,13 @@ void set_transfer_change_command(CommandContext& ctx) {
     auto body = read_transfer_change_body(ctx.args.json(kBodyArg));
     if (!body) return unprefixed(body.error());
     const std::string current = current_month_text();
-    return answer_unprefixed(in_transaction(db, [&] { return save_transfer_change(db, *body, current); }));
+    return answer_unprefixed(set_transfer_change(db, *body, current));
   });
 }
 
-// The two deletes below are single statements: they run without a transaction of their own and
-// do not ask whether anything matched.
 void delete_transfer_change_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
-    return answer_null(lift(db.execute("DELETE FROM transfer_changes WHERE id = ?1", {ctx.args.i64(kIdArg)})));
+    return answer_null(delete_transfer_change(db, ctx.args.i64(kIdArg)));
   });
 }
 
@@ -121,10 +104,7 @@ void clear_transfer_month_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto month = parse_month(ctx.args.text(kClearMonth));
     if (!month) return unprefixed(month.error());
-    return answer_null(lift(
-        db.execute("DELETE FROM transfer_changes WHERE transfer_id = ?1 AND effective_month = ?2 AND one_month = 1 AND "
-                   "sandbox_session_id IS ?3",
-                   {ctx.args.i64(kTransferId), *month, nullptr})));
+    return answer_null(clear_transfer_month(db, ctx.args.i64(kTransferId), *month));
   });
 }
 
@@ -132,8 +112,13 @@ void preview_transfer_command(CommandContext& ctx) {
   run_db_command(ctx, [&](DbConnection& db) -> BodyResult {
     auto request = read_preview_request(ctx.args.json(kBodyArg));
     if (!request) return std::unexpected(std::move(request.error()));
-    return answer_unprefixed(preview_transfer_change(db, *request, app_current_month()));
+    return answer_unprefixed(preview_transfer_change(db, *request, current_month_local()));
   });
+}
+
+void list_transfers_command(CommandContext& ctx) {
+  const std::optional<int64_t> sandbox = ctx.args.opt_i64(kIdArg);
+  answer_list(ctx, [&](const DbConnection& db) { return list_transfers_with_changes(db, sandbox); });
 }
 
 }  // namespace tr

@@ -26,4 +26,9 @@ void clear_transfer_month_command(CommandContext& ctx);
 // answers the preview and saves nothing.
 void preview_transfer_command(CommandContext& ctx);
 
+// `list_transfers`: argument `sandboxId` (optional); read-only; live transfers, plus that
+// sandbox's, each with `moved_so_far` and its `changes`. A failure reads "list_transfers: " and
+// the error's text.
+void list_transfers_command(CommandContext& ctx);
+
 }  // namespace tr

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "desktop/commands/command_error.h"
-#include "desktop/shell/update_check.h"
+#include "desktop/services/update_check.h"
 
 namespace tr {
 

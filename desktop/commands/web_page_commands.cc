@@ -7,7 +7,7 @@
 
 #include "desktop/commands/command_error.h"
 #include "desktop/platform/open_url.h"
-#include "desktop/shell/web_pages.h"
+#include "desktop/services/web_pages.h"
 
 namespace tr {
 

@@ -1,7 +1,9 @@
 #include "desktop/shell/app_context.h"
 
+#include "desktop/services/prefs.h"
+
 namespace tr {
 
-AppContext build_app_context() { return AppContext{"Tallyroost", "1.3.8", "com.tallyroost"}; }
+AppContext build_app_context() { return AppContext{"Tallyroost", kAppVersion, "com.tallyroost"}; }
 
 }  // namespace tr

@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "desktop/app.h"
+#include "desktop/doors/bridge_key.h"
+#include "desktop/doors/headless_door.h"
+#include "desktop/doors/window_door.h"
 #include "desktop/platform/threads.h"
+#include "desktop/services/startup_gate.h"
 #include "desktop/shell/app_context.h"
-#include "desktop/shell/bridge_key.h"
-#include "desktop/shell/headless_door.h"
 #include "desktop/shell/main_loop.h"
-#include "desktop/shell/startup_gate.h"
-#include "desktop/shell/window_door.h"
 
 namespace tr {
 

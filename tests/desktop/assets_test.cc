@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/assets/asset_table.h"
-#include "desktop/assets/embedded_table.h"
+#include "desktop/services/asset_table.h"
+#include "desktop/services/embedded_table.h"
 #include "tests/support/page_files.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/shell/bridge_key.h"
+#include "desktop/doors/bridge_key.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/shell/headless_door.h"
+#include "desktop/doors/headless_door.h"
 
 namespace tr {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "db-writer/store_helpers.h"
+#include "db-writer/store/store_helpers.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
 #include "tests/support/dates.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "db-writer/schema.h"
-#include "desktop/store/db_location.h"
-#include "desktop/store/startup_blocked.h"
+#include "db-writer/store/schema.h"
+#include "desktop/services/db_location.h"
+#include "desktop/services/startup_blocked.h"
 #include "tests/support/env_var.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"

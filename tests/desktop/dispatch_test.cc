@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "db-loader/open.h"
-#include "db-writer/request.h"
+#include "db-writer/editor/request.h"
 #include "desktop/commands/command_body.h"
-#include "desktop/store/db_location.h"
-#include "desktop/store/startup_blocked.h"
+#include "desktop/services/db_location.h"
+#include "desktop/services/startup_blocked.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"

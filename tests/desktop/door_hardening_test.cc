@@ -15,7 +15,7 @@
 #include "db-loader/json_util.h"
 #include "desktop/commands/command_table.h"
 #include "desktop/commands/request_json.h"
-#include "desktop/shell/headless_door.h"
+#include "desktop/doors/headless_door.h"
 #include "tests/desktop/program_harness.h"
 #include "tests/desktop/raw_connection.h"
 

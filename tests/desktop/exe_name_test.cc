@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desktop/platform/processes.h"
-#include "desktop/shell/instance_guard.h"
+#include "desktop/services/instance_guard.h"
 
 namespace tr {
 namespace {

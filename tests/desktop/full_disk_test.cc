@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "db-writer/open_rw.h"
-#include "desktop/shell/prefs.h"
+#include "db-writer/store/open_rw.h"
+#include "desktop/services/prefs.h"
 #include "tests/desktop/program_harness.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/fixture_db.h"

@@ -1,5 +1,5 @@
 // The headless door in-process, with a key chosen by the test.
-#include "desktop/shell/headless_door.h"
+#include "desktop/doors/headless_door.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,6 +1,6 @@
 // The single-instance guard against stand-ins for other copies: small programs started from a copy
 // of a dummy under the program's names.
-#include "desktop/shell/instance_guard.h"
+#include "desktop/services/instance_guard.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "desktop/commands/list_commands.h"
+#include "desktop/commands/command_table.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "db-writer/open_rw.h"
+#include "db-writer/store/open_rw.h"
 #include "tests/support/command_harness.h"
 
 namespace tr {

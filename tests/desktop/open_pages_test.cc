@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "desktop/commands/dispatch.h"
-#include "desktop/shell/web_pages.h"
+#include "desktop/services/web_pages.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/command_harness.h"
 #include "tests/support/data_dir_app.h"

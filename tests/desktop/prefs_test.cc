@@ -1,4 +1,4 @@
-#include "desktop/shell/prefs.h"
+#include "desktop/services/prefs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "db-loader/load_error.h"
 #include "db-loader/month_inputs.h"
-#include "desktop/store/db_location.h"
+#include "desktop/services/db_location.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
 #include "tests/support/dates.h"

@@ -1,4 +1,4 @@
-#include "desktop/commands/sandbox_list_commands.h"
+#include "desktop/commands/sandbox_commands.h"
 
 #include <gtest/gtest.h>
 

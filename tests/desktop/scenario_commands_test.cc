@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db-loader/load_error.h"
-#include "db-writer/open_rw.h"
+#include "db-writer/store/open_rw.h"
 #include "tests/support/command_harness.h"
 
 namespace tr {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "db-writer/open_rw.h"
-#include "desktop/store/db_location.h"
+#include "db-writer/store/open_rw.h"
+#include "desktop/services/db_location.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
 

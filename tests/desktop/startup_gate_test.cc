@@ -1,5 +1,5 @@
 // The setup hook and the retry in-process, against stand-ins for other copies.
-#include "desktop/shell/startup_gate.h"
+#include "desktop/services/startup_gate.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,8 @@
 #include <future>
 #include <vector>
 
-#include "desktop/store/startup_blocked.h"
+#include "desktop/doors/deliver_call.h"
+#include "desktop/services/startup_blocked.h"
 #include "tests/desktop/program_harness.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/fixture_db.h"

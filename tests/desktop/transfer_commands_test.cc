@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "db-writer/open_rw.h"
+#include "db-writer/store/open_rw.h"
 #include "engine/dates.h"
 #include "tests/support/command_harness.h"
 #include "tests/support/dates.h"

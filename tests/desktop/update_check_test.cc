@@ -1,4 +1,4 @@
-#include "desktop/shell/update_check.h"
+#include "desktop/services/update_check.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "desktop/commands/dispatch.h"
-#include "desktop/shell/prefs.h"
+#include "desktop/services/prefs.h"
 #include "tests/support/data_dir_app.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // The messages between the page and the window: what a posted call must hold, and the replies.
-#include "desktop/shell/window_bridge.h"
+#include "desktop/doors/window_bridge.h"
 
 #include "desktop/commands/request_json.h"
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/assets/asset_table.h"
+#include "desktop/services/asset_table.h"
 #include "tests/desktop/page_inspector.h"
 #include "tests/desktop/program_harness.h"
 #include "tests/support/page_files.h"

@@ -64,6 +64,12 @@ TEST(MonthHelpers, StartAndKey) {
   EXPECT_EQ(add_months(ymd(2024, 1, 15), -1), ymd(2023, 12, 1));
 }
 
+TEST(MonthHelpers, CurrentMonthIsTheFirstOfTheLocalMonth) {
+  Date m = current_month_local();
+  EXPECT_EQ(m.day(), day{1});
+  EXPECT_EQ(m, month_start(today_local()));
+}
+
 TEST(RoundCents, HalvesAwayFromZeroOnBinaryDoubles) {
   struct Case {
     double in, out;

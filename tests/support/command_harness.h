@@ -11,7 +11,7 @@
 #include "db-loader/sqlite.h"
 #include "desktop/app.h"
 #include "desktop/commands/dispatch.h"
-#include "desktop/store/startup_blocked.h"
+#include "desktop/services/startup_blocked.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "db-writer/open_rw.h"
-#include "db-writer/schema.h"
-#include "db-writer/schema_create.h"
+#include "db-writer/store/open_rw.h"
+#include "db-writer/store/schema.h"
+#include "db-writer/store/schema_create.h"
 
 namespace tr::test {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "db-writer/schema.h"
+#include "db-writer/store/schema.h"
 
 namespace tr::test {
 

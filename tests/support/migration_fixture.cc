@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "db-writer/schema.h"
-#include "db-writer/store_helpers.h"
-#include "db-writer/table_rebuild.h"
+#include "db-writer/migrate/table_rebuild.h"
+#include "db-writer/store/schema.h"
+#include "db-writer/store/store_helpers.h"
 
 namespace tr::test {
 

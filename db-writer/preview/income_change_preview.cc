@@ -1,0 +1,59 @@
+#include "db-writer/preview/income_change_preview.h"
+
+#include <utility>
+
+namespace tr {
+
+namespace {
+
+PreviewChange insert_change(int64_t stream_id, std::string month, IncomeChangeAmount amount, bool one_month) {
+  return [stream_id, month = std::move(month), amount, one_month](const DbConnection& conn) -> WriteResult<void> {
+    const IncomeAdjustmentBody body{stream_id, month, amount, one_month, std::nullopt, std::nullopt};
+    auto written = insert_income_adjustment(conn, body, month, true);
+    if (!written) return std::unexpected(std::move(written.error()));
+    return {};
+  };
+}
+
+}  // namespace
+
+PreviewChange apply_this_month_income_change(int64_t stream_id, std::string month, IncomeChangeAmount amount) {
+  return insert_change(stream_id, std::move(month), amount, true);
+}
+
+PreviewChange apply_onward_income_change(int64_t stream_id, std::string month, IncomeChangeAmount amount) {
+  return insert_change(stream_id, std::move(month), amount, false);
+}
+
+WriteResult<Json> income_change_preview(const DbConnection& conn, int64_t stream_id, std::string_view month_text,
+                                        const IncomeChangeAmount& amount, uint64_t count) {
+  auto window = preview_window(month_text);
+  if (!window) return std::unexpected(std::move(window.error()));
+  const std::string& month = window->month;
+
+  Json answer = {{"income_stream_id", stream_id}, {"month", month}};
+  const std::pair<const char*, PreviewChange> variants[] = {
+      {"current", apply_no_change},
+      {"this_month_only", apply_this_month_income_change(stream_id, month, amount)},
+      {"onward", apply_onward_income_change(stream_id, month, amount)},
+  };
+  for (const auto& [key, change] : variants) {
+    auto entries =
+        project_income_variant(conn, window->start, window->end, window->change_month, count, stream_id, change);
+    if (!entries) return entries;
+    answer[key] = std::move(*entries);
+  }
+
+  auto existing = existing_changes_json(conn, "income", stream_id, month);
+  if (!existing) return existing;
+  answer["existing"] = std::move(*existing);
+  return answer;
+}
+
+WriteResult<Json> project_income_variant(const DbConnection& conn, Date start, Date end, Date change_month,
+                                         uint64_t count, int64_t stream_id, const PreviewChange& change) {
+  return project_item_variant(conn, start, end, change_month, count, stream_id, &MonthProjection::income_applied,
+                              change);
+}
+
+}  // namespace tr
