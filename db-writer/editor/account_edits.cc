@@ -55,8 +55,10 @@ WriteResult<std::string> read_account_type(const DbConnection& db, int64_t id) {
 }
 
 // Keeps the payment bill in step with a new payment account or fixed amount; a card or credit
-// line whose bill is gone gets it back when a fixed amount is given.
-WriteResult<void> follow_payment_bill(const DbConnection& db, int64_t id, const AccountFields& f) {
+// line whose bill is gone gets it back when a fixed amount is given. `type` is the account's stored
+// type, which an update cannot change.
+WriteResult<void> follow_payment_bill(const DbConnection& db, int64_t id, std::string_view type,
+                                      const AccountFields& f) {
   if (!f.cc_payment_account_id.present && !f.cc_fixed_amount) return {};
   auto bill = card_payment_bill_id(db, id);
   if (!bill) return std::unexpected(std::move(bill.error()));
@@ -73,9 +75,7 @@ WriteResult<void> follow_payment_bill(const DbConnection& db, int64_t id, const 
     return {};
   }
   if (!f.cc_fixed_amount) return {};
-  auto type = lift(lookup_account_type(db, id));
-  if (!type) return std::unexpected(std::move(type.error()));
-  if (!*type || !is_debt_type(**type)) return {};
+  if (!is_debt_type(type)) return {};
   auto made = create_card_payment_bill(db, id, *f.cc_fixed_amount);
   if (!made) return std::unexpected(std::move(made.error()));
   return {};
@@ -167,7 +167,7 @@ WriteResult<Json> update_account(const DbConnection& db, int64_t id, const Accou
        opt_param(f.cc_payment_account_id.value), opt_param(f.cc_is_autopay), opt_param(f.cc_payment_type),
        opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type), id, flag_param(f.cc_payment_account_id.present)}));
   if (!updated) return std::unexpected(std::move(updated.error()));
-  if (auto bill = follow_payment_bill(db, id, f); !bill) return std::unexpected(std::move(bill.error()));
+  if (auto bill = follow_payment_bill(db, id, *stored, f); !bill) return std::unexpected(std::move(bill.error()));
   auto account = account_json(db, id);
   if (!account) return account;
   if (auto done = lift(tx->commit()); !done) return std::unexpected(std::move(done.error()));

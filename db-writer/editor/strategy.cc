@@ -81,12 +81,6 @@ std::optional<StrategyCard> read_strategy_card(const DbConnection& conn, int64_t
                       bill->first};
 }
 
-double sum_min_payments(std::span<const StrategyCard> cards) {
-  double sum = 0.0;
-  for (const StrategyCard& card : cards) sum += card.min_payment;
-  return sum;
-}
-
 std::vector<int64_t> card_account_ids(std::span<const StrategyCard> cards) {
   std::vector<int64_t> ids;
   ids.reserve(cards.size());
@@ -124,6 +118,12 @@ double total_interest(std::span<const StrategyCard> cards, const ProjectionResul
 }
 
 }  // namespace
+
+double sum_min_payments(std::span<const StrategyCard> cards) {
+  double sum = 0.0;
+  for (const StrategyCard& card : cards) sum += card.min_payment;
+  return sum;
+}
 
 std::optional<std::vector<StrategyCard>> read_strategy_cards(const DbConnection& conn, std::span<const int64_t> ids) {
   std::vector<StrategyCard> cards;

@@ -71,6 +71,9 @@ inline constexpr std::string_view kBelowMinimumsText = "below the cards' combine
 // less the minimums of the cards after it, from the month after. Refuses no cards, a card listed
 // twice, and a budget below the cards' combined minimum payments. A failure leaves the caller's transaction to be
 // rolled back.
+// What the cards' minimum payments add up to: the budget when none is given.
+[[nodiscard]] double sum_min_payments(std::span<const StrategyCard> cards);
+
 [[nodiscard]] WriteResult<StrategyOutcome> run_debt_strategy(const DbConnection& conn,
                                                              std::span<const StrategyCard> cards, double budget);
 

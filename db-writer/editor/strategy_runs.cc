@@ -24,12 +24,7 @@ struct StrategyRun {
 WriteResult<StrategyRun> run_strategy(const DbConnection& db, const StrategyRequest& request) {
   auto cards = read_strategy_cards(db, request.attack_order);
   if (!cards) return std::unexpected(invalid_input(kStrategyNotEligibleText));
-  double budget = 0.0;
-  if (request.monthly_budget) {
-    budget = *request.monthly_budget;
-  } else {
-    for (const StrategyCard& card : *cards) budget += card.min_payment;
-  }
+  const double budget = request.monthly_budget.value_or(sum_min_payments(*cards));
   auto outcome = run_debt_strategy(db, *cards, budget);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   return StrategyRun{std::move(*cards), std::move(*outcome), budget};

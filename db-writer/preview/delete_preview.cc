@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <thread>
 
 #include "db-loader/inputs.h"
 #include "db-loader/load_error.h"

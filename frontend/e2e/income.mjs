@@ -14,6 +14,7 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  field,
   monthFromNow,
   notice,
   openScreen,
@@ -51,12 +52,6 @@ async function openIncome(page, address) {
 
 function streamRow(page, label) {
   return page.locator(".income-view tbody tr", { hasText: label });
-}
-
-function field(page, label) {
-  return panel(page).locator(".field", {
-    has: page.locator(".field-label", { hasText: new RegExp(`^${label}`) }),
-  });
 }
 
 // Fills the new stream form's label and amount; the schedule stays "Once a month".

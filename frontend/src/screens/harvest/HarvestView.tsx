@@ -6,7 +6,7 @@ import type { FormEvent, KeyboardEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import type { Bill, IncomeStream, Milestone, Sandbox } from "../../api";
-import { Button, ConfirmDialog, Spinner, TextInput } from "../../kit";
+import { Button, ConfirmDialog, Spinner, TextInput, useMounted } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { RangeGroup } from "../../shared/chart";
 import { prefs, useApp } from "../../store";
@@ -73,13 +73,7 @@ export function HarvestView() {
   const [projecting, setProjecting] = useState(false);
   // Only the newest projection round replaces the lines.
   const round = useRef(0);
-  const mounted = useRef(true);
-  useEffect(
-    () => () => {
-      mounted.current = false;
-    },
-    [],
-  );
+  const mounted = useMounted();
 
   const reload = useCallback(async (): Promise<Lists> => {
     const [listed, streams, bills] = await Promise.all([

@@ -1,11 +1,11 @@
 // The one confirmation before any deletion of a plan item: it asks the program what the deletion
 // would change in the forecast and says so in plain sentences. The caller performs the deletion.
-import { useEffect, useId, useRef, useState } from "react";
+import { useId, useState } from "react";
 import type { ReactNode } from "react";
 import { useApi } from "../../api/context";
 import { useCommandData } from "../../api";
 import type { DeletePreviewBody } from "../../api";
-import { Button, Dialog, Spinner } from "../../kit";
+import { Button, Dialog, Spinner, useMounted } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
 import { previewMoneyLines, previewSummary } from "./sentences";
 import type { DeletePreview } from "./sentences";
@@ -80,14 +80,7 @@ export function DeletePreviewDialog({
   const client = useApi();
   const titleId = useId();
   const [confirming, setConfirming] = useState(false);
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   // Compared as JSON text, so a caller that builds an equal body on every render asks only once.
   const asked = useCommandData(() => client.previewDelete(deletion), [client, JSON.stringify(deletion)]);

@@ -1,6 +1,6 @@
 // Adds or changes a whole transfer; opened from the Transfers and the Cash Flow screens. While the
 // user types, it shows what the transfer would do (from `preview_transfer`).
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
@@ -17,6 +17,7 @@ import {
   RadioOption,
   SelectInput,
   TextInput,
+  useMounted,
 } from "../../kit";
 import { TransferNoteLines } from "./notes";
 import type { NoteLine } from "./notes";
@@ -59,17 +60,10 @@ export function TransferForm({
   const [state, setState] = useState<TransferFormState>(() => initialTransferForm(initial, month));
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  const mounted = useRef(true);
+  const mounted = useMounted();
   // Read when an answer arrives; a caller's new list must not restart the wait.
   const accountsRef = useRef(accounts);
   accountsRef.current = accounts;
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   const body = useMemo(() => transferRequestBody(state), [state]);
   const problem = transferFormProblem(state, accounts);
