@@ -23,7 +23,9 @@ const CHROMIUM_FLAGS = [
 ];
 const READY_LINE = /^Tallyroost ready at (http:\/\/127\.0\.0\.1:\d+\/#key=\S+)$/;
 const START_TIMEOUT_MS = 30_000;
-export const STEP_TIMEOUT_MS = 15_000;
+// A limit on waiting for what should happen, never a pause: a step on a loaded machine may take
+// several times as long as on a quiet one, and a limit that fires without a fault fails a landing.
+export const STEP_TIMEOUT_MS = 30_000;
 
 export class Failure extends Error {}
 
@@ -303,9 +305,10 @@ export async function runArea(
         const match = /\/invoke\/([^/?#]+)$/.exec(new URL(r.url()).pathname);
         if (match && r.method() === "POST") commands.push(decodeURIComponent(match[1]));
       });
+      const started = performance.now();
       try {
         await run({ page, address, problems, commands, invoke, bin, folder });
-        log(`ok - ${area}: ${name}`);
+        log(`ok - ${area}: ${name} (${((performance.now() - started) / 1000).toFixed(1)} s)`);
         passed += 1;
       } catch (e) {
         log(`not ok - ${area}: ${name}: ${e instanceof Failure ? e.message : e.stack}`);

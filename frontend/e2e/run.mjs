@@ -4,29 +4,34 @@
 // with the line "N passed, N failed" and a non-zero exit status on any failure.
 
 import { existsSync } from "node:fs";
+import { availableParallelism } from "node:os";
 import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 
 // The guard area ends every other copy of the program; it runs last, alone. Where each program can
-// have a process-id namespace of its own, the other areas run side by side, each printing its
-// lines when it is done; elsewhere one after another.
+// have a process-id namespace of its own, the other areas run side by side, as many at once as half
+// the machine's cores (E2E_JOBS sets another number), each printing its lines when it is done;
+// elsewhere one after another. Every area drives a browser of its own, which keeps a core or two
+// busy: more at once only slows each step (a wait for the page then nears its limit) without ending
+// sooner. The longest areas come first, so that the last to start are short.
 const AREAS = [
-  "page",
-  "theme",
+  "month-editors",
+  "accounts",
+  "transfers",
   "frame",
+  "income",
   "dashboard-tiles",
+  "bills",
+  "cashflow",
+  "harvest",
+  "prune",
+  "events",
   "dashboard",
   "settings",
-  "transfers",
-  "accounts",
-  "cashflow",
-  "prune",
-  "month-editors",
-  "bills",
-  "events",
-  "income",
-  "harvest",
+  "page",
+  "theme",
 ];
 const LAST = "guard";
+const AT_ONCE = Number(process.env.E2E_JOBS) || Math.max(2, Math.floor(availableParallelism() / 2));
 
 // Areas named on the command line (e.g. `node e2e/run.mjs accounts`) run alone, without the guard.
 const CHOSEN = process.argv.slice(2);
@@ -38,7 +43,6 @@ async function runOne(bin, area, log) {
     log(`not ok - ${area}: the harness: ${e.stack}`);
     return { passed: 0, failed: 1 };
   });
-  // Areas run side by side, so the slowest one sets the stage's time.
   log(`# ${area}: ${((performance.now() - started) / 1000).toFixed(1)} s`);
   return outcome;
 }
@@ -52,14 +56,16 @@ async function main() {
   const areas = CHOSEN.length > 0 ? CHOSEN : AREAS;
   let outcomes = [];
   if (OWN_NAMESPACES) {
-    outcomes = await Promise.all(
-      areas.map(async (area) => {
+    const queue = [...areas];
+    const worker = async () => {
+      while (queue.length > 0) {
+        const area = queue.shift();
         const lines = [];
-        const outcome = await runOne(bin, area, (line) => lines.push(line));
+        outcomes.push(await runOne(bin, area, (line) => lines.push(line)));
         for (const line of lines) console.log(line);
-        return outcome;
-      }),
-    );
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(AT_ONCE, queue.length) }, worker));
   } else {
     for (const area of areas) outcomes.push(await runOne(bin, area, console.log));
   }
