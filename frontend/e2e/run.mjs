@@ -12,19 +12,19 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 // the machine's cores (E2E_JOBS sets another number), each printing its lines when it is done;
 // elsewhere one after another. Every area drives a browser of its own, which keeps a core or two
 // busy: more at once only slows each step (a wait for the page then nears its limit) without ending
-// sooner. The longest areas come first, so that the last to start are short.
+// sooner. The longest areas (by the times in the log) come first, so that the last to start are short.
 const AREAS = [
   "month-editors",
-  "accounts",
-  "transfers",
-  "frame",
-  "income",
-  "dashboard-tiles",
-  "bills",
-  "cashflow",
   "harvest",
-  "prune",
+  "accounts",
+  "income",
+  "transfers",
+  "bills",
+  "frame",
+  "cashflow",
+  "dashboard-tiles",
   "events",
+  "prune",
   "dashboard",
   "settings",
   "page",
