@@ -39,9 +39,16 @@ function isRunning(program) {
   return program.child.exitCode === null && program.child.signalCode === null;
 }
 
+// The timer is cleared once the program has ended: left running, it would hold the test run open
+// for its whole length after the last test.
 async function endsWithin(program, ms, what) {
-  const timer = new Promise((resolve) => setTimeout(() => resolve("late"), ms));
-  check((await Promise.race([program.ended.then(() => "ended"), timer])) === "ended", what);
+  let timer;
+  const late = new Promise((resolve) => {
+    timer = setTimeout(() => resolve("late"), ms);
+  });
+  const outcome = await Promise.race([program.ended.then(() => "ended"), late]);
+  clearTimeout(timer);
+  check(outcome === "ended", what);
 }
 
 async function showGuard(page, program) {
