@@ -136,7 +136,7 @@ describe("HarvestView", () => {
   });
 
   it("only the newest projection run reports a failure", async () => {
-    const deleted = deferred<unknown>();
+    const deleted = deferred<ReturnType<typeof projection>>();
     const { client, store } = setup();
     // The first run waits on the sandbox about to be deleted; the run after the delete fails too.
     client.runProjection.mockImplementation(async (req: { sandbox_id?: number }) => {
