@@ -364,6 +364,18 @@ describe("PruneView", () => {
     expect(client.applyStrategy).toHaveBeenCalledTimes(1);
   });
 
+  it("Apply pressed twice while the payment changes are read applies once", async () => {
+    const { client } = setup();
+    const read = deferred<ScheduleEntry[]>();
+    client.getAllBillSchedules.mockReturnValueOnce(read.promise);
+    await click("Preview");
+    await click("Apply strategy");
+    await click("Apply strategy");
+    await act(async () => read.resolve([]));
+    expect(client.getAllBillSchedules).toHaveBeenCalledTimes(1);
+    expect(client.applyStrategy).toHaveBeenCalledTimes(1);
+  });
+
   it("Apply changes nothing when the payment changes cannot be read", async () => {
     const { client, store } = setup();
     client.getAllBillSchedules.mockRejectedValue(makeUiError("get_all_bill_schedules: open db: locked"));

@@ -99,8 +99,9 @@ export function PruneView() {
       : null;
   const [suggestion, setSuggestion] = useState<Suggestion | null>(null);
   const recommended = suggestion?.state === "found" ? suggestion.cards : null;
-  // Reading the payment changes before an apply, and those of the user's that it would replace.
-  const [checking, setChecking] = useState(false);
+  // Set while the payment changes are read before an apply: a second press then does nothing. The
+  // button stays enabled, so it keeps the focus and gets it back when the question closes.
+  const checking = useRef(false);
   const [replacing, setReplacing] = useState<ReplacedPayment[] | null>(null);
   // The cards and budget the suggestion is worked out for, fixed when cards first exist.
   const [searchInput, setSearchInput] = useState<{ cards: PruneCard[]; budget: number } | null>(null);
@@ -171,7 +172,8 @@ export function PruneView() {
   // The strategy replaces every payment change of the attacked cards from this month on; one the
   // user set is named and confirmed first.
   const askThenApply = async () => {
-    setChecking(true);
+    if (checking.current) return;
+    checking.current = true;
     let replaced: ReplacedPayment[];
     try {
       replaced = replacedPayments(shown, await client.getAllBillSchedules(), thisMonth);
@@ -179,7 +181,7 @@ export function PruneView() {
       notify(APPLY_FAILED, "error");
       return;
     } finally {
-      setChecking(false);
+      checking.current = false;
     }
     if (replaced.length > 0) setReplacing(replaced);
     else await apply();
@@ -411,7 +413,7 @@ export function PruneView() {
           <Button
             variant="primary"
             onClick={() => void askThenApply()}
-            disabled={checking || applying || result === null}
+            disabled={applying || result === null}
           >
             {applying ? "Applying…" : stored ? "Re-apply strategy" : "Apply strategy"}
           </Button>
