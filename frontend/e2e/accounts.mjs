@@ -228,6 +228,62 @@ export const tests = [
     },
   ],
   [
+    "Close… on an account transfers use lists them as transfers, with the Transfers page in the fix",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      const sweep = await invoke("create_account", {
+        body: { name: "Sweep", type: "checking", current_balance: 0 },
+      });
+      const savings = await invoke("create_account", {
+        body: { name: "High-Yield Savings", type: "savings", current_balance: 0 },
+      });
+      const next = monthFromNow(1);
+      await invoke("create_transfer", {
+        body: {
+          label: "To High-Yield Savings",
+          from_account_id: sweep.id,
+          to_account_id: savings.id,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 200,
+          start_month: monthFromNow(0).key,
+        },
+      });
+      await invoke("create_transfer", {
+        body: {
+          label: "Tax refund",
+          from_account_id: sweep.id,
+          to_account_id: savings.id,
+          frequency: "once",
+          amount: 900,
+          start_month: next.key,
+        },
+      });
+      await invoke("create_one_time_expense", {
+        body: { label: "Laptop", amount: 1100, planned_month: next.key, pay_from_account_id: savings.id },
+      });
+      await openAccounts(page, address, invoke);
+      const opener = row(page, "High-Yield Savings").getByRole("button", { name: "Close…" });
+      await opener.click();
+      const dialog = page.locator(".end-close-dialog");
+      await dialog.getByText("These transfers still use High-Yield Savings:").waitFor();
+      const reasons = await dialog.locator(".end-close-reasons li").allTextContents();
+      const expected = [
+        `This event still uses High-Yield Savings: Laptop, planned for ${next.long}. On the Events page, choose another account for this event, or delete the event.`,
+        `These transfers still use High-Yield Savings: To High-Yield Savings, a monthly transfer · Tax refund, a transfer planned for ${next.long}. On the Transfers page, choose another account for each transfer, or end or delete it.`,
+      ];
+      check(
+        JSON.stringify(reasons) === JSON.stringify(expected),
+        `the reasons read ${JSON.stringify(reasons)}`,
+      );
+      await checkAccessibility(page, "the close check with transfers");
+      await shot(page, "close-check-transfers");
+      await page.keyboard.press("Escape");
+      await dialog.waitFor({ state: "detached" });
+      check(await opener.evaluate((b) => b === document.activeElement), "the focus did not return to Close…");
+    },
+  ],
+  [
     "an unused empty account closes into Closed accounts, and Reopen brings it back",
     async ({ page, address, invoke }) => {
       await prepare(invoke);

@@ -1,6 +1,11 @@
 // The Dashboard's account tiles, quick balance update and balance table against the real program.
 
+import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkInWindow } from "./harness.mjs";
+import { atWindowSizes, monthFromNow, paymentBillOf, seedThreeCards } from "./helpers.mjs";
+
+// Screenshots go here for a person to look at; nothing compares them.
+const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 
 const ACCOUNTS = [
   { name: "Everyday", type: "checking", current_balance: 1200 },
@@ -55,6 +60,54 @@ async function waitForNotice(page, text) {
 async function balanceOf(invoke, name) {
   const account = (await invoke("list_accounts")).find((a) => a.name === name);
   return account?.current_balance;
+}
+
+// The first month the live projection shows the account `id` owing nothing after it owed.
+async function projectedPayoff(invoke, id) {
+  const months = Object.entries((await invoke("project", { req: {} })).months).sort(([a], [b]) =>
+    a < b ? -1 : 1,
+  );
+  let owed = true;
+  for (const [month, data] of months) {
+    const balance = data.account_balances[String(id)];
+    if (balance >= 0 && owed) return month;
+    owed = balance < 0;
+  }
+  return null;
+}
+
+// "Mar 2029" for "2029-03-01", in the page's locale, as the tile writes it.
+function shortMonth(page, month) {
+  return page.evaluate(
+    (m) =>
+      new Date(Number(m.slice(0, 4)), Number(m.slice(5, 7)) - 1, 1).toLocaleDateString(undefined, {
+        month: "short",
+        year: "numeric",
+      }),
+    month,
+  );
+}
+
+// The text of the forecast row of `month` ("YYYY-MM-01") in the column of the account `name`.
+async function forecastCell(page, month, name) {
+  const heads = await page.locator(".balance-forecast .balance-head-row th").allTextContents();
+  const column = heads.findIndex((text) => text.replace(/payment due$/, "").replace(/ \*$/, "") === name);
+  const long = new Date(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1).toLocaleString("en-US", {
+    month: "long",
+    year: "numeric",
+  });
+  const row = page.locator(".balance-forecast tr.balance-month", {
+    has: page.locator(".balance-label-main", { hasText: new RegExp(`^${long}$`) }),
+  });
+  return row.locator("td").nth(column).textContent();
+}
+
+// How many months after this one `month` ("YYYY-MM-01") is.
+function monthsBetween(month) {
+  const now = new Date();
+  return (
+    Number(month.slice(0, 4)) * 12 + Number(month.slice(5, 7)) - 1 - (now.getFullYear() * 12 + now.getMonth())
+  );
 }
 
 async function headerNames(page) {
@@ -278,6 +331,47 @@ export const tests = [
       await page.locator(".balance-table").waitFor({ timeout: STEP_TIMEOUT_MS });
       const after = await headerNames(page);
       check(JSON.stringify(after) === expected, `after a reload the columns are ${JSON.stringify(after)}`);
+    },
+  ],
+  [
+    "a card's Paid off month is the month the table first shows it at $0.00, and follows an extra payment",
+    async ({ page, address, invoke }) => {
+      // Three cards (Store on the minimum payment) and a line of credit, paid from Everyday.
+      const { Everyday } = await seed(invoke);
+      const ids = await seedThreeCards(invoke, Everyday.id);
+      await openDashboard(page, address);
+      await page.getByRole("button", { name: "10Y" }).click();
+      const payoff = await projectedPayoff(invoke, ids.Store);
+      check(payoff !== null, "the projection never pays the Store card off");
+      const label = await shortMonth(page, payoff);
+      const store = tile(page, "Store");
+      await store.filter({ hasText: `Paid off ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      // Today's $45.24 kept up forever would have paid it off well before: the minimum falls as
+      // the balance does.
+      check(payoff > monthFromNow(30).key, `the projection pays Store off in ${payoff}`);
+      check((await forecastCell(page, payoff, "Store")) === "$0.00", "the table shows no $0.00 then");
+      const before = await forecastCell(page, monthFromNow(monthsBetween(payoff) - 1).key, "Store");
+      check(before.startsWith("-$"), `the month before the table shows ${before}`);
+      await checkAccessibility(page, "the Dashboard with three cards and a line of credit");
+      if (SHOTS) {
+        await atWindowSizes(page, async (width, height) => {
+          await page.screenshot({ path: join(SHOTS, `dashboard-tiles-${width}x${height}.png`) });
+        });
+      }
+
+      // $400 more on the Store card next month: the tile follows the table.
+      const bill = await paymentBillOf(invoke, ids.Store);
+      await invoke("set_month_override", {
+        body: { bill_id: bill.id, effective_month: monthFromNow(1).key, amount: 400 },
+      });
+      const sooner = await projectedPayoff(invoke, ids.Store);
+      check(sooner < payoff, `the extra payment left the payoff at ${sooner}`);
+      await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("button", { name: "10Y" }).click();
+      await store
+        .filter({ hasText: `Paid off ${await shortMonth(page, sooner)}` })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await forecastCell(page, sooner, "Store")) === "$0.00", "the table shows no $0.00 then");
     },
   ],
 ];

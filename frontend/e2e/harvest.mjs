@@ -347,6 +347,42 @@ export const tests = [
     },
   ],
   [
+    "panning or another range drops the zoom, and going back shows the whole window",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      await drawn(page);
+      const span = chart(page).locator(".chart-span");
+      const whole = await span.textContent();
+      const reset = chart(page).getByRole("button", { name: "× Reset zoom" });
+      const zoomIn = async () => {
+        const box = await chart(page).locator("svg").boundingBox();
+        const at = (x) => box.x + box.width * (x / 700);
+        await page.mouse.move(at(250), box.y + 80);
+        await page.mouse.down();
+        await page.mouse.move(at(450), box.y + 80, { steps: 6 });
+        await page.mouse.up();
+        await reset.waitFor({ timeout: STEP_TIMEOUT_MS });
+      };
+      const unzoomed = async (after) => {
+        check((await reset.count()) === 0, `after ${after} "× Reset zoom" is back`);
+        const now = await span.textContent();
+        check(now === whole, `after ${after} the span reads ${now}, not ${whole}`);
+      };
+      for (const [there, back] of [
+        ["›", "‹"],
+        ["2Y", "5Y"],
+      ]) {
+        await zoomIn();
+        await chart(page).getByRole("button", { name: there, exact: true }).click();
+        check((await reset.count()) === 0, `after ${there} the zoom stayed`);
+        await chart(page).getByRole("button", { name: back, exact: true }).click();
+        await unzoomed(`${there} then ${back}`);
+      }
+      if (SHOTS) await chart(page).screenshot({ path: join(SHOTS, "harvest-after-pan.png") });
+    },
+  ],
+  [
     '"10Y" is kept after leaving the screen and coming back',
     async ({ page, address, invoke }) => {
       await seed(invoke);

@@ -134,3 +134,45 @@ export async function layoutFaults(page, selector) {
     return faults;
   }, selector);
 }
+
+// The cards of a plan a real user has: two on fixed payments and one on the minimum-payment rule.
+export const THREE_CARDS = [
+  { name: "Travel", current_balance: 3500, interest_rate: 0.1949, cc_payment_type: "fixed", payment: 120 },
+  { name: "Rewards", current_balance: 2400, interest_rate: 0.2299, cc_payment_type: "fixed", payment: 200 },
+  { name: "Store", current_balance: 900, interest_rate: 0.2699, cc_payment_type: "minimum", payment: 25 },
+];
+
+// Adds the three cards, paid from the account `payFromId`, and a line of credit paying interest
+// only; answers {name: id} of the four.
+export async function seedThreeCards(invoke, payFromId) {
+  const ids = {};
+  for (const { payment, ...card } of THREE_CARDS) {
+    const body = {
+      ...card,
+      type: "credit_card",
+      cc_monthly_payment: payment,
+      cc_fixed_amount: card.cc_payment_type === "fixed" ? payment : undefined,
+      cc_payment_account_id: payFromId,
+    };
+    ids[card.name] = (await invoke("create_account", { body })).id;
+  }
+  const line = await invoke("create_account", {
+    body: {
+      name: "Home line",
+      type: "line_of_credit",
+      current_balance: 5000,
+      interest_rate: 0.09,
+      loc_payment_type: "interest_only",
+      cc_payment_account_id: payFromId,
+    },
+  });
+  ids["Home line"] = line.id;
+  return ids;
+}
+
+// The payment bill the program made for the card or credit line `accountId`.
+export async function paymentBillOf(invoke, accountId) {
+  return (await invoke("list_bills")).find(
+    (bill) => bill.pay_to_account_id === accountId && !bill.is_auto_generated,
+  );
+}

@@ -1,20 +1,30 @@
-// The Prune screen against the real program: two cards with payment bills, the suggested order,
-// keyboard reordering, preview, a refused budget, apply (and the plan's chip in Cash Flow), a later
-// visit and clear; the screen at 1280x800 and 900x600 and by keyboard alone. The tests run in order
-// on one data folder.
+// The Prune screen against the real program, on a plan a real user has: three cards (Travel and
+// Rewards on fixed payments, Store on the minimum) and a line of credit, with a payment the user
+// set for one month on the Rewards card. The suggested order and its reason, keyboard reordering,
+// preview, a refused budget, apply (asking first about the user's payment, and the plan's chip in
+// Cash Flow), a later visit and clear; the screen at 1280x800 and 900x600 and by keyboard alone.
+// The tests run in order on one data folder.
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
-import { layoutFaults, notice, unblocked } from "./helpers.mjs";
+import {
+  THREE_CARDS,
+  layoutFaults,
+  monthFromNow,
+  notice,
+  paymentBillOf,
+  seedThreeCards,
+  unblocked,
+} from "./helpers.mjs";
 
-const CARDS = [
-  // Minimum payments worked out by the program: $80.00 and $33.33.
-  { name: "Big Visa", current_balance: 3000, interest_rate: 0.2 },
-  { name: "Small Amex", current_balance: 500, interest_rate: 0.2 },
-];
-const MINIMUMS_TEXT = "113.33";
+// The minimums: $120.00 and $200.00 fixed, and Store's $45.24 worked out by the program.
+const MINIMUMS_TEXT = "365.24";
 // The payment bills the program made for the cards.
-const PAYMENT_BILLS = CARDS.map((card) => `${card.name} payment`);
+const PAYMENT_BILLS = THREE_CARDS.map((card) => `${card.name} payment`);
+// Largest balance first, as the tiles stand.
+const BY_BALANCE = ["Travel", "Rewards", "Store"];
+// The user's own payment: $500 on the Rewards card for one month, two months from now.
+const OWN_PAYMENT = monthFromNow(2);
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
 
@@ -33,26 +43,28 @@ function monthsFromNow(longName) {
   return monthIndex(longName) - (now.getFullYear() * 12 + now.getMonth());
 }
 
-let seeded = false;
+let ids = null;
 async function seed(invoke) {
-  if (seeded) return;
+  if (ids !== null) return ids;
   await unblocked(invoke);
   await invoke("set_update_check", { enabled: false });
   const checking = await invoke("create_account", {
     body: { name: "Everyday", type: "checking", current_balance: 4000 },
   });
-  for (const card of CARDS) {
-    await invoke("create_account", {
-      body: {
-        ...card,
-        type: "credit_card",
-        cc_payment_type: "minimum",
-        cc_monthly_payment: 25,
-        cc_payment_account_id: checking.id,
-      },
-    });
-  }
-  seeded = true;
+  ids = await seedThreeCards(invoke, checking.id);
+  const rewards = await paymentBillOf(invoke, ids.Rewards);
+  await invoke("set_month_override", {
+    body: { bill_id: rewards.id, effective_month: OWN_PAYMENT.key, amount: 500 },
+  });
+  return ids;
+}
+
+// The user's own changes of the Rewards payment bill.
+async function ownChanges(invoke) {
+  const rewards = await paymentBillOf(invoke, ids.Rewards);
+  return (await invoke("get_all_bill_schedules")).filter(
+    (entry) => entry.bill_id === rewards.id && entry.source === "user",
+  );
 }
 
 async function openPrune(page, address) {
@@ -129,17 +141,20 @@ export const tests = [
       await seed(invoke);
       await openPrune(page, address);
       const tiles = page.locator(".strategy-tile");
-      check((await tiles.count()) === 2, `${await tiles.count()} tiles`);
-      for (const [i, name] of ["Big Visa", "Small Amex"].entries()) {
+      check((await tiles.count()) === 3, `${await tiles.count()} tiles`);
+      for (const [i, name] of BY_BALANCE.entries()) {
         const text = await tiles.nth(i).textContent();
         check(text.startsWith(name), `tile ${i + 1} reads ${text}`);
-        check(text.includes("20.0% APR · $"), `tile ${name} reads ${text}`);
+        check(/\d\.\d% APR · \$/.test(text), `tile ${name} reads ${text}`);
         const pace = /At current pace: ([A-Z][a-z]+ \d{4}) \((\d+) mo\)/.exec(text);
         check(pace !== null, `tile ${name} has no pace: ${text}`);
         check(monthsFromNow(pace[1]) === Number(pace[2]), `tile ${name}: ${pace[0]}`);
       }
       const order = await orderNames(page);
-      check(JSON.stringify(order) === JSON.stringify(["Small Amex", "Big Visa"]), `the order is ${order}`);
+      check(
+        JSON.stringify(order) === JSON.stringify(["Store", "Rewards", "Travel"]),
+        `the order is ${order}`,
+      );
       const budget = await page.getByRole("textbox", { name: "Monthly debt budget" }).inputValue();
       check(budget === MINIMUMS_TEXT, `the budget reads ${budget}`);
       await page
@@ -147,6 +162,60 @@ export const tests = [
         .waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkAccessibility(page, "the Prune screen");
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "the recommended order is debt-free soonest for the least interest of all orders, for a true reason",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await page
+        .getByRole("heading", { name: "Recommended attack order" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      const items = page.locator(".strategy-recommended-item");
+      await items.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      const names = await items
+        .locator(".strategy-order-name")
+        .evaluateAll((nodes) => nodes.map((n) => n.firstChild.textContent));
+      check(
+        JSON.stringify(names) === JSON.stringify(["Store", "Travel", "Rewards"]),
+        `the recommended order is ${names}`,
+      );
+      const reason = await items.first().locator(".strategy-reason").textContent();
+      check(
+        reason === "smallest balance — clears fastest, freeing payment for the next card",
+        `the first card's reason reads ${reason}`,
+      );
+      // What the program answers for every order: the recommended one is debt-free in the earliest
+      // month of any and pays the least interest of those.
+      const orders = [];
+      for (const first of BY_BALANCE)
+        for (const second of BY_BALANCE)
+          for (const third of BY_BALANCE)
+            if (new Set([first, second, third]).size === 3) orders.push([first, second, third]);
+      const answers = new Map();
+      for (const order of orders) {
+        const body = { attack_order: order.map((name) => ids[name]), monthly_budget: Number(MINIMUMS_TEXT) };
+        answers.set(order.join(), await invoke("strategy_preview", { body }));
+      }
+      const earliest = [...answers.values()].map((a) => a.debt_free_month).sort()[0];
+      const least = Math.min(
+        ...[...answers.values()].filter((a) => a.debt_free_month === earliest).map((a) => a.total_interest),
+      );
+      const chosen = answers.get(names.join());
+      check(
+        chosen.debt_free_month === earliest && chosen.total_interest === least,
+        `the recommended order ends ${chosen.debt_free_month} with $${chosen.total_interest} interest; ` +
+          `the best is ${earliest} with $${least}`,
+      );
+      // The screen's own preview of it says the same.
+      await page.getByRole("button", { name: "↺ Reset to recommended order" }).click();
+      await preview(page);
+      const interest = await page
+        .locator(".strategy-summary div", { hasText: "Total interest" })
+        .textContent();
+      const shown = `$${least.toLocaleString("en-US", { minimumFractionDigits: 2 })}`;
+      check(interest === `Total interest${shown}`, `the preview reads ${interest}; the program ${shown}`);
     },
   ],
   [
@@ -164,7 +233,10 @@ export const tests = [
       );
       await reorderByKeyboard(page);
       const order = await orderNames(page);
-      check(JSON.stringify(order) === JSON.stringify(["Big Visa", "Small Amex"]), `the order is ${order}`);
+      check(
+        JSON.stringify(order) === JSON.stringify(["Rewards", "Store", "Travel"]),
+        `the order is ${order}`,
+      );
       check(
         (await page.getByRole("heading", { name: "Payoff timeline" }).count()) === 0,
         "the timeline stayed",
@@ -196,14 +268,53 @@ export const tests = [
     },
   ],
   [
-    "Apply strategy shows the notice and the banner, stores the strategy and chips the payment in Cash Flow",
+    "Apply first names the payment the user set; Cancel and Escape send nothing",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openPrune(page, address);
+      await setBudget(page, "500");
+      await preview(page);
+      const apply = page.getByRole("button", { name: "Apply strategy" });
+      await apply.click();
+      const dialog = page.getByRole("alertdialog");
+      await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await dialog.locator(".confirm-message").textContent();
+      check(
+        text ===
+          `Applying replaces 1 payment you set yourself: Rewards payment, $500.00 in ${OWN_PAYMENT.long}. ` +
+            "Clearing the strategy later does not bring it back.",
+        `the dialog reads ${text}`,
+      );
+      await checkAccessibility(page, "the question before Apply");
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, "prune-apply-asks.png") });
+      await dialog.getByRole("button", { name: "Cancel" }).click();
+      await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(await apply.evaluate((b) => b === document.activeElement), "the focus did not return to Apply");
+      await apply.press("Enter");
+      await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await page.getByRole("heading", { name: "Payoff timeline" }).count()) === 1,
+        "Escape closed more than the dialog",
+      );
+      check(!commands.includes("strategy_apply"), `the page sent ${commands}`);
+      check((await ownChanges(invoke)).length === 1, "the user's payment is gone");
+      check((await invoke("get_strategy_config")) === null, "a strategy is stored");
+    },
+  ],
+  [
+    "Apply strategy, once confirmed, shows the notice and the banner, stores the strategy and chips the payment in Cash Flow",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       await openPrune(page, address);
       await setBudget(page, "500");
       await preview(page);
       await page.getByRole("button", { name: "Apply strategy" }).click();
+      await page.getByRole("alertdialog").getByRole("button", { name: "Confirm" }).click();
       await notice(page, "Strategy applied — charts updated");
+      // As the question said, the strategy's payments took the place of the user's.
+      check((await ownChanges(invoke)).length === 0, "the user's payment is still there");
       await page.getByText(/^A payoff strategy is active — /).waitFor({ timeout: STEP_TIMEOUT_MS });
       const note = await page.locator(".strategy-note").textContent();
       check(
@@ -325,7 +436,7 @@ export const tests = [
         );
       }
       check(
-        names.filter((n) => n === "Drag to reorder").length === 2,
+        names.filter((n) => n === "Drag to reorder").length === 3,
         `handles reached: ${JSON.stringify(names)}`,
       );
       await page.locator(".strategy-schedule summary").click();

@@ -12,6 +12,7 @@ import type { Account, Bill } from "./accounts";
 import { GearMenu } from "./GearMenu";
 import { QuickBalanceUpdate } from "./QuickBalanceUpdate";
 import { tileStatus } from "./tileStatus";
+import type { ProjectedMonths } from "./tileStatus";
 
 const NO_ENTRIES: ScheduleEntry[] = [];
 
@@ -59,10 +60,12 @@ function AccountPicker({
 export interface AccountStatusTilesProps {
   accounts: readonly Account[];
   bills: readonly Bill[];
+  // The live projection's months in month order, from which a card's payoff month is read.
+  months: ProjectedMonths;
   onUpdated: () => void | Promise<void>;
 }
 
-export function AccountStatusTiles({ accounts, bills, onUpdated }: AccountStatusTilesProps) {
+export function AccountStatusTiles({ accounts, bills, months, onUpdated }: AccountStatusTilesProps) {
   const client = useApi();
   const [chosen, setChosen] = useState(() => chosenAccountIds(accounts, prefs.dashboardStatusAccounts.get()));
   const [editing, setEditing] = useState<Account | null>(null);
@@ -107,13 +110,13 @@ export function AccountStatusTiles({ accounts, bills, onUpdated }: AccountStatus
     const ids = new Set(chosen);
     return sortAccountsByType(accounts.filter((a) => ids.has(String(a.id))));
   }, [accounts, chosen]);
-  const month = currentMonthStart();
+  const thisMonth = currentMonthStart();
 
   return (
     <div className="acct-status">
       <div className="acct-status-row">
         {shown.map((account) => {
-          const status = tileStatus(account, bills, entries, month);
+          const status = tileStatus(account, bills, entries, thisMonth, months);
           return (
             <button
               key={account.id}

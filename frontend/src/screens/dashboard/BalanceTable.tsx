@@ -1,6 +1,6 @@
 // The account balance table: today's actual balances, this month's projected closing and the
 // following months' closing balances (a pay-in-full card's column shows the payment due).
-import { useEffect, useState } from "react";
+import { useEffect, useId, useState } from "react";
 import { formatMoney, formatMonthLong } from "../../format";
 import { classNames } from "../../kit";
 import { prefs } from "../../store";
@@ -119,6 +119,7 @@ export function BalanceTable({
   chartWindow = null,
 }: BalanceTableProps) {
   const [columnChoice, setColumns] = useColumns(accounts);
+  const titleId = useId();
   if (accounts.length === 0) return null;
 
   const columns = visibleColumns(accounts, columnChoice);
@@ -131,7 +132,9 @@ export function BalanceTable({
   return (
     <div className="balance-section">
       <div className="balance-head">
-        <h2 className="balance-title">Account balances</h2>
+        <h2 className="balance-title" id={titleId}>
+          Account balances
+        </h2>
         <TableColumnPicker
           accounts={accounts}
           order={columnChoice.order}
@@ -139,7 +142,8 @@ export function BalanceTable({
           onChange={setColumns}
         />
       </div>
-      <div className="balance-table-wrap">
+      {/* With many accounts the table scrolls sideways; it takes the focus so keys can scroll it. */}
+      <div className="balance-table-wrap" tabIndex={0} role="region" aria-labelledby={titleId}>
         <table className="balance-table">
           {withCurrent && (
             <tbody className="balance-current">

@@ -139,7 +139,7 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
         </p>
       </HelpBlock>
 
-      <AccountStatusTiles accounts={accounts} bills={bills} onUpdated={refreshWorld} />
+      <AccountStatusTiles accounts={accounts} bills={bills} months={months} onUpdated={refreshWorld} />
 
       <div className="chart-card">
         <div className="chart-header">

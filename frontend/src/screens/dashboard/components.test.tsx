@@ -71,7 +71,12 @@ describe("the account tiles", () => {
     const client = fakeClient();
     withStore(
       client,
-      <AccountStatusTiles accounts={[CHECKING, SAVINGS, CARD]} bills={BILLS} onUpdated={() => {}} />,
+      <AccountStatusTiles
+        accounts={[CHECKING, SAVINGS, CARD]}
+        bills={BILLS}
+        months={[]}
+        onUpdated={() => {}}
+      />,
     );
     const tiles = () => screen.queryAllByTitle(/^Click to update /).map((t) => t.title);
     expect(tiles()).toEqual(["Click to update Everyday", "Click to update Visa"]);
@@ -87,6 +92,25 @@ describe("the account tiles", () => {
 
     fireEvent.mouseDown(document.body);
     expect(screen.queryByRole("checkbox", { name: "Visa" })).toBeNull();
+  });
+
+  it("a card's tile reads the payoff month the projection shows, not the estimate", async () => {
+    // 600 at 0 % paying 100 would be paid off in 6 months; the projection says 9.
+    const card: Account = { ...CARD, cc_payment_type: "minimum", current_balance: 600, interest_rate: 0 };
+    const bills: Bill[] = [{ id: 30, pay_to_account_id: 3, display_amount: 100 }];
+    const now = new Date();
+    const month = (ahead: number) => new Date(now.getFullYear(), now.getMonth() + ahead, 1);
+    const key = (date: Date) => `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, "0")}-01`;
+    const owed = [550, 500, 450, 400, 350, 300, 250, 200, 100, 0];
+    const months = owed.map((o, i) => [key(month(i)), { account_balances: { "3": -o } }] as const);
+    withStore(
+      fakeClient(),
+      <AccountStatusTiles accounts={[card]} bills={bills} months={months} onUpdated={() => {}} />,
+    );
+    const label = month(9).toLocaleDateString(undefined, { month: "short", year: "numeric" });
+    await waitFor(() =>
+      expect(screen.getByTitle("Click to update Visa").textContent).toContain(`Paid off ${label}`),
+    );
   });
 });
 

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
+import { addMonths } from "../../format";
 import type { ScheduleEntry } from "../../shared";
 import { shownBalance, signedBalance, sortAccountsByType } from "./accounts";
 import type { Account, Bill } from "./accounts";
@@ -15,7 +16,9 @@ import {
 import type { ProjectionMonths } from "./balanceTable";
 import { initialBalanceText, quickUpdateAmounts } from "./quickUpdate";
 import { reorderVisible, toggleColumn } from "./TableColumnPicker";
-import { freshness, payoffLabel, payoffMonths, tileStatus } from "./tileStatus";
+import { freshness, payoffLabel, payoffMonths, projectedPayoffMonth, tileStatus } from "./tileStatus";
+import type { ProjectedMonths } from "./tileStatus";
+import type { ProjectionMonth } from "../../api";
 
 const account = (id: number, type: string, over: Partial<Account> = {}): Account => ({
   id,
@@ -156,11 +159,14 @@ describe("the tile status", () => {
   });
 
   it("asks for a payment on a card without a payment bill", () => {
-    expect(tileStatus(card, [], [], month, now)).toEqual({ kind: "setup", text: "No payment scheduled →" });
+    expect(tileStatus(card, [], [], month, [], now)).toEqual({
+      kind: "setup",
+      text: "No payment scheduled →",
+    });
   });
 
   it("shows the schedule entry setting this month's payment, with its tool tip", () => {
-    const status = tileStatus(fullCard, bills, [entry({})], month, now);
+    const status = tileStatus(fullCard, bills, [entry({})], month, [], now);
     expect(status.text).toBe("Prune plan · $90.00/mo");
     expect(status.title).toBe(
       "A schedule entry starting 2027-05 is setting this payment, not the card's usual rule. It keeps applying until a later entry replaces it.",
@@ -168,12 +174,48 @@ describe("the tile status", () => {
   });
 
   it("falls back to the next rule when this month's entry is a terminator", () => {
-    const status = tileStatus(fullCard, bills, [entry({ amount: null, is_terminator: 1 })], month, now);
+    const status = tileStatus(fullCard, bills, [entry({ amount: null, is_terminator: 1 })], month, [], now);
     expect(status).toEqual({ kind: "full", text: "Pays in full each month" });
   });
 
   it("estimates when another card is paid off from its first payment bill", () => {
-    expect(tileStatus(card, bills, [], month, now)).toEqual({
+    expect(tileStatus(card, bills, [], month, [], now)).toEqual({
+      kind: "payoff",
+      text: `Paid off ${payoffLabel(10, now)}`,
+    });
+  });
+
+  // The card owes 1,000 paying 100 a month at 0 %: the estimate says 10 months (March 2028), but
+  // the projection, which follows the card's real payments, owes 200 then and nothing in May.
+  const projected = (balances: Array<number | null>): ProjectedMonths =>
+    balances.map((balance, i) => [
+      addMonths(month, i),
+      { account_balances: balance === null ? {} : { "3": balance } } as ProjectionMonth,
+    ]);
+  const slowerThanEstimated = projected([
+    -950, -900, -850, -800, -750, -700, -650, -600, -550, -500, -200, -150, -100, -50, 0, 0, -20,
+  ]);
+
+  it("takes the payoff month from the projection where it shows the card at $0", () => {
+    expect(tileStatus(card, bills, [], month, slowerThanEstimated, now)).toEqual({
+      kind: "payoff",
+      text: `Paid off ${payoffLabel(14, now)}`,
+    });
+  });
+
+  it.each<[string, Array<number | null>, string | null]>([
+    ["the first month at $0 after owing", [-500, -100, 0, 0, -30, 0], "2027-07-01"],
+    ["paid off within this month", [0, 0, -10], "2027-05-01"],
+    ["a card in credit counts as paid off", [-40, 12.5], "2027-06-01"],
+    ["never at $0 within the projection", [-900, -800, -700], null],
+    ["a month without the card's balance is not a payoff", [-900, null, -700], null],
+    ["no projection", [], null],
+  ])("projectedPayoffMonth: %s", (_case, balances, expected) => {
+    expect(projectedPayoffMonth(card, projected(balances))).toBe(expected);
+  });
+
+  it("keeps the estimate where the projection does not reach payoff", () => {
+    expect(tileStatus(card, bills, [], month, projected([-990, -980, -970]), now)).toEqual({
       kind: "payoff",
       text: `Paid off ${payoffLabel(10, now)}`,
     });
@@ -181,12 +223,14 @@ describe("the tile status", () => {
 
   it("shows freshness when no payoff can be estimated, and for every other account", () => {
     const slow = { ...card, interest_rate: 0.24, balance_updated_at: "2027-05-09" };
-    expect(tileStatus(slow, [{ id: 30, pay_to_account_id: 3, display_amount: 5 }], [], month, now)).toEqual({
+    expect(
+      tileStatus(slow, [{ id: 30, pay_to_account_id: 3, display_amount: 5 }], [], month, [], now),
+    ).toEqual({
       kind: "fresh",
       text: "Tended to yesterday",
       stale: false,
     });
-    expect(tileStatus(account(1, "checking"), bills, [], month, now)).toEqual({
+    expect(tileStatus(account(1, "checking"), bills, [], month, [], now)).toEqual({
       kind: "fresh",
       text: "never updated",
       stale: true,

@@ -1,4 +1,5 @@
 // The one status line of an account tile.
+import type { ProjectionMonth } from "../../api";
 import { formatMoney } from "../../format";
 import { scheduleEntryFor, sourceLabel } from "../../shared";
 import type { ScheduleEntry } from "../../shared";
@@ -55,12 +56,37 @@ export function payoffMonths(
   return left > 0 || months >= PAYOFF_LIMIT_MONTHS ? null : months;
 }
 
+function shortMonth(date: Date): string {
+  return date.toLocaleDateString(undefined, { month: "short", year: "numeric" });
+}
+
 // "Mar 2027", in the system's locale.
 export function payoffLabel(months: number, now: Date = new Date()): string {
-  return new Date(now.getFullYear(), now.getMonth() + months, 1).toLocaleDateString(undefined, {
-    month: "short",
-    year: "numeric",
-  });
+  return shortMonth(new Date(now.getFullYear(), now.getMonth() + months, 1));
+}
+
+// The projection's months in month order, as the Dashboard holds them.
+export type ProjectedMonths = ReadonlyArray<readonly [string, ProjectionMonth]>;
+
+// The first projected month that shows the card owing nothing after it owed something (its real
+// balance standing before the first month): the month the chart marks "Paid off". Null when the
+// projection never gets there.
+export function projectedPayoffMonth(account: Account, months: ProjectedMonths): string | null {
+  const key = String(account.id);
+  let owedBefore = shownBalance(account);
+  for (const [month, data] of months) {
+    const balance = data.account_balances?.[key];
+    if (typeof balance !== "number" || !Number.isFinite(balance)) continue;
+    const owed = Math.max(0, -balance);
+    if (owed === 0 && owedBefore > 0) return month;
+    owedBefore = owed;
+  }
+  return null;
+}
+
+// "Mar 2027" for the month text "2027-03-01".
+function monthLabel(month: string): string {
+  return shortMonth(new Date(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1));
 }
 
 export type TileStatusKind = "setup" | "schedule" | "full" | "payoff" | "fresh";
@@ -73,12 +99,14 @@ export interface TileStatus {
 }
 
 // The first rule that applies: a card without a payment bill, a schedule entry setting the
-// payment this month, pay-in-full, an estimated payoff month, else how fresh the balance is.
+// payment this month, pay-in-full, the payoff month (from the projection, else estimated at
+// today's payment), else how fresh the balance is.
 export function tileStatus(
   account: Account,
   bills: readonly Bill[],
   entries: readonly ScheduleEntry[],
   currentMonth: string,
+  months: ProjectedMonths,
   now: Date = new Date(),
 ): TileStatus {
   const bill = firstPaymentBill(bills, account);
@@ -98,8 +126,12 @@ export function tileStatus(
   }
   if (isPayInFullCard(account)) return { kind: "full", text: "Pays in full each month" };
   if (isCreditCard(account)) {
-    const months = payoffMonths(shownBalance(account), account.interest_rate ?? 0, bill?.display_amount);
-    if (months !== null) return { kind: "payoff", text: `Paid off ${payoffLabel(months, now)}` };
+    // The projection follows the card's real payments month by month, as the balance table and
+    // the chart beside the tile do; the estimate stands in only where it does not reach payoff.
+    const projected = projectedPayoffMonth(account, months);
+    if (projected !== null) return { kind: "payoff", text: `Paid off ${monthLabel(projected)}` };
+    const estimate = payoffMonths(shownBalance(account), account.interest_rate ?? 0, bill?.display_amount);
+    if (estimate !== null) return { kind: "payoff", text: `Paid off ${payoffLabel(estimate, now)}` };
   }
   const fresh = freshness(account.balance_updated_at, now);
   return { kind: "fresh", text: fresh.text, stale: fresh.stale };

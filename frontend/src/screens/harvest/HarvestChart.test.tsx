@@ -9,10 +9,14 @@ import type { HarvestChartProps } from "./HarvestChart";
 const points = (count: number, base: number) =>
   Array.from({ length: count }, (_, i) => ({ x: addMonths("2027-01-01", i), y: base + i * 10 }));
 
+// One set of points for every render, so a render with the same props shows the same data.
+const LIVE = points(24, 1000);
+const LINES = [{ id: 7, label: "Retire", color: "#D97706", data: points(24, 500) }];
+
 function props(patch: Partial<HarvestChartProps> = {}): HarvestChartProps {
   return {
-    liveData: points(24, 1000),
-    sandboxLines: [{ id: 7, label: "Retire", color: "#D97706", data: points(24, 500) }],
+    liveData: LIVE,
+    sandboxLines: LINES,
     projecting: false,
     range: 12,
     panOffset: 0,
@@ -64,12 +68,22 @@ describe("HarvestChart", () => {
     ["the pan offset", { panOffset: 1 }],
     ["the range", { range: 24 }],
     ["the live data", { liveData: points(24, 2000) }],
-  ])("a new %s drops the zoom", (_what, patch) => {
+  ])("a new %s drops the zoom, and going back does not bring it back", (_what, patch) => {
     const view = render(<HarvestChart {...props()} />);
     dragOver(2, 8);
     expect(screen.getByRole("button", { name: "× Reset zoom" })).toBeTruthy();
     view.rerender(<HarvestChart {...props(patch)} />);
     expect(screen.queryByRole("button", { name: "× Reset zoom" })).toBeNull();
+    view.rerender(<HarvestChart {...props()} />);
+    expect(screen.queryByRole("button", { name: "× Reset zoom" })).toBeNull();
+    expect(span()).toBe("January 2027 – December 2027");
+  });
+
+  it("a render with the same data, range and offset keeps the zoom", () => {
+    const view = render(<HarvestChart {...props()} />);
+    dragOver(2, 8);
+    view.rerender(<HarvestChart {...props({ projecting: true })} />);
+    expect(span()).toBe("March 2027 – September 2027");
   });
 
   it("with Live and every sandbox line hidden, says no lines are on", () => {

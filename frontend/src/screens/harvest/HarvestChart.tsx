@@ -61,12 +61,6 @@ export interface HarvestChartProps {
   showPanArrows: boolean;
 }
 
-// The zoom belongs to the window it was dragged in: a new projection, range or offset drops it.
-interface ZoomState {
-  zoom: IndexZoom;
-  basis: readonly [readonly ChartPoint[] | null, number | null, number];
-}
-
 function usePanSlide(panOffset: number): { key: number; className: string } {
   const before = useRef(panOffset);
   const [slide, setSlide] = useState({ key: 0, className: "" });
@@ -86,12 +80,16 @@ function values(points: readonly ChartPoint[]): number[] {
 export function HarvestChart(props: HarvestChartProps) {
   const { liveData, sandboxLines, range, panOffset } = props;
   const [hidden, setHidden] = useState<ReadonlySet<string>>(() => new Set());
-  const [zoomState, setZoomState] = useState<ZoomState | null>(null);
+  const [zoom, setZoom] = useState<IndexZoom | null>(null);
   const slide = usePanSlide(panOffset);
 
-  const basis = [liveData, range, panOffset] as const;
-  const zoom =
-    zoomState !== null && zoomState.basis.every((part, i) => part === basis[i]) ? zoomState.zoom : null;
+  // The zoom belongs to the window it was dragged in: a new projection, range or offset drops it
+  // for good, so going back to the earlier window shows that window whole.
+  const [zoomedIn, setZoomedIn] = useState({ liveData, range, panOffset });
+  if (zoomedIn.liveData !== liveData || zoomedIn.range !== range || zoomedIn.panOffset !== panOffset) {
+    setZoomedIn({ liveData, range, panOffset });
+    setZoom(null);
+  }
 
   const liveWindow = useMemo(() => windowOf(liveData ?? [], range, panOffset), [liveData, range, panOffset]);
   const shown = zoomedOf(liveWindow, zoom);
@@ -104,7 +102,7 @@ export function HarvestChart(props: HarvestChartProps) {
   const groups = useMemo(() => milestonesByMonth(props.milestones), [props.milestones]);
   const pointer = useChartPointer(COMPARE_BOX, count, (drag) => {
     const next = zoomFromIndexDrag(drag.startIndex, drag.index, liveWindow.length, zoom);
-    if (next !== null) setZoomState({ zoom: next, basis });
+    if (next !== null) setZoom(next);
   });
   const { drag, hover } = pointer;
 
@@ -318,7 +316,7 @@ export function HarvestChart(props: HarvestChartProps) {
         first={shown[0]?.x}
         last={shown[count - 1]?.x}
         zoomed={zoom !== null}
-        onResetZoom={() => setZoomState(null)}
+        onResetZoom={() => setZoom(null)}
         showPanArrows={props.showPanArrows}
         panLeftDisabled={props.panLeftDisabled}
         panRightDisabled={props.panRightDisabled}

@@ -3,6 +3,7 @@ import { act, fireEvent, screen, waitFor, within } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Sandbox } from "../../api";
+import { deferred } from "../../testing/deferred";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { HarvestView } from "./HarvestView";
 
@@ -33,6 +34,7 @@ function setup({ sandboxes = [RETIRE, SABBATICAL], cutoffs = [] as unknown[], cr
     updateSandbox: vi.fn(async () => RETIRE),
     createSandbox: vi.fn(async () => ({ id: 9, label: "New" })),
     createSandboxCutoff: createCutoff,
+    deleteSandbox: vi.fn(async () => null),
   };
   const { store } = renderWithStore(<HarvestView />, client);
   return { client, store };
@@ -131,5 +133,32 @@ describe("HarvestView", () => {
       "create_sandbox_cutoff: sqlite: database is locked",
     );
     expect(within(panel).getByRole("button", { name: "Save changes" }).hasAttribute("disabled")).toBe(false);
+  });
+
+  it("only the newest projection run reports a failure", async () => {
+    const deleted = deferred<ReturnType<typeof projection>>();
+    const { client, store } = setup();
+    // The first run waits on the sandbox about to be deleted; the run after the delete fails too.
+    client.runProjection.mockImplementation(async (req: { sandbox_id?: number }) => {
+      if (req.sandbox_id === 7) return deleted.promise;
+      return projection(req.sandbox_id ?? 1000);
+    });
+    await waitFor(() => expect(client.runProjection).toHaveBeenCalledTimes(3));
+    client.listSandboxes.mockResolvedValue([SABBATICAL]);
+    fireEvent.click(await screen.findByRole("button", { name: "Delete" }));
+    fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Confirm" }));
+    await waitFor(() => expect(client.runProjection).toHaveBeenCalledTimes(5));
+    await screen.findByRole("heading", { name: "Sabbatical" });
+
+    await act(async () => deleted.reject(makeUiError("project: sandbox 7 not found")));
+    expect(store.notify).not.toHaveBeenCalled();
+
+    client.runProjection.mockRejectedValue(makeUiError("project: sqlite: database is locked"));
+    fireEvent.click(screen.getByRole("button", { name: "Rename scenario" }));
+    fireEvent.submit(screen.getByRole("textbox", { name: "Scenario name" }));
+    await waitFor(() =>
+      expect(store.notify).toHaveBeenCalledWith(expect.stringMatching(/^Projection failed: /), "error"),
+    );
+    expect(store.notify).toHaveBeenCalledTimes(1);
   });
 });

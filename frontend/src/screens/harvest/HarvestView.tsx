@@ -71,7 +71,7 @@ export function HarvestView() {
   const [livePoints, setLivePoints] = useState<ChartPoint[] | null>(null);
   const [lines, setLines] = useState<SandboxLine[]>([]);
   const [projecting, setProjecting] = useState(false);
-  // Only the newest projection round replaces the lines.
+  // Only the newest projection round replaces the lines or reports a failure.
   const round = useRef(0);
   const mounted = useMounted();
 
@@ -104,7 +104,10 @@ export function HarvestView() {
         setLivePoints(netWorthPoints(live ?? null));
         setLines(sandboxLines(list, each));
       } catch (error) {
-        if (mounted.current) notify(`Projection failed: ${errorMessage(error)}`, "error");
+        // A run that a newer one replaced (such as one of a sandbox since deleted) says nothing.
+        if (ticket === round.current && mounted.current) {
+          notify(`Projection failed: ${errorMessage(error)}`, "error");
+        }
       } finally {
         if (ticket === round.current && mounted.current) setProjecting(false);
       }

@@ -1,11 +1,20 @@
 // @vitest-environment jsdom
-import { act, fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Account, Bill, StrategyResult } from "../../api";
 import { addMonths, currentMonthStart, formatMonthLong } from "../../format";
+import type { ScheduleEntry } from "../../shared";
+import { deferred } from "../../testing/deferred";
 import { renderWithStore } from "../../testing/renderWithStore";
+import { searchAttackOrder } from "./attackOrder";
 import { PruneView } from "./PruneView";
+
+// The real search, which a test may replace for one call to hold it or make it fail.
+vi.mock("./attackOrder", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./attackOrder")>();
+  return { ...actual, searchAttackOrder: vi.fn(actual.searchAttackOrder) };
+});
 
 const THIS_MONTH = currentMonthStart();
 const later = (months: number) => addMonths(THIS_MONTH, months);
@@ -17,7 +26,7 @@ const ACCOUNTS: Account[] = [
     type: "credit_card",
     is_active: 1,
     current_balance: 3000,
-    cc_payment_type: "minimum",
+    cc_payment_type: "fixed",
     interest_rate: 0.2,
   },
   {
@@ -26,7 +35,7 @@ const ACCOUNTS: Account[] = [
     type: "credit_card",
     is_active: 1,
     current_balance: 500,
-    cc_payment_type: "minimum",
+    cc_payment_type: "fixed",
     interest_rate: 0.2,
   },
   { id: 3, name: "Checking", type: "checking", is_active: 1, current_balance: 2000 },
@@ -69,9 +78,15 @@ function answer(over: Partial<StrategyResult> = {}): StrategyResult {
   };
 }
 
-function setup({ config = null as unknown, accounts = ACCOUNTS, bills = BILLS } = {}) {
+function setup({
+  config = null as unknown,
+  accounts = ACCOUNTS,
+  bills = BILLS,
+  schedules = [] as ScheduleEntry[],
+} = {}) {
   const client = {
     getStrategyConfig: vi.fn(async () => config),
+    getAllBillSchedules: vi.fn(async () => schedules),
     previewStrategy: vi.fn(async () => answer()),
     applyStrategy: vi.fn(async () => answer()),
     clearStrategy: vi.fn(async () => null),
@@ -300,5 +315,151 @@ describe("PruneView", () => {
     expect(screen.queryByRole("button", { name: "↺ Reset to recommended order" })).toBeNull();
     await click("Preview");
     expect(client.previewStrategy).toHaveBeenLastCalledWith({ attack_order: [1, 2], monthly_budget: 115 });
+  });
+
+  it("Apply asks first when it would replace payments the user set; Cancel sends nothing", async () => {
+    const schedules: ScheduleEntry[] = [
+      // The user's $500 for one month on the Visa payment: replaced.
+      {
+        id: 1,
+        bill_id: 11,
+        effective_month: later(2),
+        amount: 500,
+        source: "user",
+        one_month: 1,
+        sandbox_session_id: null,
+      },
+      // The strategy's own change and a change of a Harvest scenario: not the user's to lose.
+      { id: 2, bill_id: 12, effective_month: later(1), amount: 90, source: "prune", one_month: 0 },
+      { id: 3, bill_id: 12, effective_month: later(3), amount: 70, source: "user", sandbox_session_id: 5 },
+    ];
+    const { client, store } = setup({ schedules });
+    await click("Preview");
+    await click("Apply strategy");
+    const dialog = screen.getByRole("alertdialog");
+    expect(dialog.textContent).toContain(
+      `Applying replaces 1 payment you set yourself: Visa payment, $500.00 in ${formatMonthLong(later(2))}. Clearing the strategy later does not bring it back.`,
+    );
+    await act(async () => {
+      fireEvent.click(within(dialog).getByRole("button", { name: "Cancel" }));
+    });
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(client.applyStrategy).not.toHaveBeenCalled();
+    expect(store.notify).not.toHaveBeenCalled();
+
+    await click("Apply strategy");
+    await act(async () => {
+      fireEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Confirm" }));
+    });
+    expect(client.applyStrategy).toHaveBeenCalledTimes(1);
+    expect(store.notify).toHaveBeenCalledWith("Strategy applied — charts updated");
+  });
+
+  it("Apply goes on without asking when no payment of the user's would be replaced", async () => {
+    const { client } = setup();
+    await click("Preview");
+    await click("Apply strategy");
+    expect(client.getAllBillSchedules).toHaveBeenCalled();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(client.applyStrategy).toHaveBeenCalledTimes(1);
+  });
+
+  it("Apply pressed twice while the payment changes are read applies once", async () => {
+    const { client } = setup();
+    const read = deferred<ScheduleEntry[]>();
+    client.getAllBillSchedules.mockReturnValueOnce(read.promise);
+    await click("Preview");
+    await click("Apply strategy");
+    await click("Apply strategy");
+    await act(async () => read.resolve([]));
+    expect(client.getAllBillSchedules).toHaveBeenCalledTimes(1);
+    expect(client.applyStrategy).toHaveBeenCalledTimes(1);
+  });
+
+  it("Apply changes nothing when the payment changes cannot be read", async () => {
+    const { client, store } = setup();
+    client.getAllBillSchedules.mockRejectedValue(makeUiError("get_all_bill_schedules: open db: locked"));
+    await click("Preview");
+    await click("Apply strategy");
+    expect(client.applyStrategy).not.toHaveBeenCalled();
+    expect(store.notify).toHaveBeenLastCalledWith("Apply failed", "error");
+  });
+
+  it("recommends, of the orders debt-free soonest, the one with the least interest, for a true reason", async () => {
+    const card = (id: number, name: string, balance: number, rate: number, mode: string): Account => ({
+      id,
+      name,
+      type: "credit_card",
+      is_active: 1,
+      current_balance: balance,
+      cc_payment_type: mode,
+      interest_rate: rate,
+    });
+    const payment = (id: number, to: number, amount: number): Bill => ({
+      id,
+      label: "payment",
+      pay_to_account_id: to,
+      is_active: 1,
+      is_auto_generated: 0,
+      default_amount: amount,
+      display_amount: amount,
+    });
+    setup({
+      accounts: [
+        card(1, "Travel", 3500, 0.1949, "fixed"),
+        card(2, "Rewards", 2400, 0.2299, "fixed"),
+        card(3, "Store", 900, 0.2699, "minimum"),
+      ],
+      bills: [payment(11, 1, 120), payment(12, 2, 200), { ...payment(13, 3, 25), display_amount: 45.24 }],
+    });
+    await screen.findByText("Recommended attack order", undefined, { timeout: 2000 });
+    const items = Array.from(document.querySelectorAll(".strategy-recommended-item"));
+    expect(items.map((item) => item.querySelector(".strategy-order-name")?.firstChild?.textContent)).toEqual([
+      "Store",
+      "Travel",
+      "Rewards",
+    ]);
+    expect(items[0]?.textContent).toContain(
+      "smallest balance — clears fastest, freeing payment for the next card",
+    );
+  });
+
+  it("says while the best order is being worked out, then shows it", async () => {
+    const search = deferred<never>();
+    vi.mocked(searchAttackOrder).mockImplementationOnce(() => search.promise);
+    setup();
+    expect(screen.getByText("Recommended attack order")).toBeTruthy();
+    expect(screen.getByText("Working out the best order…").querySelector(".spinner")).not.toBeNull();
+    await act(async () => search.resolve(null as never));
+    expect(screen.queryByText("Working out the best order…")).toBeNull();
+    expect(document.querySelectorAll(".strategy-recommended-item")).toHaveLength(2);
+  });
+
+  it("a search that fails says so instead of leaving the section out", async () => {
+    vi.mocked(searchAttackOrder).mockImplementationOnce(() => Promise.reject(new RangeError("too deep")));
+    setup();
+    expect(
+      await screen.findByText(
+        "The recommended order couldn't be worked out. You can still choose your own order below and preview it.",
+      ),
+    ).toBeTruthy();
+    expect(document.querySelectorAll(".strategy-recommended-item")).toHaveLength(0);
+  });
+
+  it("beyond 8 cards the hint does not promise the fastest order", async () => {
+    const accounts = Array.from({ length: 9 }, (_, i) => ({
+      ...ACCOUNTS[0]!,
+      id: 100 + i,
+      name: `Card ${i + 1}`,
+    }));
+    const bills = accounts.map((a, i) => ({ ...BILLS[0]!, id: 200 + i, pay_to_account_id: a.id }));
+    vi.mocked(searchAttackOrder).mockImplementationOnce(async (cards) => [...cards]);
+    setup({ accounts, bills });
+    await screen.findAllByText(/^attacked last/);
+    const hint = screen.getByText(/not every order can be tried/);
+    expect(hint.textContent).toBe(
+      "With more than 8 cards not every order can be tried, so this is the best of the orders tried: of those, it gets you debt-free soonest and, among those as quick, pays the least interest.",
+    );
+    expect(screen.queryByText(/debt-free the fastest/)).toBeNull();
   });
 });

@@ -7,11 +7,11 @@ import { errorMessage } from "../../api/errors";
 import { useCommandData } from "../../api/useCommandData";
 import type { StrategyBody, StrategyResult, UiError } from "../../api";
 import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "../../format";
-import { Badge, Button, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
+import { Badge, Button, ConfirmDialog, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { SortableList } from "../../shared/SortableList";
 import { useApp } from "../../store";
-import { SearchCancelled, searchAttackOrder } from "./attackOrder";
+import { EXHAUSTIVE_LIMIT, SearchCancelled, searchAttackOrder } from "./attackOrder";
 import { AttackOrderItem } from "./AttackOrderItem";
 import {
   annualRateOf,
@@ -24,6 +24,8 @@ import {
 } from "./cards";
 import type { PruneCard } from "./cards";
 import { cardPayoffMonth, monthsUntil } from "./payoff";
+import { replacedPayments, replacedPaymentsText } from "./replaced";
+import type { ReplacedPayment } from "./replaced";
 import { aprText, attackReason, firstChangeMonth, refusalSentence } from "./texts";
 import "./prune.css";
 
@@ -34,8 +36,18 @@ interface AppliedNote {
   fromApply: boolean;
 }
 
+// The suggestion: still being worked out, found (or the smallest-first order when no order pays
+// everything off), or failed.
+type Suggestion = { state: "searching" } | { state: "found"; cards: PruneCard[] } | { state: "failed" };
+
 const PREVIEW_FAILED = "Preview failed — check that each card has an active payment bill";
 const APPLY_FAILED = "Apply failed";
+const SEARCHING = "Working out the best order…";
+const SEARCH_FAILED =
+  "The recommended order couldn't be worked out. You can still choose your own order below and preview it.";
+const HINT_EVERY_ORDER =
+  "Based on your balances, APRs, and payment amounts, this order gets you debt-free the fastest by eliminating the smallest payment obligations first and compounding the freed money on remaining balances.";
+const HINT_ORDERS_TRIED = `With more than ${EXHAUSTIVE_LIMIT} cards not every order can be tried, so this is the best of the orders tried: of those, it gets you debt-free soonest and, among those as quick, pays the least interest.`;
 
 // A refused budget says why; other refusals get the screen's own sentence.
 function failureText(error: unknown, fallback: string): string {
@@ -85,7 +97,12 @@ export function PruneView() {
     : storedConfig?.debt_free_month
       ? { debtFreeMonth: storedConfig.debt_free_month, firstChangeMonth: null, fromApply: false }
       : null;
-  const [recommended, setRecommended] = useState<PruneCard[] | null>(null);
+  const [suggestion, setSuggestion] = useState<Suggestion | null>(null);
+  const recommended = suggestion?.state === "found" ? suggestion.cards : null;
+  // Set while the payment changes are read before an apply: a second press then does nothing. The
+  // button stays enabled, so it keeps the focus and gets it back when the question closes.
+  const checking = useRef(false);
+  const [replacing, setReplacing] = useState<ReplacedPayment[] | null>(null);
   // The cards and budget the suggestion is worked out for, fixed when cards first exist.
   const [searchInput, setSearchInput] = useState<{ cards: PruneCard[]; budget: number } | null>(null);
   // Bumped by every reorder, so a preview answered for an order no longer shown is dropped.
@@ -104,12 +121,17 @@ export function PruneView() {
   useEffect(() => {
     if (searchInput === null) return;
     const controller = new AbortController();
+    setSuggestion({ state: "searching" });
     searchAttackOrder(searchInput.cards.map(cascadeCard), searchInput.budget, {
       signal: controller.signal,
     }).then(
-      (best) => setRecommended(best ? best.map((entry) => entry.card) : smallestFirst(searchInput.cards)),
+      (best) =>
+        setSuggestion({
+          state: "found",
+          cards: best ? best.map((entry) => entry.card) : smallestFirst(searchInput.cards),
+        }),
       (error: unknown) => {
-        if (!(error instanceof SearchCancelled)) throw error;
+        if (!(error instanceof SearchCancelled)) setSuggestion({ state: "failed" });
       },
     );
     return () => controller.abort();
@@ -145,6 +167,29 @@ export function PruneView() {
     } finally {
       setPreviewing(false);
     }
+  };
+
+  // The strategy replaces every payment change of the attacked cards from this month on; one the
+  // user set is named and confirmed first.
+  const askThenApply = async () => {
+    if (checking.current) return;
+    checking.current = true;
+    let replaced: ReplacedPayment[];
+    try {
+      replaced = replacedPayments(shown, await client.getAllBillSchedules(), thisMonth);
+    } catch {
+      notify(APPLY_FAILED, "error");
+      return;
+    } finally {
+      checking.current = false;
+    }
+    if (replaced.length > 0) setReplacing(replaced);
+    else await apply();
+  };
+
+  const confirmApply = () => {
+    setReplacing(null);
+    void apply();
   };
 
   const apply = async () => {
@@ -292,39 +337,52 @@ export function PruneView() {
         </p>
       )}
 
-      {recommended !== null && recommendedIds !== null && (
+      {suggestion !== null && (
         <section className="strategy-section">
           <SectionHeader title="Recommended attack order" />
-          <p className="strategy-hint muted">
-            Based on your balances, APRs, and payment amounts, this order gets you debt-free the fastest by
-            eliminating the smallest payment obligations first and compounding the freed money on remaining
-            balances.
-          </p>
-          <ol className="strategy-recommended">
-            {recommended.map((card, index) => (
-              <li key={card.account.id} className="strategy-recommended-item">
-                <span className="strategy-order-number mono">{index + 1}</span>
-                <span className="strategy-order-text">
-                  <span className="strategy-order-name">
-                    {card.account.name}{" "}
-                    <span className="strategy-reason">
-                      {attackReason(
-                        recommended.map((c) => ({ balance: balanceOf(c), rate: annualRateOf(c) })),
-                        index,
-                      )}
+          {suggestion.state === "searching" && (
+            <p className="strategy-hint muted strategy-searching">
+              <Spinner size="sm" />
+              {SEARCHING}
+            </p>
+          )}
+          {suggestion.state === "failed" && <p className="strategy-hint">{SEARCH_FAILED}</p>}
+          {recommended !== null && recommendedIds !== null && (
+            <>
+              <p className="strategy-hint muted">
+                {(searchInput?.cards.length ?? 0) > EXHAUSTIVE_LIMIT ? HINT_ORDERS_TRIED : HINT_EVERY_ORDER}
+              </p>
+              <ol className="strategy-recommended">
+                {recommended.map((card, index) => (
+                  <li key={card.account.id} className="strategy-recommended-item">
+                    <span className="strategy-order-number mono">{index + 1}</span>
+                    <span className="strategy-order-text">
+                      <span className="strategy-order-name">
+                        {card.account.name}{" "}
+                        <span className="strategy-reason">
+                          {attackReason(
+                            recommended.map((c) => ({
+                              balance: balanceOf(c),
+                              rate: annualRateOf(c),
+                              payment: minimumOf(c),
+                            })),
+                            index,
+                          )}
+                        </span>
+                      </span>
+                      <span className="strategy-order-detail mono">
+                        {formatMoney(balanceOf(card))} · {(annualRateOf(card) * 100).toFixed(1)}% APR
+                      </span>
                     </span>
-                  </span>
-                  <span className="strategy-order-detail mono">
-                    {formatMoney(balanceOf(card))} · {(annualRateOf(card) * 100).toFixed(1)}% APR
-                  </span>
-                </span>
-              </li>
-            ))}
-          </ol>
-          {!sameOrder(order, recommendedIds) && (
-            <Button variant="ghost" size="sm" onClick={() => changeOrder(recommendedIds)}>
-              ↺ Reset to recommended order
-            </Button>
+                  </li>
+                ))}
+              </ol>
+              {!sameOrder(order, recommendedIds) && (
+                <Button variant="ghost" size="sm" onClick={() => changeOrder(recommendedIds)}>
+                  ↺ Reset to recommended order
+                </Button>
+              )}
+            </>
           )}
         </section>
       )}
@@ -352,7 +410,11 @@ export function PruneView() {
             {previewing && <Spinner size="sm" />}
             Preview
           </Button>
-          <Button variant="primary" onClick={() => void apply()} disabled={applying || result === null}>
+          <Button
+            variant="primary"
+            onClick={() => void askThenApply()}
+            disabled={applying || result === null}
+          >
             {applying ? "Applying…" : stored ? "Re-apply strategy" : "Apply strategy"}
           </Button>
         </div>
@@ -362,6 +424,14 @@ export function PruneView() {
       </section>
 
       {result !== null && <PayoffTimeline result={result} from={thisMonth} />}
+
+      {replacing !== null && (
+        <ConfirmDialog
+          message={replacedPaymentsText(replacing)}
+          onConfirm={confirmApply}
+          onCancel={() => setReplacing(null)}
+        />
+      )}
     </div>
   );
 }

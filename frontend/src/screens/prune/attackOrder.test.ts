@@ -24,17 +24,21 @@ const card = (name: string, balance: number, minimum: number, annualRate = 0.2):
 });
 const names = (cards: readonly Named[] | null) => cards?.map((c) => c.name) ?? null;
 
-// The suggestion as the screen defines it: every ordering, the first with the fewest months.
+// The suggestion as the screen defines it: every ordering; the fewest months, then the least
+// interest to the cent, then the first generated.
 function referenceBest(cards: readonly Named[], budget: number): Named[] | null {
   let best: Named[] | null = null;
   let bestMonths = Infinity;
+  let bestCents = Infinity;
   for (const order of allOrders(cards)) {
-    const { debtFreeMonth } = payoffSimulation(order, budget, FROM);
+    const { debtFreeMonth, totalInterest } = payoffSimulation(order, budget, FROM);
     if (debtFreeMonth === null) continue;
     const months = monthsUntil(FROM, debtFreeMonth);
-    if (months < bestMonths) {
+    const cents = Math.round(totalInterest * 100);
+    if (months < bestMonths || (months === bestMonths && cents < bestCents)) {
       best = order;
       bestMonths = months;
+      bestCents = cents;
     }
   }
   return best;
@@ -101,10 +105,35 @@ describe("bestAttackOrder", () => {
       80,
       ["500", "3000"],
     ],
+    // Both orders end in the same month; attacking the 25 % card first costs $431.12 in interest
+    // against $637.93, so it wins over the first generated.
+    [
+      "the same month: the order paying less interest",
+      [card("A", 3000, 90, 0.1), card("B", 2000, 60, 0.25)],
+      400,
+      ["B", "A"],
+    ],
     ["no cards", [], 100, null],
     ["no ordering pays everything within 600 months", [card("a", 5000, 25), card("b", 5000, 25)], 50, null],
   ] as const)("%s", (_, cards, budget, expected) => {
     expect(names(bestAttackOrder(cards, budget))).toEqual(expected);
+  });
+
+  it("on three cards with one on the minimum rule, picks the order that pays the least interest", () => {
+    // In the screen's order, largest balance first; Store pays its minimum rule (now $45.24) while
+    // it is not the target, so its payment falls as it owes less, as it does in the forecast.
+    const travel = card("Travel", 3500, 120, 0.1949);
+    const rewards = card("Rewards", 2400, 200, 0.2299);
+    const store = { ...card("Store", 900, 45.24, 0.2699), minimumRule: true };
+    const budget = 365.24;
+    expect(names(bestAttackOrder([travel, rewards, store], budget))).toEqual(["Store", "Travel", "Rewards"]);
+    // Every order is debt-free after 24 months; the interest is within cents of what the plan's
+    // preview answers: $1,556.75 for Store first, $1,578.56 for Travel first.
+    const interest = (order: Named[]) => cascadeMonths(order, budget).totalInterest;
+    expect(cascadeMonths([store, travel, rewards], budget).passes).toBe(24);
+    expect(cascadeMonths([travel, rewards, store], budget).passes).toBe(24);
+    expect(Math.abs(interest([store, travel, rewards]) - 1556.75)).toBeLessThan(0.1);
+    expect(Math.abs(interest([travel, rewards, store]) - 1578.56)).toBeLessThan(0.1);
   });
 
   it("skips orderings in which a card is never paid", () => {

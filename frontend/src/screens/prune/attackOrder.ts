@@ -1,7 +1,8 @@
-// The suggested attack order: the ordering of the cards that ends the debt soonest. Up to
-// EXHAUSTIVE_LIMIT cards every ordering is tried; beyond that the count grows too fast (3.6 million
-// orderings for 10 cards), so a bounded search improves a few sensible starting orders by moving
-// one card at a time. Either way a tie goes to the ordering generated first by `allOrders`.
+// The suggested attack order: the ordering of the cards that ends the debt soonest and, among
+// those, pays the least interest. Up to EXHAUSTIVE_LIMIT cards every ordering is tried; beyond
+// that the count grows too fast (3.6 million orderings for 10 cards), so a bounded search improves
+// a few sensible starting orders by moving one card at a time. Either way a full tie goes to the
+// ordering generated first by `allOrders`.
 import { cascadeMonths } from "./payoff";
 import type { CascadeCard } from "./payoff";
 
@@ -32,16 +33,20 @@ function nextPermutation(positions: number[]): boolean {
   return true;
 }
 
-// An ordering of positions and its months to debt-free (Infinity when never).
+// An ordering of positions, its months to debt-free (Infinity when never) and its interest in
+// whole cents, so that sums of the same amounts added in another order still tie.
 interface Candidate {
   positions: number[];
   months: number;
+  interestCents: number;
 }
 
-// Fewer months wins; equal months go to the ordering `allOrders` generates first.
+// Fewer months wins, then less interest; a full tie goes to the ordering `allOrders` generates
+// first.
 function isBetter(a: Candidate, b: Candidate | null): boolean {
   if (b === null) return true;
   if (a.months !== b.months) return a.months < b.months;
+  if (a.interestCents !== b.interestCents) return a.interestCents < b.interestCents;
   for (let i = 0; i < a.positions.length; i++) {
     if (a.positions[i] !== b.positions[i]) return a.positions[i]! < b.positions[i]!;
   }
@@ -49,11 +54,15 @@ function isBetter(a: Candidate, b: Candidate | null): boolean {
 }
 
 function evaluate(cards: readonly CascadeCard[], positions: number[], budget: number): Candidate {
-  const { passes } = cascadeMonths(
+  const { passes, totalInterest } = cascadeMonths(
     positions.map((p) => cards[p]!),
     budget,
   );
-  return { positions: [...positions], months: passes ?? Infinity };
+  return {
+    positions: [...positions],
+    months: passes ?? Infinity,
+    interestCents: Math.round(totalInterest * 100),
+  };
 }
 
 function* exhaustive(cards: readonly CascadeCard[], budget: number): Generator<void, Candidate | null> {

@@ -108,7 +108,7 @@ describe("a card's figures", () => {
 });
 
 describe("attackReason", () => {
-  const c = (balance: number, rate: number) => ({ balance, rate });
+  const c = (balance: number, rate: number, payment = 100) => ({ balance, rate, payment });
   it.each([
     [
       "the smallest balance first",
@@ -129,10 +129,24 @@ describe("attackReason", () => {
       "highest APR — costs the most per month, eliminate first",
     ],
     [
-      "neither",
-      [c(3000, 0.1), c(500, 0.2)],
+      "the best balance-to-payment ratio first",
+      [c(3000, 0.1, 300), c(500, 0.2, 25)],
       0,
       "best balance-to-payment ratio — paid off soonest relative to its cost",
+    ],
+    // Travel $3,500 paying $120, Rewards $2,400 paying $200, Store $900 paying $45.24: Travel has
+    // neither the smallest balance, the highest rate nor the best ratio.
+    [
+      "none of the three: what is true of the order",
+      [c(3500, 0.1949, 120), c(2400, 0.2299, 200), c(900, 0.2699, 45.24)],
+      0,
+      "of the quickest orders found, this one pays the least interest",
+    ],
+    [
+      "a card without a payment has no ratio",
+      [c(3000, 0.1, 0), c(500, 0.2, 25)],
+      0,
+      "of the quickest orders found, this one pays the least interest",
     ],
     [
       "the last card",

@@ -1,5 +1,6 @@
 // Which cards the payoff plan works on, and the figures it reads from each.
 import type { Account, Bill } from "../../api";
+import type { CascadeCard } from "./payoff";
 
 export interface PruneCard {
   account: Account;
@@ -73,8 +74,12 @@ export function minimumsBudgetText(cards: readonly PruneCard[]): string {
 }
 
 // A card as the simulations see it, still carrying the card it was made from.
-export function cascadeCard<C extends PruneCard>(
-  card: C,
-): { card: C; balance: number; monthlyRate: number; minimum: number } {
-  return { card, balance: balanceOf(card), monthlyRate: monthlyRateOf(card), minimum: minimumOf(card) };
+export function cascadeCard<C extends PruneCard>(card: C): CascadeCard & { card: C } {
+  return {
+    card,
+    balance: balanceOf(card),
+    monthlyRate: monthlyRateOf(card),
+    minimum: minimumOf(card),
+    minimumRule: card.account.cc_payment_type === "minimum",
+  };
 }

@@ -26,6 +26,11 @@ describe("cardPayoffMonth", () => {
 });
 
 const card = (balance: number, minimum: number, monthlyRate = 0) => ({ balance, minimum, monthlyRate });
+// A card on the minimum-payment rule: its payment follows what it owes while it is not the target.
+const onMinimum = (balance: number, minimum: number, monthlyRate = 0) => ({
+  ...card(balance, minimum, monthlyRate),
+  minimumRule: true,
+});
 
 describe("payoffSimulation", () => {
   it.each([
@@ -38,6 +43,16 @@ describe("payoffSimulation", () => {
     // A budget of just the minimums: after the first card the second gets 100 instead of 50,
     // debt-free after 11 months rather than 20.
     ["a budget equal to the minimums", [card(100, 50), card(1000, 50)], 100, "2028-02-01", 0],
+    // Month 1: the first card gets 50 and the second its 1 % of 5,000, 50; month 2: the first is
+    // paid and the second pays 1 % of 4,950, 49.50. From month 3 it gets all 100 a month: 4,900.50
+    // takes 50 more months, where a fixed 50 would have left 4,900 and taken 49.
+    [
+      "a card on the minimum rule pays 1 % of what it owes while another is attacked",
+      [card(100, 50), onMinimum(5000, 50)],
+      100,
+      "2031-07-01",
+      0,
+    ],
     ["paid in the 599th month", [card(599, 1)], 1, "2077-02-01", 0],
     // The last card paid in the 600th pass: the check for open cards never sees it.
     ["paid only in the 600th month", [card(600, 1)], 1, null, 0],

@@ -30,7 +30,17 @@ export function cardPayoffMonth(
 export interface CascadeCard {
   balance: number;
   monthlyRate: number;
+  // What the card must get every month; the budget is shared out against these.
   minimum: number;
+  // The card pays by the minimum-payment rule: while it is not the target its payment follows
+  // what it owes month by month, as in the forecast, instead of staying at `minimum`.
+  minimumRule?: boolean;
+}
+
+// The minimum-payment rule: 1 % of what is owed but at least 25, plus the month's interest, never
+// more than the whole debt with that interest; to the cent.
+function minimumRulePayment(owed: number, interest: number): number {
+  return Math.round(Math.min(Math.max(owed * 0.01, 25) + interest, owed + interest) * 100) / 100;
 }
 
 export interface PayoffOutcome {
@@ -39,8 +49,9 @@ export interface PayoffOutcome {
   totalInterest: number;
 }
 
-// The cascade: each month every open card gets its minimum and the first open card in the order
-// gets what the budget leaves beyond the others' minimums. `from` is the first month paid.
+// The cascade: each month every open card gets its minimum (by its rule, for a card on the
+// minimum-payment rule) and the first open card in the order gets what the budget leaves beyond
+// the others' minimums. `from` is the first month paid.
 export function payoffSimulation(cards: readonly CascadeCard[], budget: number, from: string): PayoffOutcome {
   const months = cascadeMonths(cards, budget);
   return {
@@ -75,7 +86,8 @@ export function cascadeMonths(
       const interest = owed[i]! * card.monthlyRate;
       totalInterest += interest;
       const balance = owed[i]! + interest;
-      const payment = Math.min(i === target ? targetPayment : card.minimum, balance);
+      const own = card.minimumRule ? minimumRulePayment(owed[i]!, interest) : card.minimum;
+      const payment = Math.min(i === target ? targetPayment : own, balance);
       owed[i] = Math.max(0, balance - payment);
       if (owed[i]! <= 0) paid[i] = true;
     }

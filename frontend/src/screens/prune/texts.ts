@@ -3,21 +3,34 @@
 export interface ReasonCard {
   balance: number;
   rate: number;
+  // The monthly payment the card gets now.
+  payment: number;
 }
 
 export const REASON_SMALLEST = "smallest balance — clears fastest, freeing payment for the next card";
 export const REASON_HIGHEST_APR = "highest APR — costs the most per month, eliminate first";
 export const REASON_RATIO = "best balance-to-payment ratio — paid off soonest relative to its cost";
+// What holds of every suggestion: of the orders tried that are debt-free soonest, it pays the
+// least interest.
+export const REASON_LEAST_INTEREST = "of the quickest orders found, this one pays the least interest";
 export const REASON_LAST = "attacked last — will receive the full cascaded budget";
 export const REASON_NEXT = "attacked after previous card clears";
 
-// Why the card at `index` of the recommended order stands there.
+// Balance over payment; a card without a payment is never paid off by it.
+function ratioOf(card: ReasonCard): number {
+  return card.payment > 0 ? card.balance / card.payment : Infinity;
+}
+
+// Why the card at `index` of the recommended order stands there. The first card's reason is one
+// that is true of it; when none of the card's own figures stands out, what is true of the order.
 export function attackReason(cards: readonly ReasonCard[], index: number): string {
   if (index === 0) {
     const first = cards[0]!;
     if (cards.every((card) => first.balance <= card.balance)) return REASON_SMALLEST;
     if (cards.every((card) => first.rate >= card.rate)) return REASON_HIGHEST_APR;
-    return REASON_RATIO;
+    const ratio = ratioOf(first);
+    if (ratio !== Infinity && cards.every((card) => ratio <= ratioOf(card))) return REASON_RATIO;
+    return REASON_LEAST_INTEREST;
   }
   return index === cards.length - 1 ? REASON_LAST : REASON_NEXT;
 }

@@ -113,7 +113,7 @@ describe("closeCheckText", () => {
     [
       "a monthly transfer has no month",
       use({ label: "To savings", kind: "transfer", role: "out_of" }),
-      "To savings, a transfer planned for —",
+      "To savings, a monthly transfer",
     ],
     [
       "a once-only transfer",
@@ -130,7 +130,7 @@ describe("closeCheckText", () => {
       use({ label: "Bonus", kind: "one_time_income", role: "paid_into" }),
       "Bonus, planned for —",
     ],
-  ])("event names: %s", (_case, event, name) => {
+  ])("event and transfer names: %s", (_case, event, name) => {
     const [reason] = closeCheckText(CHECKING, check({ uses: [event] }), "close").reasons;
     expect(reason?.text.startsWith(` ${name}. `)).toBe(true);
   });
@@ -186,6 +186,14 @@ describe("closeCheckText", () => {
       "On the Events page, choose another account for each event, or delete the event.",
     ],
     [
+      "transfers",
+      { kind: "transfer", role: "out_of" },
+      "This transfer still uses Everyday:",
+      "These transfers still use Everyday:",
+      "On the Transfers page, choose another account for this transfer, or end or delete it.",
+      "On the Transfers page, choose another account for each transfer, or end or delete it.",
+    ],
+    [
       "Harvest items",
       { kind: "bill", role: "paid_from", scenario: "Trip" },
       "This item in your Harvest scenarios still uses Everyday:",
@@ -208,6 +216,7 @@ describe("closeCheckText", () => {
     const uses = [
       use({ scenario: "Trip" }),
       use({ kind: "transfer", role: "into" }),
+      use({ kind: "one_time_income", role: "paid_into", month: "2027-03-01" }),
       use({ kind: "income", role: "paid_into" }),
       use({ role: "spending_on" }),
       use({ role: "paid_to" }),
@@ -220,6 +229,7 @@ describe("closeCheckText", () => {
       "This bill still uses Everyday:",
       "This income is still paid into Everyday:",
       "This event still uses Everyday:",
+      "This transfer still uses Everyday:",
       "This item in your Harvest scenarios still uses Everyday:",
     ]);
   });

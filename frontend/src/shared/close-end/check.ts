@@ -38,7 +38,7 @@ const labelOf = (use: AccountUse) => use.label;
 const liveBill = (role: string) => (use: AccountUse) =>
   isLive(use) && use.kind === "bill" && use.role === role;
 
-const EVENT_KINDS: readonly string[] = ["one_time_income", "one_time_expense", "transfer"];
+const EVENT_KINDS: readonly string[] = ["one_time_income", "one_time_expense"];
 
 const BILL_FIX: Plural = [
   "On the Bills page, choose another account for this bill, or end the bill.",
@@ -46,10 +46,14 @@ const BILL_FIX: Plural = [
 ];
 
 function eventName(use: AccountUse): string {
-  const month = formatMonthLong(use.month);
-  return use.kind === "transfer"
-    ? `${use.label}, a transfer planned for ${month}`
-    : `${use.label}, planned for ${month}`;
+  return `${use.label}, planned for ${formatMonthLong(use.month)}`;
+}
+
+// A transfer has a month only when it happens once; every other transfer is monthly.
+function transferName(use: AccountUse): string {
+  return use.month
+    ? `${use.label}, a transfer planned for ${formatMonthLong(use.month)}`
+    : `${use.label}, a monthly transfer`;
 }
 
 // In the order the dialog lists them.
@@ -89,6 +93,15 @@ const GROUPS: readonly UseGroup[] = [
       "On the Events page, choose another account for each event, or delete the event.",
     ],
     nameOf: eventName,
+  },
+  {
+    take: (use) => isLive(use) && use.kind === "transfer",
+    head: (name) => [`This transfer still uses ${name}:`, `These transfers still use ${name}:`],
+    fix: [
+      "On the Transfers page, choose another account for this transfer, or end or delete it.",
+      "On the Transfers page, choose another account for each transfer, or end or delete it.",
+    ],
+    nameOf: transferName,
   },
   {
     take: (use) => !isLive(use),
