@@ -45,7 +45,7 @@ export const tests = [
       check(settings.projection_end_year === year, `projection_end_year is ${settings.projection_end_year}`);
       const callout = (await page.locator(".settings-callout").textContent())?.trim();
       check(
-        callout === `🌸Projecting 33 years into the future — through ${year}.`,
+        callout === `🌸Projecting 33 years into the future — through January ${year}.`,
         `the callout reads ${callout}`,
       );
       await page.reload({ waitUntil: "load" });
