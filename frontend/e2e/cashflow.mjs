@@ -244,7 +244,10 @@ export const tests = [
         );
         for (const name of ["Next month", "Next year"]) {
           const nudge = page.getByRole("button", { name });
-          check((await nudge.getAttribute("aria-disabled")) === "true", `${name} is not marked as unavailable`);
+          check(
+            (await nudge.getAttribute("aria-disabled")) === "true",
+            `${name} is not marked as unavailable`,
+          );
           await nudge.click({ force: true });
         }
         await stripSays(page, `Forecast for January ${year + 1}`);
