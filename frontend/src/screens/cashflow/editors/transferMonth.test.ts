@@ -4,7 +4,7 @@ import {
   monthOnlyDetail,
   monthOwnChanges,
   monthOwnHint,
-  onwardDetail,
+  onwardChoice,
   pauseChangeBody,
   pauseTexts,
   transferChangeBody,
@@ -134,50 +134,96 @@ describe("what the month after gets when the change is for this month only", () 
   });
 });
 
-describe("what the later months get when the change lasts", () => {
+describe("what the months from this one get when the change lasts", () => {
   const pause = (month: string, id = 7) =>
     change({ id, kind: "pause", value: null, one_month: 1, effective_month: month });
+  const EVERY = "Move $400.00 in March 2027 and every month after it";
   it.each([
-    ["no later changes", [], "Every later month too"],
-    ["a later pause", [pause("2027-06-01")], "Every later month too, except June 2027 (paused)"],
+    ["no changes", [], EVERY, "Every later month too"],
+    ["a later pause", [pause("2027-06-01")], EVERY, "Every later month too, except June 2027 (paused)"],
     [
       "a later month's own amount and a pause",
       [pause("2027-06-01"), change({ id: 8, value: 70, one_month: 1, effective_month: "2027-05-01" })],
+      EVERY,
       "Every later month too, except May 2027 ($70.00, its own amount) and June 2027 (paused)",
     ],
     [
       "a later lasting change",
       [change({ value: 90, effective_month: "2027-07-01" })],
-      "Every later month until June 2027 too. From July 2027, a later change moves $90.00",
+      "Move $400.00 from March 2027 through June 2027",
+      "From July 2027, a later change moves $90.00",
+    ],
+    [
+      "a later lasting change and a pause before it",
+      [change({ value: 90, effective_month: "2027-07-01" }), pause("2027-05-01")],
+      "Move $400.00 from March 2027 through June 2027",
+      "Except May 2027 (paused). From July 2027, a later change moves $90.00",
     ],
     [
       "a lasting change from next month",
       [change({ value: 90, effective_month: "2027-04-01" })],
-      "March 2027 only. From April 2027, a later change moves $90.00",
+      "Move $400.00 in March 2027, before your change from April 2027",
+      "From April 2027, a later change moves $90.00",
     ],
     [
       "a pause after the next lasting change is not this change's",
       [change({ value: 90, effective_month: "2027-07-01" }), pause("2027-08-01")],
-      "Every later month until June 2027 too. From July 2027, a later change moves $90.00",
+      "Move $400.00 from March 2027 through June 2027",
+      "From July 2027, a later change moves $90.00",
     ],
     [
       "more than three months of their own",
       ["2027-04-01", "2027-05-01", "2027-06-01", "2027-07-01", "2027-08-01"].map((m, i) => pause(m, 10 + i)),
+      EVERY,
       "Every later month too, except April 2027 (paused), May 2027 (paused), June 2027 (paused) and 2 more months with their own change",
     ],
     [
       "one more than three",
       ["2027-04-01", "2027-05-01", "2027-06-01", "2027-07-01"].map((m, i) => pause(m, 10 + i)),
+      EVERY,
       "Every later month too, except April 2027 (paused), May 2027 (paused), June 2027 (paused) and 1 more month with their own change",
     ],
-    ["an earlier pause does not count", [pause("2027-02-01")], "Every later month too"],
-  ] as const)("%s", (_name, changes, detail) => {
-    expect(onwardDetail({ ...RULE, changes: [...changes] }, MONTH, "amount")).toBe(detail);
+    ["an earlier pause does not count", [pause("2027-02-01")], EVERY, "Every later month too"],
+    // This month's own value or pause stays beside a lasting change: it starts to count next month.
+    [
+      "this month's own amount",
+      [change({ value: 70, one_month: 1 })],
+      "Move $400.00 in every month after March 2027",
+      "March 2027 keeps its own amount ($70.00). Every later month too",
+    ],
+    [
+      "this month paused",
+      [pause(MONTH)],
+      "Move $400.00 in every month after March 2027",
+      "March 2027 stays paused. Every later month too",
+    ],
+  ] as const)("%s", (_name, changes, title, detail) => {
+    expect(onwardChoice({ ...RULE, changes: [...changes] }, MONTH, "amount", 400)).toEqual({
+      title,
+      detail,
+      disabled: false,
+    });
+  });
+
+  it("cannot be chosen when it would decide no month", () => {
+    const rule = {
+      ...RULE,
+      changes: [
+        change({ value: 70, one_month: 1 }),
+        change({ id: 9, value: 90, effective_month: "2027-04-01" }),
+      ],
+    };
+    expect(onwardChoice(rule, MONTH, "amount", 400)).toEqual({
+      title: "Move $400.00 in later months",
+      detail:
+        "No month would change: March 2027 keeps its own amount ($70.00). From April 2027, a later change moves $90.00",
+      disabled: true,
+    });
   });
 
   it("names no month after the transfer's end", () => {
     const rule = { ...RULE, end_month: "2027-05-01", changes: [pause("2027-06-01")] };
-    expect(onwardDetail(rule, MONTH, "amount")).toBe("Every later month too");
+    expect(onwardChoice(rule, MONTH, "amount", 400).detail).toBe("Every later month too");
   });
 
   it("says what a kept amount does", () => {
@@ -188,9 +234,12 @@ describe("what the later months get when the change lasts", () => {
         change({ id: 9, kind: "keep", value: 60, effective_month: "2027-09-01" }),
       ],
     };
-    expect(onwardDetail(rule, MONTH, "keep")).toBe(
-      "Every later month until August 2027 too, except May 2027 (keeps $40.00, its own amount). From September 2027, a later change keeps $60.00",
-    );
+    expect(onwardChoice(rule, MONTH, "keep", 400)).toEqual({
+      title: "Keep $400.00 from March 2027 through August 2027",
+      detail:
+        "Except May 2027 (keeps $40.00, its own amount). From September 2027, a later change keeps $60.00",
+      disabled: false,
+    });
   });
 });
 

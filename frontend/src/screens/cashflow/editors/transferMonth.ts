@@ -79,6 +79,7 @@ export interface TransferChoiceText {
   value: TransferReach;
   title: string;
   detail: string;
+  disabled?: boolean;
 }
 
 type PlanRule = Pick<Transfer, "changes" | "amount" | "keep_at_least" | "start_month" | "end_month">;
@@ -109,19 +110,19 @@ function joinNames(names: readonly string[]): string {
   return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
 }
 
-// The months after `month` that keep a change of their own over a lasting change made from
-// `month`: pauses and one-month changes of the kind up to the next lasting change, and that change.
-export function onwardDetail(rule: PlanRule, month: string, kind: TransferValueKind): string {
-  const nextLasting =
-    lastingChanges(rule, kind).find((change) => change.effective_month.slice(0, 7) > month.slice(0, 7)) ??
-    null;
-  const until = nextLasting === null ? null : nextLasting.effective_month.slice(0, 7);
-  const ownMonths = liveChanges(rule)
+// The months from `first` up to `until` (not included) that keep a change of their own over a
+// lasting change: pauses and one-month values of the kind, as the forecast reads them.
+function ownMonthNames(
+  rule: PlanRule,
+  first: string,
+  until: string | null,
+  kind: TransferValueKind,
+): string[] {
+  const months = liveChanges(rule)
     .filter((change) => Boolean(change.one_month) && (change.kind === kind || change.kind === "pause"))
     .map((change) => change.effective_month.slice(0, 7))
-    .filter((m) => m > month.slice(0, 7) && (until === null || m < until));
-  // Each month as the forecast reads it: a pause wins over an amount, and none after the end.
-  const named = [...new Set(ownMonths)].sort().flatMap((m) => {
+    .filter((m) => m >= first.slice(0, 7) && (until === null || m < until.slice(0, 7)));
+  const named = [...new Set(months)].sort().flatMap((m) => {
     const planned = plannedMonth(rule, `${m}-01`, kind);
     const long = formatMonthLong(`${m}-01`);
     if (planned.state === "paused") return [`${long} (paused)`];
@@ -130,21 +131,74 @@ export function onwardDetail(rule: PlanRule, month: string, kind: TransferValueK
     return [];
   });
   const more = named.length - NAMED_EXCEPTIONS;
-  const shown =
-    more > 0
-      ? [
-          ...named.slice(0, NAMED_EXCEPTIONS),
-          `${more} more ${more === 1 ? "month" : "months"} with their own change`,
-        ]
-      : named;
-  const except = shown.length > 0 ? `, except ${joinNames(shown)}` : "";
-  if (nextLasting === null) return `Every later month too${except}`;
-  const startLong = formatMonthLong(nextLasting.effective_month);
-  const verb = kind === "keep" ? "keeps" : "moves";
-  const then = `. From ${startLong}, a later change ${verb} ${formatMoney(nextLasting.value)}`;
-  if (addMonths(month, 1).slice(0, 7) === until) return `${formatMonthLong(month)} only${then}`;
-  const lastLong = formatMonthLong(addMonths(nextLasting.effective_month, -1));
-  return `Every later month until ${lastLong} too${except}${then}`;
+  if (more <= 0) return named;
+  return [
+    ...named.slice(0, NAMED_EXCEPTIONS),
+    `${more} more ${more === 1 ? "month" : "months"} with their own change`,
+  ];
+}
+
+export interface OnwardChoiceText {
+  title: string;
+  detail: string;
+  // The change would decide no month: this month keeps its own, and a later change follows at once.
+  disabled: boolean;
+}
+
+// The choice of a value from `month` on. It decides the months from `month` (or the month after,
+// when `month` keeps its own one-month value or pause) until the next lasting change of its kind,
+// except the months with a change of their own; the title and detail name exactly those.
+export function onwardChoice(
+  rule: PlanRule,
+  month: string,
+  kind: TransferValueKind,
+  value: number,
+): OnwardChoiceText {
+  const verb = kind === "keep" ? "Keep" : "Move";
+  const does = `${verb} ${formatMoney(value)}`;
+  const long = formatMonthLong(month);
+  const here = plannedMonth(rule, month, kind);
+  const ownHere =
+    here.state === "paused"
+      ? `${long} stays paused`
+      : here.state === "value" && here.own
+        ? `${long} keeps its own amount (${formatMoney(here.value)})`
+        : null;
+  const first = ownHere === null ? month : addMonths(month, 1);
+  const nextLasting =
+    lastingChanges(rule, kind).find((change) => change.effective_month.slice(0, 7) > month.slice(0, 7)) ??
+    null;
+  const until = nextLasting === null ? null : nextLasting.effective_month;
+  const then =
+    nextLasting === null
+      ? null
+      : `From ${formatMonthLong(nextLasting.effective_month)}, a later change ${kind === "keep" ? "keeps" : "moves"} ${formatMoney(nextLasting.value)}`;
+  const named = ownMonthNames(rule, addMonths(month, 1), until, kind);
+  const except = named.length > 0 ? `except ${joinNames(named)}` : null;
+  const sentences = (...parts: (string | null)[]) => parts.filter((p) => p !== null).join(". ");
+
+  if (until === null) {
+    const title =
+      ownHere === null
+        ? `${does} in ${long} and every month after it`
+        : `${does} in every month after ${long}`;
+    const later = except === null ? "Every later month too" : `Every later month too, ${except}`;
+    return { title, detail: sentences(ownHere, later), disabled: false };
+  }
+  const last = addMonths(until, -1);
+  if (last < first) {
+    return {
+      title: `${does} in later months`,
+      detail: sentences(`No month would change: ${ownHere}`, then),
+      disabled: true,
+    };
+  }
+  const exceptSentence = except === null ? null : except.charAt(0).toUpperCase() + except.slice(1);
+  const title =
+    last === first
+      ? `${does} in ${formatMonthLong(first)}, before your change from ${formatMonthLong(until)}`
+      : `${does} from ${formatMonthLong(first)} through ${formatMonthLong(last)}`;
+  return { title, detail: sentences(ownHere, exceptSentence, then), disabled: false };
 }
 
 export function transferChoices(
@@ -153,16 +207,14 @@ export function transferChoices(
   value: number,
   month: string,
 ): TransferChoiceText[] {
-  const shown = formatMoney(value);
-  const long = formatMonthLong(month);
   const verb = kind === "keep" ? "Keep" : "Move";
   return [
-    { value: "month", title: `${verb} ${shown} in ${long} only`, detail: monthOnlyDetail(rule, month, kind) },
     {
-      value: "onward",
-      title: `${verb} ${shown} in ${long} and every month after it`,
-      detail: onwardDetail(rule, month, kind),
+      value: "month",
+      title: `${verb} ${formatMoney(value)} in ${formatMonthLong(month)} only`,
+      detail: monthOnlyDetail(rule, month, kind),
     },
+    { value: "onward", ...onwardChoice(rule, month, kind, value) },
   ];
 }
 
