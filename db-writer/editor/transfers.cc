@@ -113,6 +113,13 @@ WriteResult<TransferBody> read_transfer_body(const Json& body) {
   b.stop_after_total = number_member(body, "stop_after_total");
   b.notes = nonblank_text(body, "notes");
   b.sandbox_session_id = whole_i64_member(body, "sandbox_session_id");
+  if (auto ids = body.find("replace_change_ids"); ids != body.end() && ids->is_array()) {
+    for (const Json& id : *ids) {
+      if (std::optional<int64_t> change_id = json_i64(id)) {
+        b.replace_change_ids.push_back(*change_id);
+      }
+    }
+  }
   return b;
 }
 
@@ -220,6 +227,15 @@ WriteResult<void> apply_transfer_update(const DbConnection& conn, int64_t transf
   }
   if (moved_so_far) {
     if (auto r = correct_moved_so_far(conn, transfer_id, *moved_so_far); !r) return r;
+  }
+  for (const int64_t change_id : b->replace_change_ids) {
+    if (auto r = execute_sql(conn,
+                             "DELETE FROM transfer_changes WHERE id = ?1 AND transfer_id = ?2 AND one_month = 0 AND "
+                             "kind IN ('amount', 'keep')",
+                             {change_id, transfer_id});
+        !r) {
+      return r;
+    }
   }
   if (b->frequency == "once") {
     return execute_sql(conn,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
@@ -29,6 +30,9 @@ struct TransferBody {
   std::optional<double> stop_after_total;
   std::optional<std::string> notes;
   std::optional<int64_t> sandbox_session_id;
+  // Ids of the transfer's lasting amount or keep changes that an update takes out, so that the
+  // amount or keep it stores applies in their months too ("replace_change_ids", integers only).
+  std::vector<int64_t> replace_change_ids;
 };
 
 // What the transfer checks need of an account.
@@ -69,8 +73,9 @@ struct TransferAccountFacts {
                                               std::optional<double> moved_so_far);
 
 // Rewrites the transfer from the checked body inside the caller's transaction (its sandbox and
-// what it moved before stay), applies a moved-so-far correction when one is given, and drops
-// the dated changes the new settings no longer allow. On a refusal the caller must not commit.
+// what it moved before stay), applies a moved-so-far correction when one is given, drops the
+// dated changes the new settings no longer allow and the lasting amount and keep changes of this
+// transfer that the body names to replace. On a refusal the caller must not commit.
 [[nodiscard]] WriteResult<void> apply_transfer_update(const DbConnection& conn, int64_t transfer_id,
                                                       const TransferBody& body, std::optional<double> moved_so_far);
 

@@ -4,7 +4,7 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, seedAccounts } from "./helpers.mjs";
+import { monthFromNow, notice, openScreen, panel, seedAccounts, shot } from "./helpers.mjs";
 
 // The plan every test uses, made once: {name: id}.
 let seeded = null;
@@ -221,6 +221,65 @@ export const tests = [
       check((await page.getByRole("checkbox").count()) === 0, "a past month has checkboxes");
       check((await page.locator(".check-dot").count()) > 0, "a past month shows no dots");
       check((await page.locator(".cf-unlock-banner").count()) === 0, "a past month offers to unlock");
+    },
+  ],
+  [
+    "the picker stops at the forecast's last month, January of the end year, whose card is the forecast's",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      const year = monthFromNow(0).year;
+      const before = (await invoke("get_settings")).projection_end_year;
+      await invoke("update_settings", { body: { projection_end_year: year + 1 } });
+      try {
+        await openCashFlow(page, address);
+        // The month is kept where the forecast has it, else it moves back to January.
+        await page.getByRole("combobox", { name: "Year" }).selectOption(String(year + 1));
+        await stripSays(page, `Forecast for January ${year + 1}`);
+        const monthSelect = page.getByRole("combobox", { name: "Month" });
+        check((await monthSelect.inputValue()) === "1", "the month select does not show January");
+        const offered = await monthSelect.locator("option:not([disabled])").allTextContents();
+        check(
+          JSON.stringify(offered) === JSON.stringify(["January"]),
+          `the last year offers ${JSON.stringify(offered)}`,
+        );
+        for (const name of ["Next month", "Next year"]) {
+          const nudge = page.getByRole("button", { name });
+          check(
+            (await nudge.getAttribute("aria-disabled")) === "true",
+            `${name} is not marked as unavailable`,
+          );
+          await nudge.click({ force: true });
+        }
+        await stripSays(page, `Forecast for January ${year + 1}`);
+        check((await monthSelect.inputValue()) === "1", "a nudge left the forecast's last month");
+
+        // The card starts from December's projected balance and closes on January's.
+        const { months } = await invoke("project", { req: {} });
+        const last = `${year + 1}-01-01`;
+        const money = (n) =>
+          new Intl.NumberFormat("en-US", { style: "currency", currency: "USD" }).format(n).replace("-", "−");
+        const opening = money(months[`${year}-12-01`].account_balances[ids.Checking]);
+        const closing = money(months[last].account_balances[ids.Checking]);
+        check(
+          (await cardLine(page, "Starting balance")) === opening,
+          `the card starts at ${await cardLine(page, "Starting balance")}, the forecast at ${opening}`,
+        );
+        check(
+          (await cardLine(page, "Projected closing")) === closing,
+          `the card closes at ${await cardLine(page, "Projected closing")}, the forecast at ${closing}`,
+        );
+        await checkAccessibility(page, "Cash Flow in the forecast's last month");
+        for (const [width, height] of [
+          [1280, 800],
+          [900, 600],
+        ]) {
+          await page.setViewportSize({ width, height });
+          await shot(page, `cashflow-last-month-${width}`);
+        }
+        check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+      } finally {
+        await invoke("update_settings", { body: { projection_end_year: before } });
+      }
     },
   ],
   [

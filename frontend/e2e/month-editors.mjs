@@ -282,6 +282,58 @@ export const tests = [
     },
   ],
   [
+    "a transfer's month editor says that a paused next month moves nothing",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      const [month, next] = [monthFromNow(0), monthFromNow(1)];
+      const transfer = await invoke("create_transfer", {
+        body: {
+          label: "Holiday fund",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Savings,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 50,
+          start_month: month.key,
+        },
+      });
+      try {
+        await invoke("set_transfer_change", {
+          body: { transfer_id: transfer.id, effective_month: next.key, kind: "pause", one_month: true },
+        });
+        await openCashFlow(page, address);
+        await openEditor(page, "Holiday fund", "Change this month");
+        const choice = (name) => panel(page).locator("label.choice", { hasText: name });
+        const detail = async (name) => (await choice(name).locator(".choice-detail").textContent()).trim();
+        const only = await detail(`in ${month.long} only`);
+        check(only === `After that, ${next.long} is paused`, `the month-only choice says ${only}`);
+        const onward = await detail("and every month after it");
+        check(
+          onward === `Every later month too, except ${next.long} (paused)`,
+          `the lasting choice says ${onward}`,
+        );
+        await panel(page).getByText(`${next.long} is paused too.`).waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await panel(page)
+            .getByText(/moves money again|again$/)
+            .count()) === 0,
+          "a sentence says the paused month moves money again",
+        );
+        await checkAccessibility(page, "the transfer month editor before a paused month");
+        for (const [width, height] of [
+          [1280, 800],
+          [900, 600],
+        ]) {
+          await page.setViewportSize({ width, height });
+          if (SHOTS) await page.screenshot({ path: join(SHOTS, `transfer-month-paused-next-${width}.png`) });
+        }
+        await closePanel(page);
+      } finally {
+        await invoke("delete_transfer", { itemId: transfer.id });
+      }
+    },
+  ],
+  [
     "an entry in the spending log lowers what remains of the envelope",
     async ({ page, address, invoke }) => {
       await seed(invoke);

@@ -2,6 +2,7 @@
 // the theme, the tips switch and the version badge's way in.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import { atWindowSizes, shot } from "./helpers.mjs";
 
 const THIS_YEAR = new Date().getFullYear();
 
@@ -45,9 +46,13 @@ export const tests = [
       check(settings.projection_end_year === year, `projection_end_year is ${settings.projection_end_year}`);
       const callout = (await page.locator(".settings-callout").textContent())?.trim();
       check(
-        callout === `🌸Projecting 33 years into the future — through ${year}.`,
+        callout === `🌸Projecting 33 years into the future — through January ${year}.`,
         `the callout reads ${callout}`,
       );
+      await atWindowSizes(page, async (width) => {
+        await page.locator(".settings-callout").scrollIntoViewIfNeeded();
+        await shot(page, `settings-callout-${width}`);
+      });
       await page.reload({ waitUntil: "load" });
       await page.locator(".sidebar-footer .nav-item").click({ timeout: STEP_TIMEOUT_MS });
       const choice = await page

@@ -2,6 +2,7 @@
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
+import { layoutFaults, shot } from "./helpers.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
 function monthFromNow(offset) {
@@ -366,6 +367,118 @@ export const tests = [
         holiday?.changes?.length === 0,
         `the change is still stored: ${JSON.stringify(holiday?.changes)}`,
       );
+    },
+  ],
+  [
+    "editing an amount a lasting change overrides names that change, then replaces it or keeps it, never saving an unused amount",
+    async ({ page, address, invoke, problems }) => {
+      await accounts(invoke);
+      // Accounts of its own, so that the later tests' previews of the shared ones do not change.
+      const pot = await invoke("create_account", {
+        body: { name: "Egg pot", type: "checking", current_balance: 1000 },
+      });
+      const nest = await invoke("create_account", {
+        body: { name: "Nest", type: "savings", current_balance: 0 },
+      });
+      const month = monthFromNow(0);
+      const transfer = await invoke("create_transfer", {
+        body: {
+          label: "Nest egg",
+          from_account_id: pot.id,
+          to_account_id: nest.id,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 5,
+          start_month: month.key,
+        },
+      });
+      // What "Move $6.00 in {month} and every month after it" on Cash Flow stores.
+      const lasting = (value) =>
+        invoke("set_transfer_change", {
+          body: {
+            transfer_id: transfer.id,
+            effective_month: month.key,
+            kind: "amount",
+            value,
+            one_month: false,
+          },
+        });
+      await lasting(6);
+      const stored = async () =>
+        (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id);
+      const edit = async () => {
+        await group(page, "Every month").locator("tr", { hasText: "Nest egg" }).click();
+        await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      };
+      const note = `Your change from ${month.long} moves $6.00 in that month and every month after it.`;
+
+      await openTransfers(page, address);
+      await edit();
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("7");
+      await panel(page).getByText(note, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Save" }).click();
+      await panel(page)
+        .getByText(`Choose whether to replace your change from ${month.long} or keep it.`)
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await stored()).amount === 5, "the amount was saved before a choice was made");
+      await checkAccessibility(page, "the transfer panel with a lasting change to replace or keep");
+      await checkFocusRings(
+        page,
+        panel(page).getByRole("button", { name: "Close" }),
+        ".slide-panel",
+        "the transfer panel with a lasting change",
+      );
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await panel(page).locator(".transfer-lasting").scrollIntoViewIfNeeded();
+        const faults = await layoutFaults(page, ".slide-panel .transfer-lasting, .slide-panel .field");
+        check(faults.length === 0, `at ${width}×${height}: ${faults.join("; ")}`);
+        await shot(page, `transfer-lasting-change-${width}`);
+      }
+
+      await panel(page)
+        .getByRole("radio", { name: /^Replace it with \$7\.00/ })
+        .check();
+      await panel(page).getByRole("button", { name: "Save" }).click();
+      await notice(page, "Transfer updated");
+      const replaced = await stored();
+      check(
+        replaced.amount === 7 && replaced.changes.length === 0,
+        `after replacing, the transfer is ${JSON.stringify(replaced)}`,
+      );
+      const row = group(page, "Every month").locator("tr", { hasText: "Nest egg" });
+      await row.getByText("$7.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await row.locator(".transfer-change").count()) === 0, "the replaced change is still listed");
+      const projected = await invoke("project", { req: {} });
+      const moved = projected.months[month.key].transfers.find((t) => t.id === transfer.id)?.moved;
+      check(moved === 7, `this month the forecast moves ${moved}`);
+
+      // Keeping the change: the typed amount is not stored, and no success is reported.
+      await lasting(6);
+      await page.reload({ waitUntil: "load" });
+      await page.locator(".nav-item", { hasText: "Transfers" }).click({ timeout: STEP_TIMEOUT_MS });
+      await edit();
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("8");
+      const keep = panel(page).getByRole("radio", { name: /^Keep it/ });
+      await keep.check();
+      await panel(page)
+        .getByText("Every month still moves $6.00, and $8.00 is not saved")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Save" }).click();
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await page.locator(".notification").count()) === 0,
+        "a notice reported a change that was not made",
+      );
+      const kept = await stored();
+      check(
+        kept.amount === 7 && kept.changes.length === 1 && kept.changes[0].value === 6,
+        `after keeping, the transfer is ${JSON.stringify(kept)}`,
+      );
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
   [

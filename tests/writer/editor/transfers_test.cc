@@ -315,6 +315,52 @@ TEST_F(TransfersTest, AnUpdateRewritesEveryFieldButItsSandboxAndDropsChangesThat
   }
 }
 
+TEST_F(TransfersTest, AnUpdateReplacesOnlyTheNamedLastingAmountAndKeepChangesOfItsTransfer) {
+  Json t = created(monthly({}));
+  Json other = created(monthly({{"amount", 5}}));
+  const std::string id = t["id"].dump();
+  const std::string other_id = other["id"].dump();
+  // Ids 1-4 belong to the edited transfer, 5 to the other one.
+  const std::string changes =
+      "DELETE FROM transfer_changes; INSERT INTO transfer_changes (id, transfer_id, effective_month, kind, value, "
+      "one_month) VALUES (1, " + id + ", '2025-02-01', 'amount', 600, 0), (2, " + id +
+      ", '2025-03-01', 'amount', 70, 1), (3, " + id + ", '2025-04-01', 'keep', 20, 0), (4, " + id +
+      ", '2025-05-01', 'amount', 800, 0), (5, " + other_id + ", '2025-02-01', 'amount', 9, 0);";
+  struct Case {
+    Json replace;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {Json::array({1}), {"2", "3", "4", "5"}},
+      {Json::array({1, 3, 4}), {"2", "5"}},
+      // A one-month change and another transfer's change are never taken this way.
+      {Json::array({2, 5}), {"1", "2", "3", "4", "5"}},
+      // Not a list of ids: nothing is replaced.
+      {Json("1"), {"1", "2", "3", "4", "5"}},
+      {Json::array({"1", 1.5}), {"1", "2", "3", "4", "5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replace.dump());
+    test::run_sql(plan_.db, changes);
+    auto read = read_transfer_body(monthly({{"amount", 700}, {"replace_change_ids", c.replace}}));
+    ASSERT_TRUE(read);
+    auto edited = edit_transfer(plan_.db, t["id"].get<int64_t>(), *read, std::nullopt);
+    ASSERT_TRUE(edited) << edited.error().text();
+    EXPECT_EQ((*edited)["amount"], 700);
+    EXPECT_EQ(rows("SELECT CAST(id AS TEXT) FROM transfer_changes ORDER BY id"), c.kept);
+  }
+}
+
+TEST_F(TransfersTest, ARefusedUpdateReplacesNoChange) {
+  Json t = created(monthly({}));
+  test::run_sql(plan_.db, "INSERT INTO transfer_changes (id, transfer_id, effective_month, kind, value, one_month) "
+                          "VALUES (1, " + t["id"].dump() + ", '2025-02-01', 'amount', 600, 0);");
+  auto read = read_transfer_body(monthly({{"amount", 0}, {"replace_change_ids", Json::array({1})}}));
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(edit_transfer(plan_.db, t["id"].get<int64_t>(), *read, std::nullopt));
+  EXPECT_EQ(rows("SELECT CAST(id AS TEXT) FROM transfer_changes"), std::vector<std::string>{"1"});
+}
+
 TEST_F(TransfersTest, RemovingATransferTakesItsCompletionsAndChangesOnly) {
   Json t = created(monthly({}));
   Json other = created(monthly({{"amount", 5}}));

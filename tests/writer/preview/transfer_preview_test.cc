@@ -184,6 +184,28 @@ TEST_F(TransferPreviewTest, ChecksNearTheHorizonEndWithItsLastMonth) {
   EXPECT_EQ(beyond["rule"]["moved"], 0.0);
 }
 
+TEST_F(TransferPreviewTest, AnUpdateIsPreviewedWithTheLastingChangesItReplaces) {
+  accounts(10000, 0);
+  // A lasting change from the transfer's first month overrides the amount an update stores.
+  test::run_sql(plan_.db,
+                "INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, amount, "
+                "start_month) VALUES (7, 'Save', 1, 2, 'monthly', 'fixed', 100, '" + month_from_now(0) +
+                    "'); INSERT INTO transfer_changes (id, transfer_id, effective_month, kind, value, one_month) "
+                    "VALUES (40, 7, '" + month_from_now(0) + "', 'amount', 600, 0);");
+  const std::string before = test::db_snapshot(plan_.db);
+  auto read = read_transfer_body(monthly_transfer({{"amount", 250}}));
+  ASSERT_TRUE(read);
+  auto kept = preview(TransferPreviewUpdate{7, *read});
+  ASSERT_TRUE(kept) << kept.error().text();
+  EXPECT_EQ((*kept)["this_month"]["moved"], 600.0);
+  TransferBody replacing = *read;
+  replacing.replace_change_ids = {40};
+  auto replaced = preview(TransferPreviewUpdate{7, replacing});
+  ASSERT_TRUE(replaced) << replaced.error().text();
+  EXPECT_EQ((*replaced)["this_month"]["moved"], 250.0);
+  EXPECT_EQ(test::db_snapshot(plan_.db), before);
+}
+
 TEST_F(TransferPreviewTest, ChangesAndUpdatesArePreviewedOnTheStoredTransfer) {
   accounts(10000, 0);
   test::run_sql(plan_.db,
@@ -203,6 +225,7 @@ TEST_F(TransferPreviewTest, ChangesAndUpdatesArePreviewedOnTheStoredTransfer) {
   auto updated = preview(TransferPreviewUpdate{7, *read});
   ASSERT_TRUE(updated) << updated.error().text();
   EXPECT_EQ((*updated)["this_month"]["moved"], 250.0);
+
 
   // A transfer of a sandbox is not part of the live projection.
   auto sandboxed = read_transfer_body(monthly_transfer({{"sandbox_session_id", 1}}));

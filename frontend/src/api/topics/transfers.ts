@@ -47,6 +47,9 @@ export interface TransferBody {
   notes: string | null;
   // Sent only when a monthly transfer with a total is changed and the user typed it.
   moved_so_far?: number;
+  // Lasting amount or keep changes of the transfer that an update takes out, so that its own
+  // amount or keep applies in their months too.
+  replace_change_ids?: number[];
 }
 
 // What `preview_transfer` is asked: a new transfer, or a saved one as it would be changed.

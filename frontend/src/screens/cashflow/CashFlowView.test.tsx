@@ -24,6 +24,7 @@ function setup(
   months: MonthView[],
   methods: Record<string, (...args: never[]) => Promise<unknown>> = {},
   month = CURRENT,
+  endYear = 2067,
 ) {
   let call = 0;
   const getThisMonth = vi.fn(async () => months[Math.min(call++, months.length - 1)]);
@@ -35,7 +36,7 @@ function setup(
       getAllBillSchedules: async () => [],
       ...methods,
     },
-    { accounts: ACCOUNTS },
+    { accounts: ACCOUNTS, settings: { projection_end_year: endYear } },
   );
   return { ...view, getThisMonth };
 }
@@ -83,6 +84,32 @@ describe("CashFlowView", () => {
     expect(store.refreshWorld).toHaveBeenCalledTimes(1);
     // The reload was quiet: the rows never gave way to the spinner.
     expect(screen.queryByRole("status", { name: "Loading" })).toBeNull();
+  });
+
+  it("stops at the forecast's last month, January of the end year", async () => {
+    const { getThisMonth } = setup([monthOf({ month: "2030-01-01" })], {}, "2030-01-01", 2030);
+    await screen.findByText("Forecast for January 2030 — click any event to edit");
+    const next = screen.getByRole("button", { name: "Next month" });
+    expect(next.getAttribute("aria-disabled")).toBe("true");
+    fireEvent.click(next);
+    fireEvent.click(screen.getByRole("button", { name: "Next year" }));
+    await settle();
+    expect(getThisMonth.mock.calls).toEqual([["2030-01-01"]]);
+    const months = screen.getByRole("combobox", { name: "Month" });
+    const offered = [...months.querySelectorAll("option")].filter((o) => !o.disabled).map((o) => o.text);
+    expect(offered).toEqual(["January"]);
+    // From a month of the year before, choosing the last year lands on its only month.
+    fireEvent.click(screen.getByRole("button", { name: "Previous month" }));
+    await screen.findByText("Forecast for December 2029 — click any event to edit");
+    fireEvent.change(screen.getByRole("combobox", { name: "Year" }), { target: { value: "2030" } });
+    await waitFor(() => expect(getThisMonth).toHaveBeenLastCalledWith("2030-01-01"));
+  });
+
+  it("shows a month after the forecast's end as outside the range, without reading it", async () => {
+    const { getThisMonth } = setup([monthOf({ month: "2030-03-01" })], {}, "2030-03-01", 2030);
+    await screen.findByText("This month is outside the projection range.");
+    expect(getThisMonth).not.toHaveBeenCalled();
+    expect(screen.queryByText("Starting balance")).toBeNull();
   });
 
   it("toggles an automatic bill's lock and reloads without refreshing the store", async () => {

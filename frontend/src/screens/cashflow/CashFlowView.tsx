@@ -60,7 +60,7 @@ import {
 import type { OneTimeType } from "./editors";
 import { MonthSummaryCard } from "./MonthSummaryCard";
 import { MonthYearPicker } from "./MonthYearPicker";
-import { pickerYears } from "./picker";
+import { pickerRange } from "./picker";
 import "./cashflow.css";
 
 // What the income change form sends along: a one-time income to add at once, pre-filled.
@@ -197,6 +197,10 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   const { accounts, settings, projection, refreshWorld, notify } = useApp();
   const today = currentMonthStart();
   const [month, setMonth] = useState(() => asMonth(initialMonth, today));
+  const range = pickerRange(settings?.projection_end_year, today);
+  // A month after the forecast's last has no projected balances to start or close from: it is
+  // not read, and the screen says it is outside the range.
+  const beyondForecast = month > range.last;
   const [oneTimeOnly, setOneTimeOnly] = useState(false);
   const [pinned, setPinned] = useState(() => prefs.cashflowCardPinned.get());
   const [sort, setSort] = useState(() => prefs.cashflowSort.get());
@@ -225,6 +229,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   const quietLoad = useRef(false);
   const shown = useRef<MonthView | null>(null);
   const view = useCommandData(async () => {
+    if (beyondForecast) return null;
     const quiet = quietLoad.current;
     try {
       return await client.getThisMonth(month);
@@ -232,7 +237,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
       if (quiet && shown.current !== null) return shown.current;
       throw e;
     }
-  }, [client, month]);
+  }, [client, month, beyondForecast]);
   shown.current = view.data;
   // Without the rules, transfer rows explain themselves from their own fields; without the
   // schedules, bills show no chip.
@@ -529,7 +534,6 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
         );
     }
   };
-  const years = pickerYears(settings?.projection_end_year, today);
 
   let body;
   if (view.loading) {
@@ -621,7 +625,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     <div className={classNames("view", "cf-view", future && "cf-view-future")} data-screen="cashflow">
       <div className="cf-header">
         <h1 className="view-title">Cash Flow</h1>
-        <MonthYearPicker value={month} onChange={chooseMonth} today={today} years={years} />
+        <MonthYearPicker value={month} onChange={chooseMonth} today={today} range={range} />
       </div>
       <div className="cf-controls">
         {(["label", "amount"] as const).map((key) => (

@@ -1,22 +1,31 @@
 // The month and year above the checklist: two selects, each with a nudge back and on, and "Today".
-import { MONTH_NAMES } from "../../format";
-import { monthNumberOf, monthText, nudgeMonth, nudgeYear, pickerValue, yearChoices, yearOf } from "./picker";
-import type { YearRange } from "./picker";
+import {
+  clampToRange,
+  monthChoices,
+  monthNumberOf,
+  monthText,
+  nudgeMonth,
+  nudgeYear,
+  pickerValue,
+  yearChoices,
+  yearOf,
+} from "./picker";
+import type { MonthRange } from "./picker";
 
 export interface MonthYearPickerProps {
   // "YYYY-MM-01"; empty stands for today's month.
   value: string;
   onChange: (month: string) => void;
   today: string;
-  years: YearRange;
+  range: MonthRange;
 }
 
 interface PartProps {
   unit: "Month" | "Year";
   value: number;
-  options: ReadonlyArray<readonly [number, string]>;
+  options: ReadonlyArray<{ value: number; text: string; disabled?: boolean }>;
   onSelect: (value: number) => void;
-  // Where each nudge goes; null where it would leave the years.
+  // Where each nudge goes; null where it would leave the range.
   back: string | null;
   on: string | null;
   onChange: (month: string) => void;
@@ -60,9 +69,9 @@ function PickerPart({ unit, value, options, onSelect, back, on, onChange }: Part
         value={value}
         onChange={(e) => onSelect(Number(e.target.value))}
       >
-        {options.map(([v, text]) => (
-          <option key={v} value={v}>
-            {text}
+        {options.map((o) => (
+          <option key={o.value} value={o.value} disabled={o.disabled}>
+            {o.text}
           </option>
         ))}
       </select>
@@ -72,33 +81,38 @@ function PickerPart({ unit, value, options, onSelect, back, on, onChange }: Part
   );
 }
 
-const MONTH_OPTIONS = MONTH_NAMES.map((name, i) => [i + 1, name] as const);
-
-export function MonthYearPicker({ value, onChange, today, years }: MonthYearPickerProps) {
+export function MonthYearPicker({ value, onChange, today, range }: MonthYearPickerProps) {
   const month = pickerValue(value, today);
   const year = yearOf(month);
-  const shownYears = yearChoices(years);
+  const shownYears = yearChoices(range);
   // A month reached from elsewhere outside the range still shows its own year.
   if (!shownYears.includes(year)) shownYears.push(year);
+  const monthOptions = monthChoices(year, range).map((m) => ({
+    value: m.month,
+    text: m.name,
+    // The month shown stays selectable, so the select never shows an empty choice.
+    disabled: m.disabled && m.month !== monthNumberOf(month),
+  }));
 
   return (
     <div className="picker-row">
       <PickerPart
         unit="Month"
         value={monthNumberOf(month)}
-        options={MONTH_OPTIONS}
+        options={monthOptions}
         onSelect={(m) => onChange(monthText(year, m))}
-        back={nudgeMonth(month, -1, years)}
-        on={nudgeMonth(month, 1, years)}
+        back={nudgeMonth(month, -1, range)}
+        on={nudgeMonth(month, 1, range)}
         onChange={onChange}
       />
       <PickerPart
         unit="Year"
         value={year}
-        options={shownYears.map((y) => [y, String(y)] as const)}
-        onSelect={(y) => onChange(monthText(y, monthNumberOf(month)))}
-        back={nudgeYear(month, -1, years)}
-        on={nudgeYear(month, 1, years)}
+        options={shownYears.map((y) => ({ value: y, text: String(y) }))}
+        // In the forecast's last year only its first months exist: the month moves back to them.
+        onSelect={(y) => onChange(clampToRange(monthText(y, monthNumberOf(month)), range))}
+        back={nudgeYear(month, -1, range)}
+        on={nudgeYear(month, 1, range)}
         onChange={onChange}
       />
       <button type="button" className="btn btn-ghost btn-sm picker-today" onClick={() => onChange(today)}>

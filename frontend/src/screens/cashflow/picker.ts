@@ -1,23 +1,30 @@
 // The month and year choice above the checklist: months are "YYYY-MM-01", an empty value is
-// today's month, and no nudge leaves the allowed years.
-import { addMonths } from "../../format";
+// today's month, and no nudge leaves the months the picker offers.
+import { MONTH_NAMES, addMonths } from "../../format";
 
 export const FIRST_YEAR = 2000;
 const YEARS_AHEAD = 40;
 
-export interface YearRange {
-  min: number;
-  max: number;
+// The first and the last month offered, "YYYY-MM-01".
+export interface MonthRange {
+  first: string;
+  last: string;
 }
 
-// The last year is the projection's end year when the settings have one.
-export function pickerYears(projectionEndYear: unknown, today: string): YearRange {
-  const year = Number(today.slice(0, 4));
+export function monthText(year: number, monthNumber: number): string {
+  return `${String(year).padStart(4, "0")}-${String(monthNumber).padStart(2, "0")}-01`;
+}
+
+// The forecast runs through January of the settings' end year: a later month would have no
+// projected balances to start or close from. Today's month is always offered, even when a short
+// forecast has already ended.
+export function pickerRange(projectionEndYear: unknown, today: string): MonthRange {
   const end =
     typeof projectionEndYear === "number" && Number.isInteger(projectionEndYear)
       ? projectionEndYear
-      : year + YEARS_AHEAD;
-  return { min: FIRST_YEAR, max: end };
+      : yearOf(today) + YEARS_AHEAD;
+  const lastForecast = monthText(end, 1);
+  return { first: monthText(FIRST_YEAR, 1), last: lastForecast > today ? lastForecast : today };
 }
 
 export function pickerValue(value: string | null | undefined, today: string): string {
@@ -32,30 +39,46 @@ export function monthNumberOf(month: string): number {
   return Number(month.slice(5, 7));
 }
 
-export function monthText(year: number, monthNumber: number): string {
-  return `${String(year).padStart(4, "0")}-${String(monthNumber).padStart(2, "0")}-01`;
+export function inRange(month: string, range: MonthRange): boolean {
+  return month >= range.first && month <= range.last;
 }
 
-function inRange(month: string, years: YearRange): boolean {
-  const year = yearOf(month);
-  return year >= years.min && year <= years.max;
+// The nearest month the picker offers.
+export function clampToRange(month: string, range: MonthRange): string {
+  if (month < range.first) return range.first;
+  return month > range.last ? range.last : month;
 }
 
-// One month back or on, across year ends; null when that leaves the years.
-export function nudgeMonth(month: string, delta: number, years: YearRange): string | null {
+// One month back or on, across year ends; null when that leaves the range.
+export function nudgeMonth(month: string, delta: number, range: MonthRange): string | null {
   const next = addMonths(month, delta);
-  return inRange(next, years) ? next : null;
+  return inRange(next, range) ? next : null;
 }
 
-// One year back or on, the month kept; null when that leaves the years.
-export function nudgeYear(month: string, delta: number, years: YearRange): string | null {
+// One year back or on, the month kept; null when that leaves the range.
+export function nudgeYear(month: string, delta: number, range: MonthRange): string | null {
   const next = monthText(yearOf(month) + delta, monthNumberOf(month));
-  return inRange(next, years) ? next : null;
+  return inRange(next, range) ? next : null;
 }
 
 // Newest first, as the year select lists them.
-export function yearChoices(years: YearRange): number[] {
+export function yearChoices(range: MonthRange): number[] {
   const list: number[] = [];
-  for (let y = years.max; y >= years.min; y -= 1) list.push(y);
+  for (let y = yearOf(range.last); y >= yearOf(range.first); y -= 1) list.push(y);
   return list;
+}
+
+export interface MonthChoice {
+  month: number;
+  name: string;
+  disabled: boolean;
+}
+
+// The twelve months of `year`; those outside the range stay listed but cannot be picked.
+export function monthChoices(year: number, range: MonthRange): MonthChoice[] {
+  return MONTH_NAMES.map((name, i) => ({
+    month: i + 1,
+    name,
+    disabled: !inRange(monthText(year, i + 1), range),
+  }));
 }

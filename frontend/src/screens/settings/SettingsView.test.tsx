@@ -143,7 +143,10 @@ describe("a year the program would refuse", () => {
     }
     fireEvent.change(field, { target: { value: String(year + 5) } });
     expect(screen.queryByText(refusal)).toBeNull();
-    expect(document.querySelector(".settings-callout")?.textContent).toContain("Projecting 5 years");
+    // The forecast ends with January of the end year, and the callout says so.
+    expect(document.querySelector(".settings-callout")?.textContent).toBe(
+      `🌸Projecting 5 years into the future — through January ${year + 5}.`,
+    );
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
     });

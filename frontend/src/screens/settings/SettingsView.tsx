@@ -154,8 +154,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
                 🌸
               </span>
               <span>
+                {/* The forecast's last month is January of the end year. */}
                 Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
-                <strong>{endYear}</strong>.
+                <strong>January {endYear}</strong>.
               </span>
             </div>
           )}

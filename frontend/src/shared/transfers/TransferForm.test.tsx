@@ -213,3 +213,82 @@ describe("what TransferForm shows is what it sends", () => {
     expect(pressed()).toEqual(["false", "true"]);
   });
 });
+
+describe("editing an amount that a lasting change overrides", () => {
+  // From February 2027 on, a change made on Cash Flow moves $600.00 instead of the stored $500.00.
+  const overridden = () =>
+    testTransfer({
+      amount: 500,
+      changes: [
+        {
+          id: 40,
+          effective_month: "2027-02-01",
+          kind: "amount",
+          value: 600,
+          one_month: 0,
+          sandbox_session_id: null,
+        },
+      ],
+    });
+
+  beforeEach(() => {
+    vi.setSystemTime(new Date(2027, 2, 15));
+  });
+
+  function typeAmount(text: string) {
+    fireEvent.change(screen.getByRole("textbox", { name: "Amount to move" }), { target: { value: text } });
+  }
+
+  it("names the change before saving and saves nothing until the user chooses", async () => {
+    const { client, onSaved } = setup(overridden());
+    expect(screen.queryByText(/Your change from/)).toBeNull();
+    typeAmount("700");
+    expect(
+      screen.getByText(
+        "Your change from February 2027 moves $600.00 in that month and every month after it.",
+      ),
+    ).toBeTruthy();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    });
+    expect(
+      screen.getByText("Choose whether to replace your change from February 2027 or keep it."),
+    ).toBeTruthy();
+    expect(client.updateTransfer).not.toHaveBeenCalled();
+    expect(onSaved).not.toHaveBeenCalled();
+  });
+
+  it("replaces the change: the program is asked to take it out, in the preview and the save", async () => {
+    const { client, onSaved } = setup(overridden());
+    typeAmount("700");
+    fireEvent.click(screen.getByRole("radio", { name: /Replace it with \$700\.00/ }));
+    await wait(400);
+    expect(client.previewTransfer).toHaveBeenLastCalledWith({
+      update: expect.objectContaining({ id: 12, amount: 700, replace_change_ids: [40] }),
+    });
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    });
+    expect(client.updateTransfer).toHaveBeenCalledWith(
+      12,
+      expect.objectContaining({ amount: 700, replace_change_ids: [40] }),
+    );
+    expect(onSaved).toHaveBeenCalledTimes(1);
+  });
+
+  it("keeps the change: an amount no month would use is not saved and no success is reported", async () => {
+    const { client, onSaved, onCancel } = setup(overridden());
+    typeAmount("700");
+    const keep = screen.getByRole("radio", { name: /Keep it/ });
+    expect(keep.closest("label")?.textContent).toContain(
+      "Every month still moves $600.00, and $700.00 is not saved",
+    );
+    fireEvent.click(keep);
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    });
+    expect(client.updateTransfer).not.toHaveBeenCalled();
+    expect(onSaved).not.toHaveBeenCalled();
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+});

@@ -6,6 +6,7 @@ import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { usePreview } from "../../api";
 import type { TransferBody, TransferPreviewRequest } from "../../api";
+import { currentMonthStart } from "../../format";
 import {
   Button,
   CancelSaveButtons,
@@ -35,6 +36,9 @@ import {
 } from "./form";
 import type { StopMode, TransferFormState } from "./form";
 import { transferPreviewLines } from "./sentences";
+import { LastingChangeChoice } from "./LastingChangeChoice";
+import { editSave, lastingOverrides, withLastingChoices } from "./lasting";
+import type { LastingChoices } from "./lasting";
 
 export const PREVIEW_WAIT_MS = 400;
 
@@ -65,7 +69,14 @@ export function TransferForm({
   const accountsRef = useRef(accounts);
   accountsRef.current = accounts;
 
-  const body = useMemo(() => transferRequestBody(state), [state]);
+  // A saved transfer's edited amount or keep that a lasting change overrides waits for the
+  // user's choice: replace that change or keep it.
+  const [lastingChoices, setLastingChoices] = useState<LastingChoices>({});
+  const overrides = useMemo(() => lastingOverrides(initial, state, currentMonthStart()), [initial, state]);
+  const body = useMemo(
+    () => withLastingChoices(transferRequestBody(state), initial, overrides, lastingChoices),
+    [state, initial, overrides, lastingChoices],
+  );
   const problem = transferFormProblem(state, accounts);
 
   const change = (patch: Partial<TransferFormState>) => {
@@ -99,11 +110,22 @@ export function TransferForm({
       setError(problem);
       return;
     }
+    const edit = changing ? editSave(initial, state, overrides, lastingChoices) : null;
+    if (edit?.kind === "problem") {
+      setError(edit.problem);
+      return;
+    }
+    // Keeping a change may leave nothing to save: closing then reports no change.
+    if (edit?.kind === "unchanged") {
+      onCancel();
+      return;
+    }
     setBusy(true);
     try {
-      const saved = changing
-        ? await client.updateTransfer(initial.id, transferSaveBody(state, true))
-        : await client.createTransfer(transferSaveBody(state, false));
+      const saved =
+        edit?.kind === "update"
+          ? await client.updateTransfer(edit.id, edit.body)
+          : await client.createTransfer(transferSaveBody(state, false));
       onSaved(saved);
     } catch (e) {
       if (mounted.current) setError(errorMessage(e));
@@ -216,6 +238,18 @@ export function TransferForm({
               )}
             </div>
           </Field>
+          {overrides.map((override) => (
+            <LastingChangeChoice
+              key={override.kind}
+              override={override}
+              fromName={fromName}
+              chosen={lastingChoices[override.kind]}
+              onChoose={(choice) => {
+                setLastingChoices((previous) => ({ ...previous, [override.kind]: choice }));
+                setError(null);
+              }}
+            />
+          ))}
           <Field label="Starting">
             <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
           </Field>

@@ -8,6 +8,8 @@ export {
 export type { Account, Transfer, TransferChange } from "./accounts";
 export * from "./sentences";
 export * from "./form";
+export * from "./changes";
+export * from "./lasting";
 export { PREVIEW_WAIT_MS, TransferForm } from "./TransferForm";
 export type { TransferFormProps } from "./TransferForm";
 export { TransferNoteLines, highlightNegativeMoney } from "./notes";

@@ -24,7 +24,6 @@ import {
   transferStartValue,
   transferValueKind,
   transferValueLabel,
-  usualValueAfter,
 } from "./transferMonth";
 import type { TransferReach } from "./transferMonth";
 import { DeleteButton, EditorFoot, useEditorCall } from "./parts";
@@ -75,8 +74,7 @@ function MonthForm({
   const value = parseAmount(valueText);
   const own = monthOwnChanges(rule, month, kind);
   const ownHint = monthOwnHint(own, month);
-  const usual = usualValueAfter(rule, month, kind);
-  const pause = pauseTexts(month);
+  const pause = pauseTexts(rule, month, kind);
 
   const body = useMemo(
     () => (reach === null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
@@ -143,7 +141,7 @@ function MonthForm({
       <Field label={TRANSFER_CHOICES_LEGEND}>
         <ChoiceList
           name={`transfer-reach-${rule.id}`}
-          options={transferChoices(kind, value, month, usual)}
+          options={transferChoices(rule, kind, value, month)}
           chosen={reach}
           onChoose={(next) => (setReach(next), setError(null))}
         />

@@ -258,6 +258,26 @@ describe("TransferMonthEditor", () => {
     expect(screen.getByText("April 2027 moves money again.")).toBeTruthy();
   });
 
+  it("says that a paused next month moves nothing", () => {
+    const nextPaused = testTransfer({
+      id: 50,
+      amount: 500,
+      changes: [
+        { id: 2, effective_month: NEXT, kind: "pause", value: null, one_month: 1, sandbox_session_id: null },
+      ],
+    });
+    renderTransfer(nextPaused);
+    expect(screen.getByRole("radio", { name: /in March 2027 only/ }).closest("label")?.textContent).toContain(
+      "After that, April 2027 is paused",
+    );
+    expect(
+      screen.getByRole("radio", { name: /in March 2027 and every month after it/ }).closest("label")
+        ?.textContent,
+    ).toContain("Every later month too, except April 2027 (paused)");
+    expect(screen.getByText("April 2027 is paused too.")).toBeTruthy();
+    expect(screen.queryByText(/April 2027 .*again/)).toBeNull();
+  });
+
   it("asks for a reach before it saves", async () => {
     const setTransferChange = vi.fn(async () => null);
     const previewTransfer = vi.fn(async () => ({}));

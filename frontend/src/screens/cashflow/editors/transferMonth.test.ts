@@ -1,8 +1,10 @@
 import { describe, expect, it } from "vitest";
 import type { Account, TransferChange } from "../../../api";
 import {
+  monthOnlyDetail,
   monthOwnChanges,
   monthOwnHint,
+  onwardChoice,
   pauseChangeBody,
   pauseTexts,
   transferChangeBody,
@@ -10,7 +12,6 @@ import {
   transferPreviewRequest,
   transferStartValue,
   transferValueLabel,
-  usualValueAfter,
 } from "./transferMonth";
 
 const MONTH = "2027-03-01";
@@ -59,30 +60,206 @@ describe("the month's own changes", () => {
   });
 });
 
-describe("usualValueAfter", () => {
-  const rule = { amount: 200, keep_at_least: 300 };
+// A $200 monthly transfer from February 2027, edited in March 2027.
+const RULE = { amount: 200, keep_at_least: 300, start_month: "2027-02-01", end_month: null };
+
+describe("what the month after gets when the change is for this month only", () => {
   it.each([
-    ["no changes: the rule's amount", [], "amount", 200],
-    ["no changes: the rule's keep", [], "keep", 300],
+    ["no changes: the transfer's amount again", [], "amount", "After that, April 2027 is $200.00 again"],
+    ["no changes: the transfer's keep again", [], "keep", "After that, April 2027 keeps $300.00 again"],
     [
-      "the latest standing change up to next month",
+      "a lasting change before: its value again",
+      [change({ value: 80, effective_month: "2027-01-01" })],
+      "amount",
+      "After that, April 2027 is $80.00 again",
+    ],
+    [
+      "a lasting change from next month: its value, not again",
+      [change({ value: 90, effective_month: "2027-04-01" })],
+      "amount",
+      "After that, April 2027 is $90.00",
+    ],
+    [
+      "a lasting change after next month: not yet",
+      [change({ value: 90, effective_month: "2027-05-01" })],
+      "amount",
+      "After that, April 2027 is $200.00 again",
+    ],
+    [
+      "next month paused",
+      [change({ kind: "pause", value: null, one_month: 1, effective_month: "2027-04-01" })],
+      "amount",
+      "After that, April 2027 is paused",
+    ],
+    [
+      "next month's own amount",
+      [change({ value: 70, one_month: 1, effective_month: "2027-04-01" })],
+      "amount",
+      "After that, April 2027 is $70.00, its own amount",
+    ],
+    [
+      "next month's own keep",
+      [change({ kind: "keep", value: 70, one_month: 1, effective_month: "2027-04-01" })],
+      "keep",
+      "After that, April 2027 keeps $70.00, its own amount",
+    ],
+    [
+      "a sandbox's pause is not the plan's",
       [
-        change({ id: 3, value: 90, effective_month: "2027-04-01" }),
-        change({ id: 2, value: 80, effective_month: "2027-01-01" }),
+        change({
+          kind: "pause",
+          value: null,
+          one_month: 1,
+          effective_month: "2027-04-01",
+          sandbox_session_id: 4,
+        }),
       ],
       "amount",
-      90,
+      "After that, April 2027 is $200.00 again",
     ],
-    ["not one after next month", [change({ value: 90, effective_month: "2027-05-01" })], "amount", 200],
-    ["not a one-month change", [change({ value: 90, one_month: 1 })], "amount", 200],
     [
-      "of one month, the later id",
-      [change({ id: 5, value: 70 }), change({ id: 4, value: 60 })],
+      "this month's own amount does not count as usual",
+      [change({ value: 70, one_month: 1 })],
       "amount",
-      70,
+      "After that, April 2027 is $200.00 again",
     ],
-  ] as const)("%s", (_name, changes, kind, value) => {
-    expect(usualValueAfter({ ...rule, changes: [...changes] }, MONTH, kind)).toBe(value);
+  ] as const)("%s", (_name, changes, kind, detail) => {
+    expect(monthOnlyDetail({ ...RULE, changes: [...changes] }, MONTH, kind)).toBe(detail);
+  });
+
+  it("says the transfer stops after its last month", () => {
+    expect(monthOnlyDetail({ ...RULE, end_month: MONTH, changes: [] }, MONTH, "amount")).toBe(
+      "After that, the transfer stops",
+    );
+  });
+});
+
+describe("what the months from this one get when the change lasts", () => {
+  const pause = (month: string, id = 7) =>
+    change({ id, kind: "pause", value: null, one_month: 1, effective_month: month });
+  const EVERY = "Move $400.00 in March 2027 and every month after it";
+  it.each([
+    ["no changes", [], EVERY, "Every later month too"],
+    ["a later pause", [pause("2027-06-01")], EVERY, "Every later month too, except June 2027 (paused)"],
+    [
+      "a later month's own amount and a pause",
+      [pause("2027-06-01"), change({ id: 8, value: 70, one_month: 1, effective_month: "2027-05-01" })],
+      EVERY,
+      "Every later month too, except May 2027 ($70.00, its own amount) and June 2027 (paused)",
+    ],
+    [
+      "a later lasting change",
+      [change({ value: 90, effective_month: "2027-07-01" })],
+      "Move $400.00 from March 2027 through June 2027",
+      "From July 2027, a later change moves $90.00",
+    ],
+    [
+      "a later lasting change and a pause before it",
+      [change({ value: 90, effective_month: "2027-07-01" }), pause("2027-05-01")],
+      "Move $400.00 from March 2027 through June 2027",
+      "Except May 2027 (paused). From July 2027, a later change moves $90.00",
+    ],
+    [
+      "a lasting change from next month",
+      [change({ value: 90, effective_month: "2027-04-01" })],
+      "Move $400.00 in March 2027, before your change from April 2027",
+      "From April 2027, a later change moves $90.00",
+    ],
+    [
+      "a pause after the next lasting change is not this change's",
+      [change({ value: 90, effective_month: "2027-07-01" }), pause("2027-08-01")],
+      "Move $400.00 from March 2027 through June 2027",
+      "From July 2027, a later change moves $90.00",
+    ],
+    [
+      "more than three months of their own",
+      ["2027-04-01", "2027-05-01", "2027-06-01", "2027-07-01", "2027-08-01"].map((m, i) => pause(m, 10 + i)),
+      EVERY,
+      "Every later month too, except April 2027 (paused), May 2027 (paused), June 2027 (paused) and 2 more months with their own change",
+    ],
+    [
+      "one more than three",
+      ["2027-04-01", "2027-05-01", "2027-06-01", "2027-07-01"].map((m, i) => pause(m, 10 + i)),
+      EVERY,
+      "Every later month too, except April 2027 (paused), May 2027 (paused), June 2027 (paused) and 1 more month with their own change",
+    ],
+    ["an earlier pause does not count", [pause("2027-02-01")], EVERY, "Every later month too"],
+    // This month's own value or pause stays beside a lasting change: it starts to count next month.
+    [
+      "this month's own amount",
+      [change({ value: 70, one_month: 1 })],
+      "Move $400.00 in every month after March 2027",
+      "March 2027 keeps its own amount ($70.00). Every later month too",
+    ],
+    [
+      "this month paused",
+      [pause(MONTH)],
+      "Move $400.00 in every month after March 2027",
+      "March 2027 stays paused. Every later month too",
+    ],
+  ] as const)("%s", (_name, changes, title, detail) => {
+    expect(onwardChoice({ ...RULE, changes: [...changes] }, MONTH, "amount", 400)).toEqual({
+      title,
+      detail,
+      disabled: false,
+    });
+  });
+
+  it("cannot be chosen when it would decide no month", () => {
+    const rule = {
+      ...RULE,
+      changes: [
+        change({ value: 70, one_month: 1 }),
+        change({ id: 9, value: 90, effective_month: "2027-04-01" }),
+      ],
+    };
+    expect(onwardChoice(rule, MONTH, "amount", 400)).toEqual({
+      title: "Move $400.00 in later months",
+      detail:
+        "No month would change: March 2027 keeps its own amount ($70.00). From April 2027, a later change moves $90.00",
+      disabled: true,
+    });
+  });
+
+  it("names no month after the transfer's end", () => {
+    const rule = { ...RULE, end_month: "2027-05-01", changes: [pause("2027-06-01")] };
+    expect(onwardChoice(rule, MONTH, "amount", 400).detail).toBe("Every later month too");
+  });
+
+  it("says what a kept amount does", () => {
+    const rule = {
+      ...RULE,
+      changes: [
+        change({ kind: "keep", value: 40, one_month: 1, effective_month: "2027-05-01" }),
+        change({ id: 9, kind: "keep", value: 60, effective_month: "2027-09-01" }),
+      ],
+    };
+    expect(onwardChoice(rule, MONTH, "keep", 400)).toEqual({
+      title: "Keep $400.00 from March 2027 through August 2027",
+      detail:
+        "Except May 2027 (keeps $40.00, its own amount). From September 2027, a later change keeps $60.00",
+      disabled: false,
+    });
+  });
+});
+
+describe("the pause's line about the month after", () => {
+  it.each([
+    ["no changes", RULE, "April 2027 moves money again."],
+    [
+      "next month paused too",
+      {
+        ...RULE,
+        changes: [change({ kind: "pause", value: null, one_month: 1, effective_month: "2027-04-01" })],
+      },
+      "April 2027 is paused too.",
+    ],
+    ["the transfer's last month", { ...RULE, end_month: MONTH }, "After March 2027 the transfer stops."],
+  ])("%s", (_name, rule, line) => {
+    expect(pauseTexts({ changes: [], ...rule }, MONTH, "amount")).toEqual({
+      action: "Don't move anything in March 2027",
+      line,
+    });
   });
 });
 
@@ -95,11 +272,12 @@ describe("choices and bodies", () => {
     ],
     [
       "amount",
-      ["Move $400.00 in March 2027 only", "After that, April 2027 is $300.00 again"],
+      ["Move $400.00 in March 2027 only", "After that, April 2027 is $200.00 again"],
       ["Move $400.00 in March 2027 and every month after it", "Every later month too"],
     ],
   ] as const)("%s", (kind, month, onward) => {
-    expect(transferChoices(kind, 400, MONTH, 300).map((c) => [c.title, c.detail])).toEqual([month, onward]);
+    const choices = transferChoices({ ...RULE, changes: [] }, kind, 400, MONTH);
+    expect(choices.map((c) => [c.title, c.detail])).toEqual([month, onward]);
   });
 
   it("sends the change, its preview and the pause", () => {
@@ -119,7 +297,7 @@ describe("choices and bodies", () => {
       kind: "pause",
       one_month: true,
     });
-    expect(pauseTexts("2027-12-01")).toEqual({
+    expect(pauseTexts({ ...RULE, changes: [] }, "2027-12-01", "amount")).toEqual({
       action: "Don't move anything in December 2027",
       line: "January 2028 moves money again.",
     });

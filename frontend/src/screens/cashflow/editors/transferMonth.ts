@@ -1,5 +1,6 @@
 // The rules of the transfer month editor: what the month's value means, the month's own changes,
-// the value that applies again afterwards, the two reaches and the bodies sent.
+// what the plan does in the months after (counting the transfer's stored changes), the two
+// reaches and the bodies sent.
 import type {
   Account,
   MonthTransfer,
@@ -10,9 +11,16 @@ import type {
 } from "../../../api";
 import { addMonths, formatMoney, formatMonthLong } from "../../../format";
 import { accountNameOf } from "../../../shared/transfers/accounts";
-import { sameMonth } from "./months";
+import {
+  lastingChanges,
+  lastingValueIn,
+  liveChanges,
+  oneMonthChanges,
+  plannedMonth,
+} from "../../../shared/transfers/changes";
+import type { TransferValueKind } from "../../../shared/transfers/changes";
 
-export type TransferValueKind = "keep" | "amount";
+export type { TransferValueKind };
 
 export const TRANSFER_CHOICES_LEGEND = "For which months?";
 export const CHOOSE_REACH_ERROR = "Choose one of the two choices above.";
@@ -41,13 +49,6 @@ export function transferStartValue(
   return item.planned ?? rule.amount ?? 0;
 }
 
-// Changes made inside a what-if sandbox are not part of the live plan.
-function liveChanges(rule: Pick<Transfer, "changes">): TransferChange[] {
-  return (rule.changes ?? []).filter(
-    (change) => change.sandbox_session_id === null || change.sandbox_session_id === undefined,
-  );
-}
-
 export interface MonthOwnChanges {
   own: TransferChange | null;
   pause: TransferChange | null;
@@ -58,12 +59,9 @@ export function monthOwnChanges(
   month: string,
   kind: TransferValueKind,
 ): MonthOwnChanges {
-  const atMonth = liveChanges(rule).filter(
-    (change) => change.one_month && sameMonth(change.effective_month, month),
-  );
   return {
-    own: atMonth.find((change) => change.kind === kind) ?? null,
-    pause: atMonth.find((change) => change.kind === "pause") ?? null,
+    own: oneMonthChanges(rule, month, kind)[0] ?? null,
+    pause: oneMonthChanges(rule, month, "pause")[0] ?? null,
   };
 }
 
@@ -75,55 +73,148 @@ export function monthOwnHint(changes: MonthOwnChanges, month: string): string | 
   return null;
 }
 
-// What the following month gets when this month's value is for this month only.
-export function usualValueAfter(
-  rule: Pick<Transfer, "changes" | "amount" | "keep_at_least">,
-  month: string,
-  kind: TransferValueKind,
-): number {
-  const following = addMonths(month, 1).slice(0, 7);
-  const standing = liveChanges(rule)
-    .filter(
-      (change) =>
-        !change.one_month && change.kind === kind && change.effective_month.slice(0, 7) <= following,
-    )
-    .sort(
-      (a, b) => a.effective_month.slice(0, 7).localeCompare(b.effective_month.slice(0, 7)) || a.id - b.id,
-    );
-  const latest = standing[standing.length - 1];
-  const fallback = kind === "keep" ? rule.keep_at_least : rule.amount;
-  return latest?.value ?? fallback ?? 0;
-}
-
 export type TransferReach = "month" | "onward";
 
 export interface TransferChoiceText {
   value: TransferReach;
   title: string;
   detail: string;
+  disabled?: boolean;
+}
+
+type PlanRule = Pick<Transfer, "changes" | "amount" | "keep_at_least" | "start_month" | "end_month">;
+
+// "is $500.00" or "keeps $500.00": a month's value as the sentences say it.
+function valuePhrase(kind: TransferValueKind, value: number): string {
+  return `${kind === "keep" ? "keeps" : "is"} ${formatMoney(value)}`;
+}
+
+// What the month after `month` does when the change is for `month` only: its own change, a pause,
+// the end of the transfer, or the value in force then ("again" when it is this month's usual one).
+export function monthOnlyDetail(rule: PlanRule, month: string, kind: TransferValueKind): string {
+  const next = addMonths(month, 1);
+  const planned = plannedMonth(rule, next, kind);
+  if (planned.state === "stopped") return "After that, the transfer stops";
+  const nextLong = formatMonthLong(next);
+  if (planned.state === "paused") return `After that, ${nextLong} is paused`;
+  const phrase = `After that, ${nextLong} ${valuePhrase(kind, planned.value)}`;
+  if (planned.own) return `${phrase}, its own amount`;
+  return planned.value === lastingValueIn(rule, month, kind) ? `${phrase} again` : phrase;
+}
+
+// At most this many months are named one by one.
+const NAMED_EXCEPTIONS = 3;
+
+function joinNames(names: readonly string[]): string {
+  if (names.length <= 1) return names.join("");
+  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+}
+
+// The months from `first` up to `until` (not included) that keep a change of their own over a
+// lasting change: pauses and one-month values of the kind, as the forecast reads them.
+function ownMonthNames(
+  rule: PlanRule,
+  first: string,
+  until: string | null,
+  kind: TransferValueKind,
+): string[] {
+  const months = liveChanges(rule)
+    .filter((change) => Boolean(change.one_month) && (change.kind === kind || change.kind === "pause"))
+    .map((change) => change.effective_month.slice(0, 7))
+    .filter((m) => m >= first.slice(0, 7) && (until === null || m < until.slice(0, 7)));
+  const named = [...new Set(months)].sort().flatMap((m) => {
+    const planned = plannedMonth(rule, `${m}-01`, kind);
+    const long = formatMonthLong(`${m}-01`);
+    if (planned.state === "paused") return [`${long} (paused)`];
+    if (planned.state === "value" && planned.own)
+      return [`${long} (${kind === "keep" ? "keeps " : ""}${formatMoney(planned.value)}, its own amount)`];
+    return [];
+  });
+  const more = named.length - NAMED_EXCEPTIONS;
+  if (more <= 0) return named;
+  return [
+    ...named.slice(0, NAMED_EXCEPTIONS),
+    `${more} more ${more === 1 ? "month" : "months"} with their own change`,
+  ];
+}
+
+export interface OnwardChoiceText {
+  title: string;
+  detail: string;
+  // The change would decide no month: this month keeps its own, and a later change follows at once.
+  disabled: boolean;
+}
+
+// The choice of a value from `month` on. It decides the months from `month` (or the month after,
+// when `month` keeps its own one-month value or pause) until the next lasting change of its kind,
+// except the months with a change of their own; the title and detail name exactly those.
+export function onwardChoice(
+  rule: PlanRule,
+  month: string,
+  kind: TransferValueKind,
+  value: number,
+): OnwardChoiceText {
+  const verb = kind === "keep" ? "Keep" : "Move";
+  const does = `${verb} ${formatMoney(value)}`;
+  const long = formatMonthLong(month);
+  const here = plannedMonth(rule, month, kind);
+  const ownHere =
+    here.state === "paused"
+      ? `${long} stays paused`
+      : here.state === "value" && here.own
+        ? `${long} keeps its own amount (${formatMoney(here.value)})`
+        : null;
+  const first = ownHere === null ? month : addMonths(month, 1);
+  const nextLasting =
+    lastingChanges(rule, kind).find((change) => change.effective_month.slice(0, 7) > month.slice(0, 7)) ??
+    null;
+  const until = nextLasting === null ? null : nextLasting.effective_month;
+  const then =
+    nextLasting === null
+      ? null
+      : `From ${formatMonthLong(nextLasting.effective_month)}, a later change ${kind === "keep" ? "keeps" : "moves"} ${formatMoney(nextLasting.value)}`;
+  const named = ownMonthNames(rule, addMonths(month, 1), until, kind);
+  const except = named.length > 0 ? `except ${joinNames(named)}` : null;
+  const sentences = (...parts: (string | null)[]) => parts.filter((p) => p !== null).join(". ");
+
+  if (until === null) {
+    const title =
+      ownHere === null
+        ? `${does} in ${long} and every month after it`
+        : `${does} in every month after ${long}`;
+    const later = except === null ? "Every later month too" : `Every later month too, ${except}`;
+    return { title, detail: sentences(ownHere, later), disabled: false };
+  }
+  const last = addMonths(until, -1);
+  if (last < first) {
+    return {
+      title: `${does} in later months`,
+      detail: sentences(`No month would change: ${ownHere}`, then),
+      disabled: true,
+    };
+  }
+  const exceptSentence = except === null ? null : except.charAt(0).toUpperCase() + except.slice(1);
+  const title =
+    last === first
+      ? `${does} in ${formatMonthLong(first)}, before your change from ${formatMonthLong(until)}`
+      : `${does} from ${formatMonthLong(first)} through ${formatMonthLong(last)}`;
+  return { title, detail: sentences(ownHere, exceptSentence, then), disabled: false };
 }
 
 export function transferChoices(
+  rule: PlanRule,
   kind: TransferValueKind,
   value: number,
   month: string,
-  usual: number,
 ): TransferChoiceText[] {
-  const shown = formatMoney(value);
-  const long = formatMonthLong(month);
-  const next = formatMonthLong(addMonths(month, 1));
   const verb = kind === "keep" ? "Keep" : "Move";
-  const detail =
-    kind === "keep"
-      ? `After that, ${next} keeps ${formatMoney(usual)} again`
-      : `After that, ${next} is ${formatMoney(usual)} again`;
   return [
-    { value: "month", title: `${verb} ${shown} in ${long} only`, detail },
     {
-      value: "onward",
-      title: `${verb} ${shown} in ${long} and every month after it`,
-      detail: "Every later month too",
+      value: "month",
+      title: `${verb} ${formatMoney(value)} in ${formatMonthLong(month)} only`,
+      detail: monthOnlyDetail(rule, month, kind),
     },
+    { value: "onward", ...onwardChoice(rule, month, kind, value) },
   ];
 }
 
@@ -145,9 +236,21 @@ export function transferPreviewRequest(change: TransferChangeBody): TransferPrev
   return { change };
 }
 
-export function pauseTexts(month: string): { action: string; line: string } {
-  return {
-    action: `Don't move anything in ${formatMonthLong(month)}`,
-    line: `${formatMonthLong(addMonths(month, 1))} moves money again.`,
-  };
+// The pause button and what the plan does in the month after: it moves money again, is paused
+// too, or the transfer has ended.
+export function pauseTexts(
+  rule: PlanRule,
+  month: string,
+  kind: TransferValueKind,
+): { action: string; line: string } {
+  const next = addMonths(month, 1);
+  const planned = plannedMonth(rule, next, kind);
+  const nextLong = formatMonthLong(next);
+  const line =
+    planned.state === "stopped"
+      ? `After ${formatMonthLong(month)} the transfer stops.`
+      : planned.state === "paused"
+        ? `${nextLong} is paused too.`
+        : `${nextLong} moves money again.`;
+  return { action: `Don't move anything in ${formatMonthLong(month)}`, line };
 }

@@ -1,0 +1,97 @@
+// What a monthly transfer's stored changes make of one month, read the way the forecast reads
+// them: a one-month change of a kind wins in its month; otherwise the latest lasting change of
+// that kind on or before the month; otherwise the transfer's own amount or keep. A one-month pause
+// moves nothing, and the transfer stops after its end month or a lasting "ends" change.
+import type { Transfer, TransferChange } from "./accounts";
+
+export type TransferValueKind = "keep" | "amount";
+
+type Month = string;
+
+function monthOf(text: string): Month {
+  return text.slice(0, 7);
+}
+
+function isOneMonth(change: TransferChange): boolean {
+  return Boolean(change.one_month);
+}
+
+// Changes made inside a what-if sandbox are not part of the live plan.
+export function liveChanges(rule: Pick<Transfer, "changes">): TransferChange[] {
+  return (rule.changes ?? []).filter(
+    (change) => change.sandbox_session_id === null || change.sandbox_session_id === undefined,
+  );
+}
+
+function inEffectOrder(a: TransferChange, b: TransferChange): number {
+  return monthOf(a.effective_month).localeCompare(monthOf(b.effective_month)) || a.id - b.id;
+}
+
+// The live lasting changes of `kind`, by month (then id).
+export function lastingChanges(rule: Pick<Transfer, "changes">, kind: string): TransferChange[] {
+  return liveChanges(rule)
+    .filter((change) => change.kind === kind && !isOneMonth(change))
+    .sort(inEffectOrder);
+}
+
+// The live one-month changes of `kind` in `month` (the newest last).
+export function oneMonthChanges(
+  rule: Pick<Transfer, "changes">,
+  month: string,
+  kind: string,
+): TransferChange[] {
+  return liveChanges(rule)
+    .filter(
+      (change) =>
+        change.kind === kind && isOneMonth(change) && monthOf(change.effective_month) === monthOf(month),
+    )
+    .sort(inEffectOrder);
+}
+
+// The lasting change of `kind` in force in `month`, or null when the transfer's own value is.
+export function lastingChangeIn(
+  rule: Pick<Transfer, "changes">,
+  month: string,
+  kind: TransferValueKind,
+): TransferChange | null {
+  const before = lastingChanges(rule, kind).filter(
+    (change) => monthOf(change.effective_month) <= monthOf(month),
+  );
+  return before[before.length - 1] ?? null;
+}
+
+type ValueRule = Pick<Transfer, "changes" | "amount" | "keep_at_least">;
+
+function ownValue(rule: ValueRule, kind: TransferValueKind): number {
+  return (kind === "keep" ? rule.keep_at_least : rule.amount) ?? 0;
+}
+
+// The value of `kind` in `month` leaving that month's own change aside.
+export function lastingValueIn(rule: ValueRule, month: string, kind: TransferValueKind): number {
+  return lastingChangeIn(rule, month, kind)?.value ?? ownValue(rule, kind);
+}
+
+export type PlannedMonth =
+  | { state: "stopped" }
+  | { state: "paused" }
+  // `own`: the month has a one-month change of its own.
+  | { state: "value"; value: number; own: boolean };
+
+type PlanRule = ValueRule & Pick<Transfer, "start_month" | "end_month">;
+
+// Whether the transfer moves nothing in `month` because it has not begun or has ended.
+export function isStopped(rule: PlanRule, month: string): boolean {
+  if (rule.start_month && monthOf(month) < monthOf(rule.start_month)) return true;
+  if (rule.end_month && monthOf(rule.end_month) < monthOf(month)) return true;
+  return lastingChanges(rule, "ends").some((change) => monthOf(change.effective_month) <= monthOf(month));
+}
+
+// What the plan does with the transfer in `month`, as far as its stored fields and changes say.
+export function plannedMonth(rule: PlanRule, month: string, kind: TransferValueKind): PlannedMonth {
+  if (isStopped(rule, month)) return { state: "stopped" };
+  if (oneMonthChanges(rule, month, "pause").length > 0) return { state: "paused" };
+  const own = oneMonthChanges(rule, month, kind);
+  const last = own[own.length - 1];
+  if (last !== undefined) return { state: "value", value: last.value ?? 0, own: true };
+  return { state: "value", value: lastingValueIn(rule, month, kind), own: false };
+}
