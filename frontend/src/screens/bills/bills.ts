@@ -2,6 +2,7 @@
 // card's payment bill, the seasonal months, the schedule rows, and the bill form's state and body.
 import type { Account, Bill, BillBody, Id } from "../../api";
 import {
+  MONTH_NAMES,
   currentMonthStart,
   formatMoney,
   formatMonthLong,
@@ -113,6 +114,48 @@ export function seasonalMonths(
     if (step === 1 || (m - start + 12) % step === 0 || withAmount.has(m)) months.push(m);
   }
   return months;
+}
+
+// A month's typed text against its stored amount: changed when the amounts differ by a cent or
+// more, or when only one of the two is there (a blank text is no amount of its own).
+export function seasonalMonthChanged(stored: number | undefined, text: string): boolean {
+  const typed = text.trim();
+  if (stored === undefined) return typed !== "";
+  if (typed === "") return true;
+  return Math.round(parseAmount(typed) * 100) !== Math.round(stored * 100);
+}
+
+// What a save sends for a changed month: its amount, or null to go back to the default amount.
+export interface SeasonalChange {
+  month: number;
+  amount: number | null;
+}
+
+export function seasonalChanges(
+  months: readonly number[],
+  stored: ReadonlyMap<number, number>,
+  texts: Readonly<Record<number, string>>,
+): SeasonalChange[] {
+  return months
+    .filter((month) => seasonalMonthChanged(stored.get(month), texts[month] ?? ""))
+    .map((month) => {
+      const typed = (texts[month] ?? "").trim();
+      return { month, amount: typed === "" ? null : parseAmount(typed) };
+    });
+}
+
+// "July", "July and November", "May, July and November".
+export function monthNameList(months: readonly number[]): string {
+  const names = months.map((month) => MONTH_NAMES[month - 1] ?? "");
+  if (names.length <= 1) return names.join("");
+  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+}
+
+export function seasonalSavedNotice(changes: readonly SeasonalChange[]): string {
+  const only = changes.length === 1 ? changes[0] : undefined;
+  if (only === undefined) return `Seasonal amounts saved for ${monthNameList(changes.map((c) => c.month))}`;
+  const name = MONTH_NAMES[only.month - 1] ?? "";
+  return only.amount === null ? `${name} override removed` : `${name} override saved`;
 }
 
 // --- Scheduled payment changes ---
