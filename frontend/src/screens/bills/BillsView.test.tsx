@@ -168,4 +168,81 @@ describe("BillsView", () => {
       expect(store.refreshWorld).not.toHaveBeenCalled();
     });
   });
+
+  describe("the bill form's accounts", () => {
+    const withSavings = [
+      ...accounts,
+      { id: 5, name: "Savings", type: "savings" },
+      { id: 6, name: "HELOC", type: "line_of_credit" },
+    ] as Account[];
+    const optionsOf = (label: string) => {
+      const field = screen.getByText(label, { selector: ".field-label" }).closest(".field")!;
+      return within(field as HTMLElement)
+        .getAllByRole("option")
+        .map((option) => option.textContent);
+    };
+    const open = (bill: Bill) => {
+      renderWithStore(
+        <BillsView editBillId={bill.id} />,
+        { getAllBillSchedules: async () => [] },
+        { accounts: withSavings, bills: [bill], settings: { default_account_id: 1 } },
+      );
+    };
+
+    it("a new bill is offered no card to pay from", () => {
+      renderWithStore(
+        <BillsView />,
+        { getAllBillSchedules: async () => [] },
+        { accounts: withSavings, bills: [], settings: { default_account_id: 1 } },
+      );
+      fireEvent.click(screen.getByRole("button", { name: "+ Add bill" }));
+      expect(optionsOf("Pay from account")).toEqual(["Checking", "Savings", "HELOC"]);
+      fireEvent.click(screen.getByRole("button", { name: /^More options/ }));
+      expect(optionsOf("Extra payment to one of your cards (optional)")).toEqual([
+        "— None —",
+        "Visa",
+        "HELOC",
+      ]);
+    });
+
+    it("a stored bill paid from a card shows the card and says the default account pays", () => {
+      open({
+        id: 7,
+        label: "Streaming",
+        default_amount: 15.99,
+        frequency: "monthly",
+        pay_from_account_id: 2,
+      });
+      expect(optionsOf("Pay from account")).toEqual(["Checking", "Visa", "Savings", "HELOC"]);
+      expect(screen.getByRole("combobox", { name: /Pay from account/ })).toHaveProperty("value", "2");
+      expect(
+        screen.getByText(
+          "Bills can't be paid from a card: this bill's payments come out of Checking, your default account.",
+        ),
+      ).toBeTruthy();
+      fireEvent.change(screen.getByRole("combobox", { name: /Pay from account/ }), {
+        target: { value: "5" },
+      });
+      expect(screen.queryByText(/Bills can't be paid from a card/)).toBeNull();
+    });
+
+    it("a stored extra card payment can be moved to another card but is not offered as none", () => {
+      open({
+        id: 8,
+        label: "Extra to Visa",
+        default_amount: 50,
+        frequency: "monthly",
+        pay_to_account_id: 2,
+        notes: "snowball",
+      });
+      expect(optionsOf("Extra payment to one of your cards (optional)")).toEqual(["Visa", "HELOC"]);
+      expect(
+        screen.getByText(
+          "Once a bill pays a card, it can be moved to another card but not back to none. To stop this payment, delete the bill.",
+        ),
+      ).toBeTruthy();
+      fireEvent.change(screen.getByRole("textbox", { name: "Notes" }), { target: { value: "" } });
+      expect(screen.getByText(/Once saved, this can be changed but not removed/)).toBeTruthy();
+    });
+  });
 });
