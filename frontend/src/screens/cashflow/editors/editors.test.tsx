@@ -353,6 +353,74 @@ describe("a failed save", () => {
   });
 });
 
+describe("an emptied label", () => {
+  const sent = vi.fn(async () => null);
+  const cases: Array<[string, () => JSX.Element, FakeMethods, string]> = [
+    [
+      "the bill editor",
+      () => (
+        <BillMonthEditor
+          bill={bill()}
+          accounts={ACCOUNTS}
+          month={NEXT}
+          future
+          past={false}
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+          onConfigure={vi.fn()}
+        />
+      ),
+      { previewBillChange: async (body: { amount: number }) => billPreview(body.amount), updateBill: sent },
+      "Save",
+    ],
+    [
+      "the income editor",
+      () => (
+        <IncomeMonthEditor
+          item={income()}
+          month={CURRENT}
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+          onAddOneTime={vi.fn()}
+        />
+      ),
+      {
+        listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
+        updateIncomeStream: sent,
+      },
+      "Save changes",
+    ],
+    [
+      "the one-time item editor",
+      () => (
+        <OneTimeItemEditor
+          item={oneTimeExpense()}
+          type="one_time_expense"
+          month={CURRENT}
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      { updateOneTimeExpense: sent },
+      "Save changes",
+    ],
+  ];
+
+  it.each(cases)("is refused in its field by %s, which sends nothing", async (_name, ui, methods, button) => {
+    sent.mockClear();
+    renderWithStore(ui(), methods, { accounts: ACCOUNTS });
+    await settle();
+    typeInto(screen.getByRole("textbox", { name: "Label" }), "  ");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: button })));
+    expect(sent).not.toHaveBeenCalled();
+    expect(document.querySelector(".field-missing")?.getAttribute("data-missing")).toBe(
+      "Type a short name in the Label field.",
+    );
+  });
+});
+
 describe("IncomeMonthEditor", () => {
   it("says so when the stream is no longer in the plan", async () => {
     const onClose = vi.fn();
