@@ -29,6 +29,8 @@ export interface CardModeChange {
   // The friendly sentence of a failure of `change` other than the question; null after a new
   // change starts.
   error: string | null;
+  // Drops the failure shown, once what caused it is being changed.
+  clearError: () => void;
   // The question, when one is open: render it wherever the form is.
   question: ReactNode;
 }
@@ -104,5 +106,7 @@ export function useCardModeChange(onChanged: (account: Account | null) => void):
       />
     );
 
-  return { change, changeAndWait, busy: running || pending !== null, error, question };
+  const clearError = useCallback(() => setError(null), []);
+
+  return { change, changeAndWait, busy: running || pending !== null, error, clearError, question };
 }

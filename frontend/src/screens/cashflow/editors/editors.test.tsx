@@ -191,6 +191,45 @@ describe("CardPaymentDialog", () => {
     expect(onSave).toHaveBeenCalledTimes(1);
   });
 
+  it("offers nothing in a past month", () => {
+    const setMonthOverride = vi.fn(async () => null);
+    const onClose = vi.fn();
+    renderWithStore(
+      <CardPaymentDialog
+        bill={bill({ id: 11, pay_to_account_id: 3 })}
+        month="2027-02-01"
+        accounts={ACCOUNTS}
+        onSave={vi.fn()}
+        onClose={onClose}
+      />,
+      { setMonthOverride },
+    );
+    expect(screen.getByText("Past months can't be changed.")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Just this month" })).toBeNull();
+    expect(screen.queryByRole("textbox")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it("typing a new amount clears a refused mode change's message", async () => {
+    renderWithStore(
+      <CardPaymentDialog
+        bill={bill({ id: 11, pay_to_account_id: 3, display_amount: 80 })}
+        month={CURRENT}
+        accounts={ACCOUNTS}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      { ccSetMode: () => Promise.reject(makeUiError("Visa is not a revolving account")) },
+    );
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Fixed amount going forward" })),
+    );
+    expect(screen.getByRole("alert").textContent).toBe("Visa is not a revolving account");
+    typeInto(screen.getByRole("textbox", { name: "Amount this month" }), "120");
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("refuses a month amount of 0 without sending it", async () => {
     const setMonthOverride = vi.fn(async () => null);
     renderWithStore(
