@@ -36,7 +36,7 @@ function UnsavedQuestion({
 }) {
   const titleId = useId();
   return (
-    <Dialog role="alertdialog" titleId={titleId} onClose={onKeep}>
+    <Dialog role="alertdialog" titleId={titleId} onClose={onKeep} className="override-question">
       <div className="confirm-message" id={titleId}>
         {`${monthNameList(months)} ${months.length === 1 ? "has an amount" : "have amounts"} you have not saved.`}
       </div>
