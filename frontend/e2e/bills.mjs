@@ -7,6 +7,7 @@ import {
   STEP_TIMEOUT_MS,
   check,
   checkAccessibility,
+  checkFocusKeptIn,
   checkFocusRings,
   checkInWindow,
   focusedName,
@@ -163,6 +164,7 @@ export const tests = [
       await shot(page, "bills-seasonal-question");
       await checkAccessibility(page, "the unsaved seasonal months question");
       check((await focusedName(page)) === "Keep editing", `the question focused ${await focusedName(page)}`);
+      await checkFocusKeptIn(page, "[role='alertdialog']");
       await page.keyboard.press("Escape");
       await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await month("May").locator("input").inputValue()) === "120", "Escape on the question lost May");
@@ -172,6 +174,10 @@ export const tests = [
       await question.getByRole("button", { name: "Save and close" }).click();
       await notice(page, "Seasonal amounts saved for May and November");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await focusedName(page)) === "Seasonal amounts",
+        `after the save the focus went to ${await focusedName(page)}`,
+      );
       let stored = await invoke("list_overrides", { billId: bill.id });
       check(
         JSON.stringify(stored.map((r) => [r.month_number, r.amount])) ===
@@ -185,6 +191,7 @@ export const tests = [
 
       await opener.click();
       await month("May").getByText("Saved").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkPanelFocusRings(page, "the seasonal amounts panel");
       await month("August").locator("input").fill("-40");
       await month("August")
         .getByText("Type the amount without a minus sign.")
