@@ -7,6 +7,7 @@
 #include "db-loader/readers_common.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
+#include "engine/dates.h"
 
 namespace tr {
 
@@ -223,7 +224,11 @@ WriteResult<Json> save_bill_schedule_entry(const DbConnection& conn, const BillS
 }
 
 WriteResult<Json> save_month_override(const DbConnection& conn, const MonthOverrideBody& body) {
-  return save_entry(conn, body.bill_id, body.effective_month, body.amount, body.label, true);
+  // A past month is a record of what happened; its amounts are no longer planned.
+  auto month = parse_calendar_month(body.effective_month);
+  if (!month) return std::unexpected(std::move(month.error()));
+  if (*month < date_text(current_month_local())) return std::unexpected(invalid_input("past months can't be changed"));
+  return save_entry(conn, body.bill_id, *month, body.amount, body.label, true);
 }
 
 WriteResult<Json> save_bill_usual_amount(const DbConnection& conn, int64_t bill_id, std::string_view month_text,

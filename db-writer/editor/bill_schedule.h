@@ -116,7 +116,8 @@ struct GoverningBillChange {
 // its entry.
 [[nodiscard]] WriteResult<Json> save_bill_schedule_entry(const DbConnection& conn, const BillScheduleBody& body);
 
-// `set_month_override`: the this-month-only "set" at the normalised month; answers its entry.
+// `set_month_override`: the this-month-only "set" at the normalised month, which must not be
+// before the current month ("past months can't be changed"); answers its entry.
 [[nodiscard]] WriteResult<Json> save_month_override(const DbConnection& conn, const MonthOverrideBody& body);
 
 // `set_bill_usual_amount`: answers {bill_id, month, amount}.

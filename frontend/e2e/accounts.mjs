@@ -397,6 +397,80 @@ export const tests = [
     },
   ],
   [
+    "a line of credit's interest bill turns off with No on edit and back on with Yes",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      const payer = await storedAccount(invoke, "Main checking");
+      const heloc = await invoke("create_account", {
+        body: {
+          name: "HELOC",
+          type: "line_of_credit",
+          current_balance: 12000,
+          interest_rate: 0.085,
+          loc_payment_type: "interest_only",
+          cc_payment_account_id: payer.id,
+        },
+      });
+      const cabin = await invoke("create_account", {
+        body: { name: "Cabin line", type: "line_of_credit", current_balance: 4000, interest_rate: 0.09 },
+      });
+      const billInto = async (id) => (await invoke("list_bills")).find((b) => b.pay_to_account_id === id);
+      const monthAmount = async (id) => {
+        const bill = (await invoke("this_month", {})).bills.find((b) => b.pay_to_account_id === id);
+        return bill?.amount ?? bill?.display_amount ?? null;
+      };
+      check(
+        (await monthAmount(heloc.id)) === 85,
+        `the interest this month is ${await monthAmount(heloc.id)}`,
+      );
+      await page.reload({ waitUntil: "load" });
+      await page.locator(".nav-item", { hasText: "Accounts" }).click();
+      const badge = row(page, "HELOC").getByText("Interest only", { exact: true });
+      await badge.waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      await row(page, "HELOC").getByRole("button", { name: "Edit" }).click();
+      const choice = panel(page).getByRole("combobox", { name: "Auto-generate interest bill" });
+      await choice.selectOption({ label: "No — I'll manage payments via Bills" });
+      await panel(page).getByText("Saving stops the interest bill", { exact: false }).waitFor();
+      await checkAccessibility(page, "a line of credit turning its interest bill off");
+      await shot(page, "loc-interest-off");
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account updated");
+      await badge.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await monthAmount(heloc.id)) === 0,
+        `the interest bill still takes ${await monthAmount(heloc.id)}`,
+      );
+      check((await storedAccount(invoke, "HELOC")).loc_payment_type !== "interest_only", "the mode stayed");
+
+      await row(page, "HELOC").getByRole("button", { name: "Edit" }).click();
+      check((await choice.inputValue()) === "", "the form does not show the bill as off");
+      await choice.selectOption({ label: "Yes — add monthly interest bill automatically" });
+      await panel(page)
+        .getByRole("combobox", { name: "Pay interest from" })
+        .selectOption({ label: "Main checking" });
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account updated");
+      await badge.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await monthAmount(heloc.id)) === 85, `the interest came back as ${await monthAmount(heloc.id)}`);
+
+      // A line made without the bill gets one when Yes is chosen later.
+      check((await billInto(cabin.id)) === undefined, "the cabin line has a bill from the start");
+      await row(page, "Cabin line").getByRole("button", { name: "Edit" }).click();
+      await choice.selectOption({ label: "Yes — add monthly interest bill automatically" });
+      await panel(page)
+        .getByRole("combobox", { name: "Pay interest from" })
+        .selectOption({ label: "Main checking" });
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account updated");
+      await row(page, "Cabin line").getByText("Interest only", { exact: true }).waitFor();
+      check(
+        (await monthAmount(cabin.id)) === 30,
+        `the cabin line's interest is ${await monthAmount(cabin.id)}`,
+      );
+    },
+  ],
+  [
     "at 1280x800 and 900x600 the table, the card setup and the dialogs stay whole and in the window",
     async ({ page, address, invoke }) => {
       await prepare(invoke);

@@ -7,6 +7,7 @@ import {
   STEP_TIMEOUT_MS,
   check,
   checkAccessibility,
+  checkFocusKeptIn,
   checkFocusRings,
   checkInWindow,
   focusedName,
@@ -123,8 +124,8 @@ export const tests = [
     },
   ],
   [
-    "a seasonal month saved and then cleared goes back to the default amount",
-    async ({ page, address, invoke }) => {
+    "seasonal months: typed ones are marked, closing asks first, one Save stores them, a minus sign is refused",
+    async ({ page, address, invoke, commands }) => {
       const year = monthFromNow(0).year + 1;
       const bill = await createBill(invoke, {
         label: "Heating",
@@ -134,7 +135,8 @@ export const tests = [
         is_seasonal: 1,
       });
       await openBills(page, address);
-      await row(page, "Heating").getByRole("button", { name: "Seasonal amounts" }).click();
+      const opener = row(page, "Heating").getByRole("button", { name: "Seasonal amounts" });
+      await opener.click();
       await page
         .getByRole("heading", { name: "Seasonal amounts — Heating" })
         .waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -144,23 +146,148 @@ export const tests = [
         JSON.stringify(months) === JSON.stringify(["February", "May", "August", "November"]),
         `the months are ${months}`,
       );
-      const may = panel(page).locator(".override-row", { hasText: "May" });
-      await may.locator("input").fill("120");
-      await may.getByRole("button", { name: "Save" }).click();
-      await notice(page, "May override saved");
+      const month = (name) => panel(page).locator(".override-row", { hasText: name });
+      const save = panel(page).getByRole("button", { name: "Save changes" });
+      check(await save.isDisabled(), "Save is offered with nothing typed");
+      await month("May").locator("input").fill("120");
+      await month("November").locator("input").fill("140");
+      for (const name of ["May", "November"])
+        await month(name).getByText("Not saved").waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await month("August").getByText("Not saved").count()) === 0, "an untouched month is marked");
+
+      // Escape asks; Escape again answers the question alone and keeps what was typed.
+      await page.keyboard.press("Escape");
+      const question = page.getByRole("alertdialog");
+      await question
+        .getByText("May and November have amounts you have not saved.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await shot(page, "bills-seasonal-question");
+      await checkAccessibility(page, "the unsaved seasonal months question");
+      check((await focusedName(page)) === "Keep editing", `the question focused ${await focusedName(page)}`);
+      await checkFocusKeptIn(page, "[role='alertdialog']");
+      await page.keyboard.press("Escape");
+      await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await month("May").locator("input").inputValue()) === "120", "Escape on the question lost May");
+      check(!commands.includes("upsert_bill_override"), "something was saved before Save");
+
+      await panel(page).getByRole("button", { name: "Close" }).click();
+      await question.getByRole("button", { name: "Save and close" }).click();
+      await notice(page, "Seasonal amounts saved for May and November");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await focusedName(page)) === "Seasonal amounts",
+        `after the save the focus went to ${await focusedName(page)}`,
+      );
       let stored = await invoke("list_overrides", { billId: bill.id });
       check(
-        stored.length === 1 && stored[0].month_number === 5 && stored[0].amount === 120,
+        JSON.stringify(stored.map((r) => [r.month_number, r.amount])) ===
+          JSON.stringify([
+            [5, 120],
+            [11, 140],
+          ]),
         JSON.stringify(stored),
       );
-      await checkAccessibility(page, "the seasonal amounts panel");
+      check(commands.includes("list_bills"), "the forecast was not reloaded after the save");
 
-      await may.locator("input").fill("");
-      await may.getByRole("button", { name: "Save" }).click();
+      await opener.click();
+      await month("May").getByText("Saved").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkPanelFocusRings(page, "the seasonal amounts panel");
+      await month("August").locator("input").fill("-40");
+      await month("August")
+        .getByText("Type the amount without a minus sign.")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "a refused seasonal month");
+      await shot(page, "bills-seasonal-refused");
+      const sent = commands.length;
+      await save.click();
+      check(commands.length === sent, `a refused month sent ${commands.slice(sent)}`);
+      check((await focusedName(page)) === "August amount", `the focus went to ${await focusedName(page)}`);
+      await month("August").locator("input").fill("");
+      await month("May").locator("input").fill("");
+      await save.click();
       await notice(page, "May override removed");
       stored = await invoke("list_overrides", { billId: bill.id });
-      check(stored.length === 0, `the cleared month is still stored: ${JSON.stringify(stored)}`);
+      check(
+        JSON.stringify(stored.map((r) => r.month_number)) === JSON.stringify([11]),
+        `the cleared month is still stored: ${JSON.stringify(stored)}`,
+      );
+    },
+  ],
+  [
+    "Pay from offers no card; a bill stored with a card shows it and says the default account pays",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      await createBill(invoke, { label: "Streaming", default_amount: 15.99, pay_from_account_id: ids.Visa });
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      const payFrom = field(page, "Pay from account").locator("select");
+      const options = await payFrom.locator("option").allTextContents();
+      check(!options.includes("Visa"), `a new bill may be paid from ${options}`);
       await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+      await row(page, "Streaming").getByRole("button", { name: "Edit" }).click();
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await payFrom.locator("option:checked").textContent()) === "Visa",
+        "the stored card is not shown",
+      );
+      const line =
+        "Bills can't be paid from a card: this bill's payments come out of Checking, your default account.";
+      await field(page, "Pay from account").getByText(line).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await shot(page, "bills-paid-from-card");
+      await checkAccessibility(page, "a bill stored with a card to pay from");
+      await payFrom.selectOption({ label: "Checking" });
+      check(
+        (await field(page, "Pay from account").getByText(line).count()) === 0,
+        "the line stays for Checking",
+      );
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill updated");
+      check(
+        (await billNamed(invoke, "Streaming")).pay_from_account_id === ids.Checking,
+        "Checking was not saved",
+      );
+      // The later tests see the plan they were written for.
+      await invoke("delete_bill", { billId: (await billNamed(invoke, "Streaming")).id });
+    },
+  ],
+  [
+    "an extra card payment, once saved, is not offered back to none and says how to stop it",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await field(page, "Label").locator("input").fill("Snowball");
+      await field(page, "Amount").locator("input").fill("50");
+      await openMoreOptions(page);
+      const extra = field(page, "Extra payment to one of your cards").locator("select");
+      check(
+        (await extra.locator("option").first().textContent()) === "— None —",
+        "a new bill has no way to pay no card",
+      );
+      await extra.selectOption({ label: "Visa" });
+      await panel(page).getByText("Not yet").click();
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill added");
+      check((await billNamed(invoke, "Snowball")).pay_to_account_id === ids.Visa, "the card was not stored");
+
+      await row(page, "Snowball").click();
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const options = await extra.locator("option").allTextContents();
+      check(!options.includes("— None —"), `the stored card can be set to ${options}`);
+      await field(page, "Extra payment to one of your cards")
+        .getByText("Once a bill pays a card, it can be moved to another card but not back to none.", {
+          exact: false,
+        })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Notes").locator("input").fill("");
+      await field(page, "Category").locator("input").fill("Debt");
+      await shot(page, "bills-extra-card-kept");
+      await checkAccessibility(page, "a bill with a stored extra card payment");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await invoke("delete_bill", { billId: (await billNamed(invoke, "Snowball")).id });
     },
   ],
   [
@@ -320,13 +447,10 @@ export const tests = [
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await row(page, "Heating").getByRole("button", { name: "Seasonal amounts" }).click();
         await settled(panel(page));
-        const last = panel(page).locator(".override-row").last();
-        await last.scrollIntoViewIfNeeded();
-        await checkInWindow(
-          page,
-          last.getByRole("button", { name: "Save" }),
-          `the last month's Save at ${width}`,
-        );
+        const save = panel(page).getByRole("button", { name: "Save changes" });
+        await save.scrollIntoViewIfNeeded();
+        await checkInWindow(page, save, `the seasonal Save at ${width}`);
+        await checkInWindow(page, panel(page).locator(".override-row").last(), `the last month at ${width}`);
         await shot(page, `bills-seasonal-${width}`);
         await page.keyboard.press("Escape");
       });

@@ -400,6 +400,54 @@ export const tests = [
     },
   ],
   [
+    "a past month is a record: no ⇕, lock switch or delete in its rows, and no month-only amount stored there",
+    async ({ page, address, invoke, commands }) => {
+      const ids = await seed(invoke);
+      const last = monthFromNow(-1);
+      const visa = (await invoke("list_bills")).find((b) => b.pay_to_account_id === ids.Visa);
+      await invoke("update_bill", { billId: visa.id, body: { start_month: monthFromNow(-2).key } });
+      await invoke("create_one_time_expense", {
+        body: { label: "Old repair", amount: 80, planned_month: last.key, pay_from_account_id: ids.Checking },
+      });
+      await openCashFlow(page, address);
+      const pay = () =>
+        row(page, "Visa payment").getByRole("button", { name: "Pay a different amount this month" });
+      await pay().waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      await page.getByRole("button", { name: "Previous month" }).click();
+      await page
+        .locator(".cf-status-strip", { hasText: `Historical record for ${last.long}` })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await row(page, "Visa payment").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await row(page, "Old repair").waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await pay().count()) === 0, "a past card payment offers ⇕");
+      check(
+        (await page.locator(".checklist-item button.checklist-lock").count()) === 0,
+        "a past row has a lock switch",
+      );
+      check((await page.getByRole("button", { name: /^Delete / }).count()) === 0, "a past row offers Delete");
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, "month-editors-past-month.png") });
+      await checkAccessibility(page, "a past month");
+
+      // The row still opens its editor, which says what a past month allows.
+      await openEditor(page, "Visa payment", "Edit bill");
+      await panel(page).getByText("Past months can't be changed here", { exact: false }).waitFor();
+      await closePanel(page);
+
+      const sent = commands.length;
+      let refusal = "";
+      try {
+        await invoke("set_month_override", {
+          body: { bill_id: visa.id, effective_month: last.key, amount: 10 },
+        });
+      } catch (e) {
+        refusal = e.message;
+      }
+      check(refusal.includes("past months can't be changed"), `a past month-only amount answered ${refusal}`);
+      check(!commands.slice(sent).includes("set_month_override"), "the page wrote into a past month");
+    },
+  ],
+  [
     "axe-core finds nothing serious in any editor, the card question or the delete dialog",
     async ({ page, address, invoke }) => {
       await seed(invoke);

@@ -75,22 +75,24 @@ TEST_F(BillScheduleCommandsTest, RefusedBodyKeysAnswerTheirSentenceAlone) {
 }
 
 TEST_F(BillScheduleCommandsTest, CreatedEntriesAnswerTheirStoredRow) {
+  const std::string may = kNextYear + "-05";
   Json terminator = ok(
       "create_bill_schedule",
-      {{"body", {{"bill_id", 1}, {"effective_month", "2026-05"}, {"amount", nullptr}, {"label", "back to normal"}}}});
+      {{"body", {{"bill_id", 1}, {"effective_month", may}, {"amount", nullptr}, {"label", "back to normal"}}}});
   EXPECT_EQ(terminator["amount"], nullptr);
   EXPECT_EQ(terminator["label"], nullptr);
-  EXPECT_EQ(terminator["effective_month"], "2026-05-01");
+  EXPECT_EQ(terminator["effective_month"], may + "-01");
   EXPECT_EQ(terminator["one_month"], false);
 
   Json raise = ok("create_bill_schedule",
-                  {{"body", {{"bill_id", 1}, {"effective_month", "2026-05-09"}, {"amount", -12.5}, {"label", "x"}}}});
+                  {{"body", {{"bill_id", 1}, {"effective_month", may + "-09"}, {"amount", -12.5}, {"label", "x"}}}});
   EXPECT_EQ(raise["id"], terminator["id"]);  // the same month: the same row
   Json once = ok("set_month_override",
-                 {{"body", {{"bill_id", 1}, {"effective_month", "2026-05"}, {"amount", 7}, {"label", 3}}}});
+                 {{"body", {{"bill_id", 1}, {"effective_month", may}, {"amount", 7}, {"label", 3}}}});
   EXPECT_EQ(once["one_month"], true);
   EXPECT_EQ(once["label"], nullptr);
-  EXPECT_EQ(stored(), "1|1|2026-05-01|set|-12.5|0|user|'x';" + once["id"].dump() + "|1|2026-05-01|set|7.0|1|user|NULL");
+  EXPECT_EQ(stored(), "1|1|" + may + "-01|set|-12.5|0|user|'x';" + once["id"].dump() + "|1|" + may +
+                          "-01|set|7.0|1|user|NULL");
 }
 
 TEST_F(BillScheduleCommandsTest, SaveFailuresCarryTheCommandName) {
@@ -118,6 +120,9 @@ TEST_F(BillScheduleCommandsTest, SaveFailuresCarryTheCommandName) {
       {"set_bill_usual_amount",
        {{"amount", 5}, {"bill_id", 9}, {"effective_month", "2026-03"}},
        "set_bill_usual_amount: invalid: bill 9 not found"},
+      {"set_month_override",
+       {{"amount", 5}, {"bill_id", 1}, {"effective_month", month_from_now(-1)}},
+       "set_month_override: invalid: past months can't be changed"},
       {"preview_bill_change",
        {{"amount", 5}, {"bill_id", 1}, {"effective_month", month_from_now(-1)}},
        "preview_bill_change: invalid: past months can't be changed"},

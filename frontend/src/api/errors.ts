@@ -16,9 +16,12 @@ export const ERROR_CODE_RULES: ReadonlyArray<readonly [substring: string, code: 
 
 const AMOUNT_FIELD = "Type an amount in the Amount field, for example 120.00.";
 
+// A label left empty, refused in the form as the program refuses it.
+export const LABEL_MISSING = "Type a short name in the Label field.";
+
 // Raw validation texts (whole-text, case-sensitive) and what the user is told instead.
 export const FRIENDLY_MESSAGES: Readonly<Record<string, string>> = {
-  "label required": "Type a short name in the Label field.",
+  "label required": LABEL_MISSING,
   "name required": "Type a name in the Name field.",
   "amount required": AMOUNT_FIELD,
   "default_amount required": AMOUNT_FIELD,

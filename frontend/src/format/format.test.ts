@@ -1,6 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   ACCOUNT_COLORS,
+  AMOUNT_SIGN_ERROR,
+  amountSignError,
   FREQUENCY_LABELS,
   MONTH_NAMES,
   MONTH_SHORT,
@@ -251,5 +253,20 @@ describe("FREQUENCY_LABELS", () => {
     ["when_planned", "When you plan it"],
   ])("%s reads %s", (frequency, label) => {
     expect(FREQUENCY_LABELS[frequency]).toBe(label);
+  });
+});
+
+describe("amountSignError", () => {
+  it.each([
+    ["-40", AMOUNT_SIGN_ERROR],
+    ["-0.01", AMOUNT_SIGN_ERROR],
+    [" -$1,200.50", AMOUNT_SIGN_ERROR],
+    ["40", null],
+    ["0", null],
+    ["-0", null],
+    ["-", null],
+    ["", null],
+  ])("%j gives %j", (text, error) => {
+    expect(amountSignError(text)).toBe(error);
   });
 });

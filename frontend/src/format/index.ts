@@ -12,6 +12,7 @@ export {
   monthsBetween,
   toMonthInput,
 } from "./months";
+export { AMOUNT_SIGN_ERROR, amountSignError } from "./amountSign";
 export { amountInputText, parseAmount, parseInteger, sanitizeNumberText } from "./numbers";
 export type { NumberKind } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";

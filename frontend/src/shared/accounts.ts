@@ -36,6 +36,12 @@ export function isPayInFullCard(account: Account): boolean {
   return isCreditCard(account) && account.cc_payment_type === "full";
 }
 
+// The accounts a bill can be paid from and an income paid into: the forecast takes a bill that
+// names a card out of the default account instead, so a card is never offered.
+export function billPayingAccounts<T extends Account>(accounts: readonly T[]): T[] {
+  return accounts.filter((account) => !isCreditCard(account));
+}
+
 // Cards and credit lines keep the amount owed; every other account its signed balance.
 export function isDebtAccount(account: Account): boolean {
   return isCreditCard(account) || isLineOfCredit(account);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db-writer/editor/request.h"
+#include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
 
@@ -74,16 +75,29 @@ TEST_F(BillScheduleTest, ATerminatorIsStoredWithoutItsLabel) {
 }
 
 TEST_F(BillScheduleTest, PermanentAndOneMonthEntriesOfOneMonthSitSideBySide) {
-  auto onward = save_bill_schedule_entry(db(), {1, "2026-05", 950.0, std::nullopt});
-  auto once = save_month_override(db(), {1, "2026-05", 120.0, "repair"});
+  const std::string month = test::month_from_now(5);
+  auto onward = save_bill_schedule_entry(db(), {1, month, 950.0, std::nullopt});
+  auto once = save_month_override(db(), {1, month, 120.0, "repair"});
   ASSERT_TRUE(onward && once);
   EXPECT_EQ((*onward)["id"], 1);
   EXPECT_EQ((*onward)["one_month"], false);
   EXPECT_EQ((*once)["id"], 2);
   EXPECT_EQ((*once)["one_month"], true);
   EXPECT_EQ((*once)["label"], "repair");
-  EXPECT_EQ(rows(), (std::vector<std::string>{"1|1|2026-05-01|set|950.0|0|user|NULL|NULL",
-                                              "2|1|2026-05-01|set|120.0|1|user|'repair'|NULL"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"1|1|" + month + "|set|950.0|0|user|NULL|NULL",
+                                              "2|1|" + month + "|set|120.0|1|user|'repair'|NULL"}));
+}
+
+// A month before the current one is a record: a this-month-only amount is refused there, and this
+// month still takes one.
+TEST_F(BillScheduleTest, AMonthOnlyAmountIsRefusedForAPastMonth) {
+  auto past = save_month_override(db(), {1, test::month_from_now(-1), 120.0, std::nullopt});
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().text(), "invalid: past months can't be changed");
+  EXPECT_TRUE(rows().empty());
+  auto now = save_month_override(db(), {1, test::kThisMonth, 120.0, std::nullopt});
+  ASSERT_TRUE(now) << now.error().text();
+  EXPECT_EQ(rows(), std::vector<std::string>{"1|1|" + test::kThisMonth + "|set|120.0|1|user|NULL|NULL"});
 }
 
 // A stored month must read as a date, or every later projection would fail to load.

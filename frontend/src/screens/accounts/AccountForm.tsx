@@ -15,12 +15,16 @@ import {
   useMounted,
 } from "../../kit";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
+import { keptValueHint } from "../../shared/keptValues";
 import { CardSetupWizard } from "./CardSetupWizard";
 import {
   ACCOUNT_TYPE_OPTIONS,
+  KEPT_RATE_HINT,
+  LOC_INTEREST_OFF_HINT,
   accountFormBody,
   accountSaveBlocked,
   canPayBills,
+  creditLineModeChange,
   initialAccountForm,
   payerOptions,
   withType,
@@ -78,8 +82,9 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
     }
   };
 
+  // Once saved, a rate, a credit limit and notes can be changed but not removed.
   const rateField = (label: string, hint: string) => (
-    <Field label={label} hint={hint}>
+    <Field label={label} hint={keptValueHint(initial?.interest_rate, state.rate, hint, KEPT_RATE_HINT)}>
       <NumberInput
         kind="percent"
         value={state.rate}
@@ -126,14 +131,22 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
           {rateField("Annual interest rate (%)", "e.g. enter 8.5 for 8.5% APR")}
-          <Field label="Credit limit (max draw)" hint="Optional — for your reference">
+          <Field
+            label="Credit limit (max draw)"
+            hint={keptValueHint(initial?.credit_limit, state.creditLimit, "Optional — for your reference")}
+          >
             <NumberInput
               value={state.creditLimit}
               onChange={(t) => setField("creditLimit", t)}
               placeholder="50000.00"
             />
           </Field>
-          <Field label="Auto-generate interest bill">
+          <Field
+            label="Auto-generate interest bill"
+            hint={
+              creditLineModeChange(initial, state.locPaymentType) === null ? undefined : LOC_INTEREST_OFF_HINT
+            }
+          >
             <SelectInput
               value={state.locPaymentType}
               onChange={(t) => setField("locPaymentType", t)}
@@ -161,7 +174,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           {card && <CardCreditNote credit={cardCredit(state.balance)} />}
           {card && (
             <>
-              <Field label="Credit limit">
+              <Field label="Credit limit" hint={keptValueHint(initial?.credit_limit, state.creditLimit)}>
                 <NumberInput
                   value={state.creditLimit}
                   onChange={(t) => setField("creditLimit", t)}
@@ -177,7 +190,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
               />
             </>
           )}
-          <Field label="Notes">
+          <Field label="Notes" hint={keptValueHint(initial?.notes, state.notes)}>
             <TextInput value={state.notes} onChange={(t) => setField("notes", t)} placeholder="Optional" />
           </Field>
         </>

@@ -265,6 +265,90 @@ describe("AccountsView", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
+  describe("a line of credit's interest bill on edit", () => {
+    const HELOC: Account = {
+      id: 4,
+      name: "HELOC",
+      type: "line_of_credit",
+      current_balance: 10000,
+      interest_rate: 0.085,
+      loc_payment_type: "interest_only",
+      cc_payment_account_id: 1,
+    };
+    const interestChoice = () => select("Auto-generate interest bill");
+
+    it("No turns the bill off through the mode change, then saves the rest", async () => {
+      const calls: string[] = [];
+      const ccSetMode = vi.fn(async () => (calls.push("mode"), { ...HELOC, loc_payment_type: "fixed" }));
+      const updateAccount = vi.fn(async (_id: number, _body: AccountBody) => (calls.push("update"), HELOC));
+      const { store } = setup({ ccSetMode, updateAccount }, [CHECKING, HELOC]);
+      fireEvent.click(within(rowOf("HELOC")).getByText("Edit"));
+      expect(interestChoice().value).toBe("interest_only");
+      fireEvent.change(interestChoice(), { target: { value: "" } });
+      expect(screen.getByText(/Saving stops the interest bill/)).toBeTruthy();
+      await act(async () => fireEvent.click(button("Save account")));
+      expect(ccSetMode).toHaveBeenCalledWith(4, { mode: "fixed", fixed_amount: 0 });
+      expect(calls).toEqual(["mode", "update"]);
+      expect(updateAccount.mock.calls[0]?.[1]).toMatchObject({
+        loc_payment_type: null,
+        cc_fixed_amount: null,
+      });
+      expect(store.notify).toHaveBeenCalledWith("Account updated");
+    });
+
+    it("a No to the Prune question sends nothing and keeps the form", async () => {
+      const ccSetMode = vi.fn(async () => {
+        throw makeUiError("cc_set_mode: invalid: confirm_required: 2 scheduled");
+      });
+      const updateAccount = vi.fn(async () => HELOC);
+      const { store } = setup({ ccSetMode, updateAccount }, [CHECKING, HELOC]);
+      fireEvent.click(within(rowOf("HELOC")).getByText("Edit"));
+      fireEvent.change(interestChoice(), { target: { value: "" } });
+      await act(async () => fireEvent.click(button("Save account")));
+      await act(async () => fireEvent.click(within(screen.getByRole("alertdialog")).getByText("Cancel")));
+      expect(ccSetMode).toHaveBeenCalledTimes(1);
+      expect(updateAccount).not.toHaveBeenCalled();
+      expect(store.notify).not.toHaveBeenCalled();
+      expect(screen.getByRole("dialog", { name: "Edit account" })).toBeTruthy();
+      expect(button("Save account").disabled).toBe(false);
+    });
+
+    it("a line whose bill was turned off shows No, and Yes asks for its bill back", async () => {
+      const updateAccount = vi.fn(async (_id: number, _body: AccountBody) => HELOC);
+      const ccSetMode = vi.fn();
+      setup({ updateAccount, ccSetMode }, [CHECKING, { ...HELOC, loc_payment_type: "fixed" }]);
+      fireEvent.click(within(rowOf("HELOC")).getByText("Edit"));
+      expect(interestChoice().value).toBe("");
+      fireEvent.change(interestChoice(), { target: { value: "interest_only" } });
+      await act(async () => fireEvent.click(button("Save account")));
+      expect(ccSetMode).not.toHaveBeenCalled();
+      expect(updateAccount.mock.calls[0]?.[1]).toMatchObject({
+        loc_payment_type: "interest_only",
+        cc_fixed_amount: 0,
+        cc_payment_account_id: 1,
+      });
+    });
+  });
+
+  it("says beside an emptied rate, limit or note that the saved value stays", async () => {
+    setup({}, [
+      CHECKING,
+      SAVINGS,
+      { ...VISA, credit_limit: 5000, notes: "travel card", interest_rate: 0.2499 },
+    ]);
+    fireEvent.click(within(rowOf("Visa")).getByText("Edit"));
+    for (const label of ["Credit limit", "Notes"]) {
+      fireEvent.change(field(label), { target: { value: "" } });
+      expect(field(label).closest(".field")?.textContent).toContain(
+        "Once saved, this can be changed but not removed",
+      );
+    }
+    fireEvent.change(field("Annual interest rate / APR (%)"), { target: { value: "" } });
+    expect(
+      screen.getByText("Once saved, a rate can be changed but not removed: type 0 for none."),
+    ).toBeTruthy();
+  });
+
   it("closes an account nothing uses", async () => {
     const closeAccount = vi.fn(async () => NOTHING_IN_THE_WAY);
     const { store } = setup({ closeAccountCheck: async () => NOTHING_IN_THE_WAY, closeAccount });

@@ -12,6 +12,7 @@ import { Badge, Button, DataTable, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
 import { isCreditCard } from "../../shared/accounts";
+import { useCardModeChange } from "../../shared/card-mode";
 import { CloseAccountDialog, DeleteAccountGate, DeleteZone } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
@@ -21,7 +22,7 @@ import { ClosedAccounts } from "./ClosedAccounts";
 import { PaymentBillSetup } from "./PaymentBillSetup";
 import { StatementSetup } from "./StatementSetup";
 import { UpdateBalanceForm } from "./UpdateBalanceForm";
-import { canPayBills, defaultAfterEdit, splitDefaultFlag } from "./form";
+import { canPayBills, creditLineModeChange, defaultAfterEdit, splitDefaultFlag } from "./form";
 import type { AccountFormBody } from "./form";
 import { balanceCell, paymentBadge, typeBadge, updatedDate } from "./table";
 
@@ -54,6 +55,8 @@ export function AccountsView() {
   const [panel, setPanel] = useState<Panel>(null);
   const [closing, setClosing] = useState<Account | null>(null);
   const [deleting, setDeleting] = useState<Account | null>(null);
+  // Turning a credit line's interest bill off changes its payment mode.
+  const creditLineMode = useCardModeChange(() => undefined);
   const defaultId = settings?.default_account_id ?? null;
   // Reloaded whenever the open accounts change: a close or a reopen moves one between the lists.
   const closed = useCommandData(() => client.listClosedAccounts(), [client, accounts]);
@@ -99,6 +102,10 @@ export function AccountsView() {
   };
 
   const edit = async (account: Account, form: AccountFormBody) => {
+    // The mode change goes first: it may ask about an applied Prune plan, and a "no" there leaves
+    // the whole edit unsent with the form open.
+    const modeChange = creditLineModeChange(account, form.loc_payment_type);
+    if (modeChange !== null && !(await creditLineMode.changeAndWait(account.id, modeChange))) return;
     const { body, setAsDefault } = splitDefaultFlag(form);
     await client.updateAccount(account.id, body);
     const nextDefault = defaultAfterEdit(account, setAsDefault, defaultId);
@@ -317,6 +324,7 @@ export function AccountsView() {
         </SlidePanel>
       )}
 
+      {creditLineMode.question}
       {closing !== null && (
         <CloseAccountDialog
           account={closing}

@@ -1,6 +1,6 @@
 // The account form's state, where it starts, and the request body it sends. Rates are typed as
 // percentages and stored as fractions; amounts and ids are read from the typed texts.
-import type { Account, AccountBody, AccountType } from "../../api";
+import type { Account, AccountBody, AccountType, CardModeBody } from "../../api";
 import { formatMoney, parseAmount, parseInteger } from "../../format";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { cardCredit } from "../../shared/cardCredit";
@@ -99,7 +99,8 @@ export function initialAccountForm(
     notes: account?.notes ?? "",
     payFrom: account?.cc_payment_account_id == null ? "" : String(account.cc_payment_account_id),
     payStyle: "",
-    locPaymentType: account?.loc_payment_type ?? "",
+    // Any stored mode but interest only (a line whose interest bill was turned off) shows as "No".
+    locPaymentType: account?.loc_payment_type === "interest_only" ? "interest_only" : "",
     setAsDefault: defaultToggleStart(account, defaultAccountId),
   };
 }
@@ -110,6 +111,16 @@ function textOrNull(text: string): string | null {
 
 function amountOrNull(text: string): number | null {
   return text.trim() === "" ? null : parseAmount(text);
+}
+
+// An edited credit line whose interest bill the form turns on.
+function interestTurnedOn(state: AccountFormState, account: Account | null): boolean {
+  return (
+    account !== null &&
+    state.type === "line_of_credit" &&
+    state.locPaymentType === "interest_only" &&
+    account.loc_payment_type !== "interest_only"
+  );
 }
 
 // `account` is the one being edited, or null when adding.
@@ -152,10 +163,29 @@ export function accountFormBody(state: AccountFormState, account: Account | null
     notes: line ? null : textOrNull(state.notes),
     cc_payment_account_id: payFromShown ? parseInteger(state.payFrom) : null,
     cc_payment_type: card ? editedCard?.cc_payment_type || "full" : "full",
-    cc_fixed_amount: null,
+    // A credit line whose interest bill is turned on gets its payment bill back when it has none.
+    cc_fixed_amount: interestTurnedOn(state, account) ? 0 : null,
     loc_payment_type: line ? textOrNull(state.locPaymentType) : null,
     set_as_default: setAsDefault,
   };
+}
+
+export const KEPT_RATE_HINT = "Once saved, a rate can be changed but not removed: type 0 for none.";
+
+export const LOC_INTEREST_OFF_HINT =
+  "Saving stops the interest bill: its payment bill stays on the Bills page at $0.00, where you can set what you pay each month.";
+
+// The mode change that an edit of a credit line's interest bill needs, or null. Turning the bill
+// off is a mode change (the update keeps a stored mode); turning it on is the update itself.
+// `chosen` is the form's choice: "interest_only", or empty (or null, as sent) for none.
+export function creditLineModeChange(
+  account: Account | null,
+  chosen: string | null | undefined,
+): CardModeBody | null {
+  if (account === null || account.type !== "line_of_credit") return null;
+  if (account.loc_payment_type === "interest_only" && (chosen ?? "") === "")
+    return { mode: "fixed", fixed_amount: 0 };
+  return null;
 }
 
 // What the screen sends, and whether it then makes the account the default.

@@ -15,11 +15,23 @@ import {
   Toggle,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
+import { billPayingAccounts } from "../../shared/accounts";
+import { hasStoredValue, keptValueHint } from "../../shared/keptValues";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
-import { billBody, increaseInUse, increaseMonthOf, initialBillForm } from "./bills";
+import {
+  EXTRA_PAYMENT_HINT,
+  EXTRA_PAYMENT_KEPT_HINT,
+  billBody,
+  cardPayFromNote,
+  extraPaymentChoices,
+  increaseInUse,
+  increaseMonthOf,
+  initialBillForm,
+  payFromAccounts,
+} from "./bills";
 import type { BillFormState } from "./bills";
 
 export interface BillFormProps {
@@ -37,8 +49,6 @@ const INCREASE_WORDS = {
   placeholder: "0",
   month: "Increase lands in",
 };
-const CARD_TYPES: readonly string[] = ["credit_card", "line_of_credit"];
-
 export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFormProps) {
   const { settings } = useApp();
   const isNew = initial === null;
@@ -54,10 +64,17 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   );
   const { guard, missing } = schedule;
 
-  const defaultAccount = defaultAccountOf(accounts, settings);
+  const payers = payFromAccounts(accounts, initial?.pay_from_account_id);
+  const defaultAccount = defaultAccountOf(billPayingAccounts(accounts), settings);
+  const shownPayer = state.pay_from_account_id || (defaultAccount === null ? "" : String(defaultAccount.id));
+  const payerNote = cardPayFromNote(
+    accounts.find((account) => String(account.id) === shownPayer),
+    defaultAccount,
+  );
   const increase = increaseInUse(state.escalation_rate);
   const increaseMonth = increaseMonthOf(state, isNew);
-  const cards = accounts.filter((a) => CARD_TYPES.includes(String(a.type)));
+  // Once stored, the card a bill pays can be changed but not removed.
+  const storedCard = initial?.pay_to_account_id;
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
@@ -80,7 +97,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
       <Field label="Label" required>
         <TextInput value={state.label} onChange={(label) => change({ label })} placeholder="Property taxes" />
       </Field>
-      <Field label="Category">
+      <Field label="Category" hint={keptValueHint(initial?.category, state.category)}>
         <TextInput
           value={state.category}
           onChange={(category) => change({ category })}
@@ -110,11 +127,11 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
       >
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
-      <Field label="Pay from account" required>
+      <Field label="Pay from account" required hint={payerNote}>
         <SelectInput
-          value={state.pay_from_account_id || (defaultAccount === null ? "" : String(defaultAccount.id))}
+          value={shownPayer}
           onChange={(pay_from_account_id) => change({ pay_from_account_id })}
-          options={accounts.map((account) => ({
+          options={payers.map((account) => ({
             value: String(account.id),
             label: String(account.name ?? ""),
           }))}
@@ -143,16 +160,16 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
         />
         <Field
           label="Extra payment to one of your cards (optional)"
-          hint="Only for paying down a credit card or line of credit you track here. Leave empty for regular bills."
+          hint={hasStoredValue(storedCard) ? EXTRA_PAYMENT_KEPT_HINT : EXTRA_PAYMENT_HINT}
         >
           <SelectInput
             value={state.pay_to_account_id}
             onChange={(pay_to_account_id) => change({ pay_to_account_id })}
-            placeholder="— None —"
-            options={cards.map((card) => ({ value: String(card.id), label: String(card.name ?? "") }))}
+            placeholder={hasStoredValue(storedCard) ? undefined : "— None —"}
+            options={extraPaymentChoices(accounts, storedCard)}
           />
         </Field>
-        <Field label="Notes">
+        <Field label="Notes" hint={keptValueHint(initial?.notes, state.notes)}>
           <TextInput value={state.notes} onChange={(notes) => change({ notes })} />
         </Field>
       </MoreOptions>

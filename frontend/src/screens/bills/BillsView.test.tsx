@@ -59,4 +59,190 @@ describe("BillsView", () => {
     expect(failing).toHaveBeenCalled();
     expect(screen.queryByRole("button", { name: "↑ scheduled" })).toBeNull();
   });
+
+  describe("seasonal amounts", () => {
+    const heat: Bill = {
+      id: 4,
+      label: "Electricity",
+      default_amount: 90,
+      display_amount: 90,
+      frequency: "monthly",
+      start_month: "2026-01-01",
+      is_seasonal: 1,
+    };
+
+    async function openSeasonal(methods: Record<string, (...args: never[]) => Promise<unknown>> = {}) {
+      const upsert = vi.fn(async () => null);
+      const remove = vi.fn(async () => null);
+      const view = renderWithStore(
+        <BillsView />,
+        {
+          getAllBillSchedules: async () => [],
+          listOverrides: async () => [{ month_number: 1, amount: 130 }],
+          upsertOverride: upsert,
+          deleteOverride: remove,
+          ...methods,
+        },
+        { accounts, bills: [heat] },
+      );
+      fireEvent.click(screen.getByRole("button", { name: "Seasonal amounts" }));
+      await screen.findByDisplayValue("130");
+      const amount = (month: string) => screen.getByRole("textbox", { name: `${month} amount` });
+      return { ...view, upsert, remove, amount };
+    }
+
+    it("marks typed months, asks before closing with them, and one Save stores them all", async () => {
+      const { upsert, remove, amount, store } = await openSeasonal();
+      fireEvent.change(amount("July"), { target: { value: "140" } });
+      fireEvent.change(amount("November"), { target: { value: "120" } });
+      fireEvent.change(amount("January"), { target: { value: "" } });
+      expect(screen.getAllByText("Not saved")).toHaveLength(3);
+
+      fireEvent.click(screen.getByRole("button", { name: "Close" }));
+      const question = screen.getByRole("alertdialog");
+      expect(question.textContent).toContain("January, July and November have amounts you have not saved.");
+      fireEvent.click(within(question).getByRole("button", { name: "Keep editing" }));
+      expect(screen.getByText("Seasonal amounts — Electricity")).toBeTruthy();
+      expect(upsert).not.toHaveBeenCalled();
+
+      fireEvent.click(screen.getByRole("button", { name: "Close" }));
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Save and close" }));
+      });
+      expect(remove).toHaveBeenCalledWith(4, 1);
+      expect(upsert.mock.calls).toEqual([
+        [4, 7, { month_number: 7, amount: 140 }],
+        [4, 11, { month_number: 11, amount: 120 }],
+      ]);
+      expect(store.refreshWorld).toHaveBeenCalled();
+      expect(store.notify).toHaveBeenCalledWith("Seasonal amounts saved for January, July and November");
+      expect(screen.queryByText("Seasonal amounts — Electricity")).toBeNull();
+    });
+
+    it("closes at once when nothing typed differs from what is stored, and Discard drops typed months", async () => {
+      const { amount, upsert } = await openSeasonal();
+      fireEvent.change(amount("January"), { target: { value: "130.00" } });
+      expect(screen.queryByText("Not saved")).toBeNull();
+      expect(screen.getByRole("button", { name: "Save changes" }).hasAttribute("disabled")).toBe(true);
+      fireEvent.click(screen.getByRole("button", { name: "Close" }));
+      expect(screen.queryByText("Seasonal amounts — Electricity")).toBeNull();
+
+      fireEvent.click(screen.getByRole("button", { name: "Seasonal amounts" }));
+      await screen.findByDisplayValue("130");
+      fireEvent.change(amount("March"), { target: { value: "95" } });
+      fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+      fireEvent.click(screen.getByRole("button", { name: "Discard changes" }));
+      expect(screen.queryByText("Seasonal amounts — Electricity")).toBeNull();
+      expect(upsert).not.toHaveBeenCalled();
+    });
+
+    it("refuses a month typed with a minus sign in its field and sends nothing", async () => {
+      const { amount, upsert } = await openSeasonal();
+      fireEvent.change(amount("April"), { target: { value: "-40" } });
+      expect(screen.getByText("Type the amount without a minus sign.")).toBeTruthy();
+      expect(amount("April").getAttribute("aria-invalid")).toBe("true");
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Save changes" }));
+      });
+      expect(upsert).not.toHaveBeenCalled();
+      expect(document.activeElement).toBe(amount("April"));
+    });
+
+    it("a failed save keeps the panel and marks only the months not stored", async () => {
+      let calls = 0;
+      const { amount, store } = await openSeasonal({
+        upsertOverride: async () => {
+          calls += 1;
+          if (calls === 2) throw new Error("The database is busy.");
+          return null;
+        },
+      });
+      fireEvent.change(amount("July"), { target: { value: "140" } });
+      fireEvent.change(amount("November"), { target: { value: "120" } });
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Save changes" }));
+      });
+      expect(screen.getByRole("alert").textContent).toBe("The database is busy.");
+      expect(screen.getAllByText("Not saved")).toHaveLength(1);
+      expect(amount("November").closest("li")?.textContent).toContain("Not saved");
+      expect(store.refreshWorld).not.toHaveBeenCalled();
+    });
+  });
+
+  describe("the bill form's accounts", () => {
+    const withSavings = [
+      ...accounts,
+      { id: 5, name: "Savings", type: "savings" },
+      { id: 6, name: "HELOC", type: "line_of_credit" },
+    ] as Account[];
+    const optionsOf = (label: string) => {
+      const field = screen.getByText(label, { selector: ".field-label" }).closest(".field")!;
+      return within(field as HTMLElement)
+        .getAllByRole("option")
+        .map((option) => option.textContent);
+    };
+    const open = (bill: Bill) => {
+      renderWithStore(
+        <BillsView editBillId={bill.id} />,
+        { getAllBillSchedules: async () => [] },
+        { accounts: withSavings, bills: [bill], settings: { default_account_id: 1 } },
+      );
+    };
+
+    it("a new bill is offered no card to pay from", () => {
+      renderWithStore(
+        <BillsView />,
+        { getAllBillSchedules: async () => [] },
+        { accounts: withSavings, bills: [], settings: { default_account_id: 1 } },
+      );
+      fireEvent.click(screen.getByRole("button", { name: "+ Add bill" }));
+      expect(optionsOf("Pay from account")).toEqual(["Checking", "Savings", "HELOC"]);
+      fireEvent.click(screen.getByRole("button", { name: /^More options/ }));
+      expect(optionsOf("Extra payment to one of your cards (optional)")).toEqual([
+        "— None —",
+        "Visa",
+        "HELOC",
+      ]);
+    });
+
+    it("a stored bill paid from a card shows the card and says the default account pays", () => {
+      open({
+        id: 7,
+        label: "Streaming",
+        default_amount: 15.99,
+        frequency: "monthly",
+        pay_from_account_id: 2,
+      });
+      expect(optionsOf("Pay from account")).toEqual(["Checking", "Visa", "Savings", "HELOC"]);
+      expect(screen.getByRole("combobox", { name: /Pay from account/ })).toHaveProperty("value", "2");
+      expect(
+        screen.getByText(
+          "Bills can't be paid from a card: this bill's payments come out of Checking, your default account.",
+        ),
+      ).toBeTruthy();
+      fireEvent.change(screen.getByRole("combobox", { name: /Pay from account/ }), {
+        target: { value: "5" },
+      });
+      expect(screen.queryByText(/Bills can't be paid from a card/)).toBeNull();
+    });
+
+    it("a stored extra card payment can be moved to another card but is not offered as none", () => {
+      open({
+        id: 8,
+        label: "Extra to Visa",
+        default_amount: 50,
+        frequency: "monthly",
+        pay_to_account_id: 2,
+        notes: "snowball",
+      });
+      expect(optionsOf("Extra payment to one of your cards (optional)")).toEqual(["Visa", "HELOC"]);
+      expect(
+        screen.getByText(
+          "Once a bill pays a card, it can be moved to another card but not back to none. To stop this payment, delete the bill.",
+        ),
+      ).toBeTruthy();
+      fireEvent.change(screen.getByRole("textbox", { name: "Notes" }), { target: { value: "" } });
+      expect(screen.getByText(/Once saved, this can be changed but not removed/)).toBeTruthy();
+    });
+  });
 });

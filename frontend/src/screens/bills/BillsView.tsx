@@ -321,9 +321,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
       )}
 
       {panel?.kind === "overrides" && (
-        <SlidePanel title={`Seasonal amounts — ${panel.bill.label ?? ""}`} onClose={() => setPanel(null)}>
-          <SeasonalAmountsEditor bill={panel.bill} onClose={() => setPanel(null)} />
-        </SlidePanel>
+        <SeasonalAmountsEditor bill={panel.bill} onClose={() => setPanel(null)} />
       )}
 
       {panel?.kind === "schedule" && (

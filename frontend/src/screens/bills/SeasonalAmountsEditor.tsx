@@ -1,25 +1,70 @@
-// A seasonal bill's amount for each calendar month; a blank month pays the bill's default amount.
-import { useEffect, useMemo, useState } from "react";
+// A seasonal bill's amount for each calendar month, in its own side panel; a blank month pays the
+// bill's default amount. Typed months are marked until saved, one Save stores every changed month,
+// and closing with months not saved asks first.
+import { useEffect, useId, useMemo, useRef, useState } from "react";
+import type { FormEvent } from "react";
 import type { Bill } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES, formatMoney, parseAmount } from "../../format";
-import { Button, NumberInput } from "../../kit";
+import { MONTH_NAMES, amountSignError, formatMoney } from "../../format";
+import { Button, CancelSaveButtons, Dialog, FormError, NumberInput, SlidePanel, useMounted } from "../../kit";
 import { useApp } from "../../store";
-import { billStep, seasonalMonths } from "./bills";
+import {
+  billStep,
+  monthNameList,
+  seasonalChanges,
+  seasonalMonthChanged,
+  seasonalMonths,
+  seasonalSavedNotice,
+} from "./bills";
 
 export interface SeasonalAmountsEditorProps {
   bill: Bill;
   onClose: () => void;
 }
 
-export function SeasonalAmountsEditor({ bill }: SeasonalAmountsEditorProps) {
+function UnsavedQuestion({
+  months,
+  onSave,
+  onDiscard,
+  onKeep,
+}: {
+  months: readonly number[];
+  onSave: () => void;
+  onDiscard: () => void;
+  onKeep: () => void;
+}) {
+  const titleId = useId();
+  return (
+    <Dialog role="alertdialog" titleId={titleId} onClose={onKeep} className="override-question">
+      <div className="confirm-message" id={titleId}>
+        {`${monthNameList(months)} ${months.length === 1 ? "has an amount" : "have amounts"} you have not saved.`}
+      </div>
+      <div className="confirm-actions override-question-actions">
+        <Button variant="ghost" onClick={onKeep} autoFocus>
+          Keep editing
+        </Button>
+        <Button variant="secondary" onClick={onDiscard}>
+          Discard changes
+        </Button>
+        <Button onClick={onSave}>Save and close</Button>
+      </div>
+    </Dialog>
+  );
+}
+
+export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorProps) {
   const client = useApi();
-  const { notify } = useApp();
-  // Typed texts by month number, and the months that have a stored amount.
+  const { notify, refreshWorld } = useApp();
+  const mounted = useMounted();
+  const listRef = useRef<HTMLUListElement>(null);
+  const errorIds = useId();
+  // Typed texts by month number, and the stored amount of each month that has one.
   const [texts, setTexts] = useState<Record<number, string>>({});
-  const [stored, setStored] = useState<ReadonlySet<number>>(new Set());
-  const [saving, setSaving] = useState<number | null>(null);
+  const [stored, setStored] = useState<ReadonlyMap<number, number>>(new Map());
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [asking, setAsking] = useState(false);
 
   useEffect(() => {
     let live = true;
@@ -27,8 +72,12 @@ export function SeasonalAmountsEditor({ bill }: SeasonalAmountsEditorProps) {
       .listOverrides(bill.id)
       .then((rows) => {
         if (!live) return;
-        setTexts(Object.fromEntries(rows.map((r) => [r.month_number, String(r.amount)])));
-        setStored(new Set(rows.map((r) => r.month_number)));
+        // What the user typed while the list was on its way stays.
+        setTexts((typed) => ({
+          ...Object.fromEntries(rows.map((r) => [r.month_number, String(r.amount)])),
+          ...typed,
+        }));
+        setStored(new Map(rows.map((r) => [r.month_number, r.amount])));
       })
       .catch(() => {
         // Without the stored amounts every month shows blank, which is the default amount.
@@ -38,64 +87,141 @@ export function SeasonalAmountsEditor({ bill }: SeasonalAmountsEditorProps) {
     };
   }, [client, bill.id]);
 
-  const months = useMemo(() => seasonalMonths(bill, stored), [bill, stored]);
+  const months = useMemo(() => seasonalMonths(bill, new Set(stored.keys())), [bill, stored]);
+  const changes = seasonalChanges(months, stored, texts);
+  const refused = months.filter((month) => amountSignError(texts[month] ?? "") !== null);
 
-  const save = async (month: number) => {
-    const name = MONTH_NAMES[month - 1];
-    const text = (texts[month] ?? "").trim();
-    setSaving(month);
+  const type = (month: number, text: string) => {
+    setTexts((previous) => ({ ...previous, [month]: text }));
+    setError(null);
+  };
+
+  // Stores every changed month, one after the other; each one stored is no longer marked, so a
+  // failure part way leaves only the rest to save again. Answers whether everything was stored.
+  const saveAll = async (): Promise<boolean> => {
+    if (saving) return false;
+    const first = refused[0];
+    if (first !== undefined) {
+      listRef.current?.querySelector<HTMLInputElement>(`[data-month="${first}"]`)?.focus();
+      return false;
+    }
+    if (changes.length === 0) return true;
+    setSaving(true);
+    setError(null);
     try {
-      if (text === "") {
-        // A blank month goes back to the default amount rather than being stored as $0.
-        await client.deleteOverride(bill.id, month);
-        setStored((previous) => new Set([...previous].filter((m) => m !== month)));
-        notify(`${name} override removed`);
-      } else {
-        await client.upsertOverride(bill.id, month, { month_number: month, amount: parseAmount(text) });
-        setStored((previous) => new Set([...previous, month]));
-        notify(`${name} override saved`);
+      for (const change of changes) {
+        if (change.amount === null) {
+          // A blank month goes back to the default amount rather than being stored as $0.
+          await client.deleteOverride(bill.id, change.month);
+        } else {
+          await client.upsertOverride(bill.id, change.month, {
+            month_number: change.month,
+            amount: change.amount,
+          });
+        }
+        if (!mounted.current) return false;
+        setStored((previous) => {
+          const next = new Map(previous);
+          if (change.amount === null) next.delete(change.month);
+          else next.set(change.month, change.amount);
+          return next;
+        });
       }
     } catch (failure) {
-      notify(errorMessage(failure), "error");
-    } finally {
-      setSaving(null);
+      if (mounted.current) {
+        setError(errorMessage(failure));
+        setSaving(false);
+      }
+      return false;
     }
+    // The amounts are stored; the forecast follows them (a failed reload shows on the dashboard).
+    await refreshWorld().catch(() => undefined);
+    notify(seasonalSavedNotice(changes));
+    return true;
+  };
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (await saveAll()) onClose();
+  };
+
+  const requestClose = () => {
+    if (saving) return;
+    if (changes.length > 0) setAsking(true);
+    else onClose();
   };
 
   return (
-    <div className="override-editor">
-      {billStep(bill.frequency) > 1 && (
-        <p className="override-hint">Only the months this bill is paid are shown.</p>
+    <SlidePanel title={`Seasonal amounts — ${bill.label ?? ""}`} onClose={requestClose}>
+      <form className="override-editor" onSubmit={submit} noValidate>
+        {billStep(bill.frequency) > 1 && (
+          <p className="override-hint">Only the months this bill is paid are shown.</p>
+        )}
+        <p className="override-hint">
+          Set the expected amount for each calendar month. Leave blank to use the default amount.
+        </p>
+        <ul className="override-list" ref={listRef}>
+          {months.map((month) => {
+            const name = MONTH_NAMES[month - 1];
+            const text = texts[month] ?? "";
+            const changed = seasonalMonthChanged(stored.get(month), text);
+            const signError = amountSignError(text);
+            const errorId = `${errorIds}-${month}`;
+            return (
+              <li key={month} className={changed ? "override-row override-row-changed" : "override-row"}>
+                <span className="override-month">{name}</span>
+                <NumberInput
+                  className="override-amount"
+                  aria-label={`${name} amount`}
+                  aria-invalid={signError !== null}
+                  aria-describedby={signError === null ? undefined : errorId}
+                  data-month={month}
+                  value={text}
+                  onChange={(next) => type(month, next)}
+                  placeholder={formatMoney(bill.default_amount)}
+                />
+                <span className="override-state">
+                  {changed ? (
+                    <span className="badge badge-warning">Not saved</span>
+                  ) : stored.has(month) ? (
+                    <span className="muted">Saved</span>
+                  ) : null}
+                </span>
+                {signError !== null && (
+                  <p className="field-error override-error" id={errorId}>
+                    {signError}
+                  </p>
+                )}
+              </li>
+            );
+          })}
+        </ul>
+        <div className="sticky-actions override-actions">
+          <FormError error={error} />
+          <div className="override-buttons">
+            <CancelSaveButtons
+              busy={saving}
+              label="Save changes"
+              onCancel={requestClose}
+              disabled={changes.length === 0}
+            />
+          </div>
+        </div>
+      </form>
+      {asking && (
+        <UnsavedQuestion
+          months={changes.map((change) => change.month)}
+          onKeep={() => setAsking(false)}
+          onDiscard={() => {
+            setAsking(false);
+            onClose();
+          }}
+          onSave={() => {
+            setAsking(false);
+            void submit();
+          }}
+        />
       )}
-      <p className="override-hint">
-        Set the expected amount for each calendar month. Leave blank to use the default amount.
-      </p>
-      <ul className="override-list">
-        {months.map((month) => {
-          const name = MONTH_NAMES[month - 1];
-          const blankAndNothingStored = (texts[month] ?? "").trim() === "" && !stored.has(month);
-          return (
-            <li key={month} className="override-row">
-              <span className="override-month">{name}</span>
-              <NumberInput
-                className="override-amount"
-                aria-label={`${name} amount`}
-                value={texts[month] ?? ""}
-                onChange={(text) => setTexts((previous) => ({ ...previous, [month]: text }))}
-                placeholder={formatMoney(bill.default_amount)}
-              />
-              <Button
-                size="sm"
-                variant="secondary"
-                disabled={saving === month || blankAndNothingStored}
-                onClick={() => void save(month)}
-              >
-                {saving === month ? "…" : "Save"}
-              </Button>
-            </li>
-          );
-        })}
-      </ul>
-    </div>
+    </SlidePanel>
   );
 }

@@ -13,7 +13,10 @@ import {
   removalTitle,
   scheduleAmountText,
   scheduleMonthText,
+  seasonalChanges,
+  seasonalMonthChanged,
   seasonalMonths,
+  seasonalSavedNotice,
   sortIndicator,
 } from "./bills";
 import type { BillSort } from "./bills";
@@ -109,6 +112,47 @@ describe("seasonal months", () => {
     ["monthly", "2027-02-01", [], [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]],
   ])("%s from %s with amounts in %j lists %j", (frequency, start, withAmount, months) => {
     expect(seasonalMonths({ frequency, start_month: start }, new Set(withAmount))).toEqual(months);
+  });
+});
+
+describe("typed seasonal months", () => {
+  it.each<[number | undefined, string, boolean]>([
+    [undefined, "", false],
+    [undefined, "  ", false],
+    [undefined, "140", true],
+    [140, "140", false],
+    [140, "140.00", false],
+    [140, "140.004", false],
+    [140, "140.01", true],
+    [140, "", true],
+    [0, "0", false],
+  ])("stored %j, typed %j: changed %j", (stored, text, changed) => {
+    expect(seasonalMonthChanged(stored, text)).toBe(changed);
+  });
+
+  it("a save sends each changed month once: an amount, or null for a month left blank", () => {
+    const stored = new Map([
+      [1, 90],
+      [2, 80],
+      [3, 70],
+    ]);
+    const texts = { 1: "90.00", 2: "", 3: "75", 7: "140", 11: "120", 12: "" };
+    expect(seasonalChanges([1, 2, 3, 4, 7, 11, 12], stored, texts)).toEqual([
+      { month: 2, amount: null },
+      { month: 3, amount: 75 },
+      { month: 7, amount: 140 },
+      { month: 11, amount: 120 },
+    ]);
+  });
+
+  it.each<[number[], (number | null)[], string]>([
+    [[7], [140], "July override saved"],
+    [[7], [null], "July override removed"],
+    [[7, 11], [140, 120], "Seasonal amounts saved for July and November"],
+    [[5, 7, 11], [1, null, 2], "Seasonal amounts saved for May, July and November"],
+  ])("saving %j tells %j", (months, amounts, notice) => {
+    const changes = months.map((month, at) => ({ month, amount: amounts[at] ?? null }));
+    expect(seasonalSavedNotice(changes)).toBe(notice);
   });
 });
 

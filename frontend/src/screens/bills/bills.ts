@@ -2,6 +2,7 @@
 // card's payment bill, the seasonal months, the schedule rows, and the bill form's state and body.
 import type { Account, Bill, BillBody, Id } from "../../api";
 import {
+  MONTH_NAMES,
   currentMonthStart,
   formatMoney,
   formatMonthLong,
@@ -9,6 +10,7 @@ import {
   parseAmount,
   toMonthInput,
 } from "../../format";
+import { isCreditCard } from "../../shared/accounts";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 import { isOneMonth, isTerminator } from "../../shared/schedule";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -115,6 +117,48 @@ export function seasonalMonths(
   return months;
 }
 
+// A month's typed text against its stored amount: changed when the amounts differ by a cent or
+// more, or when only one of the two is there (a blank text is no amount of its own).
+export function seasonalMonthChanged(stored: number | undefined, text: string): boolean {
+  const typed = text.trim();
+  if (stored === undefined) return typed !== "";
+  if (typed === "") return true;
+  return Math.round(parseAmount(typed) * 100) !== Math.round(stored * 100);
+}
+
+// What a save sends for a changed month: its amount, or null to go back to the default amount.
+export interface SeasonalChange {
+  month: number;
+  amount: number | null;
+}
+
+export function seasonalChanges(
+  months: readonly number[],
+  stored: ReadonlyMap<number, number>,
+  texts: Readonly<Record<number, string>>,
+): SeasonalChange[] {
+  return months
+    .filter((month) => seasonalMonthChanged(stored.get(month), texts[month] ?? ""))
+    .map((month) => {
+      const typed = (texts[month] ?? "").trim();
+      return { month, amount: typed === "" ? null : parseAmount(typed) };
+    });
+}
+
+// "July", "July and November", "May, July and November".
+export function monthNameList(months: readonly number[]): string {
+  const names = months.map((month) => MONTH_NAMES[month - 1] ?? "");
+  if (names.length <= 1) return names.join("");
+  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+}
+
+export function seasonalSavedNotice(changes: readonly SeasonalChange[]): string {
+  const only = changes.length === 1 ? changes[0] : undefined;
+  if (only === undefined) return `Seasonal amounts saved for ${monthNameList(changes.map((c) => c.month))}`;
+  const name = MONTH_NAMES[only.month - 1] ?? "";
+  return only.amount === null ? `${name} override removed` : `${name} override saved`;
+}
+
 // --- Scheduled payment changes ---
 
 export function scheduleMonthText(entry: ScheduleEntry): string {
@@ -135,6 +179,44 @@ export function removalTitle(label: string, entry: ScheduleEntry): string {
 }
 
 // --- The bill form ---
+
+// "Pay from account" offers the accounts a bill can be paid from; a card that a stored bill names
+// stays listed, so the form shows what the bill holds.
+export function payFromAccounts(accounts: readonly Account[], storedId: Id | null | undefined): Account[] {
+  return accounts.filter((account) => !isCreditCard(account) || account.id === storedId);
+}
+
+// The line under "Pay from account" while it names a card, else null.
+export function cardPayFromNote(chosen: Account | undefined, defaultAccount: Account | null): string | null {
+  if (chosen === undefined || !isCreditCard(chosen)) return null;
+  const from =
+    defaultAccount === null ? "your default account" : `${defaultAccount.name}, your default account`;
+  return `Bills can't be paid from a card: this bill's payments come out of ${from}.`;
+}
+
+// "Extra payment to one of your cards": the cards and credit lines, and the account a stored bill
+// names when it is none of them (closed, say), so the form never shows another choice than it sends.
+export function extraPaymentChoices(
+  accounts: readonly Account[],
+  storedId: Id | null | undefined,
+): { value: string; label: string }[] {
+  const choices = accounts
+    .filter((account) => CARD_TYPES.includes(String(account.type)))
+    .map((account) => ({ value: String(account.id), label: String(account.name ?? "") }));
+  if (storedId !== null && storedId !== undefined && !choices.some((c) => c.value === String(storedId))) {
+    const named = accountById(accounts, storedId);
+    choices.push({
+      value: String(storedId),
+      label: named === undefined ? "A closed account" : String(named.name),
+    });
+  }
+  return choices;
+}
+
+export const EXTRA_PAYMENT_HINT =
+  "Only for paying down a credit card or line of credit you track here. Leave empty for regular bills.";
+export const EXTRA_PAYMENT_KEPT_HINT =
+  "Once a bill pays a card, it can be moved to another card but not back to none. To stop this payment, delete the bill.";
 
 // Every input as the user typed it; months as "YYYY-MM".
 export interface BillFormState {

@@ -5,7 +5,7 @@ import type { MonthView } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { CashFlowView } from "./CashFlowView";
 import { testTransfer } from "../../shared/transfers/testFixtures";
-import { ACCOUNTS, CURRENT, bill, monthOf, transfer } from "./testFixtures";
+import { ACCOUNTS, CURRENT, bill, monthOf, oneTimeExpense, transfer } from "./testFixtures";
 
 const NEXT = "2027-04-01";
 
@@ -192,6 +192,31 @@ describe("CashFlowView", () => {
     expect(pay).toHaveLength(1);
     fireEvent.click(pay[0]!);
     await screen.findByRole("heading", { name: "Pay different amount — Visa payment" });
+  });
+
+  it("offers no control that writes in a past month's rows", async () => {
+    setup(
+      [
+        monthOf({
+          month: "2027-02-01",
+          bills: [
+            bill({ id: 11, label: "Visa payment", pay_to_account_id: 3, is_auto_generated: 1, is_locked: 1 }),
+          ],
+          one_time_expenses: [oneTimeExpense()],
+          transfers: [transfer()],
+        }),
+      ],
+      {},
+      "2027-02-01",
+    );
+    await screen.findByText("Visa payment");
+    expect(screen.queryByRole("button", { name: "Pay a different amount this month" })).toBeNull();
+    expect(screen.queryByRole("button", { name: /^Delete / })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Locked" })).toBeNull();
+    expect(screen.getByText("Locked")).toBeTruthy();
+    expect(screen.queryByRole("checkbox")).toBeNull();
+    // Each row still opens its editor, which says what can be changed there.
+    expect(screen.getByRole("button", { name: "Edit Repair" })).toBeTruthy();
   });
 
   it("opens the pre-filled one-time income once and clears it", async () => {

@@ -380,9 +380,12 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     setPinned(next);
   };
 
+  // A past month is a record: its rows offer no control that writes (a row still opens its editor,
+  // which says what can be changed there).
   const renderRow = (row: ChecklistRow) => {
     const edit = editorOf(row);
     const bill = row.type === "bill" ? (row.item as MonthBill) : null;
+    const writable = relation !== "past";
     return (
       <ChecklistItem
         row={row}
@@ -394,10 +397,12 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
         provenance={bill ? provenanceEntry(bill, schedules, month) : null}
         onTick={tick}
         onEdit={() => edit()}
-        onDelete={row.type in DELETE_COMMANDS ? () => setDeleting({ row, whole: false }) : undefined}
-        onToggleLock={(b) => void toggleLock(b)}
+        onDelete={
+          writable && row.type in DELETE_COMMANDS ? () => setDeleting({ row, whole: false }) : undefined
+        }
+        onToggleLock={writable ? (b) => void toggleLock(b) : undefined}
         onPayDifferent={
-          bill && isComputedCardPayment(bill, accounts)
+          writable && bill && isComputedCardPayment(bill, accounts)
             ? (b) => setPanel({ kind: "pay", bill: b })
             : undefined
         }

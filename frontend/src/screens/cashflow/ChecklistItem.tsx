@@ -36,6 +36,7 @@ export interface ChecklistItemProps {
   // Resolves when done; the screen reports a failure itself.
   onTick: (row: ChecklistRow) => Promise<void>;
   onEdit?: (row: ChecklistRow) => void;
+  // The row's writing controls, each shown only when given (a past month gives none).
   onDelete?: (row: ChecklistRow) => void;
   onToggleLock?: (bill: MonthBill) => void;
   onPayDifferent?: (bill: MonthBill) => void;
@@ -223,16 +224,22 @@ export function ChecklistItem({
 
         {provenance && <ProvenanceChip entry={provenance} />}
         <AmountCell row={row} />
-        {bill && isAutoBill(bill) && (
-          <button
-            type="button"
-            className={classNames("checklist-lock", bill.is_locked ? "checklist-lock-on" : "")}
-            title={bill.is_locked ? "Locked — click to unlock" : "Auto — click to lock"}
-            onClick={quiet(() => onToggleLock?.(bill))}
-          >
-            {bill.is_locked ? "Locked" : "Auto"}
-          </button>
-        )}
+        {bill &&
+          isAutoBill(bill) &&
+          (onToggleLock ? (
+            <button
+              type="button"
+              className={classNames("checklist-lock", bill.is_locked ? "checklist-lock-on" : "")}
+              title={bill.is_locked ? "Locked — click to unlock" : "Auto — click to lock"}
+              onClick={quiet(() => onToggleLock(bill))}
+            >
+              {bill.is_locked ? "Locked" : "Auto"}
+            </button>
+          ) : (
+            <span className={classNames("checklist-lock", bill.is_locked ? "checklist-lock-on" : "")}>
+              {bill.is_locked ? "Locked" : "Auto"}
+            </span>
+          ))}
         {bill && !completed && onPayDifferent && (
           <IconButton
             icon="⇕"

@@ -11,10 +11,12 @@ import {
   TextInput,
   classNames,
 } from "../../kit";
+import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
 import {
   EMOJI_MAX_LENGTH,
   MILESTONE_EMOJIS,
+  MILESTONE_PLACE_KEPT_HINT,
   initialMilestoneForm,
   milestoneBody,
   milestoneProblem,
@@ -49,6 +51,9 @@ export function MilestoneForm({
   const [state, setState] = useState<MilestoneFormState>(() => initialMilestoneForm(initial));
   const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<MilestoneFormState>) => setState((previous) => ({ ...previous, ...patch }));
+  // What the edited milestone holds: once stored, its emoji, notes and sandbox can be changed but
+  // not removed.
+  const stored = initial === null ? null : initialMilestoneForm(initial);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -81,7 +86,10 @@ export function MilestoneForm({
           onChange={(planned_date) => change({ planned_date })}
         />
       </Field>
-      <Field label="Emoji" hint="Optional — shown on chart markers">
+      <Field
+        label="Emoji"
+        hint={keptValueHint(stored?.emoji, state.emoji, "Optional — shown on chart markers")}
+      >
         <div className="milestone-emojis" role="group" aria-label="Emoji choices">
           {MILESTONE_EMOJIS.map((emoji) => (
             <button
@@ -106,17 +114,21 @@ export function MilestoneForm({
       </Field>
       <Field
         label="Show on"
-        hint="Global milestones appear on the Dashboard. Harvest milestones appear per scenario."
+        hint={
+          stored?.sandbox_session_id
+            ? MILESTONE_PLACE_KEPT_HINT
+            : "Global milestones appear on the Dashboard. Harvest milestones appear per scenario."
+        }
       >
         <SelectInput
           value={state.sandbox_session_id}
           onChange={(sandbox_session_id) => change({ sandbox_session_id })}
-          placeholder="Global (Dashboard)"
+          placeholder={clearableChoice(stored?.sandbox_session_id, "Global (Dashboard)")}
           options={sandboxOptions(sandboxes, state.sandbox_session_id)}
         />
       </Field>
-      <MoreOptions label="notes">
-        <Field label="Notes">
+      <MoreOptions label="notes" defaultOpen={state.notes !== ""}>
+        <Field label="Notes" hint={keptValueHint(stored?.notes, state.notes)}>
           <TextInput value={state.notes} onChange={(notes) => change({ notes })} />
         </Field>
       </MoreOptions>

@@ -12,10 +12,12 @@ import {
   SelectInput,
   TextInput,
 } from "../../kit";
+import { LABEL_MISSING } from "../../api/errors";
+import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { defaultAccountLabel } from "../../shared/transfers";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
-import { initialOneTimeForm, oneTimeBody } from "./events";
+import { ONE_TIME_ACCOUNT_KEPT_HINT, initialOneTimeForm, oneTimeBody } from "./events";
 import type { OneTimeBody, OneTimeFormState, OneTimeType } from "./events";
 
 export interface OneTimeItemFormProps {
@@ -35,12 +37,18 @@ export function OneTimeItemForm({
 }: OneTimeItemFormProps) {
   const { settings } = useApp();
   const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(type, initial));
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
+  // What the edited item holds: once stored, its account and notes can be changed but not removed.
+  const stored = initial === null ? null : initialOneTimeForm(type, initial);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
+    if (state.label.trim() === "") {
+      setError(LABEL_MISSING);
+      return;
+    }
     await save(() => onSave(oneTimeBody(type, state)));
   };
 
@@ -59,11 +67,14 @@ export function OneTimeItemForm({
       <Field label="Planned month" required>
         <MonthPicker value={state.planned_month} onChange={(planned_month) => change({ planned_month })} />
       </Field>
-      <Field label={type === "income" ? "Deposit into" : "Pay from"}>
+      <Field
+        label={type === "income" ? "Deposit into" : "Pay from"}
+        hint={stored?.account_id ? ONE_TIME_ACCOUNT_KEPT_HINT : undefined}
+      >
         <SelectInput
           value={state.account_id}
           onChange={(account_id) => change({ account_id })}
-          placeholder={defaultAccountLabel(accounts, settings)}
+          placeholder={clearableChoice(stored?.account_id, defaultAccountLabel(accounts, settings))}
           options={accounts.map((account) => ({
             value: String(account.id),
             label: String(account.name ?? ""),
@@ -71,7 +82,7 @@ export function OneTimeItemForm({
         />
       </Field>
       <MoreOptions label="notes" defaultOpen={state.notes !== ""}>
-        <Field label="Notes">
+        <Field label="Notes" hint={keptValueHint(stored?.notes, state.notes)}>
           <TextInput value={state.notes} onChange={(notes) => change({ notes })} />
         </Field>
       </MoreOptions>

@@ -8,6 +8,7 @@ import type {
   OneTimeIncome,
   OneTimeIncomeBody,
 } from "../../api";
+import { LABEL_MISSING } from "../../api/errors";
 import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 
 export type OneTimeType = "income" | "expense";
@@ -105,7 +106,7 @@ export function initialMilestoneForm(initial: Milestone | null): MilestoneFormSt
 
 // What keeps a milestone from being sent, in the order the form checks it, or null.
 export function milestoneProblem(state: MilestoneFormState): string | null {
-  if (state.label.trim() === "") return "Type a short name in the Label field.";
+  if (state.label.trim() === "") return LABEL_MISSING;
   if (state.planned_date === "") return "Choose a date in the Date field.";
   return null;
 }
@@ -120,6 +121,9 @@ export function milestoneBody(state: MilestoneFormState): MilestoneBody {
     sandbox_session_id: state.sandbox_session_id === "" ? null : Number(state.sandbox_session_id),
   };
 }
+
+export const MILESTONE_PLACE_KEPT_HINT =
+  "A milestone saved for a Harvest sandbox can move to another sandbox but not back to the Dashboard.";
 
 // Clicking the chosen emoji clears it; any other one is chosen.
 export function toggledEmoji(current: string, clicked: string): string {
@@ -166,6 +170,9 @@ export function initialOneTimeForm(
 }
 
 export type OneTimeBody = OneTimeIncomeBody | OneTimeExpenseBody;
+
+export const ONE_TIME_ACCOUNT_KEPT_HINT =
+  "Once saved, the account can be changed to another but not back to the default account.";
 
 export function oneTimeBody(type: OneTimeType, state: OneTimeFormState): OneTimeBody {
   const account = state.account_id === "" ? null : Number(state.account_id);

@@ -1,6 +1,7 @@
 // What the sandbox item forms hold and the request bodies they build from it.
 import type { Account, Bill, IncomeStream, SandboxBillBody, SandboxStreamBody } from "../../api";
 import { fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import { billPayingAccounts } from "../../shared/accounts";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 
 // Every input as typed; months as "YYYY-MM".
@@ -71,7 +72,7 @@ export function initialBillState(item: Bill | null): ItemFormState {
 
 // Sandbox items are paid into or from the user's own accounts, never a card.
 export function itemAccounts(accounts: readonly Account[]): Account[] {
-  return accounts.filter((account) => account.type !== "credit_card");
+  return billPayingAccounts(accounts);
 }
 
 function accountOf(state: ItemFormState, defaultId: number | null): number | null {

@@ -210,6 +210,26 @@ describe("IncomeChangeForm's save", () => {
     });
   });
 
+  it("says beside an emptied label of an edited change that its saved label stays", () => {
+    setup({
+      id: 40,
+      income_stream_id: 7,
+      effective_month: "2027-03-01",
+      kind: "set",
+      new_amount: 5000,
+      percent: null,
+      one_month: 0,
+      label: "Promotion",
+      sandbox_session_id: null,
+    });
+    const label = screen.getByRole("textbox", { name: "Label" });
+    expect(label.closest(".field")?.textContent).toContain('e.g. "COLA yr 1"');
+    fireEvent.change(label, { target: { value: "" } });
+    expect(label.closest(".field")?.textContent).toContain(
+      "Once saved, this can be changed but not removed: left empty, it keeps its saved value.",
+    );
+  });
+
   it("offers an extra as one-time income and cannot save it", () => {
     const { onAddOneTime } = setup();
     type("+500");

@@ -8,6 +8,7 @@ import type { Id, IncomeAdjustment, IncomeChangeBody } from "../../api";
 import { useApi } from "../../api/context";
 import { currentMonthStart, fromMonthInput, toMonthInput } from "../../format";
 import { Button, ChoiceList, Field, FormError, MonthPicker, SelectInput, TextInput } from "../../kit";
+import { keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
 import {
   SANDBOX_HINT,
@@ -213,7 +214,7 @@ export function IncomeChangeForm({
           />
         </Field>
       )}
-      <Field label="Label" hint='e.g. "COLA yr 1", "Promotion"'>
+      <Field label="Label" hint={keptValueHint(editing?.label, label, 'e.g. "COLA yr 1", "Promotion"')}>
         <TextInput value={label} onChange={setLabel} placeholder="Optional" />
       </Field>
       {editing === null && (

@@ -20,52 +20,75 @@ export function confirmedModeBody(body: CardModeBody): CardModeBody {
 export interface CardModeChange {
   // Sends the change; `onChanged` runs with the account's new state once it is stored.
   change: (accountId: Id, body: CardModeBody) => void;
+  // The same change for a caller that goes on afterwards: resolves true once stored (after
+  // `onChanged`), false when the user declined the question; a failure rejects and is left to the
+  // caller to show.
+  changeAndWait: (accountId: Id, body: CardModeBody) => Promise<boolean>;
   // True while a request runs or the question is open.
   busy: boolean;
-  // The friendly sentence of a failure other than the question; null after a new change starts.
+  // The friendly sentence of a failure of `change` other than the question; null after a new
+  // change starts.
   error: string | null;
+  // Drops the failure shown, once what caused it is being changed.
+  clearError: () => void;
   // The question, when one is open: render it wherever the form is.
   question: ReactNode;
+}
+
+interface Pending {
+  accountId: Id;
+  body: CardModeBody;
+  answer: (agreed: boolean) => void;
 }
 
 export function useCardModeChange(onChanged: (account: Account | null) => void): CardModeChange {
   const client = useApi();
   const [running, setRunning] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [pending, setPending] = useState<{ accountId: Id; body: CardModeBody } | null>(null);
+  const [pending, setPending] = useState<Pending | null>(null);
   // The callback of the latest render, so an answer never calls a stale one.
   const doneRef = useRef(onChanged);
   doneRef.current = onChanged;
   const runningRef = useRef(false);
 
-  const send = useCallback(
-    async (accountId: Id, body: CardModeBody) => {
-      if (runningRef.current) return;
+  // One request; a refusal that asks first waits for the user's answer and, on agreement, sends
+  // the same change again with it.
+  const attempt = useCallback(
+    async (accountId: Id, body: CardModeBody): Promise<boolean> => {
       runningRef.current = true;
       setRunning(true);
-      setError(null);
       try {
         const account = await client.ccSetMode(accountId, body);
         doneRef.current(account);
+        return true;
       } catch (failure) {
-        if ((failure as Partial<UiError>).code === "confirm_required" && !body.confirm_wipe_schedule) {
-          setPending({ accountId, body });
-        } else {
-          setError(errorMessage(failure));
-        }
+        if ((failure as Partial<UiError>).code !== "confirm_required" || body.confirm_wipe_schedule)
+          throw failure;
       } finally {
         runningRef.current = false;
         setRunning(false);
       }
+      const agreed = await new Promise<boolean>((answer) => setPending({ accountId, body, answer }));
+      return agreed ? attempt(accountId, confirmedModeBody(body)) : false;
     },
     [client],
   );
 
+  const changeAndWait = useCallback(
+    (accountId: Id, body: CardModeBody) => {
+      if (runningRef.current) return Promise.resolve(false);
+      return attempt(accountId, body);
+    },
+    [attempt],
+  );
+
   const change = useCallback(
     (accountId: Id, body: CardModeBody) => {
-      void send(accountId, body);
+      if (runningRef.current) return;
+      setError(null);
+      attempt(accountId, body).catch((failure: unknown) => setError(errorMessage(failure)));
     },
-    [send],
+    [attempt],
   );
 
   const question =
@@ -74,11 +97,16 @@ export function useCardModeChange(onChanged: (account: Account | null) => void):
         message={WIPE_QUESTION}
         onConfirm={() => {
           setPending(null);
-          void send(pending.accountId, confirmedModeBody(pending.body));
+          pending.answer(true);
         }}
-        onCancel={() => setPending(null)}
+        onCancel={() => {
+          setPending(null);
+          pending.answer(false);
+        }}
       />
     );
 
-  return { change, busy: running || pending !== null, error, question };
+  const clearError = useCallback(() => setError(null), []);
+
+  return { change, changeAndWait, busy: running || pending !== null, error, clearError, question };
 }

@@ -5,6 +5,7 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
+import { LABEL_MISSING } from "../../../api/errors";
 import { amountInputText, currentMonthStart, parseAmount } from "../../../format";
 import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
@@ -136,6 +137,10 @@ export function BillMonthEditor({
   const save = (event?: FormEvent) => {
     event?.preventDefault();
     if (saveBlocked) return;
+    if (label.trim() === "") {
+      setError(LABEL_MISSING);
+      return;
+    }
     const calls = billSaveCalls({
       billId: bill.id,
       month,

@@ -17,7 +17,8 @@ import {
 } from "./cardPayment";
 import type { CardPaymentAction } from "./cardPayment";
 import { setMonthAmount } from "./setMonthAmount";
-import { useEditorCall } from "./parts";
+import { isPastMonth } from "./months";
+import { PastMonthNotice, useEditorCall } from "./parts";
 
 export interface CardPaymentDialogProps {
   bill: MonthBill;
@@ -27,8 +28,14 @@ export interface CardPaymentDialogProps {
   onClose: () => void;
 }
 
-// The panel's own close button closes it; the dialog has no Cancel of its own.
-export function CardPaymentDialog({ bill, month, accounts, onSave }: CardPaymentDialogProps) {
+// The panel's own close button closes it; the dialog has no Cancel of its own. A past month is a
+// record: nothing is offered there.
+export function CardPaymentDialog(props: CardPaymentDialogProps) {
+  if (isPastMonth(props.month)) return <PastMonthNotice onClose={props.onClose} />;
+  return <PaymentForm {...props} />;
+}
+
+function PaymentForm({ bill, month, accounts, onSave }: CardPaymentDialogProps) {
   const client = useApi();
   const call = useEditorCall();
   const account = accounts.find((a) => a.id === bill.pay_to_account_id);
@@ -64,7 +71,7 @@ export function CardPaymentDialog({ bill, month, accounts, onSave }: CardPayment
       <Field label="Amount this month">
         <NumberInput
           value={amountText}
-          onChange={(text) => (setAmountText(text), call.setError(null))}
+          onChange={(text) => (setAmountText(text), call.setError(null), mode.clearError())}
           placeholder="0.00"
         />
       </Field>

@@ -5,6 +5,7 @@ import type { FormEvent } from "react";
 import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
+import { LABEL_MISSING } from "../../../api/errors";
 import { formatMoney, formatMonthLong } from "../../../format";
 import { Button, Field, FormError, Spinner, TextInput } from "../../../kit";
 import {
@@ -90,6 +91,10 @@ function StreamForm({
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
+    if (label.trim() === "") {
+      call.setError(LABEL_MISSING);
+      return;
+    }
     const body = incomeLabelBody(stream.label, label);
     void call.run(async () => body !== null && (await client.updateIncomeStream(stream.id, body)), onSave);
   };

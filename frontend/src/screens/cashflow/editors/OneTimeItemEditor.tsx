@@ -3,6 +3,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
+import { LABEL_MISSING } from "../../../api/errors";
 import { amountInputText, toMonthInput } from "../../../format";
 import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
@@ -40,6 +41,10 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
+    if (label.trim() === "") {
+      call.setError(LABEL_MISSING);
+      return;
+    }
     const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
     void call.run(() => sendUpdate(client, update), onSave);
   };

@@ -11,7 +11,6 @@ import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../
 import type { Account, Transfer } from "../../../shared/transfers";
 import {
   CHOOSE_REACH_ERROR,
-  PAST_TRANSFER_TEXT,
   TRANSFER_CHOICES_LEGEND,
   USE_USUAL_AGAIN,
   monthOwnChanges,
@@ -26,7 +25,7 @@ import {
   transferValueLabel,
 } from "./transferMonth";
 import type { TransferReach } from "./transferMonth";
-import { DeleteButton, EditorFoot, useEditorCall } from "./parts";
+import { DeleteButton, EditorFoot, PastMonthNotice, useEditorCall } from "./parts";
 
 export interface TransferMonthEditorProps {
   item: MonthTransfer;
@@ -41,16 +40,7 @@ export interface TransferMonthEditorProps {
 }
 
 export function TransferMonthEditor(props: TransferMonthEditorProps) {
-  if (props.past) {
-    return (
-      <div className="cf-editor">
-        <p className="cf-editor-hint">{PAST_TRANSFER_TEXT}</p>
-        <div className="cf-editor-actions">
-          <Button onClick={props.onClose}>Close</Button>
-        </div>
-      </div>
-    );
-  }
+  if (props.past) return <PastMonthNotice onClose={props.onClose} />;
   return <MonthForm {...props} />;
 }
 

@@ -191,6 +191,45 @@ describe("CardPaymentDialog", () => {
     expect(onSave).toHaveBeenCalledTimes(1);
   });
 
+  it("offers nothing in a past month", () => {
+    const setMonthOverride = vi.fn(async () => null);
+    const onClose = vi.fn();
+    renderWithStore(
+      <CardPaymentDialog
+        bill={bill({ id: 11, pay_to_account_id: 3 })}
+        month="2027-02-01"
+        accounts={ACCOUNTS}
+        onSave={vi.fn()}
+        onClose={onClose}
+      />,
+      { setMonthOverride },
+    );
+    expect(screen.getByText("Past months can't be changed.")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Just this month" })).toBeNull();
+    expect(screen.queryByRole("textbox")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it("typing a new amount clears a refused mode change's message", async () => {
+    renderWithStore(
+      <CardPaymentDialog
+        bill={bill({ id: 11, pay_to_account_id: 3, display_amount: 80 })}
+        month={CURRENT}
+        accounts={ACCOUNTS}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      { ccSetMode: () => Promise.reject(makeUiError("Visa is not a revolving account")) },
+    );
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Fixed amount going forward" })),
+    );
+    expect(screen.getByRole("alert").textContent).toBe("Visa is not a revolving account");
+    typeInto(screen.getByRole("textbox", { name: "Amount this month" }), "120");
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("refuses a month amount of 0 without sending it", async () => {
     const setMonthOverride = vi.fn(async () => null);
     renderWithStore(
@@ -370,6 +409,74 @@ describe("a failed save", () => {
     expect(screen.getByRole("alert").textContent).toBe("Tallyroost is busy saving something else.");
     expect((input as HTMLInputElement).value).toBe(text);
     expect(screen.getByRole("button", { name: button })).toHaveProperty("disabled", false);
+  });
+});
+
+describe("an emptied label", () => {
+  const sent = vi.fn(async () => null);
+  const cases: Array<[string, () => JSX.Element, FakeMethods, string]> = [
+    [
+      "the bill editor",
+      () => (
+        <BillMonthEditor
+          bill={bill()}
+          accounts={ACCOUNTS}
+          month={NEXT}
+          future
+          past={false}
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+          onConfigure={vi.fn()}
+        />
+      ),
+      { previewBillChange: async (body: { amount: number }) => billPreview(body.amount), updateBill: sent },
+      "Save",
+    ],
+    [
+      "the income editor",
+      () => (
+        <IncomeMonthEditor
+          item={income()}
+          month={CURRENT}
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+          onAddOneTime={vi.fn()}
+        />
+      ),
+      {
+        listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
+        updateIncomeStream: sent,
+      },
+      "Save changes",
+    ],
+    [
+      "the one-time item editor",
+      () => (
+        <OneTimeItemEditor
+          item={oneTimeExpense()}
+          type="one_time_expense"
+          month={CURRENT}
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      { updateOneTimeExpense: sent },
+      "Save changes",
+    ],
+  ];
+
+  it.each(cases)("is refused in its field by %s, which sends nothing", async (_name, ui, methods, button) => {
+    sent.mockClear();
+    renderWithStore(ui(), methods, { accounts: ACCOUNTS });
+    await settle();
+    typeInto(screen.getByRole("textbox", { name: "Label" }), "  ");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: button })));
+    expect(sent).not.toHaveBeenCalled();
+    expect(document.querySelector(".field-missing")?.getAttribute("data-missing")).toBe(
+      "Type a short name in the Label field.",
+    );
   });
 });
 

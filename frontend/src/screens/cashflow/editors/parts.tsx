@@ -6,6 +6,7 @@ import type { DeletePreviewBody } from "../../../api";
 import { errorMessage } from "../../../api/errors";
 import { Button, CancelSaveButtons, FormError, useMounted } from "../../../kit";
 import { DeletePreviewDialog } from "../../../shared/delete-preview";
+import { PAST_MONTH_TEXT } from "./months";
 import { deleteConfirmLabel, deleteTitle } from "./oneTime";
 
 export interface EditorCall {
@@ -43,6 +44,18 @@ export function useEditorCall(): EditorCall {
     [mounted],
   );
   return { busy, error, setError, run };
+}
+
+// What an editor shows for a past month: a record, with nothing to change.
+export function PastMonthNotice({ onClose }: { onClose: () => void }) {
+  return (
+    <div className="cf-editor">
+      <p className="cf-editor-hint">{PAST_MONTH_TEXT}</p>
+      <div className="cf-editor-actions">
+        <Button onClick={onClose}>Close</Button>
+      </div>
+    </div>
+  );
 }
 
 // The form error and the buttons, kept in view at the bottom of the panel; `aside` stands apart

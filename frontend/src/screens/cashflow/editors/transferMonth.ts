@@ -24,7 +24,6 @@ export type { TransferValueKind };
 
 export const TRANSFER_CHOICES_LEGEND = "For which months?";
 export const CHOOSE_REACH_ERROR = "Choose one of the two choices above.";
-export const PAST_TRANSFER_TEXT = "Past months can't be changed.";
 export const USE_USUAL_AGAIN = "Use the usual amount again";
 
 // A transfer of "everything above" is edited by the amount it keeps in the From account.
