@@ -26,9 +26,18 @@ describe("friendlyMessage", () => {
     ["error: open db: disk I/O error", `${TECH}open db: disk I/O error)`],
     // A capitalised sentence that is no row is shown whole, prefix included.
     ["invalid: Pick an account first.", "invalid: Pick an account first."],
-    // A first word ending in a colon is the native prefix: shown unchanged.
-    ["create_bill: invalid: Type a name.", "create_bill: invalid: Type a name."],
-    ["update_bill: sqlite: database is locked", "update_bill: sqlite: database is locked"],
+    // A command's own prefix never shows: its refusal is the sentence after it, capitalised, and
+    // any other failure the detail sentence.
+    ["create_bill: invalid: Type a name.", "Type a name."],
+    [
+      "create_bill: invalid: amount must be non-negative",
+      FRIENDLY_MESSAGES["amount must be non-negative"]!,
+    ],
+    ["create_transfer: invalid: amount must be a number or null", "Amount must be a number or null."],
+    [" close_account: Invalid: \"Everyday\" can't be closed yet. ", "\"Everyday\" can't be closed yet."],
+    ["update_bill: sqlite: database is locked", `${TECH}sqlite: database is locked)`],
+    ["list_bills: month parse: 2027-13", `${TECH}month parse: 2027-13)`],
+    ["create_bill: invalid: ", "create_bill: invalid:"],
     ["confirm_required", "confirm_required"],
     ["", ""],
     [undefined, ""],

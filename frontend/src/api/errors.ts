@@ -52,13 +52,37 @@ export function errorCodeFor(text: string | null | undefined): ErrorCode {
   return "error";
 }
 
+// A failing command puts its own name before the error ("create_bill: invalid: …"); command names
+// are snake_case with at least one underscore, unlike the error kinds ("invalid:", "sqlite:").
+const COMMAND_PREFIX = /^[a-z][a-z0-9]*(?:_[a-z0-9]+)+:\s*/;
+const KIND_PREFIX = /^(?:invalid|error):\s*/i;
+
+function knownSentence(core: string): string | undefined {
+  return Object.hasOwn(FRIENDLY_MESSAGES, core) ? FRIENDLY_MESSAGES[core] : undefined;
+}
+
+// The sentence of a refusal, as the user reads it: capitalised, ending in a stop.
+function asSentence(text: string): string {
+  const capital = text.charAt(0).toUpperCase() + text.slice(1);
+  return /[.!?]$/.test(capital) ? capital : `${capital}.`;
+}
+
 export function friendlyMessage(text: string | null | undefined): string {
   const whole = (text ?? "").trim();
-  const core = whole.replace(/^(?:invalid|error):\s*/i, "");
-  const known = Object.hasOwn(FRIENDLY_MESSAGES, core) ? FRIENDLY_MESSAGES[core] : undefined;
+  const command = COMMAND_PREFIX.exec(whole);
+  if (command !== null) {
+    // The command's name is never shown: a refusal is its sentence, anything else a detail.
+    const rest = whole.slice(command[0].length);
+    const sentence = rest.replace(KIND_PREFIX, "");
+    if (sentence === "") return whole;
+    if (sentence === rest) return technicalDetail(rest);
+    return knownSentence(sentence) ?? asSentence(sentence);
+  }
+  const core = whole.replace(KIND_PREFIX, "");
+  const known = knownSentence(core);
   if (known !== undefined) return known;
   // A lower-case technical word followed by a blank ("open db: …", "amount must be …") is the
-  // native side talking; a first word ending in a colon ("update_bill: …") is shown as it is.
+  // native side talking.
   if (/^[a-z][a-z0-9_]*\s/.test(core)) return technicalDetail(core);
   return whole;
 }
