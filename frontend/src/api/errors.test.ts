@@ -38,6 +38,8 @@ describe("friendlyMessage", () => {
     ["update_bill: sqlite: database is locked", `${TECH}sqlite: database is locked)`],
     ["list_bills: month parse: 2027-13", `${TECH}month parse: 2027-13)`],
     ["create_bill: invalid: ", "create_bill: invalid:"],
+    ["strategy_preview:   Budget too small.", "Budget too small."],
+    ["list_bills: Tallyroost could not update your data.", "Tallyroost could not update your data."],
     ["confirm_required", "confirm_required"],
     ["", ""],
     [undefined, ""],

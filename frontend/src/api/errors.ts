@@ -71,12 +71,13 @@ export function friendlyMessage(text: string | null | undefined): string {
   const whole = (text ?? "").trim();
   const command = COMMAND_PREFIX.exec(whole);
   if (command !== null) {
-    // The command's name is never shown: a refusal is its sentence, anything else a detail.
+    // The command's name is never shown: a refusal is its sentence; a text written for the user
+    // (capitalised) stays as it is, and a technical one ("sqlite: …") becomes the detail sentence.
     const rest = whole.slice(command[0].length);
     const sentence = rest.replace(KIND_PREFIX, "");
     if (sentence === "") return whole;
-    if (sentence === rest) return technicalDetail(rest);
-    return knownSentence(sentence) ?? asSentence(sentence);
+    if (sentence !== rest) return knownSentence(sentence) ?? asSentence(sentence);
+    return /^[a-z]/.test(rest) ? technicalDetail(rest) : rest;
   }
   const core = whole.replace(KIND_PREFIX, "");
   const known = knownSentence(core);

@@ -24,7 +24,7 @@ import {
 } from "./cards";
 import type { PruneCard } from "./cards";
 import { cardPayoffMonth, monthsUntil } from "./payoff";
-import { aprText, attackReason, firstChangeMonth, refusalSentence } from "./texts";
+import { aprText, attackReason, firstChangeMonth } from "./texts";
 import "./prune.css";
 
 // What "Strategy active." says: from an apply, or from the stored strategy on entry.
@@ -37,11 +37,12 @@ interface AppliedNote {
 const PREVIEW_FAILED = "Preview failed — check that each card has an active payment bill";
 const APPLY_FAILED = "Apply failed";
 
-// A refused budget says why; other refusals get the screen's own sentence.
+// A refused budget says why (the command client has made it a sentence); other refusals get the
+// screen's own sentence.
 function failureText(error: unknown, fallback: string): string {
   const failure = error as Partial<UiError> | null;
   if (failure?.code === "budget_below_minimum" && typeof failure.message === "string") {
-    return refusalSentence(failure.message);
+    return failure.message;
   }
   return fallback;
 }
