@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeUiError } from "../../api";
 import type { Account, Bill } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { BillsView } from "./BillsView";
@@ -58,5 +59,72 @@ describe("BillsView", () => {
     await act(async () => {});
     expect(failing).toHaveBeenCalled();
     expect(screen.queryByRole("button", { name: "↑ scheduled" })).toBeNull();
+  });
+
+  describe("adding a bill", () => {
+    beforeEach(() => {
+      vi.useFakeTimers();
+      vi.setSystemTime(new Date(2027, 2, 10, 12));
+      Element.prototype.scrollIntoView = vi.fn();
+    });
+    afterEach(() => {
+      vi.useRealTimers();
+    });
+
+    async function addBill(amount = "85") {
+      fireEvent.click(screen.getByRole("button", { name: "+ Add bill" }));
+      fireEvent.change(screen.getByPlaceholderText("Property taxes"), { target: { value: "Internet" } });
+      fireEvent.change(screen.getByPlaceholderText("0.00"), { target: { value: amount } });
+      fireEvent.click(screen.getByRole("radio", { name: "Yes, it is already paid" }));
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Save bill" }));
+        await vi.runOnlyPendingTimersAsync();
+      });
+    }
+
+    const created = { id: 12, label: "Internet", default_amount: 85, frequency: "monthly" } as Bill;
+    const busy = () => Promise.reject(makeUiError("mark_complete: sqlite: database is locked"));
+
+    it.each<[string, "markComplete" | "refreshWorld", string]>([
+      [
+        "this month's tick",
+        "markComplete",
+        "Bill added, but this month's payment could not be checked off (Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked)). Check it off on the Cash Flow page.",
+      ],
+      [
+        "the reload",
+        "refreshWorld",
+        "Bill added, but the lists on screen could not be reloaded (Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked)).",
+      ],
+    ])("once the bill exists, a failure of %s closes the form and says so", async (_, failing, notice) => {
+      const createBill = vi.fn(async () => created);
+      const markComplete = vi.fn(failing === "markComplete" ? busy : async () => null);
+      const view = renderWithStore(
+        <BillsView />,
+        { getAllBillSchedules: async () => [], createBill, markComplete },
+        failing === "refreshWorld" ? { accounts, bills, refreshWorld: vi.fn(busy) } : { accounts, bills },
+      );
+      await addBill();
+      expect(createBill).toHaveBeenCalledTimes(1);
+      expect(markComplete).toHaveBeenCalledWith("bill", 12, null, 0, null);
+      expect(view.store.refreshWorld).toHaveBeenCalledTimes(1);
+      expect(screen.queryByRole("dialog", { name: "New bill" })).toBeNull();
+      expect(view.store.notify).toHaveBeenCalledWith(notice, "error");
+    });
+
+    it("a refused bill keeps the form, its values and its Save", async () => {
+      const createBill = vi.fn(async () => Promise.reject(makeUiError("create_bill: invalid: Choose an account.")));
+      const view = renderWithStore(
+        <BillsView />,
+        { getAllBillSchedules: async () => [], createBill },
+        { accounts, bills },
+      );
+      await addBill();
+      expect(screen.getByRole("dialog", { name: "New bill" })).toBeTruthy();
+      expect(screen.getByRole("alert").textContent).toBe("Choose an account.");
+      expect((screen.getByPlaceholderText("Property taxes") as HTMLInputElement).value).toBe("Internet");
+      expect((screen.getByRole("button", { name: "Save bill" }) as HTMLButtonElement).disabled).toBe(false);
+      expect(view.store.notify).not.toHaveBeenCalled();
+    });
   });
 });
