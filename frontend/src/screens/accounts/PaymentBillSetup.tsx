@@ -5,6 +5,7 @@ import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { Button, Field, NumberInput } from "../../kit";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import {
   firstCheckingId,
@@ -24,7 +25,7 @@ export interface PaymentBillSetupProps {
 
 export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBillSetupProps) {
   const client = useApi();
-  const { notify } = useApp();
+  const { notify, refreshWorld } = useApp();
   const suggestion = suggestedCardPayment(card.current_balance);
   const [amount, setAmount] = useState(String(suggestion));
   const [payFrom, setPayFrom] = useState(() => firstCheckingId(accounts));
@@ -36,14 +37,17 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
     if (busy || !ready) return;
     setBusy(true);
     try {
-      await client.updateAccount(card.id, paymentBillBody(amount, payFrom, suggestion));
+      await createThen({
+        create: () => client.updateAccount(card.id, paymentBillBody(amount, payFrom, suggestion)),
+        followUps: [reloadFollowUp(refreshWorld)],
+        added: "Payment bill updated",
+        notify,
+        done: onDone,
+      });
     } catch (e) {
       notify(`Failed: ${errorMessage(e)}`, "error");
       setBusy(false);
-      return;
     }
-    notify("Payment bill updated");
-    onDone();
   };
 
   return (
