@@ -61,7 +61,7 @@ describe("createThen", () => {
     expect(notify).not.toHaveBeenCalled();
   });
 
-  it("runs the steps one after the other and skips the ones left out", async () => {
+  it("closes the form first, then runs the steps one after the other and skips the ones left out", async () => {
     const order: string[] = [];
     const step = (name: string): FollowUp<unknown> => ({
       run: async () => {
@@ -77,7 +77,7 @@ describe("createThen", () => {
       notify: () => undefined,
       done: () => order.push("done"),
     });
-    expect(order).toEqual(["mark", "reload", "done"]);
+    expect(order).toEqual(["done", "mark", "reload"]);
   });
 });
 

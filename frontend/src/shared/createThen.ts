@@ -1,8 +1,8 @@
 // Adding an item, and what follows once it exists: this month's tick, the default account, the
 // reloaded lists. Only the create's own refusal goes back to the form, which keeps its values and
 // can send again. Once the create has gone through the item exists, so nothing after it may keep
-// the form open (a second Save would add the item twice): every follow-up runs, the first that
-// fails is told in an error notice, and the flow ends as a success does.
+// the form open (a second Save would add the item twice): the form closes at once, every
+// follow-up runs, and the first that fails is told in an error notice.
 import { errorMessage } from "../api/errors";
 import type { NoticeKind } from "../store";
 
@@ -22,7 +22,7 @@ export interface AfterCreate<T> {
   // No notice when everything went through: the new item shows where the user is looking.
   quiet?: boolean;
   notify: (message: string, kind?: NoticeKind) => void;
-  // Ends the flow as a success does: the form closes, or what comes next opens.
+  // Called as soon as the item exists: the form closes, or what comes next opens.
   done: (created: T) => void;
 }
 
@@ -50,6 +50,7 @@ export async function createThen<T>(flow: CreateFlow<T>): Promise<T> {
 
 // What follows a create that a form has sent itself; never rejects.
 export async function afterCreate<T>(created: T, flow: AfterCreate<T>): Promise<void> {
+  flow.done(created);
   let notice: string | null = null;
   for (const step of flow.followUps ?? []) {
     if (step === false) continue;
@@ -59,12 +60,11 @@ export async function afterCreate<T>(created: T, flow: AfterCreate<T>): Promise<
       notice ??= followUpFailedNotice(flow.added, step, errorMessage(failure));
     }
   }
-  flow.done(created);
   if (notice !== null) flow.notify(notice, "error");
   else if (flow.quiet !== true) flow.notify(flow.added);
 }
 
 // The step most creates end with: the lists and the projection that show the new item.
 export function reloadFollowUp(reload: () => unknown): FollowUp<unknown> {
-  return { run: reload, failed: LISTS_NOT_RELOADED };
+  return { run: () => reload(), failed: LISTS_NOT_RELOADED };
 }

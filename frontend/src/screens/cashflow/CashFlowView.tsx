@@ -18,6 +18,7 @@ import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
 import { Button, EmptyState, SlidePanel, Spinner, classNames } from "../../kit";
+import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { NavigateTo } from "../../shared/navigation";
 import { projectionMonths } from "../../shared/projection";
@@ -304,6 +305,15 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     notify(message);
   };
 
+  // A new item its form has just added: whatever follows only reports, the form is gone.
+  const afterCreated = (added: string) =>
+    void afterCreate(null, {
+      followUps: [reloadFollowUp(() => load(false)), reloadFollowUp(refresh)],
+      added,
+      notify,
+      done: () => setPanel(null),
+    });
+
   const confirmDelete = async ({ row, whole }: NonNullable<Deleting>) => {
     const command = DELETE_COMMANDS[row.type as keyof typeof DELETE_COMMANDS];
     try {
@@ -513,7 +523,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
             initialLabel={open.label}
             initialAccountId={open.accountId}
             initialAmount={open.amount}
-            onSave={() => void afterChange("Event added")}
+            onSave={() => afterCreated("Event added")}
             onClose={closePanel}
           />
         );
@@ -523,7 +533,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
             key="new"
             month={month}
             accounts={accounts}
-            onSaved={() => void afterChange("Transfer added")}
+            onSaved={() => afterCreated("Transfer added")}
             onCancel={closePanel}
           />
         );
