@@ -29,12 +29,9 @@ describe("friendlyMessage", () => {
     // A command's own prefix never shows: its refusal is the sentence after it, capitalised, and
     // any other failure the detail sentence.
     ["create_bill: invalid: Type a name.", "Type a name."],
-    [
-      "create_bill: invalid: amount must be non-negative",
-      FRIENDLY_MESSAGES["amount must be non-negative"]!,
-    ],
+    ["create_bill: invalid: amount must be non-negative", FRIENDLY_MESSAGES["amount must be non-negative"]!],
     ["create_transfer: invalid: amount must be a number or null", "Amount must be a number or null."],
-    [" close_account: Invalid: \"Everyday\" can't be closed yet. ", "\"Everyday\" can't be closed yet."],
+    [' close_account: Invalid: "Everyday" can\'t be closed yet. ', '"Everyday" can\'t be closed yet.'],
     ["update_bill: sqlite: database is locked", `${TECH}sqlite: database is locked)`],
     ["list_bills: month parse: 2027-13", `${TECH}month parse: 2027-13)`],
     ["create_bill: invalid: ", "create_bill: invalid:"],

@@ -12,7 +12,14 @@ export {
   monthsBetween,
   toMonthInput,
 } from "./months";
-export { amountInputText, parseAmount, parseInteger, sanitizeNumberText } from "./numbers";
+export {
+  MINUS_SIGN_REFUSAL,
+  amountInputText,
+  minusSignProblem,
+  parseAmount,
+  parseInteger,
+  sanitizeNumberText,
+} from "./numbers";
 export type { NumberKind } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";
 export { niceScale } from "./niceScale";

@@ -30,7 +30,13 @@ export function Field({ label, hint, error, children, required = false }: FieldP
       <FieldLabelContext.Provider value={label !== undefined ? labelId : undefined}>
         {children}
       </FieldLabelContext.Provider>
-      {hasError ? <p className="field-error">{error}</p> : hint ? <p className="field-hint">{hint}</p> : null}
+      {hasError ? (
+        <p className="field-error" role="alert">
+          {error}
+        </p>
+      ) : hint ? (
+        <p className="field-hint">{hint}</p>
+      ) : null}
     </div>
   );
 }

@@ -184,7 +184,8 @@ describe("AccountsView", () => {
 
   describe("once the new account exists, nothing after it keeps the form open", () => {
     const refused = () => Promise.reject(makeUiError("update_settings: sqlite: database is locked"));
-    const LOCKED = "(Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked))";
+    const LOCKED =
+      "(Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked))";
 
     it.each<[string, "updateSettings" | "refreshWorld", string]>([
       [
@@ -192,7 +193,11 @@ describe("AccountsView", () => {
         "updateSettings",
         `Account created, but it could not be made the default account ${LOCKED}. Use \u2606 Set default in its row.`,
       ],
-      ["reloading the lists fails", "refreshWorld", `Account created, but the lists on screen could not be reloaded ${LOCKED}.`],
+      [
+        "reloading the lists fails",
+        "refreshWorld",
+        `Account created, but the lists on screen could not be reloaded ${LOCKED}.`,
+      ],
     ])("%s", async (_case, failing, notice) => {
       const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 9 }) as Account);
       const methods: FakeMethods = { createAccount, listClosedAccounts: async () => [] };

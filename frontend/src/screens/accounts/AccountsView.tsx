@@ -302,12 +302,7 @@ export function AccountsView() {
       )}
       {panel?.kind === "bill" && (
         <SlidePanel title="Set up payment bill" onClose={close} width="460px">
-          <PaymentBillSetup
-            card={panel.card}
-            accounts={accounts}
-            onDone={close}
-            onSkip={close}
-          />
+          <PaymentBillSetup card={panel.card} accounts={accounts} onDone={close} onSkip={close} />
         </SlidePanel>
       )}
       {panel?.kind === "statement" && (

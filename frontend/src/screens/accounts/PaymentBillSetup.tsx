@@ -4,6 +4,7 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
+import { minusSignProblem } from "../../format";
 import { Button, Field, NumberInput } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
@@ -30,7 +31,8 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
   const [amount, setAmount] = useState(String(suggestion));
   const [payFrom, setPayFrom] = useState(() => firstCheckingId(accounts));
   const [busy, setBusy] = useState(false);
-  const ready = amount.trim() !== "" && payFrom !== "";
+  const amountProblem = minusSignProblem(amount);
+  const ready = amount.trim() !== "" && payFrom !== "" && amountProblem === null;
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -56,7 +58,7 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
         Set up a monthly payment bill for {card.name}. This will debit your checking account and reduce the
         card balance each month.
       </p>
-      <Field label="Monthly payment amount" hint={suggestedPaymentHint(suggestion)}>
+      <Field label="Monthly payment amount" hint={suggestedPaymentHint(suggestion)} error={amountProblem}>
         <NumberInput value={amount} onChange={setAmount} placeholder={String(suggestion)} />
       </Field>
       <PayerField

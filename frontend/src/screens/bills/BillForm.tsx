@@ -2,6 +2,7 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody } from "../../api";
+import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -61,10 +62,11 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
+  const amountProblem = minusSignProblem(state.default_amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving || guard.blocked()) return;
+    if (saving || amountProblem !== null || guard.blocked()) return;
     await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));
   };
 
@@ -87,7 +89,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
           placeholder="Utilities, Housing…"
         />
       </Field>
-      <Field label="Amount" required>
+      <Field label="Amount" required error={amountProblem}>
         <NumberInput
           value={state.default_amount}
           onChange={(default_amount) => change({ default_amount })}

@@ -113,7 +113,9 @@ describe("BillsView", () => {
     });
 
     it("a refused bill keeps the form, its values and its Save", async () => {
-      const createBill = vi.fn(async () => Promise.reject(makeUiError("create_bill: invalid: Choose an account.")));
+      const createBill = vi.fn(async () =>
+        Promise.reject(makeUiError("create_bill: invalid: Choose an account.")),
+      );
       const view = renderWithStore(
         <BillsView />,
         { getAllBillSchedules: async () => [], createBill },

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, OneTimeExpense, OneTimeIncome } from "../../api";
+import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -37,10 +38,11 @@ export function OneTimeItemForm({
   const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(type, initial));
   const { saving, error, save } = useFormSave();
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
+  const amountProblem = minusSignProblem(state.amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving) return;
+    if (saving || amountProblem !== null) return;
     await save(() => onSave(oneTimeBody(type, state)));
   };
 
@@ -53,7 +55,7 @@ export function OneTimeItemForm({
           placeholder={type === "income" ? "Sale of second car" : "Europe trip 2030"}
         />
       </Field>
-      <Field label="Amount" required>
+      <Field label="Amount" required error={amountProblem}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <Field label="Planned month" required>

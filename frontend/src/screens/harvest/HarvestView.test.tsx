@@ -127,9 +127,7 @@ describe("HarvestView", () => {
     fireEvent.click(save);
     await within(panel).findByRole("alert");
     expect(createCutoff).toHaveBeenCalledWith(7, { income_stream_id: 4, cutoff_month: "2030-06-01" });
-    expect(within(panel).getByRole("alert").textContent).toBe(
-      technicalDetail("sqlite: database is locked"),
-    );
+    expect(within(panel).getByRole("alert").textContent).toBe(technicalDetail("sqlite: database is locked"));
     expect(within(panel).getByRole("button", { name: "Save changes" }).hasAttribute("disabled")).toBe(false);
   });
 });

@@ -218,7 +218,8 @@ export function HarvestView() {
     setBusy(true);
     try {
       await createThen({
-        create: () => client.duplicateSandbox(selected.id, { label, color: copySandboxColor(sandboxes.length) }),
+        create: () =>
+          client.duplicateSandbox(selected.id, { label, color: copySandboxColor(sandboxes.length) }),
         followUps: [{ run: (copy) => reloadAndSelect(copy?.id, copy), failed: LISTS_NOT_RELOADED }],
         added: `"${label}" created`,
         notify,

@@ -68,4 +68,3 @@ export function deleteChangeTitle(adjustment: IncomeAdjustment): string {
 export function endNotice(label: string, endMonth: string | null): string {
   return endMonth === null ? `${label} keeps going` : `${label} ends after ${formatMonthLong(endMonth)}`;
 }
-

@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText } from "../../../format";
+import { amountInputText, minusSignProblem } from "../../../format";
 import { Button, Field, NumberInput, SelectInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
@@ -59,9 +59,11 @@ export function AddOneTimeItem({
     call.setError(null);
   };
 
+  const amountProblem = minusSignProblem(amountText);
+
   const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (addDisabled(call.busy, label, amountText)) return;
+    if (addDisabled(call.busy, label, amountText) || amountProblem !== null) return;
     const create = oneTimeCreateCall(type, { label, amountText, month, accountId });
     void call.run(() => sendCreate(client, create), onSave);
   };
@@ -80,7 +82,7 @@ export function AddOneTimeItem({
           placeholder={labelPlaceholder(type)}
         />
       </Field>
-      <Field label="Amount" required>
+      <Field label="Amount" required error={amountProblem}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}

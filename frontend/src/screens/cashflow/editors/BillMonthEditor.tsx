@@ -5,7 +5,7 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, currentMonthStart, parseAmount } from "../../../format";
+import { amountInputText, currentMonthStart, minusSignProblem, parseAmount } from "../../../format";
 import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import {
@@ -87,9 +87,11 @@ export function BillMonthEditor({
   );
 
   const amount = parseAmount(amountText);
+  // An amount with a minus sign is refused in its field; nothing is previewed or saved with it.
+  const amountProblem = editable ? minusSignProblem(amountText) : null;
   const body = useMemo(
-    () => (editable ? previewBody(bill.id, month, amount) : null),
-    [editable, bill.id, month, amount],
+    () => (editable && amountProblem === null ? previewBody(bill.id, month, amount) : null),
+    [editable, amountProblem, bill.id, month, amount],
   );
   const preview = usePreview(
     (sent: BillChangeBody) => client.previewBillChange(sent),
@@ -122,7 +124,7 @@ export function BillMonthEditor({
         : billChoices({ preview: answer, month, amount, frequency: bill.frequency });
   const shownError = error ?? current.error;
   // A new amount is saved only with a choice the user can see.
-  const saveBlocked = changed && (!showChoices || chosen === null);
+  const saveBlocked = amountProblem !== null || (changed && (!showChoices || chosen === null));
 
   const typeAmount = (text: string) => {
     setAmountText(text);
@@ -172,7 +174,7 @@ export function BillMonthEditor({
       <Field label="Label">
         <TextInput value={label} onChange={(text) => (setLabel(text), setError(null))} />
       </Field>
-      <Field label={billAmountLabel(editable, month)}>
+      <Field label={billAmountLabel(editable, month)} error={amountProblem}>
         <NumberInput value={amountText} onChange={typeAmount} disabled={!editable} placeholder="0.00" />
       </Field>
 
@@ -211,7 +213,8 @@ export function BillMonthEditor({
         </Field>
       ) : (
         changed &&
-        shownError === null && (
+        shownError === null &&
+        amountProblem === null && (
           <p className="cf-editor-waiting" aria-live="polite">
             {WORKING_OUT_HINT}
           </p>
@@ -230,7 +233,7 @@ export function BillMonthEditor({
           Cancel
         </Button>
         <Button type="submit" disabled={busy || saveBlocked}>
-          {billSaveText(busy, changed, chosen)}
+          {billSaveText(busy, changed && amountProblem === null, chosen)}
         </Button>
       </EditorFoot>
     </form>

@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, toMonthInput } from "../../../format";
+import { amountInputText, minusSignProblem, toMonthInput } from "../../../format";
 import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
@@ -38,8 +38,11 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
     call.setError(null);
   };
 
+  const amountProblem = minusSignProblem(amountText);
+
   const save = (event?: FormEvent) => {
     event?.preventDefault();
+    if (amountProblem !== null) return;
     const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
     void call.run(() => sendUpdate(client, update), onSave);
   };
@@ -53,7 +56,7 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
       <Field label="Label">
         <TextInput value={label} onChange={(text) => edit(() => setLabel(text))} />
       </Field>
-      <Field label="Amount">
+      <Field label="Amount" error={amountProblem}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}
