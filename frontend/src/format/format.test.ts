@@ -10,6 +10,7 @@ import {
   formatDayShort,
   formatMoney,
   formatMoneyAxis,
+  formatMoneyFlow,
   formatMonthLong,
   formatMonthTick,
   fromMonthInput,
@@ -39,6 +40,21 @@ describe("formatMoney", () => {
     [Number.NaN, "\u2014"],
   ])("%s gives %s", (amount, text) => {
     expect(formatMoney(amount)).toBe(text);
+  });
+});
+
+describe("formatMoneyFlow", () => {
+  it.each<[number | null, "in" | "out", string]>([
+    [2150, "in", "+$2,150.00"],
+    [124.01, "out", "\u2212$124.01"],
+    // Below zero the money moves the other way: still one sign.
+    [-124.01, "out", "+$124.01"],
+    [-500, "in", "\u2212$500.00"],
+    [0, "out", "\u2212$0.00"],
+    [-0.004, "in", "+$0.00"],
+    [null, "in", "\u2014"],
+  ])("%s going %s reads %s", (amount, direction, text) => {
+    expect(formatMoneyFlow(amount, direction)).toBe(text);
   });
 });
 

@@ -1,4 +1,4 @@
-export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyWhole } from "./money";
+export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyFlow, formatMoneyWhole } from "./money";
 export {
   MONTH_NAMES,
   MONTH_SHORT,

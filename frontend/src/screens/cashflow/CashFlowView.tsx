@@ -16,7 +16,7 @@ import type {
 } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
+import { currentMonthStart, formatMonthLong } from "../../format";
 import { Button, EmptyState, SlidePanel, Spinner, classNames } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
@@ -36,6 +36,7 @@ import {
   provenanceEntry,
   schedulesByBill,
   sortButtonText,
+  pendingText,
   stripFigures,
   tickCall,
   withoutPaidOffBills,
@@ -142,15 +143,13 @@ function StatusStrip({ data, month, relation }: { data: MonthView; month: string
     );
   }
   const f = stripFigures(data);
-  if (f.count === 0) return <div className="cf-status-strip">No events scheduled this month.</div>;
+  if (!hasRows(data)) return <div className="cf-status-strip">No events scheduled this month.</div>;
   if (f.settled === f.count)
     return <div className="cf-status-strip cf-status-done">All events settled ✓</div>;
   return (
     <div className="cf-status-strip">
       <span>{`${f.settled} of ${f.count} settled`}</span>
-      <span className="cf-status-pending mono">
-        {`+${formatMoney(f.income)} · −${formatMoney(f.outgoing)} pending`}
-      </span>
+      <span className="cf-status-pending mono">{pendingText(f)}</span>
     </div>
   );
 }
