@@ -53,6 +53,24 @@ describe("BillsView", () => {
     expect(screen.getByText("resumes normal amount")).toBeTruthy();
   });
 
+  it("names the account a bill is paid from, the default one for a bill without, and none it cannot find", async () => {
+    const paid = [
+      { id: 4, label: "Gym", default_amount: 40, frequency: "monthly" },
+      { id: 5, label: "Old loan", default_amount: 90, frequency: "monthly", pay_from_account_id: 77 },
+      { id: 6, label: "Phone", default_amount: 60, frequency: "monthly", pay_from_account_id: 1 },
+    ] as Bill[];
+    renderWithStore(<BillsView />, { getAllBillSchedules: async () => [] }, { accounts, bills: paid });
+    await act(async () => {});
+    const from = (label: string) => {
+      const cells = within(screen.getByText(label).closest("tr")!).getAllByRole("cell");
+      return cells[5]!;
+    };
+    expect(from("Gym").textContent).toBe("Checking");
+    expect(from("Phone").textContent).toBe("Checking");
+    expect(from("Old loan").textContent).toBe("\u2014");
+    expect(within(from("Old loan")).getByText("\u2014").className).toContain("muted");
+  });
+
   it("a failed schedule load shows no badge", async () => {
     const failing = vi.fn(async () => Promise.reject(new Error("sqlite: busy")));
     renderWithStore(<BillsView />, { getAllBillSchedules: failing }, { accounts, bills });

@@ -93,8 +93,10 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     );
   };
 
+  // The default account stands in only for a bill without one; an account that is not listed
+  // (closed, or gone) has no name to show.
   const accountName = (id: number | null | undefined): string | null => {
-    const account = accounts.find((a) => a.id === id) ?? defaultAccount;
+    const account = id === null || id === undefined ? defaultAccount : accounts.find((a) => a.id === id);
     return typeof account?.name === "string" ? account.name : null;
   };
 
