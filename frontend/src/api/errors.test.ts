@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   errorCodeFor,
   errorMessage,
+  failureReason,
   fieldFromMessage,
   FRIENDLY_MESSAGES,
   friendlyMessage,
@@ -89,6 +90,16 @@ describe("makeUiError", () => {
 
     const given = makeUiError("nothing in the text", "confirm_required");
     expect(given.code).toBe("confirm_required");
+  });
+});
+
+describe("failureReason", () => {
+  it.each<[unknown, string]>([
+    [makeUiError("mark_complete: sqlite: database is locked"), "sqlite: database is locked"],
+    [makeUiError("invalid: month required"), "Choose a month"],
+    [new Error("the new item could not be read back"), "the new item could not be read back"],
+  ])("%s reads %j inside another sentence", (failure, reason) => {
+    expect(failureReason(failure)).toBe(reason);
   });
 });
 

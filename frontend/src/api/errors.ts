@@ -40,8 +40,19 @@ export function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+const TECHNICAL_DETAIL = "Tallyroost could not save this. Please try again. (Technical detail \u2013 ";
+
 export function technicalDetail(text: string): string {
-  return `Tallyroost could not save this. Please try again. (Technical detail \u2013 ${text})`;
+  return `${TECHNICAL_DETAIL}${text})`;
+}
+
+// A failure's reason inside a sentence about something else ("…, but … could not be done
+// ({reason}).") : a technical failure gives its detail alone, without the advice to save again.
+export function failureReason(error: unknown): string {
+  const message = errorMessage(error);
+  if (message.startsWith(TECHNICAL_DETAIL) && message.endsWith(")"))
+    return message.slice(TECHNICAL_DETAIL.length, -1);
+  return message.replace(/\.$/, "");
 }
 
 export function errorCodeFor(text: string | null | undefined): ErrorCode {

@@ -199,10 +199,13 @@ describe("an amount typed with a minus sign", () => {
     type(c.amount(), "-120");
     const field = c.amount().closest(".field") as HTMLElement;
     expect(within(field).getByText(MINUS_SIGN_REFUSAL)).toBeTruthy();
+    const save = screen.getByRole("button", { name: c.save }) as HTMLButtonElement;
     await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: c.save }));
+      fireEvent.click(save);
       await vi.advanceTimersByTimeAsync(1000);
     });
+    // A Save that can be pressed brings the refused field back into view, with the focus in it.
+    if (!save.disabled) expect(document.activeElement).toBe(c.amount());
     const sent = [...Object.values(methods), ...(c.saver ? [c.saver] : [])].flatMap((m) => m.mock.calls);
     expect(JSON.stringify(sent)).not.toContain("-120");
     if (c.saver) expect(c.saver).not.toHaveBeenCalled();

@@ -14,17 +14,14 @@ describe("createThen", () => {
       "the first failing follow-up is told, and the ones after it still run",
       [ok, refused("mark_complete: sqlite: busy"), refused("list_bills: sqlite: locked")],
       false,
-      [
-        "Bill added, but step 2 could not be done (Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: busy)). Try step 2 again.",
-        "error",
-      ],
+      ["Bill added, but step 2 could not be done (sqlite: busy). Try step 2 again.", "error"],
     ],
     ["a quiet flow says nothing when all went through", [ok], true, null],
     [
       "a quiet flow still tells a failure",
       [refused("invalid: month required")],
       true,
-      ["Bill added, but step 1 could not be done (Choose a month.). Try step 1 again.", "error"],
+      ["Bill added, but step 1 could not be done (Choose a month). Try step 1 again.", "error"],
     ],
   ])("%s: the flow ends as a success does", async (_, runs, quiet, notice) => {
     const steps = runs.map((run, i) => ({
@@ -83,8 +80,8 @@ describe("createThen", () => {
 
 describe("the follow-up steps", () => {
   it("a failed reload says the lists were not reloaded", () => {
-    expect(followUpFailedNotice("Account created", reloadFollowUp(ok), "Disk full.")).toBe(
-      "Account created, but the lists on screen could not be reloaded (Disk full.).",
+    expect(followUpFailedNotice("Account created", reloadFollowUp(ok), "Disk full")).toBe(
+      "Account created, but the lists on screen could not be reloaded (Disk full).",
     );
   });
 

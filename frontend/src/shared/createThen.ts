@@ -3,7 +3,7 @@
 // can send again. Once the create has gone through the item exists, so nothing after it may keep
 // the form open (a second Save would add the item twice): the form closes at once, every
 // follow-up runs, and the first that fails is told in an error notice.
-import { errorMessage } from "../api/errors";
+import { failureReason } from "../api/errors";
 import type { NoticeKind } from "../store";
 
 export interface FollowUp<T> {
@@ -57,7 +57,7 @@ export async function afterCreate<T>(created: T, flow: AfterCreate<T>): Promise<
     try {
       await step.run(created);
     } catch (failure) {
-      notice ??= followUpFailedNotice(flow.added, step, errorMessage(failure));
+      notice ??= followUpFailedNotice(flow.added, step, failureReason(failure));
     }
   }
   if (notice !== null) flow.notify(notice, "error");

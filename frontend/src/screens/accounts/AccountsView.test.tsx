@@ -184,8 +184,7 @@ describe("AccountsView", () => {
 
   describe("once the new account exists, nothing after it keeps the form open", () => {
     const refused = () => Promise.reject(makeUiError("update_settings: sqlite: database is locked"));
-    const LOCKED =
-      "(Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked))";
+    const LOCKED = "(sqlite: database is locked)";
 
     it.each<[string, "updateSettings" | "refreshWorld", string]>([
       [

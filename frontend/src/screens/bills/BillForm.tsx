@@ -14,6 +14,7 @@ import {
   SelectInput,
   TextInput,
   Toggle,
+  showFieldError,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
@@ -66,7 +67,9 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving || amountProblem !== null || guard.blocked()) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    if (guard.blocked()) return;
     await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));
   };
 

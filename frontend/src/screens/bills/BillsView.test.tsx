@@ -107,12 +107,12 @@ describe("BillsView", () => {
       [
         "this month's tick",
         "markComplete",
-        "Bill added, but this month's payment could not be checked off (Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked)). Check it off on the Cash Flow page.",
+        "Bill added, but this month's payment could not be checked off (sqlite: database is locked). Check it off on the Cash Flow page.",
       ],
       [
         "the reload",
         "refreshWorld",
-        "Bill added, but the lists on screen could not be reloaded (Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked)).",
+        "Bill added, but the lists on screen could not be reloaded (sqlite: database is locked).",
       ],
     ])("once the bill exists, a failure of %s closes the form and says so", async (_, failing, notice) => {
       const createBill = vi.fn(async () => created);

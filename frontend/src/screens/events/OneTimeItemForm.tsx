@@ -12,6 +12,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
 } from "../../kit";
 import { defaultAccountLabel } from "../../shared/transfers";
 import { useFormSave } from "../../shared/useFormSave";
@@ -42,7 +43,8 @@ export function OneTimeItemForm({
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving || amountProblem !== null) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
     await save(() => onSave(oneTimeBody(type, state)));
   };
 

@@ -15,6 +15,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
   useMissingGuard,
 } from "../../kit";
 import {
@@ -83,7 +84,9 @@ function ItemFormBody({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (saving || amountProblem !== null || guard.blocked()) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event.currentTarget);
+    if (guard.blocked()) return;
     if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
   };

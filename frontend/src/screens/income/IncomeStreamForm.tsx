@@ -12,6 +12,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
 } from "../../kit";
 import {
   DEPOSIT_ACCOUNT_HINT,
@@ -74,7 +75,9 @@ export function IncomeStreamForm({
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving || amountProblem !== null || guard.blocked()) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    if (guard.blocked()) return;
     await save(() => onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent));
   };
 

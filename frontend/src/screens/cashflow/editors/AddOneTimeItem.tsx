@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, minusSignProblem } from "../../../format";
-import { Button, Field, NumberInput, SelectInput, TextInput } from "../../../kit";
+import { Button, Field, NumberInput, SelectInput, TextInput, showFieldError } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
 import { useApp } from "../../../store";
@@ -63,7 +63,8 @@ export function AddOneTimeItem({
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (addDisabled(call.busy, label, amountText) || amountProblem !== null) return;
+    if (addDisabled(call.busy, label, amountText)) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
     const create = oneTimeCreateCall(type, { label, amountText, month, accountId });
     void call.run(() => sendCreate(client, create), onSave);
   };

@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, minusSignProblem, toMonthInput } from "../../../format";
-import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
+import { Field, MonthPicker, NumberInput, TextInput, showFieldError } from "../../../kit";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
@@ -42,7 +42,7 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (amountProblem !== null) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
     const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
     void call.run(() => sendUpdate(client, update), onSave);
   };
