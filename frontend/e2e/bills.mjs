@@ -140,6 +140,7 @@ export const tests = [
       await panel(page).getByRole("button", { name: "Save bill" }).dblclick();
       await notice(page, "Bill added, but this month's payment could not be checked off");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await settled(page.locator(".notification"));
       await shot(page, "bills-follow-up-failed");
       await page.unroute(failing);
       const text = await page.locator(".notification").textContent();
