@@ -20,7 +20,7 @@ export function Field({ label, hint, error, children, required = false }: FieldP
   const labelId = useId();
   const hasError = error !== undefined && error !== null && error !== "" && error !== false;
   return (
-    <div className="field">
+    <div className={hasError ? "field field-invalid" : "field"}>
       {label !== undefined && (
         <label className="field-label" id={labelId}>
           {label}
