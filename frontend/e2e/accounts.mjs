@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  failCommand,
   monthFromNow,
   notice,
   openMoreOptions,
@@ -152,13 +153,10 @@ export const tests = [
       check(!(await toggle.isChecked()), "the toggle starts on while another account is the default");
       await panel(page).getByText("Use as default account for bill pay").click();
       await panel(page).getByRole("textbox", { name: "Current balance" }).fill("900");
-      const failing = "**/invoke/update_settings";
-      await page.route(failing, (route) =>
-        route.fulfill({
-          status: 422,
-          contentType: "application/json",
-          body: JSON.stringify({ code: "error", detail: "update_settings: sqlite: database is locked" }),
-        }),
+      const restore = await failCommand(
+        page,
+        "update_settings",
+        "update_settings: sqlite: database is locked",
       );
       await panel(page).getByRole("button", { name: "Save account" }).dblclick();
       await notice(page, "Account created, but it could not be made the default account");
@@ -167,7 +165,7 @@ export const tests = [
         .locator(".notification")
         .evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
       if (SHOTS) await page.screenshot({ path: join(SHOTS, "accounts-default-failed.png") });
-      await page.unroute(failing);
+      await restore();
       await row(page, "Nest egg").waitFor({ timeout: STEP_TIMEOUT_MS });
       const stored = (await invoke("list_accounts")).filter((a) => a.name === "Nest egg");
       check(stored.length === 1, `${stored.length} accounts named Nest egg`);

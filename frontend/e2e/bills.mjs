@@ -14,12 +14,14 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  failCommand,
   field,
   monthFromNow,
   notice,
   openMoreOptions,
   openScreen,
   panel,
+  refuseMinusSign,
   settled,
   shot,
   unblocked,
@@ -107,19 +109,9 @@ export const tests = [
       await page.getByRole("button", { name: "+ Add bill" }).click();
       await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await field(page, "Label").locator("input").fill("Music");
-      const amount = field(page, "Amount");
-      await amount.locator("input").fill("-16");
-      await amount
-        .locator(".field-error", { hasText: "Type the amount without a minus sign." })
-        .waitFor({ timeout: STEP_TIMEOUT_MS });
       await panel(page).getByText("Yes, it is already paid").click();
-      await panel(page).getByRole("button", { name: "Save bill" }).click();
       // The refused field comes back into view with the focus in it.
-      await page.waitForFunction(
-        () => document.activeElement?.closest(".field")?.querySelector(".field-error") != null,
-        null,
-        { timeout: STEP_TIMEOUT_MS },
-      );
+      const amount = await refuseMinusSign(page, "Amount", "-16", "Save bill");
       await checkInWindow(page, amount.locator(".field-error"), "the refusal under Amount");
       await checkAccessibility(page, "the new bill panel refusing a minus sign");
       await shot(page, "bills-minus-sign");
@@ -129,20 +121,13 @@ export const tests = [
       await amount.locator("input").fill("16");
       check((await amount.locator(".field-error").count()) === 0, "the refusal stayed after the sign went");
       // The bill is stored, then this month's tick fails: the form must not stay open to add it again.
-      const failing = "**/invoke/mark_complete";
-      await page.route(failing, (route) =>
-        route.fulfill({
-          status: 422,
-          contentType: "application/json",
-          body: JSON.stringify({ code: "error", detail: "mark_complete: sqlite: database is locked" }),
-        }),
-      );
+      const restore = await failCommand(page, "mark_complete", "mark_complete: sqlite: database is locked");
       await panel(page).getByRole("button", { name: "Save bill" }).dblclick();
       await notice(page, "Bill added, but this month's payment could not be checked off");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       await settled(page.locator(".notification"));
       await shot(page, "bills-follow-up-failed");
-      await page.unroute(failing);
+      await restore();
       const text = await page.locator(".notification").textContent();
       check(!text.includes("mark_complete"), `the notice names the command: ${text}`);
       await row(page, "Music").waitFor({ timeout: STEP_TIMEOUT_MS });

@@ -19,6 +19,7 @@ import {
   notice,
   openScreen,
   panel,
+  refuseMinusSign,
   settled,
   shot,
   unblocked,
@@ -112,24 +113,13 @@ export const tests = [
       await group(page, 1).getByRole("button", { name: "+ Add expense" }).click();
       await page.getByRole("heading", { name: "New planned expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await field(page, "Label").locator("input").fill("Dentist");
-      const amount = field(page, "Amount");
-      await amount.locator("input").fill("-500");
-      await amount
-        .locator(".field-error", { hasText: "Type the amount without a minus sign." })
-        .waitFor({ timeout: STEP_TIMEOUT_MS });
-      const save = panel(page).getByRole("button", { name: "Save expense" });
-      await save.click();
-      await page.waitForFunction(
-        () => document.activeElement?.closest(".field")?.querySelector(".field-error") != null,
-        null,
-        { timeout: STEP_TIMEOUT_MS },
-      );
+      const amount = await refuseMinusSign(page, "Amount", "-500", "Save expense");
       await checkAccessibility(page, "the expense panel refusing a minus sign");
       await shot(page, "events-minus-sign");
       check(!commands.includes("create_one_time_expense"), "an expense with a minus sign was sent");
 
       await amount.locator("input").fill("500");
-      await save.dblclick();
+      await panel(page).getByRole("button", { name: "Save expense" }).dblclick();
       await notice(page, "Expense added");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       const stored = (await invoke("list_one_time_expenses", { sandboxId: null })).filter(

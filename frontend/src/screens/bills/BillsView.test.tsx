@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Account, Bill } from "../../api";
+import { useTestClock } from "../../testing/clock";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { BillsView } from "./BillsView";
 
@@ -80,14 +81,7 @@ describe("BillsView", () => {
   });
 
   describe("adding a bill", () => {
-    beforeEach(() => {
-      vi.useFakeTimers();
-      vi.setSystemTime(new Date(2027, 2, 10, 12));
-      Element.prototype.scrollIntoView = vi.fn();
-    });
-    afterEach(() => {
-      vi.useRealTimers();
-    });
+    useTestClock();
 
     async function addBill(amount = "85") {
       fireEvent.click(screen.getByRole("button", { name: "+ Add bill" }));
