@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  failCommand,
   monthFromNow,
   notice,
   openMoreOptions,
@@ -141,6 +142,37 @@ export const tests = [
       const main = await storedAccount(invoke, "Main checking");
       check(settings.default_account_id === main.id, `the default account is ${settings.default_account_id}`);
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "when making a new account the default fails after it is saved, the form closes and the account is added once",
+    async ({ page, address, invoke, commands }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Nest egg", "savings");
+      const toggle = panel(page).getByRole("checkbox", { name: "Use as default account for bill pay" });
+      check(!(await toggle.isChecked()), "the toggle starts on while another account is the default");
+      await panel(page).getByText("Use as default account for bill pay").click();
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("900");
+      const restore = await failCommand(
+        page,
+        "update_settings",
+        "update_settings: sqlite: database is locked",
+      );
+      await panel(page).getByRole("button", { name: "Save account" }).dblclick();
+      await notice(page, "Account created, but it could not be made the default account");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await page
+        .locator(".notification")
+        .evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, "accounts-default-failed.png") });
+      await restore();
+      await row(page, "Nest egg").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const stored = (await invoke("list_accounts")).filter((a) => a.name === "Nest egg");
+      check(stored.length === 1, `${stored.length} accounts named Nest egg`);
+      check(commands.filter((c) => c === "create_account").length === 1, `sent: ${commands.join(", ")}`);
+      const main = await storedAccount(invoke, "Main checking");
+      check((await invoke("get_settings")).default_account_id === main.id, "the default account changed");
+      await row(page, "Nest egg").getByRole("button", { name: "☆ Set default" }).waitFor();
     },
   ],
   [

@@ -15,12 +15,14 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  failCommand,
   field,
   monthFromNow,
   notice,
   openMoreOptions,
   openScreen,
   panel,
+  refuseMinusSign,
   settled,
   shot,
   unblocked,
@@ -98,6 +100,75 @@ export const tests = [
         "the bill is not ticked in Cash Flow",
       );
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a minus sign is refused in the Amount field; when this month's tick fails after the save, the form closes and the bill is stored once",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Music");
+      await panel(page).getByText("Yes, it is already paid").click();
+      // The refused field comes back into view with the focus in it.
+      const amount = await refuseMinusSign(page, "Amount", "-16", "Save bill");
+      await checkInWindow(page, amount.locator(".field-error"), "the refusal under Amount");
+      await checkAccessibility(page, "the new bill panel refusing a minus sign");
+      await shot(page, "bills-minus-sign");
+      check(!commands.includes("create_bill"), "a bill with a minus sign was sent");
+      check((await panel(page).count()) === 1, "the panel closed on a refused amount");
+
+      await amount.locator("input").fill("16");
+      check((await amount.locator(".field-error").count()) === 0, "the refusal stayed after the sign went");
+      // The bill is stored, then this month's tick fails: the form must not stay open to add it again.
+      const restore = await failCommand(page, "mark_complete", "mark_complete: sqlite: database is locked");
+      await panel(page).getByRole("button", { name: "Save bill" }).dblclick();
+      await notice(page, "Bill added, but this month's payment could not be checked off");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await settled(page.locator(".notification"));
+      await shot(page, "bills-follow-up-failed");
+      await restore();
+      const text = await page.locator(".notification").textContent();
+      check(!text.includes("mark_complete"), `the notice names the command: ${text}`);
+      await row(page, "Music").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const stored = (await invoke("list_bills")).filter((b) => b.label === "Music");
+      check(
+        stored.length === 1 && stored[0].default_amount === 16,
+        `the stored bills are ${JSON.stringify(stored)}`,
+      );
+      check(commands.filter((c) => c === "create_bill").length === 1, `sent: ${commands.join(", ")}`);
+    },
+  ],
+  [
+    "a refusal of the program reads as its own sentence, without the command's name",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Groceries");
+      await field(page, "Amount").locator("input").fill("400");
+      await panel(page)
+        .getByRole("radio", { name: /^Every 2 weeks/ })
+        .check();
+      await panel(page)
+        .locator('input[type="date"]')
+        .fill(`${monthFromNow(1).key.slice(0, 8)}05`);
+      await panel(page)
+        .getByText("Spending envelope — track individual purchases throughout the month")
+        .click();
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      const sentence = "A spending envelope is a monthly budget. It can't be set to every 2 weeks.";
+      const line = panel(page).locator(".form-error");
+      await line.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await line.textContent()) === sentence, `the error line reads ${await line.textContent()}`);
+      check(commands.includes("create_bill"), "the bill was never sent");
+      await checkAccessibility(page, "the bill form with the program's refusal");
+      await shot(page, "bills-refusal");
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(!(await billNamed(invoke, "Groceries")), "the refused bill was stored");
     },
   ],
   [

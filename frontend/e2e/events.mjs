@@ -19,6 +19,7 @@ import {
   notice,
   openScreen,
   panel,
+  refuseMinusSign,
   settled,
   shot,
   unblocked,
@@ -105,6 +106,33 @@ export const tests = [
     },
   ],
   [
+    "a planned expense typed with a minus sign is refused in its field; Save pressed twice adds it once",
+    async ({ page, address, invoke, commands }) => {
+      await prepared(invoke);
+      await openEvents(page, address);
+      await group(page, 1).getByRole("button", { name: "+ Add expense" }).click();
+      await page.getByRole("heading", { name: "New planned expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Dentist");
+      const amount = await refuseMinusSign(page, "Amount", "-500", "Save expense");
+      await checkAccessibility(page, "the expense panel refusing a minus sign");
+      await shot(page, "events-minus-sign");
+      check(!commands.includes("create_one_time_expense"), "an expense with a minus sign was sent");
+
+      await amount.locator("input").fill("500");
+      await panel(page).getByRole("button", { name: "Save expense" }).dblclick();
+      await notice(page, "Expense added");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const stored = (await invoke("list_one_time_expenses", { sandboxId: null })).filter(
+        (e) => e.label === "Dentist",
+      );
+      check(stored.length === 1 && stored[0].amount === 500, `stored: ${JSON.stringify(stored)}`);
+      check(
+        commands.filter((c) => c === "create_one_time_expense").length === 1,
+        `sent: ${commands.join(", ")}`,
+      );
+    },
+  ],
+  [
     "Collapse all turns into Expand all, and collapsed years stay collapsed through a save",
     async ({ page, address }) => {
       await openEvents(page, address);
@@ -167,6 +195,17 @@ export const tests = [
           stored.emoji === "🎓",
         JSON.stringify(stored),
       );
+    },
+  ],
+  [
+    "a milestone without a date shows its month as the other tables do",
+    async ({ page, address, invoke }) => {
+      const year = monthFromNow(0).year + 18;
+      await invoke("create_milestone", { body: { label: "Retire", planned_month: `${year}-06-01` } });
+      await openEvents(page, address);
+      const row = group(page, 2).locator("tbody tr", { hasText: "Retire" });
+      const text = await row.textContent();
+      check(text.includes(`June ${year}`) && !text.includes(`${year}-06`), `the row reads ${text}`);
     },
   ],
   [

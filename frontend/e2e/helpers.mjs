@@ -176,3 +176,34 @@ export async function paymentBillOf(invoke, accountId) {
     (bill) => bill.pay_to_account_id === accountId && !bill.is_auto_generated,
   );
 }
+
+// Makes every call of the command `name` from the page fail as the program fails one, with
+// `detail` as its text; answers a function that lets the command through again.
+export async function failCommand(page, name, detail) {
+  const pattern = `**/invoke/${name}`;
+  await page.route(pattern, (route) =>
+    route.fulfill({
+      status: 422,
+      contentType: "application/json",
+      body: JSON.stringify({ code: "error", detail }),
+    }),
+  );
+  return () => page.unroute(pattern);
+}
+
+// Types `text`, with its minus sign, into the panel's amount field `label` and presses the
+// button `save`: the field says why and takes the focus back. Answers the field.
+export async function refuseMinusSign(page, label, text, save) {
+  const amount = field(page, label);
+  await amount.locator("input").fill(text);
+  await amount
+    .locator(".field-error", { hasText: "Type the amount without a minus sign." })
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+  await panel(page).getByRole("button", { name: save }).click();
+  await page.waitForFunction(
+    () => document.activeElement?.closest(".field")?.querySelector(".field-error") != null,
+    null,
+    { timeout: STEP_TIMEOUT_MS },
+  );
+  return amount;
+}

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   errorCodeFor,
   errorMessage,
+  failureReason,
   fieldFromMessage,
   FRIENDLY_MESSAGES,
   friendlyMessage,
@@ -26,9 +27,17 @@ describe("friendlyMessage", () => {
     ["error: open db: disk I/O error", `${TECH}open db: disk I/O error)`],
     // A capitalised sentence that is no row is shown whole, prefix included.
     ["invalid: Pick an account first.", "invalid: Pick an account first."],
-    // A first word ending in a colon is the native prefix: shown unchanged.
-    ["create_bill: invalid: Type a name.", "create_bill: invalid: Type a name."],
-    ["update_bill: sqlite: database is locked", "update_bill: sqlite: database is locked"],
+    // A command's own prefix never shows: its refusal is the sentence after it, capitalised, and
+    // any other failure the detail sentence.
+    ["create_bill: invalid: Type a name.", "Type a name."],
+    ["create_bill: invalid: amount must be non-negative", FRIENDLY_MESSAGES["amount must be non-negative"]!],
+    ["create_transfer: invalid: amount must be a number or null", "Amount must be a number or null."],
+    [' close_account: Invalid: "Everyday" can\'t be closed yet. ', '"Everyday" can\'t be closed yet.'],
+    ["update_bill: sqlite: database is locked", `${TECH}sqlite: database is locked)`],
+    ["list_bills: month parse: 2027-13", `${TECH}month parse: 2027-13)`],
+    ["create_bill: invalid: ", "create_bill: invalid:"],
+    ["strategy_preview:   Budget too small.", "Budget too small."],
+    ["list_bills: Tallyroost could not update your data.", "Tallyroost could not update your data."],
     ["confirm_required", "confirm_required"],
     ["", ""],
     [undefined, ""],
@@ -81,6 +90,16 @@ describe("makeUiError", () => {
 
     const given = makeUiError("nothing in the text", "confirm_required");
     expect(given.code).toBe("confirm_required");
+  });
+});
+
+describe("failureReason", () => {
+  it.each<[unknown, string]>([
+    [makeUiError("mark_complete: sqlite: database is locked"), "sqlite: database is locked"],
+    [makeUiError("invalid: month required"), "Choose a month"],
+    [new Error("the new item could not be read back"), "the new item could not be read back"],
+  ])("%s reads %j inside another sentence", (failure, reason) => {
+    expect(failureReason(failure)).toBe(reason);
   });
 });
 

@@ -43,8 +43,19 @@ export function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+const TECHNICAL_DETAIL = "Tallyroost could not save this. Please try again. (Technical detail \u2013 ";
+
 export function technicalDetail(text: string): string {
-  return `Tallyroost could not save this. Please try again. (Technical detail \u2013 ${text})`;
+  return `${TECHNICAL_DETAIL}${text})`;
+}
+
+// A failure's reason inside a sentence about something else ("…, but … could not be done
+// ({reason}).") : a technical failure gives its detail alone, without the advice to save again.
+export function failureReason(error: unknown): string {
+  const message = errorMessage(error);
+  if (message.startsWith(TECHNICAL_DETAIL) && message.endsWith(")"))
+    return message.slice(TECHNICAL_DETAIL.length, -1);
+  return message.replace(/\.$/, "");
 }
 
 export function errorCodeFor(text: string | null | undefined): ErrorCode {
@@ -55,13 +66,38 @@ export function errorCodeFor(text: string | null | undefined): ErrorCode {
   return "error";
 }
 
+// A failing command puts its own name before the error ("create_bill: invalid: …"); command names
+// are snake_case with at least one underscore, unlike the error kinds ("invalid:", "sqlite:").
+const COMMAND_PREFIX = /^[a-z][a-z0-9]*(?:_[a-z0-9]+)+:\s*/;
+const KIND_PREFIX = /^(?:invalid|error):\s*/i;
+
+function knownSentence(core: string): string | undefined {
+  return Object.hasOwn(FRIENDLY_MESSAGES, core) ? FRIENDLY_MESSAGES[core] : undefined;
+}
+
+// The sentence of a refusal, as the user reads it: capitalised, ending in a stop.
+function asSentence(text: string): string {
+  const capital = text.charAt(0).toUpperCase() + text.slice(1);
+  return /[.!?]$/.test(capital) ? capital : `${capital}.`;
+}
+
 export function friendlyMessage(text: string | null | undefined): string {
   const whole = (text ?? "").trim();
-  const core = whole.replace(/^(?:invalid|error):\s*/i, "");
-  const known = Object.hasOwn(FRIENDLY_MESSAGES, core) ? FRIENDLY_MESSAGES[core] : undefined;
+  const command = COMMAND_PREFIX.exec(whole);
+  if (command !== null) {
+    // The command's name is never shown: a refusal is its sentence; a text written for the user
+    // (capitalised) stays as it is, and a technical one ("sqlite: …") becomes the detail sentence.
+    const rest = whole.slice(command[0].length);
+    const sentence = rest.replace(KIND_PREFIX, "");
+    if (sentence === "") return whole;
+    if (sentence !== rest) return knownSentence(sentence) ?? asSentence(sentence);
+    return /^[a-z]/.test(rest) ? technicalDetail(rest) : rest;
+  }
+  const core = whole.replace(KIND_PREFIX, "");
+  const known = knownSentence(core);
   if (known !== undefined) return known;
   // A lower-case technical word followed by a blank ("open db: …", "amount must be …") is the
-  // native side talking; a first word ending in a colon ("update_bill: …") is shown as it is.
+  // native side talking.
   if (/^[a-z][a-z0-9_]*\s/.test(core)) return technicalDetail(core);
   return whole;
 }

@@ -24,6 +24,7 @@ export {
   fieldFromMessage,
   friendlyMessage,
   makeUiError,
+  technicalDetail,
 } from "./errors";
 export type { ErrorCode, UiError } from "./errors";
 export { HTTP_FALLBACK_BASE } from "./http";

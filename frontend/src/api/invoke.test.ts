@@ -19,7 +19,7 @@ describe("invokeCommand", () => {
       "a CommandError keeps its code whatever its detail says",
       { code: "confirm_required", detail: "cc_set_mode: invalid: name required" },
       {
-        message: "cc_set_mode: invalid: name required",
+        message: "Type a name in the Name field.",
         code: "confirm_required",
         detail: "cc_set_mode: invalid: name required",
       },
@@ -38,7 +38,7 @@ describe("invokeCommand", () => {
       "a plain text takes its code from the rules",
       "strategy_apply: invalid: $10.00 is below the cards' combined minimum payments ($25.00)",
       {
-        message: "strategy_apply: invalid: $10.00 is below the cards' combined minimum payments ($25.00)",
+        message: "$10.00 is below the cards' combined minimum payments ($25.00).",
         code: "budget_below_minimum",
         detail: "strategy_apply: invalid: $10.00 is below the cards' combined minimum payments ($25.00)",
       },

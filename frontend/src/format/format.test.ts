@@ -1,9 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   ACCOUNT_COLORS,
-  AMOUNT_SIGN_ERROR,
-  amountSignError,
   FREQUENCY_LABELS,
+  MINUS_SIGN_REFUSAL,
   MONTH_NAMES,
   MONTH_SHORT,
   accountColor,
@@ -12,6 +11,8 @@ import {
   formatDayShort,
   formatMoney,
   formatMoneyAxis,
+  formatMoneyFlow,
+  minusSignProblem,
   formatMonthLong,
   formatMonthTick,
   fromMonthInput,
@@ -41,6 +42,21 @@ describe("formatMoney", () => {
     [Number.NaN, "\u2014"],
   ])("%s gives %s", (amount, text) => {
     expect(formatMoney(amount)).toBe(text);
+  });
+});
+
+describe("formatMoneyFlow", () => {
+  it.each<[number | null, "in" | "out", string]>([
+    [2150, "in", "+$2,150.00"],
+    [124.01, "out", "\u2212$124.01"],
+    // Below zero the money moves the other way: still one sign.
+    [-124.01, "out", "+$124.01"],
+    [-500, "in", "\u2212$500.00"],
+    [0, "out", "\u2212$0.00"],
+    [-0.004, "in", "+$0.00"],
+    [null, "in", "\u2014"],
+  ])("%s going %s reads %s", (amount, direction, text) => {
+    expect(formatMoneyFlow(amount, direction)).toBe(text);
   });
 });
 
@@ -256,17 +272,18 @@ describe("FREQUENCY_LABELS", () => {
   });
 });
 
-describe("amountSignError", () => {
+describe("minusSignProblem", () => {
   it.each([
-    ["-40", AMOUNT_SIGN_ERROR],
-    ["-0.01", AMOUNT_SIGN_ERROR],
-    [" -$1,200.50", AMOUNT_SIGN_ERROR],
+    ["-40", MINUS_SIGN_REFUSAL],
+    ["-0.01", MINUS_SIGN_REFUSAL],
+    [" -1200.50", MINUS_SIGN_REFUSAL],
+    ["-0", MINUS_SIGN_REFUSAL],
+    ["-", MINUS_SIGN_REFUSAL],
     ["40", null],
     ["0", null],
-    ["-0", null],
-    ["-", null],
     ["", null],
+    [null, null],
   ])("%j gives %j", (text, error) => {
-    expect(amountSignError(text)).toBe(error);
+    expect(minusSignProblem(text)).toBe(error);
   });
 });

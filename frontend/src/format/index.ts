@@ -1,4 +1,4 @@
-export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyWhole } from "./money";
+export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyFlow, formatMoneyWhole } from "./money";
 export {
   MONTH_NAMES,
   MONTH_SHORT,
@@ -12,8 +12,14 @@ export {
   monthsBetween,
   toMonthInput,
 } from "./months";
-export { AMOUNT_SIGN_ERROR, amountSignError } from "./amountSign";
-export { amountInputText, parseAmount, parseInteger, sanitizeNumberText } from "./numbers";
+export {
+  MINUS_SIGN_REFUSAL,
+  amountInputText,
+  minusSignProblem,
+  parseAmount,
+  parseInteger,
+  sanitizeNumberText,
+} from "./numbers";
 export type { NumberKind } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";
 export { niceScale } from "./niceScale";

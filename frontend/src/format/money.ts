@@ -45,3 +45,12 @@ export function formatMoneyAxis(amount: number): string {
   if (Math.abs(value) >= 1_000_000) return COMPACT_DOLLARS.format(value);
   return WHOLE_DOLLARS.format(value);
 }
+
+// Money that moves one way: "+$5.00" coming in, "−$5.00" going out. An amount below zero moves
+// the other way, so it keeps one sign: $124.01 less than nothing going out reads "+$124.01".
+export function formatMoneyFlow(amount: number | null | undefined, direction: "in" | "out"): string {
+  if (amount === null || amount === undefined || !Number.isFinite(amount)) return MISSING_AMOUNT;
+  const reversed = Math.round(amount * 100) < 0;
+  const incoming = (direction === "in") !== reversed;
+  return `${incoming ? "+" : "\u2212"}${formatMoney(Math.abs(amount))}`;
+}

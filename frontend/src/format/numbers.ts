@@ -38,3 +38,11 @@ export function amountInputText(value: number | null | undefined): string {
   if (value === null || value === undefined || !Number.isFinite(value)) return "";
   return Number.isInteger(value) ? String(value) : value.toFixed(2);
 }
+
+// Where an item already says which way its money goes (a bill, an expense, an income), a minus sign
+// would turn it round: such an amount is refused in its field and nothing is sent.
+export const MINUS_SIGN_REFUSAL = "Type the amount without a minus sign.";
+
+export function minusSignProblem(text: string | null | undefined): string | null {
+  return typeof text === "string" && text.trim().startsWith("-") ? MINUS_SIGN_REFUSAL : null;
+}

@@ -2,7 +2,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { makeUiError } from "../api";
+import { makeUiError, technicalDetail } from "../api";
 import type { Api } from "../api";
 import { ApiProvider } from "../api/context";
 import { AppProvider, useApp } from "../store";
@@ -178,7 +178,7 @@ describe("TwiceAMonthPrompt", () => {
     renderPrompt(client);
     fireEvent.click(await screen.findByLabelText(/^Twice a month, on the same 2 dates/));
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    expect((await screen.findByText("update_income_stream: sqlite: database is locked")).className).toBe(
+    expect((await screen.findByText(technicalDetail("sqlite: database is locked"))).className).toBe(
       "form-error",
     );
     expect((screen.getByRole("button", { name: "Save" }) as HTMLButtonElement).disabled).toBe(false);

@@ -20,7 +20,7 @@ export function Field({ label, hint, error, children, required = false }: FieldP
   const labelId = useId();
   const hasError = error !== undefined && error !== null && error !== "" && error !== false;
   return (
-    <div className="field">
+    <div className={hasError ? "field field-invalid" : "field"}>
       {label !== undefined && (
         <label className="field-label" id={labelId}>
           {label}
@@ -30,7 +30,13 @@ export function Field({ label, hint, error, children, required = false }: FieldP
       <FieldLabelContext.Provider value={label !== undefined ? labelId : undefined}>
         {children}
       </FieldLabelContext.Provider>
-      {hasError ? <p className="field-error">{error}</p> : hint ? <p className="field-hint">{hint}</p> : null}
+      {hasError ? (
+        <p className="field-error" role="alert">
+          {error}
+        </p>
+      ) : hint ? (
+        <p className="field-hint">{hint}</p>
+      ) : null}
     </div>
   );
 }

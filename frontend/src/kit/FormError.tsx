@@ -121,3 +121,13 @@ export function MissingNote({ missing, shown }: { missing?: string | null; shown
   if (!missing) return null;
   return <span className={shown ? "form-missing form-missing-shown" : "form-missing"}>{missing}</span>;
 }
+
+// A Save refused for a field that shows its own error (the user may have scrolled past it): the
+// first such field inside `root` comes into view with the focus in it.
+export function showFieldError(root: EventTarget | Element | null | undefined): void {
+  if (!(root instanceof Element)) return;
+  const field = root.querySelector(".field-error")?.closest<HTMLElement>(".field");
+  if (!field) return;
+  field.scrollIntoView({ block: "center" });
+  field.querySelector<HTMLElement>(CONTROLS)?.focus({ preventScroll: true });
+}

@@ -8,7 +8,7 @@ export type { RadioOptionProps, SegmentedButtonsProps, SegmentedOption } from ".
 export type { CheckboxRowProps } from "./CheckboxRow";
 export { Field, useFieldLabelId } from "./Field";
 export type { FieldProps } from "./Field";
-export { FormError, MissingNote, useMissingGuard } from "./FormError";
+export { FormError, MissingNote, showFieldError, useMissingGuard } from "./FormError";
 export type { MissingGuard } from "./FormError";
 export { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, ToggleProps } from "./inputs";

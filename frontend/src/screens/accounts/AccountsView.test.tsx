@@ -182,6 +182,67 @@ describe("AccountsView", () => {
     else expect(screen.getByRole("dialog", { name: next })).toBeTruthy();
   });
 
+  describe("once the new account exists, nothing after it keeps the form open", () => {
+    const refused = () => Promise.reject(makeUiError("update_settings: sqlite: database is locked"));
+    const LOCKED = "(sqlite: database is locked)";
+
+    it.each<[string, "updateSettings" | "refreshWorld", string]>([
+      [
+        "making it the default fails",
+        "updateSettings",
+        `Account created, but it could not be made the default account ${LOCKED}. Use \u2606 Set default in its row.`,
+      ],
+      [
+        "reloading the lists fails",
+        "refreshWorld",
+        `Account created, but the lists on screen could not be reloaded ${LOCKED}.`,
+      ],
+    ])("%s", async (_case, failing, notice) => {
+      const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 9 }) as Account);
+      const methods: FakeMethods = { createAccount, listClosedAccounts: async () => [] };
+      if (failing === "updateSettings") methods.updateSettings = vi.fn(refused);
+      else methods.updateSettings = vi.fn(async () => null);
+      const view = renderWithStore(<AccountsView />, methods, {
+        accounts: [],
+        settings: { default_account_id: null },
+        ...(failing === "refreshWorld" ? { refreshWorld: vi.fn(refused) } : {}),
+      });
+      fireEvent.click(button("+ Add account"));
+      fireEvent.change(field("Account name"), { target: { value: "Main" } });
+      await act(async () => fireEvent.click(button("Save account")));
+      expect(createAccount).toHaveBeenCalledTimes(1);
+      expect(methods.updateSettings).toHaveBeenCalledWith({ default_account_id: 9 });
+      expect(view.store.refreshWorld).toHaveBeenCalledTimes(1);
+      expect(screen.queryByRole("dialog")).toBeNull();
+      expect(view.store.notify).toHaveBeenCalledWith(notice, "error");
+    });
+
+    it("a new fixed card goes on to its payment bill, whose setup closes even when the reload fails", async () => {
+      const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 12 }) as Account);
+      const updateAccount = vi.fn(async () => VISA);
+      const refreshWorld = vi.fn(refused);
+      const { store } = renderWithStore(
+        <AccountsView />,
+        { createAccount, updateAccount, listClosedAccounts: async () => [] },
+        { accounts: [CHECKING], settings: { default_account_id: 1 }, refreshWorld },
+      );
+      fireEvent.click(button("+ Add account"));
+      fireEvent.change(field("Account name"), { target: { value: "Amex" } });
+      fireEvent.change(select("Type"), { target: { value: "credit_card" } });
+      fireEvent.click(screen.getByRole("radio", { name: /Fixed monthly payment/ }));
+      await act(async () => fireEvent.click(button("Add card →")));
+      expect(screen.getByRole("dialog", { name: "Set up payment bill" })).toBeTruthy();
+      await act(async () => fireEvent.click(button("Create payment bill")));
+      expect(updateAccount).toHaveBeenCalledTimes(1);
+      expect(refreshWorld).toHaveBeenCalledTimes(2);
+      expect(screen.queryByRole("dialog")).toBeNull();
+      expect(store.notify).toHaveBeenLastCalledWith(
+        `Payment bill updated, but the lists on screen could not be reloaded ${LOCKED}.`,
+        "error",
+      );
+    });
+  });
+
   it("blocks a card balance below zero and names the credit", async () => {
     setup();
     fireEvent.click(button("+ Add account"));

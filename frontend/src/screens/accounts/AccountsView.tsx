@@ -11,6 +11,7 @@ import { errorMessage } from "../../api/errors";
 import { Badge, Button, DataTable, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { isCreditCard } from "../../shared/accounts";
 import { useCardModeChange } from "../../shared/card-mode";
 import { CloseAccountDialog, DeleteAccountGate, DeleteZone } from "../../shared/close-end";
@@ -83,22 +84,25 @@ export function AccountsView() {
     notify(`${account.name} is open again. Update its balance on the Dashboard.`);
   };
 
-  const create = async (form: AccountFormBody) => {
+  const create = (form: AccountFormBody) => {
     const { body, setAsDefault } = splitDefaultFlag(form);
-    const created = await client.createAccount(body);
-    let defaultFailed: string | null = null;
-    if (setAsDefault && created !== null) {
-      try {
-        await client.updateSettings({ default_account_id: created.id });
-      } catch (e) {
-        // The account is saved; saving it again would add it twice.
-        defaultFailed = errorMessage(e);
-      }
-    }
-    await refreshWorld();
-    if (defaultFailed === null) notify("Account created");
-    else notify(defaultFailed, "error");
-    setPanel(panelAfterCreate(created));
+    return createThen({
+      create: () => client.createAccount(body),
+      followUps: [
+        setAsDefault && {
+          run: async (created: Account | null) => {
+            if (created === null) throw new Error("the new account could not be read back");
+            await client.updateSettings({ default_account_id: created.id });
+          },
+          failed: "it could not be made the default account",
+          advice: "Use ☆ Set default in its row.",
+        },
+        reloadFollowUp(refreshWorld),
+      ],
+      added: "Account created",
+      notify,
+      done: (created) => setPanel(panelAfterCreate(created)),
+    });
   };
 
   const edit = async (account: Account, form: AccountFormBody) => {
@@ -130,7 +134,7 @@ export function AccountsView() {
     setPanel(null);
   };
 
-  const finishSetup = async () => {
+  const finishModeChange = async () => {
     await refreshWorld();
     setPanel(null);
   };
@@ -305,22 +309,17 @@ export function AccountsView() {
       )}
       {panel?.kind === "bill" && (
         <SlidePanel title="Set up payment bill" onClose={close} width="460px">
-          <PaymentBillSetup
-            card={panel.card}
-            accounts={accounts}
-            onDone={() => void finishSetup()}
-            onSkip={close}
-          />
+          <PaymentBillSetup card={panel.card} accounts={accounts} onDone={close} onSkip={close} />
         </SlidePanel>
       )}
       {panel?.kind === "statement" && (
         <SlidePanel title="Statement setup" onClose={close} width="460px">
-          <StatementSetup card={panel.card} onDone={() => void finishSetup()} onSkip={close} />
+          <StatementSetup card={panel.card} onDone={close} onSkip={close} />
         </SlidePanel>
       )}
       {panel?.kind === "mode" && (
         <SlidePanel title="Change payment mode" onClose={close} width="420px">
-          <CardPaymentModeForm card={panel.card} onDone={() => void finishSetup()} onCancel={close} />
+          <CardPaymentModeForm card={panel.card} onDone={() => void finishModeChange()} onCancel={close} />
         </SlidePanel>
       )}
 

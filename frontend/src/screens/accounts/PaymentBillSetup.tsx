@@ -4,7 +4,9 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
+import { minusSignProblem } from "../../format";
 import { Button, Field, NumberInput } from "../../kit";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import {
   firstCheckingId,
@@ -24,26 +26,30 @@ export interface PaymentBillSetupProps {
 
 export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBillSetupProps) {
   const client = useApi();
-  const { notify } = useApp();
+  const { notify, refreshWorld } = useApp();
   const suggestion = suggestedCardPayment(card.current_balance);
   const [amount, setAmount] = useState(String(suggestion));
   const [payFrom, setPayFrom] = useState(() => firstCheckingId(accounts));
   const [busy, setBusy] = useState(false);
-  const ready = amount.trim() !== "" && payFrom !== "";
+  const amountProblem = minusSignProblem(amount);
+  const ready = amount.trim() !== "" && payFrom !== "" && amountProblem === null;
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (busy || !ready) return;
     setBusy(true);
     try {
-      await client.updateAccount(card.id, paymentBillBody(amount, payFrom, suggestion));
+      await createThen({
+        create: () => client.updateAccount(card.id, paymentBillBody(amount, payFrom, suggestion)),
+        followUps: [reloadFollowUp(refreshWorld)],
+        added: "Payment bill updated",
+        notify,
+        done: onDone,
+      });
     } catch (e) {
       notify(`Failed: ${errorMessage(e)}`, "error");
       setBusy(false);
-      return;
     }
-    notify("Payment bill updated");
-    onDone();
   };
 
   return (
@@ -52,7 +58,7 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
         Set up a monthly payment bill for {card.name}. This will debit your checking account and reduce the
         card balance each month.
       </p>
-      <Field label="Monthly payment amount" hint={suggestedPaymentHint(suggestion)}>
+      <Field label="Monthly payment amount" hint={suggestedPaymentHint(suggestion)} error={amountProblem}>
         <NumberInput value={amount} onChange={setAmount} placeholder={String(suggestion)} />
       </Field>
       <PayerField

@@ -5,6 +5,7 @@ import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { Button } from "../../kit";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { shownBalance } from "../../shared/accounts";
 import { StatementWindowEditor } from "../../shared/StatementWindowEditor";
@@ -18,7 +19,7 @@ export interface StatementSetupProps {
 
 export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
   const client = useApi();
-  const { notify } = useApp();
+  const { notify, refreshWorld } = useApp();
   const [statement, setStatement] = useState(emptyStatementWindow);
   const [busy, setBusy] = useState(false);
 
@@ -27,14 +28,17 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
     if (busy) return;
     setBusy(true);
     try {
-      await client.setStatementWindow(card.id, statementWindowBody(statement));
+      await createThen({
+        create: () => client.setStatementWindow(card.id, statementWindowBody(statement)),
+        followUps: [reloadFollowUp(refreshWorld)],
+        added: "Statement set up",
+        notify,
+        done: onDone,
+      });
     } catch (e) {
       notify(`Failed: ${errorMessage(e)}`, "error");
       setBusy(false);
-      return;
     }
-    notify("Statement set up");
-    onDone();
   };
 
   return (

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody } from "../../api";
+import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -13,6 +14,7 @@ import {
   SelectInput,
   TextInput,
   Toggle,
+  showFieldError,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { billPayingAccounts } from "../../shared/accounts";
@@ -78,10 +80,13 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
+  const amountProblem = minusSignProblem(state.default_amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving || guard.blocked()) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    if (guard.blocked()) return;
     await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));
   };
 
@@ -104,7 +109,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
           placeholder="Utilities, Housing…"
         />
       </Field>
-      <Field label="Amount" required>
+      <Field label="Amount" required error={amountProblem}>
         <NumberInput
           value={state.default_amount}
           onChange={(default_amount) => change({ default_amount })}

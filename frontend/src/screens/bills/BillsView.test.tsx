@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import { makeUiError } from "../../api";
 import type { Account, Bill } from "../../api";
+import { useTestClock } from "../../testing/clock";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { BillsView } from "./BillsView";
 
@@ -50,6 +52,24 @@ describe("BillsView", () => {
     fireEvent.click(scheduled);
     expect(screen.getByText("Scheduled payment changes — Rent")).toBeTruthy();
     expect(screen.getByText("resumes normal amount")).toBeTruthy();
+  });
+
+  it("names the account a bill is paid from, the default one for a bill without, and none it cannot find", async () => {
+    const paid = [
+      { id: 4, label: "Gym", default_amount: 40, frequency: "monthly" },
+      { id: 5, label: "Old loan", default_amount: 90, frequency: "monthly", pay_from_account_id: 77 },
+      { id: 6, label: "Phone", default_amount: 60, frequency: "monthly", pay_from_account_id: 1 },
+    ] as Bill[];
+    renderWithStore(<BillsView />, { getAllBillSchedules: async () => [] }, { accounts, bills: paid });
+    await act(async () => {});
+    const from = (label: string) => {
+      const cells = within(screen.getByText(label).closest("tr")!).getAllByRole("cell");
+      return cells[5]!;
+    };
+    expect(from("Gym").textContent).toBe("Checking");
+    expect(from("Phone").textContent).toBe("Checking");
+    expect(from("Old loan").textContent).toBe("\u2014");
+    expect(within(from("Old loan")).getByText("\u2014").className).toContain("muted");
   });
 
   it("a failed schedule load shows no badge", async () => {
@@ -243,6 +263,68 @@ describe("BillsView", () => {
       ).toBeTruthy();
       fireEvent.change(screen.getByRole("textbox", { name: "Notes" }), { target: { value: "" } });
       expect(screen.getByText(/Once saved, this can be changed but not removed/)).toBeTruthy();
+    });
+  });
+
+  describe("adding a bill", () => {
+    useTestClock();
+
+    async function addBill(amount = "85") {
+      fireEvent.click(screen.getByRole("button", { name: "+ Add bill" }));
+      fireEvent.change(screen.getByPlaceholderText("Property taxes"), { target: { value: "Internet" } });
+      fireEvent.change(screen.getByPlaceholderText("0.00"), { target: { value: amount } });
+      fireEvent.click(screen.getByRole("radio", { name: "Yes, it is already paid" }));
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Save bill" }));
+        await vi.runOnlyPendingTimersAsync();
+      });
+    }
+
+    const created = { id: 12, label: "Internet", default_amount: 85, frequency: "monthly" } as Bill;
+    const busy = () => Promise.reject(makeUiError("mark_complete: sqlite: database is locked"));
+
+    it.each<[string, "markComplete" | "refreshWorld", string]>([
+      [
+        "this month's tick",
+        "markComplete",
+        "Bill added, but this month's payment could not be checked off (sqlite: database is locked). Check it off on the Cash Flow page.",
+      ],
+      [
+        "the reload",
+        "refreshWorld",
+        "Bill added, but the lists on screen could not be reloaded (sqlite: database is locked).",
+      ],
+    ])("once the bill exists, a failure of %s closes the form and says so", async (_, failing, notice) => {
+      const createBill = vi.fn(async () => created);
+      const markComplete = vi.fn(failing === "markComplete" ? busy : async () => null);
+      const view = renderWithStore(
+        <BillsView />,
+        { getAllBillSchedules: async () => [], createBill, markComplete },
+        failing === "refreshWorld" ? { accounts, bills, refreshWorld: vi.fn(busy) } : { accounts, bills },
+      );
+      await addBill();
+      expect(createBill).toHaveBeenCalledTimes(1);
+      expect(markComplete).toHaveBeenCalledWith("bill", 12, null, 0, null);
+      expect(view.store.refreshWorld).toHaveBeenCalledTimes(1);
+      expect(screen.queryByRole("dialog", { name: "New bill" })).toBeNull();
+      expect(view.store.notify).toHaveBeenCalledWith(notice, "error");
+    });
+
+    it("a refused bill keeps the form, its values and its Save", async () => {
+      const createBill = vi.fn(async () =>
+        Promise.reject(makeUiError("create_bill: invalid: Choose an account.")),
+      );
+      const view = renderWithStore(
+        <BillsView />,
+        { getAllBillSchedules: async () => [], createBill },
+        { accounts, bills },
+      );
+      await addBill();
+      expect(screen.getByRole("dialog", { name: "New bill" })).toBeTruthy();
+      expect(screen.getByRole("alert").textContent).toBe("Choose an account.");
+      expect((screen.getByPlaceholderText("Property taxes") as HTMLInputElement).value).toBe("Internet");
+      expect((screen.getByRole("button", { name: "Save bill" }) as HTMLButtonElement).disabled).toBe(false);
+      expect(view.store.notify).not.toHaveBeenCalled();
     });
   });
 });

@@ -12,7 +12,8 @@ import { Badge, Button, DataTable, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
-import { markThisMonthPaid } from "../../shared/pay-schedule";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
+import { thisMonthPaidFollowUp } from "../../shared/pay-schedule";
 import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -92,20 +93,30 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     );
   };
 
+  // The default account stands in only for a bill without one; an account that is not listed
+  // (closed, or gone) has no name to show.
   const accountName = (id: number | null | undefined): string | null => {
-    const account = accounts.find((a) => a.id === id) ?? defaultAccount;
+    const account = id === null || id === undefined ? defaultAccount : accounts.find((a) => a.id === id);
     return typeof account?.name === "string" ? account.name : null;
   };
 
-  const createBill = async (body: BillBody, answer: number) => {
-    const created = await client.createBill(body);
-    if (created !== null) {
-      await markThisMonthPaid(client, "bill", created.id, body.frequency ?? "monthly", answer);
-    }
-    await refreshWorld();
-    notify("Bill added");
-    setPanel(null);
-  };
+  const createBill = (body: BillBody, answer: number) =>
+    createThen({
+      create: () => client.createBill(body),
+      followUps: [
+        thisMonthPaidFollowUp(
+          client,
+          "bill",
+          body.frequency ?? "monthly",
+          answer,
+          "this month's payment could not be checked off",
+        ),
+        reloadFollowUp(refreshWorld),
+      ],
+      added: "Bill added",
+      notify,
+      done: () => setPanel(null),
+    });
 
   const updateBill = async (bill: Bill, body: BillBody) => {
     await client.updateBill(bill.id, body);

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, fireEvent, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { MonthView } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
@@ -46,6 +46,28 @@ async function settle() {
 }
 
 describe("CashFlowView", () => {
+  it("shows every sum with one sign, and settles a month whose only open row is an idle transfer", async () => {
+    setup([
+      monthOf({
+        bills: [bill({ completed: true })],
+        one_time_expenses: [oneTimeExpense({ amount: -124.01 })],
+        transfers: [transfer({ amount: 0, reason: "nothing", planned: 200, moved: 0 })],
+      }),
+    ]);
+    const row = (await screen.findByText("Repair")).closest("li, tr, .checklist-item") as HTMLElement;
+    expect(within(row).getByText("+$124.01").className).toContain("positive");
+    expect(screen.getByText("+$0.00 \u00b7 +$124.01 pending")).toBeTruthy();
+
+    cleanup();
+    setup([
+      monthOf({
+        bills: [bill({ completed: true })],
+        transfers: [transfer({ amount: 0, reason: "nothing", planned: 200, moved: 0 })],
+      }),
+    ]);
+    expect(await screen.findByText("All events settled \u2713")).toBeTruthy();
+  });
+
   it("keeps a row as it was when its tick fails, and says so", async () => {
     const markComplete = vi.fn(async () => {
       throw new Error("sqlite: busy");

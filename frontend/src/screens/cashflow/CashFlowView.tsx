@@ -16,8 +16,9 @@ import type {
 } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
+import { currentMonthStart, formatMonthLong } from "../../format";
 import { Button, EmptyState, SlidePanel, Spinner, classNames } from "../../kit";
+import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { NavigateTo } from "../../shared/navigation";
 import { projectionMonths } from "../../shared/projection";
@@ -32,6 +33,7 @@ import {
   isFuture,
   monthRelation,
   nextSort,
+  pendingText,
   provenanceEntry,
   schedulesByBill,
   sortButtonText,
@@ -141,15 +143,13 @@ function StatusStrip({ data, month, relation }: { data: MonthView; month: string
     );
   }
   const f = stripFigures(data);
-  if (f.count === 0) return <div className="cf-status-strip">No events scheduled this month.</div>;
+  if (!hasRows(data)) return <div className="cf-status-strip">No events scheduled this month.</div>;
   if (f.settled === f.count)
     return <div className="cf-status-strip cf-status-done">All events settled ✓</div>;
   return (
     <div className="cf-status-strip">
       <span>{`${f.settled} of ${f.count} settled`}</span>
-      <span className="cf-status-pending mono">
-        {`+${formatMoney(f.income)} · −${formatMoney(f.outgoing)} pending`}
-      </span>
+      <span className="cf-status-pending mono">{pendingText(f)}</span>
     </div>
   );
 }
@@ -308,6 +308,15 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     refresh();
     notify(message);
   };
+
+  // A new item its form has just added: whatever follows only reports, the form is gone.
+  const afterCreated = (added: string) =>
+    void afterCreate(null, {
+      followUps: [reloadFollowUp(() => load(false)), reloadFollowUp(refresh)],
+      added,
+      notify,
+      done: () => setPanel(null),
+    });
 
   const confirmDelete = async ({ row, whole }: NonNullable<Deleting>) => {
     const command = DELETE_COMMANDS[row.type as keyof typeof DELETE_COMMANDS];
@@ -523,7 +532,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
             initialLabel={open.label}
             initialAccountId={open.accountId}
             initialAmount={open.amount}
-            onSave={() => void afterChange("Event added")}
+            onSave={() => afterCreated("Event added")}
             onClose={closePanel}
           />
         );
@@ -533,7 +542,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
             key="new"
             month={month}
             accounts={accounts}
-            onSaved={() => void afterChange("Transfer added")}
+            onSaved={() => afterCreated("Transfer added")}
             onCancel={closePanel}
           />
         );

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { MouseEvent, ReactNode } from "react";
 import type { MonthBill, MonthTransfer } from "../../api";
-import { formatDayShort, formatMoney } from "../../format";
+import { formatDayShort, formatMoney, formatMoneyFlow } from "../../format";
 import { Spinner, classNames } from "../../kit";
 import { Tip } from "../../shared/help";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
@@ -78,11 +78,14 @@ function IconButton({
   );
 }
 
+// Signed the way the money moves: an expense below zero adds to the balance, and says so.
 function AmountCell({ row }: { row: ChecklistRow }) {
-  const amount = formatMoney(Math.abs(rowAmount(row.item)));
-  if (row.type === "transfer") return <span className="checklist-amount mono muted">{amount}</span>;
-  if (INCOME_TYPES.has(row.type)) return <span className="checklist-amount mono positive">+{amount}</span>;
-  return <span className="checklist-amount mono negative">−{amount}</span>;
+  const amount = rowAmount(row.item);
+  if (row.type === "transfer")
+    return <span className="checklist-amount mono muted">{formatMoney(Math.abs(amount))}</span>;
+  const text = formatMoneyFlow(amount, INCOME_TYPES.has(row.type) ? "in" : "out");
+  const tone = text.startsWith("+") ? "positive" : "negative";
+  return <span className={`checklist-amount mono ${tone}`}>{text}</span>;
 }
 
 function TransferLines({

@@ -6,10 +6,12 @@ import {
   checkboxesActive,
   earlyQuestion,
   hasCheckbox,
+  hasRows,
   isComputedCardPayment,
   isSectionShown,
   monthRelation,
   nextSort,
+  pendingText,
   provenanceEntry,
   rowName,
   schedulesByBill,
@@ -314,6 +316,30 @@ describe("stripFigures", () => {
       transfers: [transfer({ completed: true })],
     });
     expect(stripFigures(data)).toEqual({ count: 8, settled: 3, income: 2540, outgoing: 130 });
+  });
+
+  it("counts an idle transfer as the section headers do: not at all", () => {
+    const data = monthOf({
+      bills: [bill({ completed: true })],
+      transfers: [transfer({ amount: 0, reason: "nothing" }), transfer({ id: 2, completed: true })],
+    });
+    expect(stripFigures(data)).toMatchObject({ count: 2, settled: 2 });
+    expect(hasRows(data)).toBe(true);
+    const idleOnly = monthOf({ transfers: [transfer({ amount: 0, reason: "paused" })] });
+    expect(stripFigures(idleOnly)).toMatchObject({ count: 0, settled: 0 });
+    expect(hasRows(idleOnly)).toBe(true);
+    expect(hasRows(monthOf())).toBe(false);
+  });
+});
+
+describe("pendingText", () => {
+  it.each<[number, number, string]>([
+    [2150, 300, "+$2,150.00 \u00b7 \u2212$300.00 pending"],
+    // Refunds and credits can take a sum below zero: it is shown with one sign, the way it moves.
+    [2150, -124.01, "+$2,150.00 \u00b7 +$124.01 pending"],
+    [-50, 0, "\u2212$50.00 \u00b7 \u2212$0.00 pending"],
+  ])("income %d and outgoing %d read %s", (income, outgoing, text) => {
+    expect(pendingText({ count: 1, settled: 0, income, outgoing })).toBe(text);
   });
 });
 

@@ -2,7 +2,7 @@
 // can be ticked, what the header counts and the status strip say. Months are "YYYY-MM-01" texts,
 // so text order is month order.
 import type { MonthBill, MonthIncome, MonthOneTimeItem, MonthTransfer, MonthView } from "../../api";
-import { addMonths } from "../../format";
+import { addMonths, formatMoneyFlow } from "../../format";
 import { isCreditCard, isDebtAccount, isLineOfCredit } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
@@ -287,26 +287,38 @@ export interface StripFigures {
   outgoing: number;
 }
 
-export function stripFigures(data: MonthView): StripFigures {
-  const all: MonthItem[] = [
+function allItems(data: MonthView, transfers: readonly MonthTransfer[] = data.transfers): MonthItem[] {
+  return [
     ...data.income_streams,
     ...data.bills,
     ...data.one_time_income,
     ...data.one_time_expenses,
-    ...data.transfers,
+    ...transfers,
   ];
+}
+
+// Counted as the section headers count: a transfer with nothing to move is not an open event.
+export function stripFigures(data: MonthView): StripFigures {
+  const counted = allItems(
+    data,
+    data.transfers.filter((t) => !isIdleTransfer(t)),
+  );
   const open = <T extends MonthItem>(items: readonly T[]) => items.filter((i) => !i.completed);
   const sum = (items: readonly MonthItem[]) => items.reduce((total, i) => total + rowAmount(i), 0);
   return {
-    count: all.length,
-    settled: all.filter((i) => i.completed).length,
+    count: counted.length,
+    settled: counted.filter((i) => i.completed).length,
     income: sum([...open(data.income_streams), ...open(data.one_time_income)]),
     outgoing: sum([...open(data.bills), ...open(data.one_time_expenses)]),
   };
 }
 
+export function pendingText(figures: StripFigures): string {
+  return `${formatMoneyFlow(figures.income, "in")} \u00b7 ${formatMoneyFlow(figures.outgoing, "out")} pending`;
+}
+
 export function hasRows(data: MonthView): boolean {
-  return stripFigures(data).count > 0;
+  return allItems(data).length > 0;
 }
 
 // A card or credit-line payment that the program works out each month from the balance.

@@ -1,6 +1,6 @@
 import { milestoneTooltipText, tooltipLeft, tooltipTransfers } from "../../chart";
 import type { MilestoneRow } from "../../chart";
-import { formatMoney, formatMonthLong } from "../../format";
+import { formatMoney, formatMoneyFlow, formatMonthLong } from "../../format";
 import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
 
 export interface TooltipLine {
@@ -42,13 +42,12 @@ export function ChartTooltip({ month, left, lines, data, milestones, transferRou
         </div>
       ))}
       {[
-        { sign: "+", kind: "income", rows: data?.one_time_income ?? [] },
-        { sign: "−", kind: "expense", rows: data?.one_time_expenses ?? [] },
-      ].flatMap(({ sign, kind, rows }) =>
+        { direction: "in" as const, kind: "income", rows: data?.one_time_income ?? [] },
+        { direction: "out" as const, kind: "expense", rows: data?.one_time_expenses ?? [] },
+      ].flatMap(({ direction, kind, rows }) =>
         rows.map((item, i) => (
           <div key={`${kind}-${i}`} className={`tooltip-event tooltip-${kind}`}>
-            {sign}
-            {formatMoney(itemAmount(item))} {String(item.label ?? "")}
+            {formatMoneyFlow(itemAmount(item), direction)} {String(item.label ?? "")}
           </div>
         )),
       )}

@@ -2,11 +2,12 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { ComponentProps, ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Api } from "../../api";
+import type { Api, ProjectionMonth } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { AppProvider, useApp } from "../../store";
 import type { Account, Bill } from "./accounts";
 import { AccountStatusTiles } from "./AccountStatusTiles";
+import { ChartTooltip } from "./ChartTooltip";
 import { BalanceTable } from "./BalanceTable";
 import { GearMenu } from "./GearMenu";
 import { SlidePanel } from "../../kit";
@@ -288,5 +289,33 @@ describe("the balance table", () => {
   it("draws nothing without accounts", () => {
     const { container } = renderTable({ accounts: [] });
     expect(container.innerHTML).toBe("");
+  });
+});
+
+describe("ChartTooltip", () => {
+  it("signs each one-time item the way its money moves, with one sign", () => {
+    const data = {
+      one_time_income: [{ label: "Bonus", amount: 500 }],
+      one_time_expenses: [
+        { label: "Trip", amount: 1200 },
+        { label: "Refund", amount: -80 },
+      ],
+      transfers: [],
+    } as unknown as ProjectionMonth;
+    render(
+      <ChartTooltip
+        month="2027-03-01"
+        left={0.5}
+        lines={[]}
+        data={data}
+        milestones={[]}
+        transferRoutes={new Map()}
+      />,
+    );
+    expect(screen.getAllByText(/Bonus|Trip|Refund/).map((line) => line.textContent)).toEqual([
+      "+$500.00 Bonus",
+      "\u2212$1,200.00 Trip",
+      "+$80.00 Refund",
+    ]);
   });
 });

@@ -10,6 +10,7 @@ import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
 import { Badge, Button, ConfirmDialog, DataTable, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
 import { useApp } from "../../store";
@@ -54,28 +55,45 @@ export function EventsView() {
   const expenses = useCommandData(() => client.listOneTimeExpenses(null), [client]);
   const milestones = useCommandData(() => client.listMilestones(), [client]);
 
+  const rerun = () => void runProjection();
+  const close = () => setPanel(null);
+
   const saveOneTime = async (type: OneTimeType, editing: OneTimeRow | null, body: OneTimeBody) => {
-    if (type === "income") {
-      if (editing) await client.updateOneTimeIncome(editing.id, body);
-      else await client.createOneTimeIncome(body);
-      await income.reload();
-      notify(editing ? "Income event updated" : "Income event added");
-    } else {
-      if (editing) await client.updateOneTimeExpense(editing.id, body);
-      else await client.createOneTimeExpense(body);
-      await expenses.reload();
-      notify(editing ? "Expense updated" : "Expense added");
+    const list = type === "income" ? income : expenses;
+    if (editing === null) {
+      await createThen({
+        create: () =>
+          type === "income" ? client.createOneTimeIncome(body) : client.createOneTimeExpense(body),
+        followUps: [reloadFollowUp(list.reload), reloadFollowUp(rerun)],
+        added: type === "income" ? "Income event added" : "Expense added",
+        notify,
+        done: close,
+      });
+      return;
     }
-    void runProjection();
-    setPanel(null);
+    if (type === "income") await client.updateOneTimeIncome(editing.id, body);
+    else await client.updateOneTimeExpense(editing.id, body);
+    await list.reload();
+    notify(type === "income" ? "Income event updated" : "Expense updated");
+    rerun();
+    close();
   };
 
   const saveMilestone = async (editing: Milestone | null, body: MilestoneBody) => {
-    if (editing) await client.updateMilestone(editing.id, body);
-    else await client.createMilestone(body);
+    if (editing === null) {
+      await createThen({
+        create: () => client.createMilestone(body),
+        followUps: [reloadFollowUp(milestones.reload)],
+        added: "Milestone added",
+        notify,
+        done: close,
+      });
+      return;
+    }
+    await client.updateMilestone(editing.id, body);
     await milestones.reload();
-    notify(editing ? "Milestone updated" : "Milestone added");
-    setPanel(null);
+    notify("Milestone updated");
+    close();
   };
 
   const confirmDelete = async (target: NonNullable<Deleting>) => {

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, OneTimeExpense, OneTimeIncome } from "../../api";
+import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -11,6 +12,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
 } from "../../kit";
 import { LABEL_MISSING } from "../../api/errors";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
@@ -41,6 +43,7 @@ export function OneTimeItemForm({
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited item holds: once stored, its account and notes can be changed but not removed.
   const stored = initial === null ? null : initialOneTimeForm(type, initial);
+  const amountProblem = minusSignProblem(state.amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -49,6 +52,7 @@ export function OneTimeItemForm({
       setError(LABEL_MISSING);
       return;
     }
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
     await save(() => onSave(oneTimeBody(type, state)));
   };
 
@@ -61,7 +65,7 @@ export function OneTimeItemForm({
           placeholder={type === "income" ? "Sale of second car" : "Europe trip 2030"}
         />
       </Field>
-      <Field label="Amount" required>
+      <Field label="Amount" required error={amountProblem}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <Field label="Planned month" required>

@@ -50,8 +50,8 @@ describe("milestone dates", () => {
       );
     },
   );
-  it("without a date shows the planned month", () => {
-    expect(milestoneDateText({ planned_date: null, planned_month: "2027-03-01" })).toBe("2027-03-01");
+  it("without a date shows the planned month as the other tables do", () => {
+    expect(milestoneDateText({ planned_date: null, planned_month: "2027-03-01" })).toBe("March 2027");
   });
 });
 

@@ -9,7 +9,7 @@ import type {
   OneTimeIncomeBody,
 } from "../../api";
 import { LABEL_MISSING } from "../../api/errors";
-import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import { currentMonthStart, formatMonthLong, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 
 export type OneTimeType = "income" | "expense";
 export type OneTimeRow = OneTimeIncome | OneTimeExpense;
@@ -73,14 +73,15 @@ export function eventCountText(count: number): string {
 
 // --- Milestones ---
 
-// "Mar 5, 2027". The day is read at local noon so that no time zone moves it to a neighbour.
+// "Mar 5, 2027". The day is read at local noon so that no time zone moves it to a neighbour;
+// without a day, the month as every table shows it ("March 2027").
 export function milestoneDateText(milestone: Pick<Milestone, "planned_date" | "planned_month">): string {
   const match = /^(\d{4})-(\d{2})-(\d{2})/.exec(milestone.planned_date ?? "");
   if (match) {
     const date = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 12);
     return date.toLocaleDateString("en-US", { month: "short", day: "numeric", year: "numeric" });
   }
-  return milestone.planned_month ?? "";
+  return formatMonthLong(milestone.planned_month);
 }
 
 export interface MilestoneFormState {

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { makeUiError } from "../../api";
+import { makeUiError, technicalDetail } from "../../api";
 import type { Sandbox } from "../../api";
 import { deferred } from "../../testing/deferred";
 import { renderWithStore } from "../../testing/renderWithStore";
@@ -129,9 +129,7 @@ describe("HarvestView", () => {
     fireEvent.click(save);
     await within(panel).findByRole("alert");
     expect(createCutoff).toHaveBeenCalledWith(7, { income_stream_id: 4, cutoff_month: "2030-06-01" });
-    expect(within(panel).getByRole("alert").textContent).toBe(
-      "create_sandbox_cutoff: sqlite: database is locked",
-    );
+    expect(within(panel).getByRole("alert").textContent).toBe(technicalDetail("sqlite: database is locked"));
     expect(within(panel).getByRole("button", { name: "Save changes" }).hasAttribute("disabled")).toBe(false);
   });
 

@@ -7,6 +7,7 @@ import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import type { Bill, IncomeStream, Milestone, Sandbox } from "../../api";
 import { Button, ConfirmDialog, Spinner, TextInput, useMounted } from "../../kit";
+import { LISTS_NOT_RELOADED, createThen } from "../../shared/createThen";
 import { HelpBlock } from "../../shared/help";
 import { RangeGroup } from "../../shared/chart";
 import { prefs, useApp } from "../../store";
@@ -162,10 +163,17 @@ export function HarvestView() {
     if (label === "" || busy) return;
     setBusy(true);
     try {
-      const made = await client.createSandbox({ label, color: newSandboxColor(sandboxes.length) });
-      setNewName("");
-      setNewOpen(false);
-      await reloadAndSelect(made?.id, made);
+      await createThen({
+        create: () => client.createSandbox({ label, color: newSandboxColor(sandboxes.length) }),
+        followUps: [{ run: (made) => reloadAndSelect(made?.id, made), failed: LISTS_NOT_RELOADED }],
+        added: `"${label}" created`,
+        quiet: true,
+        notify,
+        done: () => {
+          setNewName("");
+          setNewOpen(false);
+        },
+      });
     } catch (error) {
       notify(errorMessage(error), "error");
     } finally {
@@ -212,13 +220,14 @@ export function HarvestView() {
     if (selected === null || label === "" || busy) return;
     setBusy(true);
     try {
-      const copy = await client.duplicateSandbox(selected.id, {
-        label,
-        color: copySandboxColor(sandboxes.length),
+      await createThen({
+        create: () =>
+          client.duplicateSandbox(selected.id, { label, color: copySandboxColor(sandboxes.length) }),
+        followUps: [{ run: (copy) => reloadAndSelect(copy?.id, copy), failed: LISTS_NOT_RELOADED }],
+        added: `"${label}" created`,
+        notify,
+        done: () => setCopyOpen(false),
       });
-      setCopyOpen(false);
-      await reloadAndSelect(copy?.id, copy);
-      notify(`"${label}" created`);
     } catch (error) {
       notify(errorMessage(error), "error");
     } finally {

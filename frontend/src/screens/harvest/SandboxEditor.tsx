@@ -7,6 +7,7 @@ import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMonthLong } from "../../format";
 import { Button, SlidePanel } from "../../kit";
+import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { sandboxItemDetail, stopLabel } from "./harvest";
 import type { SandboxItem } from "./harvest";
@@ -41,6 +42,14 @@ const PANEL_TITLES: Record<Panel["kind"], [add: string, edit: string]> = {
   bill: ["Add expense", "Edit expense"],
 };
 
+// Only a failed reload afterwards is told: the saved row shows in its section.
+const SAVED_NOTICES: Record<Panel["kind"], string> = {
+  cutoff: "Income stop saved",
+  stop: "Expense stop saved",
+  stream: "Income stream saved",
+  bill: "Expense saved",
+};
+
 const NO_ITEMS: Items = { streams: [], bills: [], cutoffs: [], stops: [] };
 
 export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onChanged }: SandboxEditorProps) {
@@ -68,9 +77,16 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
     await Promise.all([load().catch((error: unknown) => notify(errorMessage(error), "error")), onChanged()]);
   };
 
+  // The form has saved: it closes, and a reload that fails is told without reopening it.
   const saved = () => {
-    setPanel(null);
-    void changed();
+    if (panel === null) return;
+    void afterCreate(null, {
+      followUps: [reloadFollowUp(() => Promise.all([load(), onChanged()]))],
+      added: SAVED_NOTICES[panel.kind],
+      quiet: true,
+      notify,
+      done: () => setPanel(null),
+    });
   };
 
   // Removes at once, without asking; a refusal leaves the row where it is.

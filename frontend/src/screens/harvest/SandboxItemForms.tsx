@@ -4,6 +4,7 @@ import { useState } from "react";
 import type { FormEvent, ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
 import { useApi } from "../../api/context";
+import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -14,6 +15,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
   useMissingGuard,
 } from "../../kit";
 import {
@@ -78,10 +80,13 @@ function ItemFormBody({
   const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
   const guard = useMissingGuard(missing);
   const change = (patch: Partial<ItemFormState>) => setState((before) => ({ ...before, ...patch }));
+  const amountProblem = minusSignProblem(state.amount);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (saving || guard.blocked()) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event.currentTarget);
+    if (guard.blocked()) return;
     if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
   };
@@ -95,7 +100,7 @@ function ItemFormBody({
           placeholder={wording.labelPlaceholder}
         />
       </Field>
-      <Field label="Amount" required hint={wording.amountHint}>
+      <Field label="Amount" required hint={wording.amountHint} error={amountProblem}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <PayScheduleFields

@@ -101,7 +101,7 @@ describe("IncomeChangeForm's preview", () => {
     await act(async () =>
       previews[0]?.reject(makeUiError("preview_income_change: invalid: past months can't be changed")),
     );
-    expect(screen.getByRole("alert").textContent).toContain("past months can't be changed");
+    expect(screen.getByRole("alert").textContent).toContain("Past months can't be changed.");
     expect(screen.queryByRole("radiogroup")).toBeNull();
     expect(submit().textContent).toBe("Choose one above");
   });

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
+import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -11,6 +12,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
 } from "../../kit";
 import {
   DEPOSIT_ACCOUNT_HINT,
@@ -69,10 +71,13 @@ export function IncomeStreamForm({
   const raiseMonth = raiseMonthOf(state, isNew);
 
   const change = (patch: Partial<StreamFormState>) => setState((previous) => ({ ...previous, ...patch }));
+  const amountProblem = minusSignProblem(state.amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
-    if (saving || guard.blocked()) return;
+    if (saving) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    if (guard.blocked()) return;
     await save(() => onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent));
   };
 
@@ -84,6 +89,7 @@ export function IncomeStreamForm({
       <Field
         label="Amount of one paycheck"
         required
+        error={amountProblem}
         hint="If you are paid more than once a month, enter ONE paycheck. Tallyroost adds them up for each month."
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />

@@ -13,7 +13,8 @@ import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
-import { markThisMonthPaid } from "../../shared/pay-schedule";
+import { createThen, reloadFollowUp } from "../../shared/createThen";
+import { thisMonthPaidFollowUp } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { useApp } from "../../store";
 import { AdjustmentsPanel } from "./AdjustmentsPanel";
@@ -26,7 +27,6 @@ import {
   frequencyText,
   hasRaise,
   intoAccountName,
-  markFailedNotice,
   raiseBadgeText,
   shownScenario,
   streamsHeading,
@@ -97,23 +97,24 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
   const defaultAccount = defaultAccountOf(accounts, settings);
   const rerun = () => void runProjection();
 
-  const saveNewStream = async (body: IncomeStreamBody, answer: number) => {
-    const created = await client.createIncomeStream(body);
-    // The stream exists from here on: whatever fails now must not leave the form open, or a second
-    // Save would add the stream twice.
-    let markFailure: string | null = null;
-    try {
-      if (created === null) throw new Error("the new stream could not be read back");
-      await markThisMonthPaid(client, "income", created.id, body.frequency ?? "monthly", answer);
-    } catch (failure) {
-      if (answer > 0) markFailure = errorMessage(failure);
-    }
-    await streams.reload();
-    rerun();
-    if (markFailure === null) notify("Income stream added");
-    else notify(markFailedNotice(markFailure), "error");
-    setPanel(null);
-  };
+  const saveNewStream = (body: IncomeStreamBody, answer: number) =>
+    createThen({
+      create: () => client.createIncomeStream(body),
+      followUps: [
+        thisMonthPaidFollowUp(
+          client,
+          "income",
+          body.frequency ?? "monthly",
+          answer,
+          "this month's paycheck could not be checked off",
+        ),
+        reloadFollowUp(streams.reload),
+        reloadFollowUp(rerun),
+      ],
+      added: "Income stream added",
+      notify,
+      done: () => setPanel(null),
+    });
 
   const saveStream = async (stream: IncomeStream, body: IncomeStreamBody) => {
     await client.updateIncomeStream(stream.id, body);

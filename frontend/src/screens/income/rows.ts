@@ -68,9 +68,3 @@ export function deleteChangeTitle(adjustment: IncomeAdjustment): string {
 export function endNotice(label: string, endMonth: string | null): string {
   return endMonth === null ? `${label} keeps going` : `${label} ends after ${formatMonthLong(endMonth)}`;
 }
-
-// A new stream is saved, but its yes to "already arrived" could not be recorded: the stream is not
-// added again; the user ticks the paycheck off by hand.
-export function markFailedNotice(reason: string): string {
-  return `Income stream added, but this month's paycheck could not be checked off (${reason}). Check it off on the Cash Flow page.`;
-}

@@ -1,6 +1,5 @@
 // What the Income screen's tests share: a monthly stream, a live change from its month on, and the
 // clock.
-import { afterEach, beforeEach, vi } from "vitest";
 import type { IncomeAdjustment, IncomeStream } from "../../api";
 
 export function testStream(patch: Partial<IncomeStream> = {}): IncomeStream {
@@ -34,15 +33,4 @@ export function testAdjustment(patch: Partial<IncomeAdjustment> = {}): IncomeAdj
   };
 }
 
-// The tests' clock stands at 10 March 2027 and runs only when a test moves it; the forms' guard
-// scrolls, which the test document cannot.
-export function useTestClock(): void {
-  beforeEach(() => {
-    vi.useFakeTimers();
-    vi.setSystemTime(new Date(2027, 2, 10, 12));
-    Element.prototype.scrollIntoView = vi.fn();
-  });
-  afterEach(() => {
-    vi.useRealTimers();
-  });
-}
+export { useTestClock } from "../../testing/clock";

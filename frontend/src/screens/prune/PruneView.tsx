@@ -26,7 +26,7 @@ import type { PruneCard } from "./cards";
 import { cardPayoffMonth, monthsUntil } from "./payoff";
 import { replacedPayments, replacedPaymentsText } from "./replaced";
 import type { ReplacedPayment } from "./replaced";
-import { aprText, attackReason, firstChangeMonth, refusalSentence } from "./texts";
+import { aprText, attackReason, firstChangeMonth } from "./texts";
 import "./prune.css";
 
 // What "Strategy active." says: from an apply, or from the stored strategy on entry.
@@ -49,11 +49,12 @@ const HINT_EVERY_ORDER =
   "Based on your balances, APRs, and payment amounts, this order gets you debt-free the fastest by eliminating the smallest payment obligations first and compounding the freed money on remaining balances.";
 const HINT_ORDERS_TRIED = `With more than ${EXHAUSTIVE_LIMIT} cards not every order can be tried, so this is the best of the orders tried: of those, it gets you debt-free soonest and, among those as quick, pays the least interest.`;
 
-// A refused budget says why; other refusals get the screen's own sentence.
+// A refused budget says why (the command client has made it a sentence); other refusals get the
+// screen's own sentence.
 function failureText(error: unknown, fallback: string): string {
   const failure = error as Partial<UiError> | null;
   if (failure?.code === "budget_below_minimum" && typeof failure.message === "string") {
-    return refusalSentence(failure.message);
+    return failure.message;
   }
   return fallback;
 }

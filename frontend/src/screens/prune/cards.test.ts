@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { minimumOf, minimumsBudgetText, monthlyRateOf, pruneCards, smallestFirst } from "./cards";
 import type { Account, Bill } from "../../api";
-import { attackReason, firstChangeMonth, refusalSentence } from "./texts";
+import { attackReason, firstChangeMonth } from "./texts";
 
 const cardAccount = (id: number, balance: number, over: Partial<Account> = {}): Account => ({
   id,
@@ -163,23 +163,6 @@ describe("attackReason", () => {
     ],
   ])("%s", (_, cards, index, reason) => {
     expect(attackReason(cards, index)).toBe(reason);
-  });
-});
-
-describe("refusalSentence", () => {
-  it.each([
-    [
-      "strategy_apply: invalid: monthly budget $10.00 is below the cards' combined minimum payments $115.00",
-      "Monthly budget $10.00 is below the cards' combined minimum payments $115.00.",
-    ],
-    [
-      "$5.00 is below the cards' combined minimum payments",
-      "$5.00 is below the cards' combined minimum payments.",
-    ],
-    ["strategy_preview:   Budget too small.", "Budget too small."],
-    ["strategy_preview:", "strategy_preview:"],
-  ])("%s", (message, sentence) => {
-    expect(refusalSentence(message)).toBe(sentence);
   });
 });
 

@@ -35,15 +35,6 @@ export function attackReason(cards: readonly ReasonCard[], index: number): strin
   return index === cards.length - 1 ? REASON_LAST : REASON_NEXT;
 }
 
-// The refusal of a too-small budget comes as "strategy_apply: invalid: monthly budget $… is below
-// …"; the user sees the sentence without the command's and the kind's prefixes.
-export function refusalSentence(message: string): string {
-  const sentence = message.replace(/^(?:[A-Za-z_]+:\s*)+/, "");
-  if (sentence === "") return message;
-  const capital = sentence.charAt(0).toUpperCase() + sentence.slice(1);
-  return /[.!?]$/.test(capital) ? capital : `${capital}.`;
-}
-
 // The month the first written payment change takes effect (months compare as texts), or null.
 export function firstChangeMonth(entries: readonly { effective_month: string }[]): string | null {
   let first: string | null = null;

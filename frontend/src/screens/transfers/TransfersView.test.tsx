@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { makeUiError } from "../../api";
+import { makeUiError, technicalDetail } from "../../api";
 import type { Api } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { AppContext, initialAppState } from "../../store";
@@ -130,7 +130,7 @@ describe("TransfersView", () => {
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Remove this change" }));
     });
-    expect(store.notify).toHaveBeenCalledWith("delete_transfer_change: sqlite: busy", "error");
+    expect(store.notify).toHaveBeenCalledWith(technicalDetail("sqlite: busy"), "error");
   });
 
   it("deletes a transfer through the delete preview", async () => {
@@ -164,7 +164,7 @@ describe("TransfersView", () => {
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Delete Card top-up" }));
     });
-    expect(store.notify).toHaveBeenCalledWith("delete_transfer: sqlite: busy", "error");
+    expect(store.notify).toHaveBeenCalledWith(technicalDetail("sqlite: busy"), "error");
     const button = screen.getByRole("button", { name: "Delete Card top-up" }) as HTMLButtonElement;
     expect(button.disabled).toBe(false);
   });

@@ -11,6 +11,7 @@ import { Button, DataTable, SectionHeader, SlidePanel } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
+import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { TransferForm, transferAmountText, transferChangeText } from "../../shared/transfers";
 import type { Account, Transfer, TransferChange } from "../../shared/transfers";
@@ -74,11 +75,13 @@ export function TransfersView() {
     await afterChange();
   };
 
-  const saved = async (wasNew: boolean) => {
-    setPanel(null);
-    await afterChange();
-    notify(wasNew ? "Transfer added" : "Transfer updated");
-  };
+  const saved = (transfer: unknown, wasNew: boolean) =>
+    void afterCreate(transfer, {
+      followUps: [reloadFollowUp(afterChange)],
+      added: wasNew ? "Transfer added" : "Transfer updated",
+      notify,
+      done: () => setPanel(null),
+    });
 
   const confirmDelete = async (t: Transfer) => {
     try {
@@ -211,7 +214,7 @@ export function TransfersView() {
             key={editing ? `edit-${editing.id}` : "new"}
             initial={editing}
             accounts={accounts}
-            onSaved={() => void saved(editing === null)}
+            onSaved={(transfer) => saved(transfer, editing === null)}
             onCancel={() => setPanel(null)}
             onDelete={editing ? () => setDeleting(editing) : undefined}
           />

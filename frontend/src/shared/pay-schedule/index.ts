@@ -22,6 +22,7 @@ export {
   markThisMonthPaid,
   scheduleMissing,
   thisMonthMissingText,
+  thisMonthPaidFollowUp,
   thisMonthQuestion,
 } from "./thisMonth";
 export type { ScheduleMissing, ThisMonthAnswer, ThisMonthQuestion } from "./thisMonth";

@@ -2,6 +2,7 @@
 // payment of the month it has no completion for, so a paycheck that is already in the balance must
 // be recorded as done, or it would be counted twice.
 import type { Api, CompletionEventType, Id } from "../../api";
+import type { FollowUp } from "../createThen";
 import { currentMonthStart, toMonthInput } from "../../format";
 import { needsPayAnchor, payDateMissingText } from "./schedule";
 import type { ScheduleKind } from "./schedule";
@@ -109,4 +110,24 @@ export async function markThisMonthPaid(
   for (let occurrence = 1; occurrence <= answer; occurrence += 1) {
     await client.markComplete(eventType, itemId, null, occurrence, null);
   }
+}
+
+// The step after a create that records the yes answer; none when the answer was no. A new item
+// whose answer cannot be read back has no id to tick.
+export function thisMonthPaidFollowUp(
+  client: Pick<Api, "markComplete">,
+  eventType: CompletionEventType,
+  frequency: string,
+  answer: number | null | undefined,
+  failed: string,
+): FollowUp<{ id: Id } | null> | false {
+  if (!answer || answer <= 0) return false;
+  return {
+    run: async (created) => {
+      if (created === null) throw new Error("the new item could not be read back");
+      await markThisMonthPaid(client, eventType, created.id, frequency, answer);
+    },
+    failed,
+    advice: "Check it off on the Cash Flow page.",
+  };
 }

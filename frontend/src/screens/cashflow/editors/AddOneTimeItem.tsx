@@ -3,8 +3,8 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText } from "../../../format";
-import { Button, Field, NumberInput, SelectInput, TextInput } from "../../../kit";
+import { amountInputText, minusSignProblem } from "../../../format";
+import { Button, Field, NumberInput, SelectInput, TextInput, showFieldError } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
 import { useApp } from "../../../store";
@@ -59,9 +59,12 @@ export function AddOneTimeItem({
     call.setError(null);
   };
 
+  const amountProblem = minusSignProblem(amountText);
+
   const save = (event?: FormEvent) => {
     event?.preventDefault();
     if (addDisabled(call.busy, label, amountText)) return;
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
     const create = oneTimeCreateCall(type, { label, amountText, month, accountId });
     void call.run(() => sendCreate(client, create), onSave);
   };
@@ -80,7 +83,7 @@ export function AddOneTimeItem({
           placeholder={labelPlaceholder(type)}
         />
       </Field>
-      <Field label="Amount" required>
+      <Field label="Amount" required error={amountProblem}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}

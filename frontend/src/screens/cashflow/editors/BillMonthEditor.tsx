@@ -6,7 +6,7 @@ import { previewFor, usePreview } from "../../../api";
 import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
 import { LABEL_MISSING } from "../../../api/errors";
-import { amountInputText, currentMonthStart, parseAmount } from "../../../format";
+import { amountInputText, currentMonthStart, minusSignProblem, parseAmount } from "../../../format";
 import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import {
@@ -88,9 +88,11 @@ export function BillMonthEditor({
   );
 
   const amount = parseAmount(amountText);
+  // An amount with a minus sign is refused in its field; nothing is previewed or saved with it.
+  const amountProblem = editable ? minusSignProblem(amountText) : null;
   const body = useMemo(
-    () => (editable ? previewBody(bill.id, month, amount) : null),
-    [editable, bill.id, month, amount],
+    () => (editable && amountProblem === null ? previewBody(bill.id, month, amount) : null),
+    [editable, amountProblem, bill.id, month, amount],
   );
   const preview = usePreview(
     (sent: BillChangeBody) => client.previewBillChange(sent),
@@ -123,7 +125,7 @@ export function BillMonthEditor({
         : billChoices({ preview: answer, month, amount, frequency: bill.frequency });
   const shownError = error ?? current.error;
   // A new amount is saved only with a choice the user can see.
-  const saveBlocked = changed && (!showChoices || chosen === null);
+  const saveBlocked = amountProblem !== null || (changed && (!showChoices || chosen === null));
 
   const typeAmount = (text: string) => {
     setAmountText(text);
@@ -177,7 +179,7 @@ export function BillMonthEditor({
       <Field label="Label">
         <TextInput value={label} onChange={(text) => (setLabel(text), setError(null))} />
       </Field>
-      <Field label={billAmountLabel(editable, month)}>
+      <Field label={billAmountLabel(editable, month)} error={amountProblem}>
         <NumberInput value={amountText} onChange={typeAmount} disabled={!editable} placeholder="0.00" />
       </Field>
 
@@ -216,7 +218,8 @@ export function BillMonthEditor({
         </Field>
       ) : (
         changed &&
-        shownError === null && (
+        shownError === null &&
+        amountProblem === null && (
           <p className="cf-editor-waiting" aria-live="polite">
             {WORKING_OUT_HINT}
           </p>
@@ -235,7 +238,7 @@ export function BillMonthEditor({
           Cancel
         </Button>
         <Button type="submit" disabled={busy || saveBlocked}>
-          {billSaveText(busy, changed, chosen)}
+          {billSaveText(busy, changed && amountProblem === null, chosen)}
         </Button>
       </EditorFoot>
     </form>

@@ -4,8 +4,8 @@ import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
 import { LABEL_MISSING } from "../../../api/errors";
-import { amountInputText, toMonthInput } from "../../../format";
-import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
+import { amountInputText, minusSignProblem, toMonthInput } from "../../../format";
+import { Field, MonthPicker, NumberInput, TextInput, showFieldError } from "../../../kit";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
@@ -39,12 +39,15 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
     call.setError(null);
   };
 
+  const amountProblem = minusSignProblem(amountText);
+
   const save = (event?: FormEvent) => {
     event?.preventDefault();
     if (label.trim() === "") {
       call.setError(LABEL_MISSING);
       return;
     }
+    if (amountProblem !== null) return showFieldError(event?.currentTarget);
     const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
     void call.run(() => sendUpdate(client, update), onSave);
   };
@@ -58,7 +61,7 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
       <Field label="Label">
         <TextInput value={label} onChange={(text) => edit(() => setLabel(text))} />
       </Field>
-      <Field label="Amount">
+      <Field label="Amount" error={amountProblem}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}
