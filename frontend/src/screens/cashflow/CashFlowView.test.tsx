@@ -237,6 +237,8 @@ describe("CashFlowView", () => {
     expect(screen.queryByRole("button", { name: "Locked" })).toBeNull();
     expect(screen.getByText("Locked")).toBeTruthy();
     expect(screen.queryByRole("checkbox")).toBeNull();
+    // Nothing can be added to a month that the forecast no longer counts.
+    expect(screen.queryAllByRole("button", { name: /^Add / })).toEqual([]);
     // Each row still opens its editor, which says what can be changed there.
     expect(screen.getByRole("button", { name: "Edit Repair" })).toBeTruthy();
   });

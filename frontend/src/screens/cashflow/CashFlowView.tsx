@@ -625,7 +625,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
                 key={section.key}
                 section={section}
                 showCounts={relation === "current"}
-                onAdd={section.addKind === null ? undefined : () => openAdd(section.addKind)}
+                onAdd={section.addKind === null || past ? undefined : () => openAdd(section.addKind)}
                 renderRow={renderRow}
               />
             ))}
