@@ -21,6 +21,7 @@ export {
   FRIENDLY_MESSAGES,
   errorCodeFor,
   errorMessage,
+  failureReason,
   fieldFromMessage,
   friendlyMessage,
   makeUiError,

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { makeUiError, technicalDetail } from "../../api";
+import { makeUiError } from "../../api";
 import type { Api, JsonObject } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { deferred } from "../../testing/deferred";
@@ -98,7 +98,8 @@ describe("DeletePreviewDialog", () => {
     await act(async () => answers[0]?.reject(makeUiError("preview_delete: sqlite: disk I/O error")));
     expect(
       screen.getByText(
-        `The app could not work out what this changes in your forecast (${technicalDetail("sqlite: disk I/O error")}).`,
+        // Inside this sentence a technical failure gives its detail alone, without the advice to save again.
+        "The app could not work out what this changes in your forecast (sqlite: disk I/O error).",
       ),
     ).toBeTruthy();
     expect(confirmButton("Delete Repair").disabled).toBe(false);

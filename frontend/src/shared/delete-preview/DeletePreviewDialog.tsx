@@ -3,7 +3,7 @@
 import { useId, useState } from "react";
 import type { ReactNode } from "react";
 import { useApi } from "../../api/context";
-import { useCommandData } from "../../api";
+import { failureReason, useCommandData } from "../../api";
 import type { DeletePreviewBody } from "../../api";
 import { Button, Dialog, Spinner, useMounted } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
@@ -87,7 +87,7 @@ export function DeletePreviewDialog({
   const outcome: Outcome = asked.loading
     ? { state: "waiting" }
     : asked.error !== null
-      ? { state: "failed", message: asked.error }
+      ? { state: "failed", message: failureReason(asked.error) }
       : { state: "answered", preview: asked.data ?? {} };
 
   const confirm = async () => {
