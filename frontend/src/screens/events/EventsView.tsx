@@ -17,7 +17,7 @@ import { MilestoneForm } from "./MilestoneForm";
 import { OneTimeItemForm } from "./OneTimeItemForm";
 import { YearGroupedTable } from "./YearGroupedTable";
 import { milestoneDateText } from "./events";
-import type { OneTimeBody, OneTimeRow, OneTimeType } from "./events";
+import type { OneTimeBody, OneTimeItem, OneTimeRow, OneTimeType } from "./events";
 
 type Panel =
   | { kind: "income" | "expense" | "milestone" }
@@ -172,25 +172,27 @@ export function EventsView() {
     if (panel === null) return null;
     switch (panel.kind) {
       case "income":
-      case "expense":
+      case "expense": {
+        const type = panel.kind;
         return (
           <OneTimeItemForm
-            type={panel.kind}
+            item={{ type, row: null }}
             accounts={accounts}
-            onSave={(body) => saveOneTime(panel.kind as OneTimeType, null, body)}
+            onSave={(body) => saveOneTime(type, null, body)}
             onCancel={() => setPanel(null)}
           />
         );
+      }
       case "edit-income":
       case "edit-expense": {
-        const type: OneTimeType = panel.kind === "edit-income" ? "income" : "expense";
+        const item: OneTimeItem =
+          panel.kind === "edit-income" ? { type: "income", row: panel.row } : { type: "expense", row: panel.row };
         return (
           <OneTimeItemForm
-            key={`${type}-${panel.row.id}`}
-            type={type}
-            initial={panel.row}
+            key={`${item.type}-${panel.row.id}`}
+            item={item}
             accounts={accounts}
-            onSave={(body) => saveOneTime(type, panel.row, body)}
+            onSave={(body) => saveOneTime(item.type, panel.row, body)}
             onCancel={() => setPanel(null)}
           />
         );
