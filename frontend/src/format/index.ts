@@ -1,4 +1,4 @@
-export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyWhole } from "./money";
+export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyWhole, isZeroMoney } from "./money";
 export {
   MONTH_NAMES,
   MONTH_SHORT,

@@ -45,3 +45,8 @@ export function formatMoneyAxis(amount: number): string {
   if (Math.abs(value) >= 1_000_000) return COMPACT_DOLLARS.format(value);
   return WHOLE_DOLLARS.format(value);
 }
+
+// True for an amount that rounds to no cents, which is shown as $0.00: neither owed nor below zero.
+export function isZeroMoney(amount: number): boolean {
+  return Math.round(amount * 100) === 0;
+}

@@ -76,11 +76,14 @@ export function SelectInput({
   ...rest
 }: SelectInputProps) {
   const labelId = useFieldLabelId();
+  // A long name is cut at the box's edge: the whole of the chosen one is its title.
+  const chosen = options.find((option) => String(option.value) === String(value ?? ""));
   return (
     <select
       aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
       {...rest}
       className={classNames("input", className)}
+      title={chosen?.label ?? placeholder}
       value={value ?? ""}
       disabled={disabled}
       onChange={(event) => onChange(event.target.value)}

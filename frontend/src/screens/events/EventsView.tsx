@@ -8,7 +8,7 @@ import type { Milestone, MilestoneBody, OneTimeExpense, OneTimeIncome } from "..
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
-import { Badge, Button, ConfirmDialog, DataTable, SlidePanel } from "../../kit";
+import { Badge, Button, ConfirmDialog, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
@@ -115,12 +115,12 @@ export function EventsView() {
     onDelete: (row: T) => void,
   ): Column<T>[] {
     return [
-      { key: "label", label: "Label", render: (row) => row.label },
+      { key: "label", label: "Label", render: (row) => <LongName text={row.label} lines={2} /> },
       {
         key: "amount",
         label: "Amount",
         align: "right",
-        render: (row) => <span className="mono">{formatMoney(row.amount)}</span>,
+        render: (row) => <span className="mono money">{formatMoney(row.amount)}</span>,
       },
       { key: "planned_month", label: "Month", render: (row) => formatMonthLong(row.planned_month) },
       { key: "edit", label: "Edit", align: "right", render: (row) => editButton(() => onEdit(row)) },
@@ -142,7 +142,7 @@ export function EventsView() {
       label: <span className="visually-hidden">Emoji</span>,
       render: (m) => <span className="milestone-mark">{m.emoji || "🚩"}</span>,
     },
-    { key: "label", label: "Label", render: (m) => m.label },
+    { key: "label", label: "Label", render: (m) => <LongName text={m.label} lines={2} /> },
     { key: "month", label: "Month", render: milestoneDateText },
     {
       key: "shows_on",
@@ -186,7 +186,9 @@ export function EventsView() {
       case "edit-income":
       case "edit-expense": {
         const item: OneTimeItem =
-          panel.kind === "edit-income" ? { type: "income", row: panel.row } : { type: "expense", row: panel.row };
+          panel.kind === "edit-income"
+            ? { type: "income", row: panel.row }
+            : { type: "expense", row: panel.row };
         return (
           <OneTimeItemForm
             key={`${item.type}-${panel.row.id}`}

@@ -127,8 +127,12 @@ describe("one-time bodies", () => {
   });
   it("an edited item starts with the account of its own kind", () => {
     const dated = { id: 7, label: "Trip", amount: 900, planned_month: "2028-05-01" };
-    expect(initialOneTimeForm({ type: "income", row: { ...dated, deposit_account_id: 4 } }).account_id).toBe("4");
-    expect(initialOneTimeForm({ type: "expense", row: { ...dated, pay_from_account_id: 6 } }).account_id).toBe("6");
+    expect(initialOneTimeForm({ type: "income", row: { ...dated, deposit_account_id: 4 } }).account_id).toBe(
+      "4",
+    );
+    expect(
+      initialOneTimeForm({ type: "expense", row: { ...dated, pay_from_account_id: 6 } }).account_id,
+    ).toBe("6");
     expect(initialOneTimeForm({ type: "expense", row: null }, "2028-01-01").account_id).toBe("");
   });
 });

@@ -16,8 +16,7 @@ export type OneTimeRow = OneTimeIncome | OneTimeExpense;
 // A one-time item with its kind, the row when it exists: income names the account it goes into,
 // an expense the one it is paid from.
 export type OneTimeItem =
-  | { type: "income"; row: OneTimeIncome | null }
-  | { type: "expense"; row: OneTimeExpense | null };
+  { type: "income"; row: OneTimeIncome | null } | { type: "expense"; row: OneTimeExpense | null };
 
 export const MILESTONE_EMOJIS: readonly string[] = [
   "🎓",
