@@ -139,7 +139,8 @@ export function BalanceTable({
           onChange={setColumns}
         />
       </div>
-      <div className="balance-table-wrap">
+      {/* With many accounts the table scrolls sideways: the keyboard reaches it to scroll it. */}
+      <div className="balance-table-wrap" tabIndex={0} role="region" aria-label="Account balances">
         <table className="balance-table">
           {withCurrent && (
             <tbody className="balance-current">
