@@ -89,6 +89,17 @@ const SCREENS = [
     opens: [
       ["the summary's account menu", (page) => page.locator(".cf-summary-accounts-btn").click()],
       [
+        "the summary adding up the long-named account",
+        async (page) => {
+          await page.locator(".cf-summary-accounts-btn").click();
+          await page
+            .locator(".cf-summary-choice", { hasText: start(NAMES.fund) })
+            .locator("input")
+            .check();
+          await page.locator(".cf-summary-choice", { hasText: NAMES.checking }).locator("input").uncheck();
+        },
+      ],
+      [
         "an income's month editor",
         (page) => page.getByRole("button", { name: `Edit ${NAMES.stream}` }).click(),
       ],
