@@ -228,7 +228,7 @@ describe("inputs", () => {
     expect(onChange).toHaveBeenCalledWith("2");
   });
 
-  it("SelectInput holds the whole name of its choice as its title, which its box may cut", () => {
+  it("SelectInput holds the whole name of its choice as a title, which its box may cut", () => {
     const name = "Joint Household Emergency Fund For The Roof Replacement And Unexpected Vet Bills Account";
     const options = [
       { value: 1, label: "Checking" },
@@ -238,7 +238,7 @@ describe("inputs", () => {
       <SelectInput aria-label="Pay from" value={7} onChange={() => {}} options={options} />,
     );
     const select = screen.getByRole("combobox", { name: "Pay from" });
-    expect(select.getAttribute("title")).toBe(name);
+    expect(select.closest("[title]")?.getAttribute("title")).toBe(name);
     rerender(
       <SelectInput
         aria-label="Pay from"
@@ -248,6 +248,6 @@ describe("inputs", () => {
         options={options}
       />,
     );
-    expect(select.getAttribute("title")).toBe("Default");
+    expect(select.closest("[title]")?.getAttribute("title")).toBe("Default");
   });
 });

@@ -52,15 +52,14 @@ export function ChartTooltip({ month, left, lines, data, milestones, transferRou
             <span className="money">
               {sign}
               {formatMoney(itemAmount(item))}
-            </span>
+            </span>{" "}
             <LongName text={String(item.label ?? "")} />
           </div>
         )),
       )}
       {tooltipTransfers(data?.transfers ?? [], transferRoutes).map((t, i) => (
         <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
-          <span className="money">{formatMoney(t.amount)}</span>
-          <LongName text={t.route} />
+          <span className="money">{formatMoney(t.amount)}</span> <LongName text={t.route} />
         </div>
       ))}
       {milestones.map((m, i) => (
