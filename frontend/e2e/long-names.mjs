@@ -4,7 +4,7 @@
 // sideways, nothing leaves its card or the window, a name cut short holds its whole text as its
 // title, no amount breaks across lines, and a balance of nothing reads $0.00 in the plain colour.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
 import { atWindowSizes, brokenMoney, escapes, openScreen, panel, settled, shot } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
@@ -21,7 +21,8 @@ const OVERLAY = [
   ".cf-summary-accounts-menu",
 ].join(", ");
 
-// Waits until what was opened has stopped moving, then fails on every fault the page shows.
+// Waits until what was opened has stopped moving, then fails on every fault the page shows and on
+// what axe-core finds.
 async function look(page, where, width) {
   await page.evaluate(() =>
     Promise.all(
@@ -34,6 +35,7 @@ async function look(page, where, width) {
   const faults = [...(await escapes(page)), ...(await brokenMoney(page))];
   await shot(page, `long-names-${where.replace(/\W+/g, "-")}-${width}`);
   check(faults.length === 0, `${where} at ${width}: ${faults.join("; ")}`);
+  await checkAccessibility(page, `${where} at ${width}`);
 }
 
 // Escape closes the panel, dialog or menu that is open; waits until none is.
@@ -262,7 +264,7 @@ export const tests = [
     },
   ],
   [
-    "the Dashboard's table gives a long name no more room than a short one, and passes axe-core",
+    "the Dashboard's table gives a long name no more room than a short one, and the keyboard reaches it to scroll it",
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);
       await page.setViewportSize({ width: 900, height: 600 });
@@ -279,7 +281,13 @@ export const tests = [
         (await name.count()) === 1,
         "the long account's heading does not hold its whole name as its title",
       );
-      await checkAccessibility(page, "the Dashboard with long names");
+      const table = page.getByRole("region", { name: "Account balances" });
+      await checkFocusRings(page, table, ".balance-table-wrap", "the balance table");
+      await table.focus();
+      await page.keyboard.press("ArrowRight");
+      await page.waitForFunction(() => document.querySelector(".balance-table-wrap").scrollLeft > 0, null, {
+        timeout: STEP_TIMEOUT_MS,
+      });
     },
   ],
   [
