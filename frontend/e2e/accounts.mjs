@@ -104,7 +104,7 @@ const TABLE_PARTS = [
   ".accounts-view .table-wrap",
   ".accounts-view .data-table th",
   ".accounts-badges .badge",
-  ".accounts-actions .btn",
+  ".accounts-view .row-actions .btn",
   ".default-account-btn",
   ".closed-accounts-row .btn",
 ].join(", ");

@@ -207,3 +207,94 @@ export async function refuseMinusSign(page, label, text, save) {
   );
   return amount;
 }
+
+// What a person would see as broken on the page as it stands, as sentences: the page scrolling
+// sideways; a box that leaves the window or its card (the nearest box around it that draws a
+// border or a background); a box whose content runs past its edge, unless it is cut with an
+// ellipsis and holds its whole text as its title. Inside a box that scrolls sideways by design
+// (`scrollers`, a selector: the Dashboard's wide balance table) only that box itself counts.
+export async function escapes(page, scrollers = ".balance-table-wrap") {
+  return page.evaluate((allowed) => {
+    const faults = [];
+    const doc = document.documentElement;
+    const width = doc.clientWidth;
+    if (doc.scrollWidth > width)
+      faults.push(`the page is ${doc.scrollWidth} px wide in a ${width} px window`);
+    const name = (el) => {
+      const text = (el.getAttribute("aria-label") || el.textContent || "").trim().slice(0, 40);
+      const cls =
+        typeof el.className === "string" && el.className.trim()
+          ? `.${el.className.trim().split(/\s+/).join(".")}`
+          : "";
+      return `${el.tagName.toLowerCase()}${cls}${text ? ` "${text}"` : ""}`;
+    };
+    const draws = (style) =>
+      (style.borderLeftStyle !== "none" && parseFloat(style.borderLeftWidth) > 0) ||
+      !["rgba(0, 0, 0, 0)", "transparent"].includes(style.backgroundColor);
+    const cutsWell = (el, style) =>
+      (style.textOverflow === "ellipsis" || style.webkitLineClamp !== "none") &&
+      el.getAttribute("title") === el.textContent;
+    const outOfWindow = new Set();
+    const outOfCard = new Set();
+    for (const el of document.body.querySelectorAll("*")) {
+      if (el.closest("svg, .visually-hidden, option")) continue;
+      const scroller = el.parentElement?.closest(allowed);
+      const box = el.getBoundingClientRect();
+      const style = getComputedStyle(el);
+      if (box.width <= 1 || box.height <= 1 || style.visibility === "hidden") continue;
+      if (scroller) continue;
+      if ((box.left < -0.5 || box.right > width + 0.5) && !outOfWindow.has(el.parentElement)) {
+        outOfWindow.add(el);
+        faults.push(`${name(el)} leaves the window (${Math.round(box.left)} to ${Math.round(box.right)})`);
+      }
+      for (let up = el.parentElement; up !== null && up !== document.body; up = up.parentElement) {
+        if (!draws(getComputedStyle(up))) continue;
+        const card = up.getBoundingClientRect();
+        if (
+          (box.left < card.left - 0.5 || box.right > card.right + 0.5) &&
+          !outOfCard.has(el.parentElement)
+        ) {
+          outOfCard.add(el);
+          faults.push(`${name(el)} leaves ${name(up)}`);
+        }
+        break;
+      }
+      if (el.matches(allowed) || el.matches("input, select, textarea")) continue;
+      if (style.overflowX !== "visible" && el.scrollWidth > el.clientWidth + 1 && !cutsWell(el, style))
+        faults.push(`${name(el)} is ${el.scrollWidth} px wide inside ${el.clientWidth} px`);
+      else if (
+        style.webkitLineClamp !== "none" &&
+        el.scrollHeight > el.clientHeight + 1 &&
+        !cutsWell(el, style)
+      )
+        faults.push(`${name(el)} is cut without its whole text as its title`);
+    }
+    return faults;
+  }, scrollers);
+}
+
+// Amounts on the page that break across lines ("−" on one line, "$5,000.00" on the next): every
+// dollar amount in the page's text, with a sign just before it, even one in a text of its own.
+export async function brokenMoney(page) {
+  return page.evaluate(() => {
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    const broken = [];
+    let previous = null;
+    for (let node = walker.nextNode(); node !== null; previous = node, node = walker.nextNode()) {
+      for (const match of node.data.matchAll(/\$[\d,]+(?:\.\d\d)?/g)) {
+        const range = document.createRange();
+        range.setStart(node, match.index);
+        range.setEnd(node, match.index + match[0].length);
+        if (match.index > 0 && /[−+-]/.test(node.data[match.index - 1]))
+          range.setStart(node, match.index - 1);
+        else if (match.index === 0 && previous !== null && /[−+-]$/.test(previous.data))
+          range.setStart(previous, previous.data.length - 1);
+        const lines = new Set(
+          [...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)),
+        );
+        if (lines.size > 1) broken.push(`"${range.toString()}" breaks over ${lines.size} lines`);
+      }
+    }
+    return broken;
+  });
+}

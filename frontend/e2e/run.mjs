@@ -16,6 +16,7 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 const AREAS = [
   "month-editors",
   "harvest",
+  "long-names",
   "accounts",
   "income",
   "transfers",

@@ -11,9 +11,11 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/source_dir.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -40,7 +43,8 @@ namespace tr::test {
 // process-id namespace with its own /proc, so it neither sees nor ends a copy that someone else runs
 // on the machine and whatever it starts ends with it; a network namespace, so the ports it picks
 // and its X server's socket are its own; and its own /tmp, where an X server keeps its display's
-// lock (which a server in another process-id namespace would take for a dead one's).
+// lock (which a server in another process-id namespace would take for a dead one's). A checkout
+// under /tmp stays in sight there, so the tests run from a clone anywhere.
 struct RunInOwnProcessNamespace {
   static constexpr const char* kMarker = "TR_TEST_OWN_PID_NAMESPACE";
 
@@ -86,9 +90,37 @@ struct RunInOwnProcessNamespace {
     ::unsetenv(kMarker);  // exec failed: run as it is
   }
 
+  // The entries of the machine's /tmp that hold one of `paths` (a checkout or a build tree cloned
+  // under /tmp, say), by name, each once: the test's own /tmp must still show them.
+  static std::vector<std::string> tmp_entries_holding(const std::vector<std::filesystem::path>& paths) {
+    std::vector<std::string> names;
+    for (const auto& path : paths) {
+      const std::filesystem::path normal = path.lexically_normal();
+      auto part = normal.begin();
+      const auto end = normal.end();
+      if (part == end || *part != "/" || ++part == end || *part != "tmp" || ++part == end) continue;
+      const std::string name = part->string();
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+  }
+
   // A new network namespace has its loopback down; the mounts are the namespace's own (unshare
-  // makes them private), so the empty /tmp is seen by nothing outside.
+  // makes them private), so the empty /tmp is seen by nothing outside. What the test reaches under
+  // the machine's /tmp (its own program, the program it starts, the checkout) is bound back into
+  // the new one, read through a handle on the old /tmp taken before it is covered.
   static void set_up_inside() {
+    std::vector<std::filesystem::path> used{TR_PROGRAM_PATH, TR_DUMMY_COPY_PATH, source_dir()};
+    std::error_code ec;
+    if (auto self = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) used.push_back(self);
+    if (auto here = std::filesystem::current_path(ec); !ec) used.push_back(here);
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr) used.push_back(tmpdir);
+    for (auto& path : used) {
+      auto real = std::filesystem::weakly_canonical(path, ec);
+      if (!ec) path = std::move(real);
+    }
+    const std::vector<std::string> keep = tmp_entries_holding(used);
+
     bool up = false;
     if (int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); fd >= 0) {
       ifreq lo{};
@@ -99,10 +131,28 @@ struct RunInOwnProcessNamespace {
       }
       ::close(fd);
     }
-    if (!up || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
+    const int old_tmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!up || old_tmp < 0 || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
       std::fprintf(stderr, "the test's own namespaces could not be set up: %s\n", std::strerror(errno));
       std::_Exit(125);
     }
+    for (const auto& name : keep) {
+      const std::string from = "/proc/self/fd/" + std::to_string(old_tmp) + "/" + name;
+      const std::string to = "/tmp/" + name;
+      struct stat what{};
+      bool made = ::stat(from.c_str(), &what) == 0;
+      if (made && S_ISDIR(what.st_mode)) {
+        made = ::mkdir(to.c_str(), 0700) == 0;
+      } else if (made) {
+        const int file = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made = file >= 0 && ::close(file) == 0;
+      }
+      if (!made || ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+        std::fprintf(stderr, "the test's own /tmp could not show %s: %s\n", to.c_str(), std::strerror(errno));
+        std::_Exit(125);
+      }
+    }
+    ::close(old_tmp);
   }
 };
 inline RunInOwnProcessNamespace run_in_own_process_namespace;

@@ -1,4 +1,11 @@
-export { MISSING_AMOUNT, formatMoney, formatMoneyAxis, formatMoneyFlow, formatMoneyWhole } from "./money";
+export {
+  MISSING_AMOUNT,
+  formatMoney,
+  formatMoneyAxis,
+  formatMoneyFlow,
+  formatMoneyWhole,
+  isZeroMoney,
+} from "./money";
 export {
   MONTH_NAMES,
   MONTH_SHORT,

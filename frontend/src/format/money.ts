@@ -54,3 +54,8 @@ export function formatMoneyFlow(amount: number | null | undefined, direction: "i
   const incoming = (direction === "in") !== reversed;
   return `${incoming ? "+" : "\u2212"}${formatMoney(Math.abs(amount))}`;
 }
+
+// True for an amount that rounds to no cents, which is shown as $0.00: neither owed nor below zero.
+export function isZeroMoney(amount: number): boolean {
+  return Math.round(amount * 100) === 0;
+}

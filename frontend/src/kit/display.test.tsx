@@ -7,6 +7,7 @@ import {
   DataTable,
   EmptyState,
   FlowerBurst,
+  LongName,
   MoreOptions,
   Notification,
   SectionHeader,
@@ -175,6 +176,17 @@ describe("small pieces", () => {
     expect(container.querySelectorAll(".flower-particle")).toHaveLength(5);
     rerender(<FlowerBurst active={false} />);
     expect(container.querySelector(".flower-burst")).toBeNull();
+  });
+
+  it.each([
+    [1, "long-name"],
+    [2, "long-name long-name-2"],
+  ] as const)("LongName over %i line(s) holds the whole name as its title", (lines, classes) => {
+    const name = "Joint Household Emergency Fund For The Roof Replacement And Unexpected Vet Bills Account";
+    render(<LongName text={name} lines={lines} className="tile-name" />);
+    const shown = screen.getByText(name);
+    expect(shown.getAttribute("title")).toBe(name);
+    expect(shown.className).toBe(`${classes} tile-name`);
   });
 
   it("Spinner, Badge, EmptyState and SectionHeader carry their classes", () => {

@@ -150,6 +150,25 @@ export function Spinner({ size = "md" }: { size?: "sm" | "md" | "lg" }) {
   return <span className={`spinner spinner-${size}`} role="status" aria-label="Loading" />;
 }
 
+// A name the user typed, however long: cut with an ellipsis at the end of its box, after one line or
+// two, with the whole name as its title. Two lines also break a word too long for the box.
+export function LongName({
+  text,
+  lines = 1,
+  className,
+}: {
+  text: string | null | undefined;
+  lines?: 1 | 2;
+  className?: string;
+}) {
+  const name = text ?? "";
+  return (
+    <span className={classNames("long-name", lines === 2 && "long-name-2", className)} title={name}>
+      {name}
+    </span>
+  );
+}
+
 export type BadgeVariant = "neutral" | "success" | "warning" | "danger" | "info";
 
 export function Badge({ children, variant = "neutral" }: { children?: ReactNode; variant?: BadgeVariant }) {

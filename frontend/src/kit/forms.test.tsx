@@ -227,4 +227,27 @@ describe("inputs", () => {
     fireEvent.change(select, { target: { value: "2" } });
     expect(onChange).toHaveBeenCalledWith("2");
   });
+
+  it("SelectInput holds the whole name of its choice as a title, which its box may cut", () => {
+    const name = "Joint Household Emergency Fund For The Roof Replacement And Unexpected Vet Bills Account";
+    const options = [
+      { value: 1, label: "Checking" },
+      { value: 7, label: name },
+    ];
+    const { rerender } = render(
+      <SelectInput aria-label="Pay from" value={7} onChange={() => {}} options={options} />,
+    );
+    const select = screen.getByRole("combobox", { name: "Pay from" });
+    expect(select.closest("[title]")?.getAttribute("title")).toBe(name);
+    rerender(
+      <SelectInput
+        aria-label="Pay from"
+        value=""
+        onChange={() => {}}
+        placeholder="Default"
+        options={options}
+      />,
+    );
+    expect(select.closest("[title]")?.getAttribute("title")).toBe("Default");
+  });
 });

@@ -24,6 +24,7 @@ export {
   DataTable,
   EmptyState,
   FlowerBurst,
+  LongName,
   MoreOptions,
   Notification,
   SectionHeader,

@@ -76,22 +76,27 @@ export function SelectInput({
   ...rest
 }: SelectInputProps) {
   const labelId = useFieldLabelId();
+  const chosen = options.find((option) => String(option.value) === String(value ?? ""));
+  // A long name is cut at the box's edge; the whole of the chosen one is the title of a wrapper that
+  // draws no box, so that the select's own name stays its label.
   return (
-    <select
-      aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
-      {...rest}
-      className={classNames("input", className)}
-      value={value ?? ""}
-      disabled={disabled}
-      onChange={(event) => onChange(event.target.value)}
-    >
-      {placeholder !== undefined && <option value="">{placeholder}</option>}
-      {options.map((option) => (
-        <option key={option.value} value={option.value}>
-          {option.label}
-        </option>
-      ))}
-    </select>
+    <span className="select-title" title={chosen?.label ?? placeholder}>
+      <select
+        aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
+        {...rest}
+        className={classNames("input", className)}
+        value={value ?? ""}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.value)}
+      >
+        {placeholder !== undefined && <option value="">{placeholder}</option>}
+        {options.map((option) => (
+          <option key={option.value} value={option.value}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+    </span>
   );
 }
 

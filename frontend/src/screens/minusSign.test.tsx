@@ -122,7 +122,14 @@ const CASES: Array<[string, Case]> = [
   [
     "a planned expense",
     {
-      render: () => <OneTimeItemForm type="expense" accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />,
+      render: () => (
+        <OneTimeItemForm
+          item={{ type: "expense", row: null }}
+          accounts={ACCOUNTS}
+          onSave={onSave}
+          onCancel={vi.fn()}
+        />
+      ),
       sends: [],
       saver: onSave,
       amount: () => textbox(/^Amount/),
@@ -133,7 +140,14 @@ const CASES: Array<[string, Case]> = [
   [
     "an income event",
     {
-      render: () => <OneTimeItemForm type="income" accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />,
+      render: () => (
+        <OneTimeItemForm
+          item={{ type: "income", row: null }}
+          accounts={ACCOUNTS}
+          onSave={onSave}
+          onCancel={vi.fn()}
+        />
+      ),
       sends: [],
       saver: onSave,
       amount: () => textbox(/^Amount/),
@@ -160,7 +174,15 @@ const CASES: Array<[string, Case]> = [
   [
     "a sandbox's income",
     {
-      render: () => <SandboxStreamForm item={null} sandbox={SANDBOX} accounts={ACCOUNTS} onSaved={vi.fn()} onClose={vi.fn()} />,
+      render: () => (
+        <SandboxStreamForm
+          item={null}
+          sandbox={SANDBOX}
+          accounts={ACCOUNTS}
+          onSaved={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
       sends: ["createSandboxStream"],
       amount: () => textbox(/^Amount/),
       fill: () => type(textbox(/^Label/), "Pension"),
@@ -170,7 +192,15 @@ const CASES: Array<[string, Case]> = [
   [
     "a sandbox's expense",
     {
-      render: () => <SandboxBillForm item={null} sandbox={SANDBOX} accounts={ACCOUNTS} onSaved={vi.fn()} onClose={vi.fn()} />,
+      render: () => (
+        <SandboxBillForm
+          item={null}
+          sandbox={SANDBOX}
+          accounts={ACCOUNTS}
+          onSaved={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
       sends: ["createSandboxBill"],
       amount: () => textbox(/^Amount/),
       fill: () => type(textbox(/^Label/), "HOA"),
@@ -194,7 +224,10 @@ describe("an amount typed with a minus sign", () => {
   it.each(CASES)("%s is refused in its field and nothing is sent", async (_, c) => {
     onSave.mockClear();
     const methods = Object.fromEntries(c.sends.map((name) => [name, vi.fn(NEVER)]));
-    renderWithStore(c.render(), methods, { accounts: ACCOUNTS, settings: { default_account_id: 1 } as never });
+    renderWithStore(c.render(), methods, {
+      accounts: ACCOUNTS,
+      settings: { default_account_id: 1 } as never,
+    });
     c.fill?.();
     type(c.amount(), "-120");
     const field = c.amount().closest(".field") as HTMLElement;

@@ -79,7 +79,7 @@ describe("AccountsView", () => {
     expect(checking.queryByText("Change mode")).toBeNull();
     const card = within(rowOf("Visa"));
     expect(card.getByText("Fixed $150.00")).toBeTruthy();
-    expect(card.getByText("−$0.00")).toBeTruthy();
+    expect(card.getByText("$0.00").className).not.toContain("negative");
     expect(card.queryByText("☆ Set default")).toBeNull();
     expect(card.getByText("Change mode")).toBeTruthy();
     await act(async () => {});

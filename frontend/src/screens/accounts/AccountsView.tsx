@@ -8,7 +8,7 @@ import { useCommandData } from "../../api";
 import type { Account, BalanceBody } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Badge, Button, DataTable, SlidePanel } from "../../kit";
+import { Badge, Button, DataTable, LongName, SlidePanel, classNames } from "../../kit";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
@@ -159,7 +159,11 @@ export function AccountsView() {
   };
 
   const columns: Column<Account>[] = [
-    { key: "name", label: "Account", render: (a) => <span className="accounts-name">{a.name}</span> },
+    {
+      key: "name",
+      label: "Account",
+      render: (a) => <LongName className="accounts-name" text={a.name} lines={2} />,
+    },
     {
       key: "billpay",
       label: "Bill pay",
@@ -206,7 +210,7 @@ export function AccountsView() {
       align: "right",
       render: (a) => {
         const cell = balanceCell(a);
-        return <span className={cell.negative ? "mono negative" : "mono"}>{cell.text}</span>;
+        return <span className={classNames("mono money", cell.negative && "negative")}>{cell.text}</span>;
       },
     },
     {
@@ -219,7 +223,7 @@ export function AccountsView() {
       label: <span className="visually-hidden">Actions</span>,
       align: "right",
       render: (a) => (
-        <span className="accounts-actions" onClick={stop}>
+        <span className="row-actions" onClick={stop}>
           <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "balance", account: a })}>
             Update balance
           </Button>

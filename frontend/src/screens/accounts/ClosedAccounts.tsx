@@ -1,6 +1,6 @@
 // The accounts the user closed, each with a way back. Shown only when there are any.
 import type { Account } from "../../api";
-import { Button, SectionHeader } from "../../kit";
+import { Button, LongName, SectionHeader } from "../../kit";
 
 export interface ClosedAccountsProps {
   accounts: readonly Account[];
@@ -15,7 +15,7 @@ export function ClosedAccounts({ accounts, onReopen }: ClosedAccountsProps) {
       <ul className="closed-accounts-list">
         {accounts.map((account) => (
           <li key={account.id} className="closed-accounts-row">
-            <span className="closed-accounts-name">{account.name}</span>
+            <LongName className="closed-accounts-name" text={account.name} />
             <Button variant="secondary" size="sm" onClick={() => onReopen(account)}>
               Reopen
             </Button>

@@ -40,13 +40,20 @@ describe("the Accounts table's cells", () => {
   });
 
   it.each<[string, Partial<Account>, string, boolean]>([
-    ["a card at 0 still owes", { type: "credit_card", current_balance: 0 }, "−$0.00", true],
+    ["a card owing nothing", { type: "credit_card", current_balance: 0 }, "$0.00", false],
+    ["a card owing less than a cent", { type: "credit_card", current_balance: 0.004 }, "$0.00", false],
     ["a card", { type: "credit_card", current_balance: 310 }, "−$310.00", true],
     ["a drawn credit line", { type: "line_of_credit", current_balance: 1200 }, "−$1,200.00", true],
     ["an unused credit line", { type: "line_of_credit", current_balance: 0 }, "$0.00", false],
     ["savings", { type: "savings", current_balance: 2500.5 }, "$2,500.50", false],
     ["an overdrawn checking keeps its sign", { type: "checking", current_balance: -42 }, "-$42.00", true],
     ["no balance", { type: "checking", current_balance: null }, "$0.00", false],
+    [
+      "a checking account less than a cent below 0",
+      { type: "checking", current_balance: -0.004 },
+      "$0.00",
+      false,
+    ],
   ])("balance: %s", (_case, over, text, negative) => {
     expect(balanceCell(account(over))).toEqual({ text, negative });
   });

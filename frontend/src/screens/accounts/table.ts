@@ -2,7 +2,7 @@
 // and the balance.
 import type { Account } from "../../api";
 import type { BadgeVariant } from "../../kit";
-import { formatMoney } from "../../format";
+import { formatMoney, isZeroMoney } from "../../format";
 import { isCreditCard, isDebtAccount, isLineOfCredit } from "../../shared/accounts";
 import { ACCOUNT_TYPE_LABELS } from "./form";
 
@@ -49,11 +49,13 @@ export interface BalanceCell {
   negative: boolean;
 }
 
-// A card always shows what it owes as money going out, even at 0; a credit line once it is drawn.
-// Every other account shows its signed balance, so an overdraft reads as one.
+// A card shows what it owes as money going out, and a credit line once it is drawn. Every other
+// account shows its signed balance, so an overdraft reads as one. Nothing owed, and a balance that
+// rounds to no cents, reads $0.00 without a sign or colour.
 export function balanceCell(account: Account): BalanceCell {
   const raw = account.current_balance;
   const balance = typeof raw === "number" && Number.isFinite(raw) ? raw : 0;
+  if (isZeroMoney(balance)) return { text: formatMoney(0), negative: false };
   const owed = Math.abs(balance);
   if (isCreditCard(account) || (isLineOfCredit(account) && balance > 0))
     return { text: `−${formatMoney(owed)}`, negative: true };

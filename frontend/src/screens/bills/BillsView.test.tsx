@@ -62,9 +62,12 @@ describe("BillsView", () => {
     ] as Bill[];
     renderWithStore(<BillsView />, { getAllBillSchedules: async () => [] }, { accounts, bills: paid });
     await act(async () => {});
+    const column = screen
+      .getAllByRole("columnheader")
+      .findIndex((heading) => heading.textContent === "From account");
     const from = (label: string) => {
       const cells = within(screen.getByText(label).closest("tr")!).getAllByRole("cell");
-      return cells[5]!;
+      return cells[column]!;
     };
     expect(from("Gym").textContent).toBe("Checking");
     expect(from("Phone").textContent).toBe("Checking");

@@ -8,7 +8,7 @@ import type { Bill, BillBody, Id } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong } from "../../format";
-import { Badge, Button, DataTable, SlidePanel } from "../../kit";
+import { Badge, Button, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
@@ -172,8 +172,16 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
         const owner = billOwner(bill, accounts);
         return (
           <span className="bill-name">
-            <span className="bill-label">{bill.label}</span>
-            {owner !== null && <span className="bill-owner-tag muted">for {String(owner.name)}</span>}
+            <LongName className="bill-label" text={bill.label} lines={2} />
+            {owner !== null && (
+              <LongName className="bill-owner-tag muted" text={`for ${String(owner.name)}`} lines={2} />
+            )}
+            {bill.is_envelope || bill.is_seasonal ? (
+              <span className="bill-badges">
+                {bill.is_envelope ? <Badge variant="info">Spending</Badge> : null}
+                {bill.is_seasonal ? <Badge variant="neutral">Seasonal</Badge> : null}
+              </span>
+            ) : null}
           </span>
         );
       },
@@ -181,7 +189,12 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     {
       key: "category",
       label: "Category",
-      render: (bill) => (bill.category ? bill.category : <span className="muted">{MISSING}</span>),
+      render: (bill) =>
+        bill.category ? (
+          <LongName text={bill.category} lines={2} />
+        ) : (
+          <span className="muted">{MISSING}</span>
+        ),
     },
     {
       key: "amount",
@@ -192,7 +205,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
         const scheduled = (byBill.get(bill.id)?.length ?? 0) > 0;
         return (
           <span className="bill-amount">
-            <span className="mono">{formatMoney(bill.display_amount)}</span>
+            <span className="mono money">{formatMoney(bill.display_amount)}</span>
             {increase !== null && <Badge variant="info">{increase}</Badge>}
             {scheduled && (
               <button
@@ -217,19 +230,12 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
       render: (bill) => FREQUENCY_LABELS[bill.frequency ?? ""] ?? bill.frequency ?? "",
     },
     {
-      key: "kind",
-      label: <span className="visually-hidden">Kind</span>,
-      render: (bill) => (
-        <span className="bill-badges">
-          {bill.is_envelope ? <Badge variant="info">Spending</Badge> : null}
-          {bill.is_seasonal ? <Badge variant="neutral">Seasonal</Badge> : null}
-        </span>
-      ),
-    },
-    {
       key: "from",
       label: "From account",
-      render: (bill) => accountName(bill.pay_from_account_id) ?? <span className="muted">{MISSING}</span>,
+      render: (bill) => {
+        const name = accountName(bill.pay_from_account_id);
+        return name === null ? <span className="muted">{MISSING}</span> : <LongName text={name} lines={2} />;
+      },
     },
     {
       key: "until",
@@ -242,7 +248,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
       label: <span className="visually-hidden">Actions</span>,
       align: "right",
       render: (bill) => (
-        <span className="bill-actions-cell" onClick={stop}>
+        <span className="row-actions" onClick={stop}>
           {bill.is_seasonal ? (
             <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "overrides", bill })}>
               Seasonal amounts

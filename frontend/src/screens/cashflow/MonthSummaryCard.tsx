@@ -4,7 +4,7 @@ import { useState } from "react";
 import type { KeyboardEvent, ReactNode } from "react";
 import type { MonthTransfer, MonthView } from "../../api";
 import { formatMoney, formatMonthLong } from "../../format";
-import { GearMenu, classNames } from "../../kit";
+import { GearMenu, LongName, classNames } from "../../kit";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
 import { prefs } from "../../store";
@@ -37,7 +37,7 @@ function Line({ label, amount, className }: { label: string; amount: ReactNode; 
   return (
     <div className={classNames("cf-summary-row", className)}>
       <span className="cf-summary-label">{label}</span>
-      <span className="cf-summary-amount mono">{amount}</span>
+      <span className="cf-summary-amount mono money">{amount}</span>
     </div>
   );
 }
@@ -57,7 +57,7 @@ function TransferLine({ t, open }: { t: SummaryTransfer; open: (() => void) | nu
     return (
       <div className={className}>
         <span className="cf-summary-label">{text}</span>
-        <span className="cf-summary-amount mono">{transferAmount(t)}</span>
+        <span className="cf-summary-amount mono money">{transferAmount(t)}</span>
       </div>
     );
   }
@@ -77,7 +77,7 @@ function TransferLine({ t, open }: { t: SummaryTransfer; open: (() => void) | nu
       onKeyDown={onKey}
     >
       <span className="cf-summary-label">{text}</span>
-      <span className="cf-summary-amount mono">
+      <span className="cf-summary-amount mono money">
         {transferAmount(t)} <span aria-hidden="true">✎</span>
       </span>
     </div>
@@ -115,7 +115,7 @@ export function MonthSummaryCard({
         <GearMenu
           family="cf-summary-accounts"
           title="Choose the accounts to add up"
-          label={summaryButtonText(chosen, accounts)}
+          label={<LongName text={summaryButtonText(chosen, accounts)} />}
         >
           {summaryChoices(accounts).map((a) => (
             <label key={a.id} className="cf-summary-choice">
@@ -124,7 +124,7 @@ export function MonthSummaryCard({
                 checked={chosen.includes(String(a.id))}
                 onChange={() => toggle(String(a.id))}
               />
-              <span>{a.name}</span>
+              <LongName text={a.name} />
             </label>
           ))}
         </GearMenu>

@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { currentMonthStart, formatMoney } from "../../format";
-import { FlowerBurst, classNames } from "../../kit";
+import { FlowerBurst, LongName, classNames } from "../../kit";
 import type { ScheduleEntry } from "../../shared";
 import { prefs } from "../../store";
 import { shownBalance, sortAccountsByType } from "./accounts";
@@ -50,7 +50,7 @@ function AccountPicker({
             checked={chosen.includes(String(account.id))}
             onChange={() => onToggle(String(account.id))}
           />
-          <span>{account.name}</span>
+          <LongName text={account.name} />
         </label>
       ))}
     </GearMenu>
@@ -129,8 +129,8 @@ export function AccountStatusTiles({ accounts, bills, months, onUpdated }: Accou
               title={`Click to update ${account.name}`}
               onClick={() => setEditing(account)}
             >
-              <span className="acct-status-name">{account.name}</span>
-              <span className="acct-status-balance mono">{formatMoney(shownBalance(account))}</span>
+              <LongName className="acct-status-name" text={account.name} />
+              <span className="acct-status-balance mono money">{formatMoney(shownBalance(account))}</span>
               <span
                 className={classNames(
                   "acct-status-line",

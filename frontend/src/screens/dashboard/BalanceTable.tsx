@@ -2,7 +2,7 @@
 // following months' closing balances (a pay-in-full card's column shows the payment due).
 import { useEffect, useId, useState } from "react";
 import { formatMoney, formatMonthLong } from "../../format";
-import { classNames } from "../../kit";
+import { LongName, classNames } from "../../kit";
 import { prefs } from "../../store";
 import { isCreditCard, isPayInFullCard, signedBalance } from "./accounts";
 import type { Account, Bill } from "./accounts";
@@ -63,7 +63,7 @@ function MoneyCell({
   positive?: boolean;
 }) {
   return (
-    <td className={classNames("balance-cell mono", negative && "negative", positive && "positive")}>
+    <td className={classNames("balance-cell mono money", negative && "negative", positive && "positive")}>
       {formatMoney(amount)}
     </td>
   );
@@ -150,7 +150,13 @@ export function BalanceTable({
               <tr className="balance-head-row">
                 <th className="balance-label-head">Balance</th>
                 {columns.map((account) => (
-                  <th key={account.id}>{isCreditCard(account) ? `${account.name} *` : account.name}</th>
+                  <th key={account.id}>
+                    <LongName
+                      className="balance-col-name"
+                      text={isCreditCard(account) ? `${account.name} *` : account.name}
+                      lines={2}
+                    />
+                  </th>
                 ))}
                 {showNetWorth && <th>Net worth</th>}
               </tr>
@@ -187,7 +193,7 @@ export function BalanceTable({
                 </th>
                 {columns.map((account) => (
                   <th key={account.id}>
-                    {account.name}
+                    <LongName className="balance-col-name" text={account.name} lines={2} />
                     {isPayInFullCard(account) && <span className="cc-header-note">payment due</span>}
                   </th>
                 ))}

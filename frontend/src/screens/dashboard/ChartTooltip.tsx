@@ -1,6 +1,7 @@
 import { milestoneTooltipText, tooltipLeft, tooltipTransfers } from "../../chart";
 import type { MilestoneRow } from "../../chart";
 import { formatMoney, formatMoneyFlow, formatMonthLong } from "../../format";
+import { LongName } from "../../kit";
 import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
 
 export interface TooltipLine {
@@ -38,7 +39,8 @@ export function ChartTooltip({ month, left, lines, data, milestones, transferRou
       <div className="tooltip-month">{formatMonthLong(month)}</div>
       {lines.map((line) => (
         <div key={line.id} className="tooltip-row" style={{ color: line.color }}>
-          {line.label}: {formatMoney(line.value)}
+          <LongName text={line.label} />
+          <span className="money">: {formatMoney(line.value)}</span>
         </div>
       ))}
       {[
@@ -47,18 +49,19 @@ export function ChartTooltip({ month, left, lines, data, milestones, transferRou
       ].flatMap(({ direction, kind, rows }) =>
         rows.map((item, i) => (
           <div key={`${kind}-${i}`} className={`tooltip-event tooltip-${kind}`}>
-            {formatMoneyFlow(itemAmount(item), direction)} {String(item.label ?? "")}
+            <span className="money">{formatMoneyFlow(itemAmount(item), direction)}</span>{" "}
+            <LongName text={String(item.label ?? "")} />
           </div>
         )),
       )}
       {tooltipTransfers(data?.transfers ?? [], transferRoutes).map((t, i) => (
         <div key={`tr-${i}`} className="tooltip-event tooltip-transfer">
-          {formatMoney(t.amount)} {t.route}
+          <span className="money">{formatMoney(t.amount)}</span> <LongName text={t.route} />
         </div>
       ))}
       {milestones.map((m, i) => (
         <div key={`ms-${i}`} className="tooltip-event tooltip-milestone">
-          {milestoneTooltipText(m)}
+          <LongName text={milestoneTooltipText(m)} />
         </div>
       ))}
     </div>

@@ -6,7 +6,7 @@ import { CHART_RANGES, offersPanArrows, panState, tableWindow, transferRoutes } 
 import { useCommandData } from "../../api";
 import { currentMonthStart } from "../../format";
 import type { NavigateTo } from "../../shared/navigation";
-import { Button, EmptyState, Spinner } from "../../kit";
+import { Button, EmptyState, LongName, Spinner } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { RangeGroup } from "../../shared/chart";
 import { prefs, useApp } from "../../store";
@@ -112,9 +112,14 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
         <div>
           <h1 className="view-title">Dashboard</h1>
           <p className="view-sub">
-            {typeof scenarioName === "string" && scenarioName !== ""
-              ? `Scenario: ${scenarioName}`
-              : "Live forecast"}
+            <LongName
+              text={
+                typeof scenarioName === "string" && scenarioName !== ""
+                  ? `Scenario: ${scenarioName}`
+                  : "Live forecast"
+              }
+              lines={2}
+            />
           </p>
         </div>
         <Button variant="secondary" icon="↺" disabled={projecting} onClick={() => void runProjection()}>

@@ -4,6 +4,7 @@ import { LinePills } from "../../shared/chart";
 import { togglePill } from "./series";
 import type { SeriesOption } from "./series";
 import { GearMenu } from "./GearMenu";
+import { LongName } from "../../kit";
 
 export interface SeriesPillsProps {
   options: readonly SeriesOption[];
@@ -55,7 +56,7 @@ export function SeriesPillPicker({
           />
           <span className="pill-picker-name">
             <span className="series-dot" style={{ background: o.color }} aria-hidden="true" />
-            {o.label}
+            <LongName text={o.label} />
           </span>
           <input
             type="checkbox"

@@ -6,6 +6,7 @@ import type { Account } from "./accounts";
 import { visibleColumns } from "./balanceTable";
 import { SortableList } from "../../shared/SortableList";
 import { GearMenu } from "./GearMenu";
+import { LongName } from "../../kit";
 
 // The visible ids in their new order go back into the places visible ids held, so hidden
 // accounts keep theirs.
@@ -52,7 +53,7 @@ function SortableRow({ account, onUntick }: { account: Account; onUntick: () => 
     >
       <label className="col-picker-label">
         <input type="checkbox" checked onChange={onUntick} />
-        <span>{account.name}</span>
+        <LongName text={account.name} />
       </label>
       <button
         type="button"
@@ -100,7 +101,7 @@ export function TableColumnPicker({ accounts, order, hidden, onChange }: TableCo
         <div key={account.id} className="col-picker-row col-picker-hidden">
           <label className="col-picker-label">
             <input type="checkbox" checked={false} onChange={() => toggle(String(account.id))} />
-            <span>{account.name}</span>
+            <LongName text={account.name} />
           </label>
         </div>
       ))}

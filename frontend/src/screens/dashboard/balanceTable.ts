@@ -8,6 +8,7 @@ import {
 } from "./accounts";
 import type { Account, Bill } from "./accounts";
 import type { ProjectionMonth, ProjectionMonths } from "../../api";
+import { isZeroMoney } from "../../format";
 
 // Kept here too for the dashboard's own imports.
 export { projectionMonths } from "../../shared/projection";
@@ -112,7 +113,8 @@ export function belowZero(amount: number): boolean {
   return Math.round(amount * 100) < 0;
 }
 
-// A card's column, and any amount below zero, is drawn in the negative colour.
+// A card's column while it owes anything, and any amount below zero, is drawn in the negative
+// colour; $0.00 never is.
 export function isNegativeCell(account: Account, amount: number): boolean {
-  return isCreditCard(account) || belowZero(amount);
+  return isCreditCard(account) ? !isZeroMoney(amount) : belowZero(amount);
 }

@@ -312,7 +312,8 @@ describe("ChartTooltip", () => {
         transferRoutes={new Map()}
       />,
     );
-    expect(screen.getAllByText(/Bonus|Trip|Refund/).map((line) => line.textContent)).toEqual([
+    const lines = screen.getAllByText(/Bonus|Trip|Refund/).map((name) => name.closest(".tooltip-event"));
+    expect(lines.map((line) => line?.textContent)).toEqual([
       "+$500.00 Bonus",
       "\u2212$1,200.00 Trip",
       "+$80.00 Refund",

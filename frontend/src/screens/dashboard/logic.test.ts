@@ -7,6 +7,7 @@ import { chosenAccountIds, toggleChosen } from "./AccountStatusTiles";
 import {
   actualNetWorth,
   forecastMonths,
+  isNegativeCell,
   monthCell,
   monthNetWorth,
   reconcileColumns,
@@ -272,6 +273,17 @@ describe("the quick update", () => {
 });
 
 describe("the balance table", () => {
+  it.each<[string, string, number, boolean]>([
+    ["a card that owes", "credit_card", -250, true],
+    ["a card that owes nothing", "credit_card", 0, false],
+    ["a card that owes less than a cent", "credit_card", -0.004, false],
+    ["a checking account below zero", "checking", -12.5, true],
+    ["a checking account at zero", "checking", -0.004, false],
+    ["savings above zero", "savings", 300, false],
+  ])("in the negative colour or not: %s", (_case, type, amount, negative) => {
+    expect(isNegativeCell(account(1, type), amount)).toBe(negative);
+  });
+
   const months = (from: number, count: number): ProjectionMonths =>
     Object.fromEntries(
       Array.from({ length: count }, (_, i) => {

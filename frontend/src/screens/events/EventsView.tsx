@@ -8,7 +8,7 @@ import type { Milestone, MilestoneBody, OneTimeExpense, OneTimeIncome } from "..
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
-import { Badge, Button, ConfirmDialog, DataTable, SlidePanel } from "../../kit";
+import { Badge, Button, ConfirmDialog, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
@@ -18,7 +18,7 @@ import { MilestoneForm } from "./MilestoneForm";
 import { OneTimeItemForm } from "./OneTimeItemForm";
 import { YearGroupedTable } from "./YearGroupedTable";
 import { milestoneDateText } from "./events";
-import type { OneTimeBody, OneTimeRow, OneTimeType } from "./events";
+import type { OneTimeBody, OneTimeItem, OneTimeRow, OneTimeType } from "./events";
 
 type Panel =
   | { kind: "income" | "expense" | "milestone" }
@@ -133,12 +133,12 @@ export function EventsView() {
     onDelete: (row: T) => void,
   ): Column<T>[] {
     return [
-      { key: "label", label: "Label", render: (row) => row.label },
+      { key: "label", label: "Label", render: (row) => <LongName text={row.label} lines={2} /> },
       {
         key: "amount",
         label: "Amount",
         align: "right",
-        render: (row) => <span className="mono">{formatMoney(row.amount)}</span>,
+        render: (row) => <span className="mono money">{formatMoney(row.amount)}</span>,
       },
       { key: "planned_month", label: "Month", render: (row) => formatMonthLong(row.planned_month) },
       { key: "edit", label: "Edit", align: "right", render: (row) => editButton(() => onEdit(row)) },
@@ -160,7 +160,7 @@ export function EventsView() {
       label: <span className="visually-hidden">Emoji</span>,
       render: (m) => <span className="milestone-mark">{m.emoji || "🚩"}</span>,
     },
-    { key: "label", label: "Label", render: (m) => m.label },
+    { key: "label", label: "Label", render: (m) => <LongName text={m.label} lines={2} /> },
     { key: "month", label: "Month", render: milestoneDateText },
     {
       key: "shows_on",
@@ -190,25 +190,29 @@ export function EventsView() {
     if (panel === null) return null;
     switch (panel.kind) {
       case "income":
-      case "expense":
+      case "expense": {
+        const type = panel.kind;
         return (
           <OneTimeItemForm
-            type={panel.kind}
+            item={{ type, row: null }}
             accounts={accounts}
-            onSave={(body) => saveOneTime(panel.kind as OneTimeType, null, body)}
+            onSave={(body) => saveOneTime(type, null, body)}
             onCancel={() => setPanel(null)}
           />
         );
+      }
       case "edit-income":
       case "edit-expense": {
-        const type: OneTimeType = panel.kind === "edit-income" ? "income" : "expense";
+        const item: OneTimeItem =
+          panel.kind === "edit-income"
+            ? { type: "income", row: panel.row }
+            : { type: "expense", row: panel.row };
         return (
           <OneTimeItemForm
-            key={`${type}-${panel.row.id}`}
-            type={type}
-            initial={panel.row}
+            key={`${item.type}-${panel.row.id}`}
+            item={item}
             accounts={accounts}
-            onSave={(body) => saveOneTime(type, panel.row, body)}
+            onSave={(body) => saveOneTime(item.type, panel.row, body)}
             onCancel={() => setPanel(null)}
           />
         );

@@ -23,8 +23,7 @@ function setup(initial: OneTimeExpense | null) {
   const onSave = vi.fn(async () => {});
   renderWithStore(
     <OneTimeItemForm
-      type="expense"
-      initial={initial}
+      item={{ type: "expense", row: initial }}
       accounts={accounts}
       onSave={onSave}
       onCancel={() => {}}

@@ -1,7 +1,7 @@
 // Adds or edits one one-time income or expense.
 import { useState } from "react";
 import type { FormEvent } from "react";
-import type { Account, OneTimeExpense, OneTimeIncome } from "../../api";
+import type { Account } from "../../api";
 import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
@@ -20,29 +20,23 @@ import { defaultAccountLabel } from "../../shared/transfers";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { ONE_TIME_ACCOUNT_KEPT_HINT, initialOneTimeForm, oneTimeBody } from "./events";
-import type { OneTimeBody, OneTimeFormState, OneTimeType } from "./events";
+import type { OneTimeBody, OneTimeFormState, OneTimeItem } from "./events";
 
 export interface OneTimeItemFormProps {
-  type?: OneTimeType;
-  initial?: OneTimeIncome | OneTimeExpense | null;
+  item: OneTimeItem;
   accounts: readonly Account[];
   onSave: (body: OneTimeBody) => Promise<unknown>;
   onCancel: () => void;
 }
 
-export function OneTimeItemForm({
-  type = "income",
-  initial = null,
-  accounts,
-  onSave,
-  onCancel,
-}: OneTimeItemFormProps) {
+export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeItemFormProps) {
+  const { type } = item;
   const { settings } = useApp();
-  const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(type, initial));
+  const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(item));
   const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited item holds: once stored, its account and notes can be changed but not removed.
-  const stored = initial === null ? null : initialOneTimeForm(type, initial);
+  const stored = item.row === null ? null : initialOneTimeForm(item);
   const amountProblem = minusSignProblem(state.amount);
 
   const submit = async (event?: FormEvent) => {

@@ -98,7 +98,7 @@ describe("one-time bodies", () => {
     ["expense", { pay_from_account_id: 2 }],
   ] as const)("%s names its account under its own key", (type, key) => {
     const state = {
-      ...initialOneTimeForm(type, null, "2027-04-01"),
+      ...initialOneTimeForm({ type, row: null }, "2027-04-01"),
       label: "Trip",
       amount: "1,200.50",
       account_id: "2",
@@ -121,8 +121,18 @@ describe("one-time bodies", () => {
       deposit_account_id: null,
       sandbox_session_id: 3,
     };
-    const state = initialOneTimeForm("income", row);
+    const state = initialOneTimeForm({ type: "income", row });
     expect(state.planned_month).toBe("2028-02");
     expect(oneTimeBody("income", state)).toMatchObject({ deposit_account_id: null, sandbox_session_id: 3 });
+  });
+  it("an edited item starts with the account of its own kind", () => {
+    const dated = { id: 7, label: "Trip", amount: 900, planned_month: "2028-05-01" };
+    expect(initialOneTimeForm({ type: "income", row: { ...dated, deposit_account_id: 4 } }).account_id).toBe(
+      "4",
+    );
+    expect(
+      initialOneTimeForm({ type: "expense", row: { ...dated, pay_from_account_id: 6 } }).account_id,
+    ).toBe("6");
+    expect(initialOneTimeForm({ type: "expense", row: null }, "2028-01-01").account_id).toBe("");
   });
 });

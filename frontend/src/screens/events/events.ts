@@ -14,6 +14,11 @@ import { currentMonthStart, formatMonthLong, fromMonthInput, parseAmount, toMont
 export type OneTimeType = "income" | "expense";
 export type OneTimeRow = OneTimeIncome | OneTimeExpense;
 
+// A one-time item with its kind, the row when it exists: income names the account it goes into,
+// an expense the one it is paid from.
+export type OneTimeItem =
+  { type: "income"; row: OneTimeIncome | null } | { type: "expense"; row: OneTimeExpense | null };
+
 export const MILESTONE_EMOJIS: readonly string[] = [
   "🎓",
   "💍",
@@ -142,21 +147,16 @@ export interface OneTimeFormState {
   sandbox_session_id: string;
 }
 
-function accountIdOf(type: OneTimeType, row: OneTimeRow): number | null | undefined {
-  return type === "income"
-    ? (row as OneTimeIncome).deposit_account_id
-    : (row as OneTimeExpense).pay_from_account_id;
+function accountIdOf(item: OneTimeItem): number | null | undefined {
+  return item.type === "income" ? item.row?.deposit_account_id : item.row?.pay_from_account_id;
 }
 
 function idText(id: number | null | undefined): string {
   return id === null || id === undefined ? "" : String(id);
 }
 
-export function initialOneTimeForm(
-  type: OneTimeType,
-  initial: OneTimeRow | null,
-  currentMonth = currentMonthStart(),
-): OneTimeFormState {
+export function initialOneTimeForm(item: OneTimeItem, currentMonth = currentMonthStart()): OneTimeFormState {
+  const initial = item.row;
   return {
     label: initial?.label ?? "",
     amount:
@@ -164,7 +164,7 @@ export function initialOneTimeForm(
         ? ""
         : String(initial.amount),
     planned_month: toMonthInput(initial === null ? currentMonth : initial.planned_month),
-    account_id: initial === null ? "" : idText(accountIdOf(type, initial)),
+    account_id: idText(accountIdOf(item)),
     notes: initial?.notes ?? "",
     sandbox_session_id: initial === null ? "" : idText(initial.sandbox_session_id),
   };

@@ -6,7 +6,7 @@ import type { FormEvent, KeyboardEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import type { Bill, IncomeStream, Milestone, Sandbox } from "../../api";
-import { Button, ConfirmDialog, Spinner, TextInput, useMounted } from "../../kit";
+import { Button, ConfirmDialog, LongName, Spinner, TextInput, useMounted } from "../../kit";
 import { LISTS_NOT_RELOADED, createThen } from "../../shared/createThen";
 import { HelpBlock } from "../../shared/help";
 import { RangeGroup } from "../../shared/chart";
@@ -368,7 +368,7 @@ export function HarvestView() {
           ) : (
             <>
               <h2 className="harvest-name" style={{ color: selected.color || UNCOLORED_TITLE }}>
-                {selected.label}
+                <LongName text={selected.label} lines={2} />
               </h2>
               <button
                 ref={renameButton}
@@ -459,7 +459,7 @@ export function HarvestView() {
                     style={{ background: sandboxColor(sandbox, i) }}
                     aria-hidden="true"
                   />
-                  <span className="harvest-scenario-label">{sandbox.label}</span>
+                  <LongName className="harvest-scenario-label" text={sandbox.label} lines={2} />
                 </button>
                 <button
                   type="button"

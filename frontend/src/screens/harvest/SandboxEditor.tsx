@@ -6,7 +6,7 @@ import type { Account, Bill, IncomeStream, Sandbox, SandboxBillStop, SandboxCuto
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMonthLong } from "../../format";
-import { Button, SlidePanel } from "../../kit";
+import { Button, LongName, SlidePanel } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { sandboxItemDetail, stopLabel } from "./harvest";
@@ -258,7 +258,7 @@ function StopRow(props: {
 }) {
   return (
     <li className="harvest-row">
-      <span className="harvest-row-label">{props.label}</span>
+      <LongName className="harvest-row-label" text={props.label} lines={2} />
       <span className="harvest-row-detail">ends {formatMonthLong(props.month)}</span>
       <RowButtons onEdit={props.onEdit} onRemove={props.onRemove} />
     </li>
@@ -275,7 +275,7 @@ export interface SandboxItemRowProps {
 export function SandboxItemRow({ item, type, onEdit, onRemoved }: SandboxItemRowProps) {
   return (
     <li className="harvest-row">
-      <span className="harvest-row-label">{item.label}</span>
+      <LongName className="harvest-row-label" text={item.label} lines={2} />
       <span className="harvest-row-detail">{sandboxItemDetail(item, type)}</span>
       <RowButtons onEdit={onEdit} onRemove={onRemoved} />
     </li>

@@ -7,7 +7,7 @@ import type { Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../..
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMonthLong, formatMoney } from "../../format";
-import { Badge, Button, ConfirmDialog, DataTable, SlidePanel } from "../../kit";
+import { Badge, Button, ConfirmDialog, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
 import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
@@ -173,14 +173,18 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
   const edit = (stream: IncomeStream) => setPanel({ kind: "edit-stream", stream });
 
   const columns: Column<IncomeStream>[] = [
-    { key: "label", label: "Label", render: (s) => <span className="income-label">{s.label}</span> },
+    {
+      key: "label",
+      label: "Label",
+      render: (s) => <LongName className="income-label" text={s.label} lines={2} />,
+    },
     {
       key: "amount",
       label: "Amount",
       align: "right",
       render: (s) => (
         <span className="income-amount">
-          <span className="mono">{formatMoney(s.amount)}</span>
+          <span className="mono money">{formatMoney(s.amount)}</span>
           {hasRaise(s) && (
             <span className="income-raise" title="Estimated yearly raise">
               <Badge variant="success">{raiseBadgeText(s)}</Badge>
@@ -193,7 +197,7 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
     {
       key: "account",
       label: "Into account",
-      render: (s) => intoAccountName(s, accounts, defaultAccount),
+      render: (s) => <LongName text={intoAccountName(s, accounts, defaultAccount)} lines={2} />,
     },
     { key: "start_month", label: "From", render: (s) => formatMonthLong(s.start_month) },
     {
@@ -207,7 +211,7 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
       label: <span className="visually-hidden">Actions</span>,
       align: "right",
       render: (s) => (
-        <span className="income-row-actions" onClick={stop}>
+        <span className="row-actions" onClick={stop}>
           <Button variant="ghost" size="sm" onClick={() => edit(s)}>
             Edit
           </Button>
@@ -225,7 +229,9 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
   return (
     <div className="view income-view">
       <div className="income-header">
-        <h1 className="view-title">{streamsHeading(scenario)}</h1>
+        <h1 className="view-title">
+          <LongName text={streamsHeading(scenario)} lines={2} />
+        </h1>
         <Button onClick={() => setPanel({ kind: "create-stream" })}>+ Add stream</Button>
       </div>
       <HelpBlock viewKey="income">

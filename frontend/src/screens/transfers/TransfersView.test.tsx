@@ -95,9 +95,9 @@ describe("TransfersView", () => {
     expect(within(monthly!).getByText("May 2027 only: keep at least $400.00")).toBeTruthy();
     expect(within(monthly!).queryByText(/don't move anything/)).toBeNull();
     expect(screen.queryByText("Sandbox only")).toBeNull();
-    expect(within(monthly!).getByText("Checking → Savings")).toBeTruthy();
+    expect(monthly!.querySelector(".transfer-route")?.textContent).toBe("Checking → Savings");
     expect(within(monthly!).getByText("Keeps going")).toBeTruthy();
-    expect(within(once!).getByText("Checking → \u2014")).toBeTruthy();
+    expect(once!.querySelector(".transfer-route")?.textContent).toBe("Checking → \u2014");
     expect(within(once!).getByText("$320.00")).toBeTruthy();
   });
 

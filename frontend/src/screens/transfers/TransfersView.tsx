@@ -7,7 +7,7 @@ import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
-import { Button, DataTable, SectionHeader, SlidePanel } from "../../kit";
+import { Button, DataTable, LongName, SectionHeader, SlidePanel } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
@@ -25,8 +25,16 @@ function nameOrDash(accounts: readonly Account[], id: number | null): string {
   return typeof account?.name === "string" ? account.name : MISSING;
 }
 
-function fromToText(accounts: readonly Account[], t: Transfer): string {
-  return `${nameOrDash(accounts, t.from_account_id)} → ${nameOrDash(accounts, t.to_account_id)}`;
+// The two accounts, each name cut to two lines, the arrow before the second.
+function FromTo({ accounts, transfer }: { accounts: readonly Account[]; transfer: Transfer }) {
+  return (
+    <span className="transfer-route">
+      <LongName text={nameOrDash(accounts, transfer.from_account_id)} lines={2} />{" "}
+      <span className="transfer-route-to">
+        → <LongName text={nameOrDash(accounts, transfer.to_account_id)} lines={2} />
+      </span>
+    </span>
+  );
 }
 
 // The stop of a monthly transfer: how far it has come towards its total, its last month, or none.
@@ -118,7 +126,7 @@ export function TransfersView() {
       label: "Name",
       render: (t) => (
         <div className="transfer-name">
-          <span className="transfer-label">{labelOf(t)}</span>
+          <LongName className="transfer-label" text={labelOf(t)} lines={2} />
           {(t.changes ?? [])
             .filter((c) => c.sandbox_session_id === null)
             .map((c) => (
@@ -141,7 +149,7 @@ export function TransfersView() {
         </div>
       ),
     },
-    { key: "accounts", label: "From → To", render: (t) => fromToText(accounts, t) },
+    { key: "accounts", label: "From → To", render: (t) => <FromTo accounts={accounts} transfer={t} /> },
     {
       key: "amount",
       label: "How much",
@@ -153,13 +161,17 @@ export function TransfersView() {
   ];
 
   const onceColumns: Column<Transfer>[] = [
-    { key: "label", label: "Name", render: labelOf },
-    { key: "accounts", label: "From → To", render: (t) => fromToText(accounts, t) },
+    {
+      key: "label",
+      label: "Name",
+      render: (t) => <LongName className="transfer-label" text={labelOf(t)} lines={2} />,
+    },
+    { key: "accounts", label: "From → To", render: (t) => <FromTo accounts={accounts} transfer={t} /> },
     {
       key: "amount",
       label: "Amount",
       align: "right",
-      render: (t) => <span className="mono">{formatMoney(t.amount)}</span>,
+      render: (t) => <span className="mono money">{formatMoney(t.amount)}</span>,
     },
     { key: "start_month", label: "Month", render: (t) => formatMonthLong(t.start_month) },
     editColumn,

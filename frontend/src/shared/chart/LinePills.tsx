@@ -1,6 +1,7 @@
 // The row of pills above a chart, one per line: a shown line's pill is drawn in its colour, and a
 // click shows or hides the line.
 import type { CSSProperties } from "react";
+import { LongName } from "../../kit";
 
 export interface LinePill {
   id: string;
@@ -32,7 +33,7 @@ export function LinePills({ pills, isOn, onToggle }: LinePillsProps) {
             onClick={() => onToggle(pill.id)}
           >
             <span className="series-dot" style={{ background: pill.color }} aria-hidden="true" />
-            {pill.label}
+            <LongName text={pill.label} />
           </button>
         );
       })}

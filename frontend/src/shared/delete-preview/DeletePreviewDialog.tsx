@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { useApi } from "../../api/context";
 import { failureReason, useCommandData } from "../../api";
 import type { DeletePreviewBody } from "../../api";
-import { Button, Dialog, Spinner, useMounted } from "../../kit";
+import { Button, Dialog, LongName, Spinner, useMounted } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
 import { previewMoneyLines, previewSummary } from "./sentences";
 import type { DeletePreview } from "./sentences";
@@ -130,7 +130,7 @@ export function DeletePreviewDialog({
           Cancel
         </Button>
         <Button variant="danger" onClick={confirm} disabled={outcome.state === "waiting" || confirming}>
-          {label}
+          <LongName text={label} />
         </Button>
       </div>
     </Dialog>

@@ -1,0 +1,316 @@
+// Every screen on a plan such as a real user keeps (realPlan.mjs: names of 100 characters and more,
+// bills with every badge, three cards, a line of credit, a negative balance), with its main panels,
+// dialogs and menus, at 1280x800 and at the window's 900x600 minimum: the page never scrolls
+// sideways, nothing leaves its card or the window, a name cut short holds its whole text as its
+// title, no amount breaks across lines, and a balance of nothing reads $0.00 in the plain colour.
+
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import { atWindowSizes, brokenMoney, escapes, openScreen, panel, settled, shot } from "./helpers.mjs";
+import { NAMES, seedRealPlan } from "./realPlan.mjs";
+
+// The start of a long name, enough to find its row.
+const start = (name) => name.slice(0, 24);
+
+const OVERLAY = [
+  ".slide-panel",
+  "[role='dialog']",
+  "[role='alertdialog']",
+  ".acct-picker-menu",
+  ".col-picker-menu",
+  ".pill-picker-menu",
+  ".cf-summary-accounts-menu",
+].join(", ");
+
+// Waits until what was opened has stopped moving, then fails on every fault the page shows and on
+// what axe-core finds.
+async function look(page, where, width) {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a.effect?.getComputedTiming().iterations !== Infinity)
+        .map((a) => a.finished.catch(() => {})),
+    ),
+  );
+  const faults = [...(await escapes(page)), ...(await brokenMoney(page))];
+  await shot(page, `long-names-${where.replace(/\W+/g, "-")}-${width}`);
+  check(faults.length === 0, `${where} at ${width}: ${faults.join("; ")}`);
+  await checkAccessibility(page, `${where} at ${width}`);
+}
+
+// Escape closes the panel, dialog or menu that is open; waits until none is.
+async function closeAll(page) {
+  for (let i = 0; i < 3 && (await page.locator(OVERLAY).count()) > 0; i += 1) {
+    await page.keyboard.press("Escape");
+  }
+  await page.waitForFunction((s) => document.querySelector(s) === null, OVERLAY, {
+    timeout: STEP_TIMEOUT_MS,
+  });
+}
+
+function row(page, name) {
+  return page.locator(".data-table tbody tr", { hasText: start(name) }).first();
+}
+
+// Each screen: its sidebar entry, its heading, and what opens from it: a name, the step that opens
+// it and what then shows (by default a panel, dialog or menu).
+const SCREENS = [
+  {
+    nav: "Dashboard",
+    opens: [
+      [
+        "a tile's balance dialog",
+        (page) => page.locator(".acct-status-tile", { hasText: start(NAMES.fund) }).click(),
+      ],
+      [
+        "the tiles' account menu",
+        (page) => page.getByRole("button", { name: "Choose which accounts to show" }).click(),
+      ],
+      [
+        "the table's column menu",
+        (page) => page.getByRole("button", { name: "Choose table columns" }).click(),
+      ],
+      [
+        "the chart's line menu",
+        (page) => page.getByRole("button", { name: "Choose which names to show above the chart" }).click(),
+      ],
+      [
+        "the chart's tooltip",
+        async (page) => {
+          const pills = page.locator(".chart-card .series-pill:not(.series-pill-active)");
+          for (let i = await pills.count(); i > 0; i -= 1) await pills.first().click();
+          const box = await page.locator(".chart-frame svg").first().boundingBox();
+          await page.mouse.move(box.x + box.width * 0.5, box.y + box.height * 0.5);
+        },
+        ".chart-tooltip",
+      ],
+    ],
+  },
+  {
+    nav: "Cash Flow",
+    opens: [
+      ["the summary's account menu", (page) => page.locator(".cf-summary-accounts-btn").click()],
+      [
+        "the summary adding up the long-named account",
+        async (page) => {
+          await page.locator(".cf-summary-accounts-btn").click();
+          await page
+            .locator(".cf-summary-choice", { hasText: start(NAMES.fund) })
+            .locator("input")
+            .check();
+          await page.locator(".cf-summary-choice", { hasText: NAMES.checking }).locator("input").uncheck();
+        },
+      ],
+      [
+        "an income's month editor",
+        (page) => page.getByRole("button", { name: `Edit ${NAMES.stream}` }).click(),
+      ],
+    ],
+  },
+  {
+    nav: "Accounts",
+    opens: [
+      ["the edit panel", (page) => row(page, NAMES.fund).getByRole("button", { name: "Edit" }).click()],
+      [
+        "the balance panel",
+        (page) => row(page, NAMES.visa).getByRole("button", { name: "Update balance" }).click(),
+      ],
+      [
+        "the close dialog",
+        (page) => row(page, NAMES.savings).getByRole("button", { name: "Close…" }).click(),
+      ],
+    ],
+  },
+  {
+    nav: "Income",
+    heading: /^Income streams — /,
+    opens: [
+      ["the edit panel", (page) => row(page, NAMES.stream).getByRole("button", { name: "Edit" }).click()],
+      [
+        "the adjustments panel",
+        (page) => row(page, NAMES.stream).getByRole("button", { name: "Adjustments" }).click(),
+      ],
+      ["the end dialog", (page) => row(page, NAMES.stream).getByRole("button", { name: "End…" }).click()],
+    ],
+  },
+  {
+    nav: "Bills",
+    heading: "Regular bills",
+    opens: [
+      ["the edit panel", (page) => row(page, NAMES.bill).getByRole("button", { name: "Edit" }).click()],
+      [
+        "the seasonal amounts",
+        (page) => row(page, NAMES.seasonal).getByRole("button", { name: "Seasonal amounts" }).click(),
+      ],
+      [
+        "the scheduled changes",
+        (page) => row(page, NAMES.seasonal).getByRole("button", { name: "↑ scheduled" }).click(),
+      ],
+      ["the end dialog", (page) => row(page, NAMES.bill).getByRole("button", { name: "End…" }).click()],
+    ],
+  },
+  {
+    nav: "Transfers",
+    opens: [
+      ["the edit panel", (page) => row(page, NAMES.transfer).click()],
+      [
+        "the delete preview",
+        async (page) => {
+          await row(page, NAMES.transfer).click();
+          await panel(page).getByRole("button", { name: "Delete transfer…" }).click();
+        },
+      ],
+    ],
+  },
+  {
+    nav: "Events",
+    heading: "Income events",
+    opens: [
+      [
+        "an income event's panel",
+        (page) => row(page, NAMES.income).getByRole("button", { name: "Edit" }).click(),
+      ],
+      [
+        "an expense's delete preview",
+        (page) => row(page, NAMES.expense).getByRole("button", { name: "Delete" }).click(),
+      ],
+      [
+        "a milestone's panel",
+        (page) => row(page, NAMES.milestone).getByRole("button", { name: "Edit" }).click(),
+      ],
+    ],
+  },
+  {
+    nav: "Prune",
+    opens: [
+      [
+        "the payoff preview",
+        (page) => page.getByRole("button", { name: "Preview" }).click(),
+        ".strategy-timeline",
+      ],
+    ],
+  },
+  {
+    nav: "Harvest",
+    opens: [
+      [
+        "a sandbox bill's panel",
+        (page) =>
+          page
+            .locator(".harvest-row", { hasText: start(NAMES.sandboxBill) })
+            .getByRole("button")
+            .first()
+            .click(),
+      ],
+      ["the delete dialog", (page) => page.getByRole("button", { name: "Delete", exact: true }).click()],
+    ],
+  },
+  { nav: "Settings", opens: [] },
+];
+
+async function open(page, address, screen) {
+  await openScreen(page, address, screen.nav, screen.heading ?? screen.nav);
+  // The screen's lists arrive after its heading.
+  await page.waitForLoadState("networkidle", { timeout: STEP_TIMEOUT_MS });
+}
+
+export const tests = [
+  ...SCREENS.map((screen) => [
+    `${screen.nav} with long names, at 1280x800 and 900x600: nothing leaves its card or the window`,
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await atWindowSizes(page, async (width) => {
+        await open(page, address, screen);
+        await look(page, screen.nav, width);
+        for (const [what, step, shows = OVERLAY] of screen.opens) {
+          await step(page);
+          await page.locator(shows).first().waitFor({ timeout: STEP_TIMEOUT_MS });
+          await look(page, `${screen.nav}: ${what}`, width);
+          await page.mouse.move(0, 0);
+          await closeAll(page);
+        }
+      });
+    },
+  ]),
+  [
+    "a card owing nothing reads $0.00 in the plain colour on Accounts and in the Dashboard's table",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      // Each element's text and whether it is drawn in the negative colour.
+      const colours = (locator) =>
+        locator.evaluateAll((elements) => {
+          const probe = document.createElement("span");
+          probe.className = "negative";
+          document.body.append(probe);
+          const red = getComputedStyle(probe).color;
+          probe.remove();
+          return elements.map((el) => [el.textContent.trim(), getComputedStyle(el).color === red]);
+        });
+      await open(page, address, { nav: "Accounts" });
+      // The balance is the fourth column's text.
+      const balance = await colours(row(page, NAMES.store).locator("td").nth(3).locator("span"));
+      check(
+        balance.length === 1 && balance[0][0] === "$0.00" && !balance[0][1],
+        `the Store Card's balance reads ${JSON.stringify(balance)}`,
+      );
+      await open(page, address, { nav: "Dashboard" });
+      const column = await page
+        .locator(".balance-current th")
+        .evaluateAll((ths, name) => ths.findIndex((th) => th.textContent.startsWith(name)), NAMES.store);
+      check(column > 0, "the Dashboard's table has no Store Card column");
+      const cells = await colours(page.locator(`.balance-table tr.balance-row td:nth-child(${column + 1})`));
+      const wrong = cells.filter(([cell, isRed]) => cell !== "$0.00" || isRed);
+      check(cells.length > 0 && wrong.length === 0, `the Store Card's cells read ${JSON.stringify(wrong)}`);
+    },
+  ],
+  [
+    "the Dashboard's table gives a long name no more room than a short one, and the keyboard reaches it to scroll it",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await open(page, address, { nav: "Dashboard" });
+      const widths = await page
+        .locator(".balance-current th:not(.balance-label-head)")
+        .evaluateAll((ths) =>
+          ths.map((th) => [th.textContent, Math.round(th.getBoundingClientRect().width)]),
+        );
+      const wide = widths.filter(([, w]) => w > 200);
+      check(widths.length >= 7 && wide.length === 0, `account columns too wide: ${JSON.stringify(wide)}`);
+      const name = page.locator(`.balance-current th .long-name[title="${NAMES.fund}"]`);
+      check(
+        (await name.count()) === 1,
+        "the long account's heading does not hold its whole name as its title",
+      );
+      const table = page.getByRole("region", { name: "Account balances" });
+      await checkFocusRings(page, table, ".balance-table-wrap", "the balance table");
+      await table.focus();
+      await page.keyboard.press("ArrowRight");
+      await page.waitForFunction(() => document.querySelector(".balance-table-wrap").scrollLeft > 0, null, {
+        timeout: STEP_TIMEOUT_MS,
+      });
+    },
+  ],
+  [
+    "at 900x600 → in an open month picker of the Bills panel leaves the page where it is",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await open(page, address, { nav: "Bills", heading: "Regular bills" });
+      await row(page, NAMES.bill).getByRole("button", { name: "Edit" }).click();
+      await settled(panel(page));
+      const picker = panel(page).locator(".month-picker-button").first();
+      await picker.click();
+      for (let i = 0; i < 3; i += 1) await page.keyboard.press("ArrowRight");
+      const where = await page.evaluate(() => ({
+        page: window.scrollX,
+        main: document.querySelector(".main-content").scrollLeft,
+        sidebar: Math.round(document.querySelector(".sidebar").getBoundingClientRect().left),
+      }));
+      check(
+        where.page === 0 && where.main === 0 && where.sidebar === 0,
+        `the page moved sideways: ${JSON.stringify(where)}`,
+      );
+      await look(page, "Bills: an open month picker", 900);
+    },
+  ],
+];

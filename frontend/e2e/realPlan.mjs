@@ -1,0 +1,161 @@
+// A plan such as a real user keeps, for the layout tests: long names of every kind (100 characters
+// and more), three cards (one owing nothing), a line of credit, a negative balance, bills with
+// every badge (a yearly increase, a scheduled change, seasonal amounts, a card's payment bill, a
+// spending envelope), transfers, one-time items in past and later years, milestones and a sandbox.
+
+import { monthFromNow, readyProgram } from "./helpers.mjs";
+
+// A name of `length` characters built from `words`, cut at the length.
+function longName(words, length = 100) {
+  let text = words;
+  while (text.length < length) text += ` ${words}`;
+  return text.slice(0, length).trimEnd();
+}
+
+export const NAMES = {
+  // 108 characters, as a user typed it.
+  fund: "Joint Household Emergency Fund For The Roof Replacement And Unexpected Vet Bills Account Number 000123456789",
+  checking: "Everyday Checking",
+  savings: longName("Rainy Day Savings Pot For The Children's School Trips And Summer Camps"),
+  visa: longName("Visa Rewards Platinum Signature Card Ending In 4242"),
+  store: "Store Card",
+  travel: "Travel Card",
+  heloc: "Home Equity Line",
+  stream: longName("Salary From The Regional Hospital Nursing Department Including Weekend Shifts"),
+  bill: longName("Homeowners Insurance Premium With Flood And Earthquake Riders Paid Yearly"),
+  seasonal: "Heating",
+  envelope: "Groceries",
+  transfer: longName("Monthly Top Up Of The Rainy Day Pot From Everyday Checking After Payday"),
+  income: longName("Inheritance From Great Aunt Margaret's Estate After The Probate Court Ruling"),
+  expense: longName("New Roof For The House Including Gutters Skylights And Removal Of The Old Tiles"),
+  milestone: longName("Our Youngest Starts University And Moves Into The Halls Of Residence Downtown"),
+  sandbox: longName("What If I Take The Job Offer In Another City And We Sell The House And Rent"),
+  sandboxBill: longName("Rent For A Two Bedroom Apartment Near The New Office With Parking Included"),
+  scenario: longName("Current Jobs And Income Before Any Of The Changes We Are Thinking About"),
+};
+
+let seeded = null;
+
+// Seeds the plan once per program; answers the ids of the accounts by their key in NAMES.
+export function seedRealPlan(invoke) {
+  seeded ??= (async () => {
+    await readyProgram(invoke);
+    const start = monthFromNow(-2).key;
+    const ids = {};
+    const account = async (key, body) => {
+      ids[key] = (await invoke("create_account", { body: { name: NAMES[key], ...body } })).id;
+    };
+    await account("fund", { type: "checking", current_balance: 5000 });
+    await account("checking", { type: "checking", current_balance: -240.15 });
+    await account("savings", { type: "savings", current_balance: 12500, interest_rate: 0.0425 });
+    await account("visa", {
+      type: "credit_card",
+      current_balance: 2400,
+      interest_rate: 0.2499,
+      cc_payment_type: "minimum",
+      cc_payment_account_id: ids.fund,
+    });
+    await account("store", {
+      type: "credit_card",
+      current_balance: 0,
+      cc_payment_type: "fixed",
+      cc_fixed_amount: 50,
+      cc_payment_account_id: ids.checking,
+    });
+    await account("travel", {
+      type: "credit_card",
+      current_balance: 5000,
+      interest_rate: 0.1899,
+      cc_payment_type: "full",
+      cc_payment_account_id: ids.fund,
+    });
+    await account("heloc", {
+      type: "line_of_credit",
+      current_balance: 18000,
+      interest_rate: 0.085,
+      loc_payment_type: "interest_only",
+      cc_payment_account_id: ids.checking,
+    });
+    await invoke("update_settings", { body: { default_account_id: ids.fund } });
+
+    const scenarios = await invoke("list_scenarios");
+    const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+    await invoke("update_scenario", { scenarioId: baseline.id, body: { name: NAMES.scenario } });
+    await invoke("create_income_stream", {
+      body: {
+        scenario_id: baseline.id,
+        label: NAMES.stream,
+        amount: 5200,
+        frequency: "monthly",
+        start_month: start,
+        deposit_account_id: ids.fund,
+        escalation_rate: 0.03,
+      },
+    });
+
+    const bill = (body) =>
+      invoke("create_bill", {
+        body: { frequency: "monthly", start_month: start, pay_from_account_id: ids.fund, ...body },
+      });
+    await bill({
+      label: NAMES.bill,
+      default_amount: 2450,
+      frequency: "annual",
+      category: "Insurance and other protection",
+      escalation_rate: 0.03,
+      pay_from_account_id: ids.savings,
+    });
+    const heating = await bill({ label: NAMES.seasonal, default_amount: 120, is_seasonal: 1 });
+    await invoke("upsert_bill_override", { billId: heating.id, monthNumber: 1, body: { amount: 260 } });
+    await invoke("create_bill_schedule", {
+      body: { bill_id: heating.id, effective_month: monthFromNow(3).key, amount: 140, label: "New tariff" },
+    });
+    await bill({ label: NAMES.envelope, default_amount: 600, is_envelope: 1, category: "Food" });
+
+    await invoke("create_transfer", {
+      body: {
+        label: NAMES.transfer,
+        from_account_id: ids.fund,
+        to_account_id: ids.savings,
+        frequency: "monthly",
+        amount_mode: "fixed",
+        amount: 250,
+        start_month: start,
+      },
+    });
+    await invoke("create_one_time_income", {
+      body: {
+        label: NAMES.income,
+        amount: 15000,
+        planned_month: monthFromNow(5).key,
+        deposit_account_id: ids.savings,
+      },
+    });
+    await invoke("create_one_time_expense", {
+      body: {
+        label: NAMES.expense,
+        amount: 18500,
+        planned_month: monthFromNow(14).key,
+        pay_from_account_id: ids.fund,
+      },
+    });
+    await invoke("create_milestone", {
+      body: { label: NAMES.milestone, emoji: "🎓", planned_month: monthFromNow(8).key },
+    });
+
+    const sandbox = await invoke("create_sandbox", { body: { label: NAMES.sandbox } });
+    await invoke("create_sandbox_bill", {
+      sandboxId: sandbox.id,
+      body: {
+        label: NAMES.sandboxBill,
+        amount: 2100,
+        frequency: "monthly",
+        start_month: monthFromNow(4).key,
+        pay_from_account_id: ids.fund,
+      },
+    });
+    ids.sandbox = sandbox.id;
+    return ids;
+  })();
+  return seeded;
+}
