@@ -14,9 +14,9 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 // busy: more at once only slows each step (a wait for the page then nears its limit) without ending
 // sooner. The longest areas (by the times in the log) come first, so that the last to start are short.
 const AREAS = [
+  "long-names",
   "month-editors",
   "harvest",
-  "long-names",
   "accounts",
   "income",
   "transfers",
