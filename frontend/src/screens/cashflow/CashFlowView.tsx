@@ -4,16 +4,7 @@
 // read from `this_month` and read again after every change.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useCommandData } from "../../api";
-import type {
-  IncomeStream,
-  MonthBill,
-  MonthIncome,
-  MonthOneTimeItem,
-  MonthTransfer,
-  MonthView,
-  ScheduleEntry,
-  Transfer,
-} from "../../api";
+import type { IncomeStream, MonthBill, MonthTransfer, MonthView, ScheduleEntry, Transfer } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMonthLong } from "../../format";
@@ -41,7 +32,7 @@ import {
   tickCall,
   withoutPaidOffBills,
 } from "./checklist";
-import type { ChecklistRow, MonthRelation, SortKey } from "./checklist";
+import type { ChecklistRow, EventType, MonthRelation, SortKey } from "./checklist";
 import { ChecklistItem } from "./ChecklistItem";
 import { ChecklistSection } from "./ChecklistSection";
 import {
@@ -97,11 +88,14 @@ type Panel =
 // `whole`: the delete of a transfer from its editor, which removes every month of it.
 type Deleting = { row: ChecklistRow; whole: boolean } | null;
 
-const DELETE_COMMANDS = {
+// Only one-time items and transfers are deleted from the checklist.
+const DELETE_COMMANDS: Partial<
+  Record<EventType, "deleteOneTimeIncome" | "deleteOneTimeExpense" | "deleteTransfer">
+> = {
   one_time_income: "deleteOneTimeIncome",
   one_time_expense: "deleteOneTimeExpense",
   transfer: "deleteTransfer",
-} as const;
+};
 
 function asMonth(value: string | undefined, today: string): string {
   return value && /^\d{4}-\d{2}/.test(value) ? `${value.slice(0, 7)}-01` : today;
@@ -111,8 +105,8 @@ function labelOf(row: ChecklistRow): string {
   return row.item.label ?? "";
 }
 
-function isOnceTransfer(row: ChecklistRow): boolean {
-  return row.type === "transfer" && (row.item as MonthTransfer).frequency === "once";
+function isOnceTransfer(item: MonthTransfer): boolean {
+  return item.frequency === "once";
 }
 
 const EDIT_TITLES = {
@@ -123,7 +117,8 @@ const EDIT_TITLES = {
 } as const;
 
 function editTitle(row: ChecklistRow, whole: boolean): string {
-  if (row.type === "transfer") return whole || isOnceTransfer(row) ? "Edit transfer" : "Change this month";
+  if (row.type === "transfer")
+    return whole || isOnceTransfer(row.item) ? "Edit transfer" : "Change this month";
   return EDIT_TITLES[row.type];
 }
 
@@ -319,7 +314,8 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     });
 
   const confirmDelete = async ({ row, whole }: NonNullable<Deleting>) => {
-    const command = DELETE_COMMANDS[row.type as keyof typeof DELETE_COMMANDS];
+    const command = DELETE_COMMANDS[row.type];
+    if (command === undefined) return;
     try {
       await client[command](row.item.id);
     } catch (e) {
@@ -332,8 +328,8 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
 
   // An envelope bill of the current month opens its spending log; every other row its editor.
   const editorOf = (row: ChecklistRow): (() => void) => {
-    if (row.type === "bill" && relation === "current" && isEnvelopeBill(row.item as MonthBill))
-      return () => setPanel({ kind: "spending", bill: row.item as MonthBill });
+    if (row.type === "bill" && relation === "current" && isEnvelopeBill(row.item))
+      return () => setPanel({ kind: "spending", bill: row.item });
     return () => setPanel({ kind: "edit", row, whole: false });
   };
   const transferEditor = (item: MonthTransfer) => editorOf({ type: "transfer", item });
@@ -393,7 +389,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   // which says what can be changed there).
   const renderRow = (row: ChecklistRow) => {
     const edit = editorOf(row);
-    const bill = row.type === "bill" ? (row.item as MonthBill) : null;
+    const bill = row.type === "bill" ? row.item : null;
     const writable = relation !== "past";
     return (
       <ChecklistItem
@@ -407,7 +403,9 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
         onTick={tick}
         onEdit={() => edit()}
         onDelete={
-          writable && row.type in DELETE_COMMANDS ? () => setDeleting({ row, whole: false }) : undefined
+          writable && DELETE_COMMANDS[row.type] !== undefined
+            ? () => setDeleting({ row, whole: false })
+            : undefined
         }
         onToggleLock={writable ? (b) => void toggleLock(b) : undefined}
         onPayDifferent={
@@ -423,11 +421,11 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   const past = relation === "past";
 
   // A transfer: the form for the whole transfer, or the month editor of a monthly one.
-  const transferContent = (row: ChecklistRow, whole: boolean) => {
+  const transferContent = (row: Extract<ChecklistRow, { type: "transfer" }>, whole: boolean) => {
     const rule = ruleOf(row.item.id);
     if (rule === null) return <p className="cf-panel-loading">Loading…</p>;
     const onDelete = () => setDeleting({ row, whole: true });
-    if (whole || isOnceTransfer(row)) {
+    if (whole || isOnceTransfer(row.item)) {
       return (
         <TransferForm
           key={`edit-${rule.id}`}
@@ -442,7 +440,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     }
     return (
       <TransferMonthEditor
-        item={row.item as MonthTransfer}
+        item={row.item}
         rule={rule}
         month={month}
         past={past}
@@ -462,7 +460,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
       case "bill":
         return (
           <BillMonthEditor
-            bill={row.item as MonthBill}
+            bill={row.item}
             accounts={accounts}
             month={month}
             future={future}
@@ -475,7 +473,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
       case "income":
         return (
           <IncomeMonthEditor
-            item={row.item as MonthIncome}
+            item={row.item}
             month={month}
             onSave={saved}
             onDelete={deleted}
@@ -487,7 +485,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
       case "one_time_expense":
         return (
           <OneTimeItemEditor
-            item={row.item as MonthOneTimeItem}
+            item={row.item}
             type={row.type}
             month={month}
             onSave={saved}

@@ -136,12 +136,12 @@ export function ChecklistItem({
 }: ChecklistItemProps) {
   const [asking, setAsking] = useState(false);
   const [busy, setBusy] = useState(false);
-  const { item, type } = row;
-  const completed = item.completed;
+  const { type } = row;
+  const completed = row.item.completed;
   const future = isFuture(relation);
-  const bill = type === "bill" ? (item as MonthBill) : null;
-  const idle = type === "transfer" && isIdleTransfer(item as MonthTransfer);
-  const label = item.label ?? "";
+  const bill = row.type === "bill" ? row.item : null;
+  const idle = row.type === "transfer" && isIdleTransfer(row.item);
+  const label = row.item.label ?? "";
 
   const tick = async () => {
     setBusy(true);
@@ -199,7 +199,7 @@ export function ChecklistItem({
 
         <div className="checklist-main">
           <span className="checklist-name">
-            <span className="checklist-label">{rowName(item, formatDayShort)}</span>
+            <span className="checklist-label">{rowName(row, formatDayShort)}</span>
             {completed && future && <span className="badge badge-info checklist-badge">Early</span>}
             {ONE_TIME_TYPES.has(type) && <span className="checklist-tag">one-time</span>}
             {bill && isEnvelopeBill(bill) && (
@@ -207,22 +207,18 @@ export function ChecklistItem({
             )}
           </span>
           {envelopeLine}
-          {type === "transfer" && (
+          {row.type === "transfer" && (
             <TransferLines
-              item={item as MonthTransfer}
+              item={row.item}
               rule={rule}
               accounts={accounts}
               month={month}
               current={relation === "current"}
             />
           )}
-          {type !== "transfer" &&
-            !(bill && isEnvelopeBill(bill)) &&
-            (item as { category?: string | null }).category && (
-              <span className="checklist-note checklist-category">
-                {(item as { category?: string }).category}
-              </span>
-            )}
+          {bill && !isEnvelopeBill(bill) && bill.category && (
+            <span className="checklist-note checklist-category">{bill.category}</span>
+          )}
         </div>
 
         {provenance && <ProvenanceChip entry={provenance} />}

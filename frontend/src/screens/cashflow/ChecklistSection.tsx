@@ -2,7 +2,7 @@
 // button of the sections that can add, and its rows.
 import { Fragment } from "react";
 import type { ReactNode } from "react";
-import { sectionHeaderText } from "./checklist";
+import { rowOccurrence, sectionHeaderText } from "./checklist";
 import type { ChecklistRow, Section } from "./checklist";
 
 export interface ChecklistSectionProps {
@@ -26,7 +26,7 @@ const EMPTY_ADD_TEXTS: Record<string, string> = {
 };
 
 export function rowKey(row: ChecklistRow): string {
-  return `${row.type}-${row.item.id}-${(row.item as { occurrence?: number }).occurrence ?? 0}`;
+  return `${row.type}-${row.item.id}-${rowOccurrence(row)}`;
 }
 
 export function ChecklistSection({ section, showCounts, onAdd, renderRow }: ChecklistSectionProps) {

@@ -187,33 +187,49 @@ describe("buildSections", () => {
 });
 
 describe("section counts", () => {
-  const rows = (...items: Array<[EventType, MonthItem]>): ChecklistRow[] =>
-    items.map(([type, item]) => ({ type, item }));
-
   it.each<[string, ChecklistRow[], { open: number; count: number }, string]>([
-    ["all open", rows(["bill", bill()], ["bill", bill({ id: 2 })]), { open: 2, count: 2 }, "2 of 2 pending"],
+    [
+      "all open",
+      [
+        { type: "bill", item: bill() },
+        { type: "bill", item: bill({ id: 2 }) },
+      ],
+      { open: 2, count: 2 },
+      "2 of 2 pending",
+    ],
     [
       "one done",
-      rows(["bill", bill({ completed: true })], ["bill", bill({ id: 2 })]),
+      [
+        { type: "bill", item: bill({ completed: true }) },
+        { type: "bill", item: bill({ id: 2 }) },
+      ],
       { open: 1, count: 2 },
       "1 of 2 pending",
     ],
-    ["all done", rows(["income", income({ completed: true })]), { open: 0, count: 1 }, "All done ✓"],
+    [
+      "all done",
+      [{ type: "income", item: income({ completed: true }) }],
+      { open: 0, count: 1 },
+      "All done ✓",
+    ],
     [
       "an idle transfer is not counted",
-      rows(["transfer", transfer({ amount: 0, reason: "nothing" })], ["transfer", transfer({ id: 2 })]),
+      [
+        { type: "transfer", item: transfer({ amount: 0, reason: "nothing" }) },
+        { type: "transfer", item: transfer({ id: 2 }) },
+      ],
       { open: 1, count: 1 },
       "1 of 1 pending",
     ],
     [
       "an idle transfer alone leaves nothing pending",
-      rows(["transfer", transfer({ amount: 0, reason: "paused" })]),
+      [{ type: "transfer", item: transfer({ amount: 0, reason: "paused" }) }],
       { open: 0, count: 0 },
       "All done ✓",
     ],
     [
       "a completed transfer of 0 still counts",
-      rows(["transfer", transfer({ amount: 0, reason: "completed", completed: true })]),
+      [{ type: "transfer", item: transfer({ amount: 0, reason: "completed", completed: true }) }],
       { open: 0, count: 1 },
       "All done ✓",
     ],
@@ -276,6 +292,11 @@ describe("checkboxes", () => {
       { complete: true, eventType: "income", eventId: 20, month: CURRENT, occurrence: 2, amount: null },
     ],
     [
+      "a bill due twice in the month ticks its occurrence",
+      { type: "bill", item: bill({ occurrence: 2 }) },
+      { complete: true, eventType: "bill", eventId: 10, month: CURRENT, occurrence: 2, amount: null },
+    ],
+    [
       "a transfer's tick carries what it moves",
       { type: "transfer", item: transfer({ amount: 150 }) },
       { complete: true, eventType: "transfer", eventId: 50, month: CURRENT, occurrence: 0, amount: 150 },
@@ -290,15 +311,28 @@ describe("checkboxes", () => {
   });
 });
 
+describe("ChecklistRow", () => {
+  it("pairs each kind with its own item, so a row's kind tells what its item holds", () => {
+    // @ts-expect-error a bill row holds a bill
+    const mixed: ChecklistRow = { type: "bill", item: transfer() };
+    // @ts-expect-error a transfer row holds a transfer
+    const alsoMixed: ChecklistRow = { type: "transfer", item: oneTimeExpense() };
+    const row: ChecklistRow = { type: "transfer", item: transfer({ frequency: "once" }) };
+    expect([mixed.type, alsoMixed.type]).toEqual(["bill", "transfer"]);
+    expect(row.type === "transfer" && row.item.frequency).toBe("once");
+  });
+});
+
 describe("rowName", () => {
   const day = (date: string) => `day ${date}`;
-  it.each<[MonthItem, string]>([
-    [income({ date: "2027-03-05", occurrence: 1 }), "Salary — day 2027-03-05"],
-    [income({ occurrence: 2 }), "Salary — Paycheck 2 of 2"],
-    [bill(), "Rent"],
-    [oneTimeIncome({ label: null }), ""],
-  ])("%j reads %s", (item, name) => {
-    expect(rowName(item, day)).toBe(name);
+  it.each<[ChecklistRow, string]>([
+    [{ type: "income", item: income({ date: "2027-03-05", occurrence: 1 }) }, "Salary — day 2027-03-05"],
+    [{ type: "income", item: income({ occurrence: 2 }) }, "Salary — Paycheck 2 of 2"],
+    [{ type: "bill", item: bill({ date: "2027-03-20" }) }, "Rent — day 2027-03-20"],
+    [{ type: "bill", item: bill() }, "Rent"],
+    [{ type: "one_time_income", item: oneTimeIncome({ label: null }) }, ""],
+  ])("%j reads %s", (row, name) => {
+    expect(rowName(row, day)).toBe(name);
   });
 });
 

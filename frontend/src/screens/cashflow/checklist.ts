@@ -10,7 +10,7 @@ import { scheduleEntryFor } from "../../shared/schedule";
 import type { ScheduleEntry } from "../../shared/schedule";
 import type { SortDir, SortOrder } from "../../store";
 
-export type EventType = "income" | "bill" | "one_time_income" | "one_time_expense" | "transfer";
+export type EventType = ChecklistRow["type"];
 export type MonthItem = MonthBill | MonthIncome | MonthOneTimeItem | MonthTransfer;
 export type SortKey = "label" | "amount";
 export type CashflowSort = SortOrder<SortKey>;
@@ -28,14 +28,10 @@ export function isFuture(relation: MonthRelation): boolean {
   return relation === "next" || relation === "later";
 }
 
-// The amount a row shows: the first of `amount`, `display_amount`, `default_amount` it carries.
+// The amount a row shows: its `amount`, or a bill's `display_amount`, else its `default_amount`.
 export function rowAmount(item: MonthItem): number {
-  const fields = item as {
-    amount?: number | null;
-    display_amount?: number | null;
-    default_amount?: number | null;
-  };
-  return fields.amount ?? fields.display_amount ?? fields.default_amount ?? 0;
+  if ("amount" in item) return item.amount ?? 0;
+  return item.display_amount ?? item.default_amount ?? 0;
 }
 
 function flag(value: number | boolean | null | undefined): boolean {
@@ -120,10 +116,13 @@ export function sortButtonText(sort: CashflowSort, key: SortKey): string {
 
 export type SectionKey = "income" | "cards" | "one_time_income" | "one_time_expenses" | "transfers" | "bills";
 
-export interface ChecklistRow {
-  item: MonthItem;
-  type: EventType;
-}
+// A row's kind tells what its item is.
+export type ChecklistRow =
+  | { type: "bill"; item: MonthBill }
+  | { type: "income"; item: MonthIncome }
+  | { type: "one_time_income"; item: MonthOneTimeItem }
+  | { type: "one_time_expense"; item: MonthOneTimeItem }
+  | { type: "transfer"; item: MonthTransfer };
 
 export interface Section {
   key: SectionKey;
@@ -134,10 +133,6 @@ export interface Section {
 }
 
 const ONE_TIME: ReadonlySet<SectionKey> = new Set(["one_time_income", "one_time_expenses"]);
-
-function rowsOf(items: readonly MonthItem[], type: EventType): ChecklistRow[] {
-  return items.map((item) => ({ item, type }));
-}
 
 function paysIntoDebt(bill: MonthBill, accounts: readonly Account[]): boolean {
   const account = accountById(accounts, bill.pay_to_account_id);
@@ -158,41 +153,43 @@ export function buildSections(
     {
       key: "income",
       title: "Income",
-      rows: rowsOf(sortRows(data.income_streams, sort), "income"),
+      rows: sortRows(data.income_streams, sort).map((item) => ({ type: "income", item })),
       addKind: null,
     },
     {
       key: "cards",
       title: "Credit cards and credit lines",
-      rows: rowsOf(sortRows(cardBills, sort), "bill"),
+      rows: sortRows(cardBills, sort).map((item) => ({ type: "bill", item })),
       addKind: null,
     },
     {
       key: "one_time_income",
       title: "One-time income",
-      rows: rowsOf(sortRows(data.one_time_income, sort), "one_time_income"),
+      rows: sortRows(data.one_time_income, sort).map((item) => ({ type: "one_time_income", item })),
       addKind: "one_time_income",
     },
     {
       key: "one_time_expenses",
       title: "One-time expenses",
-      rows: rowsOf(sortRows(data.one_time_expenses, sort), "one_time_expense"),
+      rows: sortRows(data.one_time_expenses, sort).map((item) => ({ type: "one_time_expense", item })),
       addKind: "one_time_expense",
     },
-    { key: "transfers", title: "Transfers", rows: rowsOf(data.transfers, "transfer"), addKind: "transfer" },
+    {
+      key: "transfers",
+      title: "Transfers",
+      rows: data.transfers.map((item) => ({ type: "transfer", item })),
+      addKind: "transfer",
+    },
     {
       key: "bills",
       title: "Bills",
-      rows: rowsOf(
-        [
-          ...otherBills.filter(isAutoBill),
-          ...sortRows(
-            otherBills.filter((b) => !isAutoBill(b)),
-            sort,
-          ),
-        ],
-        "bill",
-      ),
+      rows: [
+        ...otherBills.filter(isAutoBill),
+        ...sortRows(
+          otherBills.filter((b) => !isAutoBill(b)),
+          sort,
+        ),
+      ].map((item) => ({ type: "bill", item })),
       addKind: null,
     },
   ];
@@ -208,7 +205,7 @@ export function isSectionShown(section: Section): boolean {
 }
 
 function isCounted(row: ChecklistRow): boolean {
-  return row.type !== "transfer" || !isIdleTransfer(row.item as MonthTransfer);
+  return row.type !== "transfer" || !isIdleTransfer(row.item);
 }
 
 export function sectionCounts(rows: readonly ChecklistRow[]): { open: number; count: number } {
@@ -228,7 +225,7 @@ export function checkboxesActive(relation: MonthRelation, unlocked: boolean): bo
 }
 
 export function hasCheckbox(row: ChecklistRow, relation: MonthRelation, unlocked: boolean): boolean {
-  if (row.type === "transfer" && isIdleTransfer(row.item as MonthTransfer)) return false;
+  if (row.type === "transfer" && isIdleTransfer(row.item)) return false;
   return checkboxesActive(relation, unlocked);
 }
 
@@ -258,22 +255,31 @@ export interface TickCall {
 }
 
 export function tickCall(row: ChecklistRow, month: string): TickCall {
-  const item = row.item;
-  const complete = !item.completed;
+  const complete = !row.item.completed;
   return {
     complete,
     eventType: row.type,
-    eventId: item.id,
+    eventId: row.item.id,
     month,
-    occurrence: (item as { occurrence?: number }).occurrence ?? 0,
-    amount: complete && row.type === "transfer" ? ((item as MonthTransfer).amount ?? 0) : null,
+    occurrence: rowOccurrence(row),
+    amount: complete && row.type === "transfer" ? (row.item.amount ?? 0) : null,
   };
 }
 
+// Only bills and income streams fall on a day of their own or come twice in a month.
+function payDayOf(row: ChecklistRow): { date?: string; occurrence?: number } {
+  return row.type === "bill" || row.type === "income" ? row.item : {};
+}
+
+// Which of a month's payments the row is; 0 for the only one.
+export function rowOccurrence(row: ChecklistRow): number {
+  return payDayOf(row).occurrence ?? 0;
+}
+
 // The name a row shows: the pay date when there is one, else which of two paychecks it is.
-export function rowName(item: MonthItem, formatDay: (date: string) => string): string {
-  const label = item.label ?? "";
-  const { date, occurrence } = item as { date?: string; occurrence?: number };
+export function rowName(row: ChecklistRow, formatDay: (date: string) => string): string {
+  const label = row.item.label ?? "";
+  const { date, occurrence } = payDayOf(row);
   if (date) return `${label} — ${formatDay(date)}`;
   if (occurrence !== undefined && occurrence > 0) return `${label} — Paycheck ${occurrence} of 2`;
   return label;
