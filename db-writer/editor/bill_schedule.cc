@@ -7,7 +7,6 @@
 #include "db-loader/readers_common.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
-#include "engine/dates.h"
 
 namespace tr {
 
@@ -224,10 +223,9 @@ WriteResult<Json> save_bill_schedule_entry(const DbConnection& conn, const BillS
 }
 
 WriteResult<Json> save_month_override(const DbConnection& conn, const MonthOverrideBody& body) {
-  // A past month is a record of what happened; its amounts are no longer planned.
   auto month = parse_calendar_month(body.effective_month);
   if (!month) return std::unexpected(std::move(month.error()));
-  if (*month < date_text(current_month_local())) return std::unexpected(invalid_input("past months can't be changed"));
+  if (auto r = refuse_past_month(*month); !r) return std::unexpected(std::move(r.error()));
   return save_entry(conn, body.bill_id, *month, body.amount, body.label, true);
 }
 

@@ -130,6 +130,11 @@ WriteResult<std::string> parse_calendar_month(std::string_view text) {
   return month;
 }
 
+WriteResult<void> refuse_past_month(std::string_view month) {
+  if (month < date_text(current_month_local())) return std::unexpected(invalid_input("past months can't be changed"));
+  return {};
+}
+
 WriteResult<void> check_calendar_date_text(std::string_view text) {
   if (!parse_date_text(text)) return std::unexpected(invalid_input("bad month: " + std::string(text)));
   return {};

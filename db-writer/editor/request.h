@@ -71,6 +71,10 @@ inline constexpr std::string_view kOneTimeExpenses = "one_time_expenses";
 // writer that stores a month uses this. Failure: "bad month: {trimmed}".
 [[nodiscard]] WriteResult<std::string> parse_calendar_month(std::string_view text);
 
+// A past month is a record of what happened, so nothing planned in it changes: `month`, a
+// normalised "YYYY-MM-01", before the current month is "past months can't be changed".
+[[nodiscard]] WriteResult<void> refuse_past_month(std::string_view month);
+
 // For months stored as received: the text must read as a calendar date ("%Y-%m-%d") as it
 // stands; otherwise "bad month: {text}".
 [[nodiscard]] WriteResult<void> check_calendar_date_text(std::string_view text);

@@ -21,7 +21,7 @@ WriteResult<PreviewWindow> preview_window(std::string_view month_text) {
   if (!month) return std::unexpected(std::move(month.error()));
   auto change_month = parse_date_text(*month);
   if (!change_month) return std::unexpected(invalid_input("bad month: " + *month));
-  if (*change_month < current) return std::unexpected(invalid_input("past months can't be changed"));
+  if (auto r = refuse_past_month(*month); !r) return std::unexpected(std::move(r.error()));
   return PreviewWindow{std::move(*month), *change_month, current, add_months(*change_month, kPreviewMonthsAfter)};
 }
 
