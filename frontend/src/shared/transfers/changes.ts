@@ -8,7 +8,8 @@ export type TransferValueKind = "keep" | "amount";
 
 type Month = string;
 
-function monthOf(text: string): Month {
+// "YYYY-MM" of a month or date text, so months compare as texts whatever day they carry.
+export function monthOf(text: string): Month {
   return text.slice(0, 7);
 }
 
@@ -58,6 +59,21 @@ export function lastingChangeIn(
     (change) => monthOf(change.effective_month) <= monthOf(month),
   );
   return before[before.length - 1] ?? null;
+}
+
+// The months from `from` on (before `until`, when given) that keep a change of their own over any
+// lasting change: a live one-month change of `kind`, or a pause. As "YYYY-MM", in order, once each.
+export function ownChangeMonths(
+  rule: Pick<Transfer, "changes">,
+  kind: TransferValueKind,
+  from: string,
+  until: string | null,
+): Month[] {
+  const months = liveChanges(rule)
+    .filter((change) => isOneMonth(change) && (change.kind === kind || change.kind === "pause"))
+    .map((change) => monthOf(change.effective_month))
+    .filter((month) => month >= monthOf(from) && (until === null || month < monthOf(until)));
+  return [...new Set(months)].sort();
 }
 
 type ValueRule = Pick<Transfer, "changes" | "amount" | "keep_at_least">;

@@ -4,7 +4,7 @@
 import type { TransferBody } from "../../api";
 import { addMonths, formatMoney, formatMonthLong, fromMonthInput, parseAmount } from "../../format";
 import type { Transfer, TransferChange } from "./accounts";
-import { isStopped, lastingChanges, liveChanges } from "./changes";
+import { isStopped, lastingChangeIn, lastingChanges, monthOf, ownChangeMonths } from "./changes";
 import type { TransferValueKind } from "./changes";
 import { initialTransferForm, transferSaveBody } from "./form";
 import type { TransferFormState } from "./form";
@@ -54,29 +54,23 @@ export function lastingOverrides(
   const firstMonth = start > today ? start : today;
   const running = { ...initial, start_month: start, end_month: end };
   if (isStopped(running, firstMonth)) return [];
-  const first = firstMonth.slice(0, 7);
   const withinEnd = (change: TransferChange) =>
-    end === null || change.effective_month.slice(0, 7) <= end.slice(0, 7);
+    end === null || monthOf(change.effective_month) <= monthOf(end);
   return editedKinds(initial, state).flatMap((kind) => {
-    const lasting = lastingChanges(initial, kind);
-    const before = lasting.filter((change) => change.effective_month.slice(0, 7) <= first);
-    const inForce = before[before.length - 1];
-    const later = lasting.filter((change) => change.effective_month.slice(0, 7) > first && withinEnd(change));
-    const changes = inForce === undefined ? later : [inForce, ...later];
-    if (changes.length === 0) return [];
-    const ownMonths = liveChanges(initial).some(
-      (change) =>
-        Boolean(change.one_month) &&
-        (change.kind === kind || change.kind === "pause") &&
-        change.effective_month.slice(0, 7) >= first &&
-        withinEnd(change),
+    const inForce = lastingChangeIn(initial, firstMonth, kind);
+    const later = lastingChanges(initial, kind).filter(
+      (change) => monthOf(change.effective_month) > monthOf(firstMonth) && withinEnd(change),
     );
+    const changes = inForce === null ? later : [inForce, ...later];
+    if (changes.length === 0) return [];
+    const ownMonths =
+      ownChangeMonths(initial, kind, firstMonth, end === null ? null : addMonths(end, 1)).length > 0;
     return [
       {
         kind,
         changes,
         firstMonth,
-        coversAll: inForce !== undefined,
+        coversAll: inForce !== null,
         typed: typedValue(state, kind) ?? 0,
         ownMonths,
       },

@@ -14,8 +14,9 @@ import { accountNameOf } from "../../../shared/transfers/accounts";
 import {
   lastingChanges,
   lastingValueIn,
-  liveChanges,
+  monthOf,
   oneMonthChanges,
+  ownChangeMonths,
   plannedMonth,
 } from "../../../shared/transfers/changes";
 import type { TransferValueKind } from "../../../shared/transfers/changes";
@@ -117,11 +118,7 @@ function ownMonthNames(
   until: string | null,
   kind: TransferValueKind,
 ): string[] {
-  const months = liveChanges(rule)
-    .filter((change) => Boolean(change.one_month) && (change.kind === kind || change.kind === "pause"))
-    .map((change) => change.effective_month.slice(0, 7))
-    .filter((m) => m >= first.slice(0, 7) && (until === null || m < until.slice(0, 7)));
-  const named = [...new Set(months)].sort().flatMap((m) => {
+  const named = ownChangeMonths(rule, kind, first, until).flatMap((m) => {
     const planned = plannedMonth(rule, `${m}-01`, kind);
     const long = formatMonthLong(`${m}-01`);
     if (planned.state === "paused") return [`${long} (paused)`];
@@ -165,8 +162,7 @@ export function onwardChoice(
         : null;
   const first = ownHere === null ? month : addMonths(month, 1);
   const nextLasting =
-    lastingChanges(rule, kind).find((change) => change.effective_month.slice(0, 7) > month.slice(0, 7)) ??
-    null;
+    lastingChanges(rule, kind).find((change) => monthOf(change.effective_month) > monthOf(month)) ?? null;
   const until = nextLasting === null ? null : nextLasting.effective_month;
   const then =
     nextLasting === null
