@@ -28,7 +28,7 @@ export {
   sanitizeNumberText,
 } from "./numbers";
 export type { NumberKind } from "./numbers";
-export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor } from "./labels";
+export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labels";
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";
 export { fieldFromMessage } from "./messages";

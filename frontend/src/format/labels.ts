@@ -32,3 +32,9 @@ export const FREQUENCY_LABELS: Readonly<Record<string, string>> = {
   annual: "Annual",
   when_planned: "When you plan it",
 };
+
+// Names as a sentence lists them: "July", "July and November", "May, July and November".
+export function listText(names: readonly string[]): string {
+  if (names.length <= 1) return names.join("");
+  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+}

@@ -6,6 +6,7 @@ import {
   currentMonthStart,
   formatMoney,
   formatMonthLong,
+  listText,
   fromMonthInput,
   parseAmount,
   toMonthInput,
@@ -147,9 +148,7 @@ export function seasonalChanges(
 
 // "July", "July and November", "May, July and November".
 export function monthNameList(months: readonly number[]): string {
-  const names = months.map((month) => MONTH_NAMES[month - 1] ?? "");
-  if (names.length <= 1) return names.join("");
-  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+  return listText(months.map((month) => MONTH_NAMES[month - 1] ?? ""));
 }
 
 export function seasonalSavedNotice(changes: readonly SeasonalChange[]): string {

@@ -9,7 +9,7 @@ import type {
   TransferChangeBody,
   TransferPreviewRequest,
 } from "../../../api";
-import { addMonths, formatMoney, formatMonthLong } from "../../../format";
+import { addMonths, formatMoney, formatMonthLong, listText } from "../../../format";
 import { accountNameOf } from "../../../shared/transfers/accounts";
 import {
   lastingChanges,
@@ -105,11 +105,6 @@ export function monthOnlyDetail(rule: PlanRule, month: string, kind: TransferVal
 // At most this many months are named one by one.
 const NAMED_EXCEPTIONS = 3;
 
-function joinNames(names: readonly string[]): string {
-  if (names.length <= 1) return names.join("");
-  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
-}
-
 // The months from `first` up to `until` (not included) that keep a change of their own over a
 // lasting change: pauses and one-month values of the kind, as the forecast reads them.
 function ownMonthNames(
@@ -169,7 +164,7 @@ export function onwardChoice(
       ? null
       : `From ${formatMonthLong(nextLasting.effective_month)}, a later change ${kind === "keep" ? "keeps" : "moves"} ${formatMoney(nextLasting.value)}`;
   const named = ownMonthNames(rule, addMonths(month, 1), until, kind);
-  const except = named.length > 0 ? `except ${joinNames(named)}` : null;
+  const except = named.length > 0 ? `except ${listText(named)}` : null;
   const sentences = (...parts: (string | null)[]) => parts.filter((p) => p !== null).join(". ");
 
   if (until === null) {
