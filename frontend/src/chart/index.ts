@@ -35,11 +35,20 @@ export {
   milestoneTooltipText,
   milestonesByMonth,
   paidOffIndex,
+  placeAxisLabels,
   splitAtPaidOff,
   tooltipTransfers,
   transferRoutes,
 } from "./marks";
-export type { MilestoneRow, MovedTransfer, TransferLine, TransferRouteRow } from "./marks";
+export type {
+  AxisLabel,
+  LabelBand,
+  MilestoneRow,
+  MovedTransfer,
+  PlacedLabel,
+  TransferLine,
+  TransferRouteRow,
+} from "./marks";
 export {
   MIN_ZOOM_POINTS,
   comparePanOffset,
