@@ -30,6 +30,7 @@ export {
   MARK_COLORS,
   MILESTONE_LABEL_MAX,
   linePaidOffIndex,
+  milestoneGroupText,
   milestoneMarkerLabel,
   milestoneText,
   milestoneTooltipText,

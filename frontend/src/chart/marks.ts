@@ -53,11 +53,14 @@ export function milestoneText(milestone: MilestoneRow): string {
   return emoji === "" ? text(milestone.label) : `${emoji} ${text(milestone.label)}`;
 }
 
-// A marker's label: the month's milestones joined, cut to fit under the marker.
+// The whole text of a marker: the month's milestones joined.
+export function milestoneGroupText(milestones: readonly MilestoneRow[]): string {
+  return milestones.map(milestoneText).join(" · ");
+}
+
+// A marker's label when it has room: its whole text, cut to fit under the marker.
 export function milestoneMarkerLabel(milestones: readonly MilestoneRow[]): string {
-  const joined = milestones.map(milestoneText).join(" · ");
-  const chars = Array.from(joined);
-  return chars.length > MILESTONE_LABEL_MAX ? `${chars.slice(0, MILESTONE_LABEL_MAX - 1).join("")}…` : joined;
+  return cutToChars(milestoneGroupText(milestones), MILESTONE_LABEL_MAX);
 }
 
 // The user-perceived characters of a text, so a cut never splits an emoji.
@@ -66,6 +69,12 @@ const graphemes =
 
 function characters(text: string): string[] {
   return graphemes === null ? Array.from(text) : Array.from(graphemes.segment(text), (s) => s.segment);
+}
+
+// A text longer than `max` characters: its first `max` - 1 and "…".
+function cutToChars(text: string, max: number): string {
+  const chars = characters(text);
+  return chars.length > max ? `${chars.slice(0, max - 1).join("")}…` : text;
 }
 
 // A label to place on the time axis: the x of its marker and its whole text.
@@ -177,10 +186,7 @@ export function placeAxisLabels(
   if (labels.length === 0) return [];
   const order = labels.map((_, i) => i).sort((a, b) => (labels[a]?.anchor ?? 0) - (labels[b]?.anchor ?? 0));
   const room = band.max - band.min;
-  const byChars = order.map((i) => {
-    const chars = characters(labels[i]?.text ?? "");
-    return chars.length > maxChars ? `${chars.slice(0, maxChars - 1).join("")}…` : chars.join("");
-  });
+  const byChars = order.map((i) => cutToChars(labels[i]?.text ?? "", maxChars));
   const least = byChars.map((text) => {
     const chars = characters(text);
     return chars.length > 1 ? Math.min(measure(text), measure(`${chars[0]}…`)) : measure(text);

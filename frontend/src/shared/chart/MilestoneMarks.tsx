@@ -3,7 +3,7 @@
 // moved apart, or cut with their whole text as the marker's title, so they never run together.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { RefObject } from "react";
-import { MILESTONE_LABEL_MAX, milestoneText, placeAxisLabels, polylinePoints } from "../../chart";
+import { MILESTONE_LABEL_MAX, milestoneGroupText, placeAxisLabels, polylinePoints } from "../../chart";
 import type { ChartBox, MilestoneRow, PlacedLabel } from "../../chart";
 
 export interface MilestoneMarkStyle {
@@ -69,7 +69,7 @@ export function MilestoneMarks({ months, groups, box, plotHeight, x, look }: Mil
   const [probe, measure, version] = useTextWidth();
   const marks = months.flatMap((month, i) => {
     const group = groups.get(month);
-    return group === undefined ? [] : [{ month, at: x(i), text: group.map(milestoneText).join(" · ") }];
+    return group === undefined ? [] : [{ month, at: x(i), text: milestoneGroupText(group) }];
   });
   const key = JSON.stringify(marks.map((m) => [m.at, m.text]));
   // Placed again only when the marks or the measurements change, not on every hover.
