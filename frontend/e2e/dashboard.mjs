@@ -2,6 +2,7 @@
 // month clicks and milestone markers, over seeded accounts, a milestone and a transfer.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { atWindowSizes, escapes, shot } from "./helpers.mjs";
 
 const MONTH_NAMES = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });
 
@@ -15,6 +16,14 @@ export function addMonths(month, count) {
 export function monthLong(month) {
   return MONTH_NAMES.format(new Date(`${month}T00:00:00Z`));
 }
+
+// Milestones in nearby months, two years on: three in a row and one two months later.
+const NEARBY_MILESTONES = [
+  [24, "🎓", "Pay off the student loan"],
+  [25, "🚗", "New car"],
+  [26, "🏖️", "Beach week in Lisbon"],
+  [28, "💍", "Wedding"],
+];
 
 // Seeds the plan once per area (every test of the area shares the program and its database).
 let seeded = null;
@@ -49,6 +58,32 @@ function seed(invoke) {
     return { start, milestoneMonth, checkingId: checking.id, savingsId: savings.id };
   })();
   return seeded;
+}
+
+// Three more accounts, six in all with a line of credit last, and the milestones in nearby months;
+// for the tests at the end of the area, after those that count on the first plan.
+let widened = null;
+function widen(invoke) {
+  widened ??= (async () => {
+    const { start, checkingId } = await seed(invoke);
+    await invoke("create_account", { body: { name: "Invest", type: "investment", current_balance: 3000 } });
+    await invoke("create_account", { body: { name: "Cash", type: "other", current_balance: 150 } });
+    await invoke("create_account", {
+      body: {
+        name: "Home line",
+        type: "line_of_credit",
+        current_balance: 5000,
+        interest_rate: 0.09,
+        loc_payment_type: "interest_only",
+        cc_payment_account_id: checkingId,
+      },
+    });
+    for (const [offset, emoji, label] of NEARBY_MILESTONES) {
+      await invoke("create_milestone", { body: { label, emoji, planned_month: addMonths(start, offset) } });
+    }
+    return { start };
+  })();
+  return widened;
 }
 
 async function openDashboard(page, address) {
@@ -267,6 +302,179 @@ export const tests = [
       );
       await page.mouse.move(5, 5);
       await tooltip.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "the balance table with six accounts and net worth keeps every column, its heads and its months in reach, at 1280x800 and 900x600",
+    async ({ page, address, invoke, problems }) => {
+      await widen(invoke);
+      await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+      await page.evaluate(() => localStorage.setItem("dashboard_show_net_worth", "true"));
+      await atWindowSizes(page, async (width, height) => {
+        // A fresh page at each size, the table's region scrolled nowhere yet.
+        await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+        await page.locator(".chart-line").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+        await chooseRange(page, "All");
+        const region = page.getByRole("region", { name: "Account balances" });
+        const heads = await region.locator(".balance-forecast th").allTextContents();
+        check(
+          heads.length === 8 && heads[7] === "Net worth",
+          `the forecast heads are ${JSON.stringify(heads)}`,
+        );
+        // The page scrolled to the table's top: its sideways scroll bar, at the region's bottom,
+        // is in the window.
+        await region.evaluate((el) => el.scrollIntoView({ block: "start" }));
+        const box = await region.boundingBox();
+        const bars = await region.evaluate((el) => ({
+          sideways: el.scrollWidth > el.clientWidth,
+          barAt: el.getBoundingClientRect().top + el.clientTop + el.clientHeight,
+        }));
+        check(bars.sideways, `at ${width}x${height} the table does not scroll sideways`);
+        check(
+          box.y >= -0.5 && box.y + box.height <= height + 0.5 && bars.barAt <= height,
+          `at ${width}x${height} the table's region runs from ${box.y} to ${box.y + box.height} (its bar ends at ${bars.barAt}) in a window ${height} high`,
+        );
+        await shot(page, `dashboard-balance-table-${width}`);
+        // The month column is as wide as its widest month name and its padding.
+        const months = await region.evaluate((el) => {
+          const cells = [...el.querySelectorAll(".balance-month .balance-label")];
+          const widest = Math.max(
+            ...cells.map((td) => td.querySelector(".balance-label-main").getBoundingClientRect().width),
+          );
+          const style = getComputedStyle(cells[0]);
+          return {
+            column: cells[0].getBoundingClientRect().width,
+            text:
+              widest +
+              parseFloat(style.paddingLeft) +
+              parseFloat(style.paddingRight) +
+              parseFloat(style.borderRightWidth),
+          };
+        });
+        check(
+          months.column <= months.text + 1,
+          `at ${width}x${height} the month column is ${Math.round(months.column)} px for ${Math.round(months.text)} px of text`,
+        );
+        // Every column's right edge, net worth's included, can be scrolled into the region,
+        // clear of the month column.
+        const unreachable = await region.evaluate((el) => {
+          const out = [];
+          const ths = [...el.querySelectorAll(".balance-forecast .balance-head-row th")];
+          const monthRight = () => ths[0].getBoundingClientRect().right;
+          for (const th of ths.slice(1)) {
+            el.scrollLeft = th.offsetLeft + th.offsetWidth - el.clientWidth;
+            const right = th.getBoundingClientRect().right;
+            const inner = el.getBoundingClientRect().left + el.clientLeft + el.clientWidth;
+            if (right > inner + 0.5 || right - monthRight() < 40)
+              out.push(`${th.textContent} ends at ${Math.round(right)} of ${Math.round(inner)}`);
+          }
+          return out;
+        });
+        check(unreachable.length === 0, `at ${width}x${height}: ${unreachable.join("; ")}`);
+        // Scrolled down and to the far right, the head row and the month column are still in sight.
+        const held = await region.evaluate((el) => {
+          el.scrollTop = el.scrollHeight;
+          el.scrollLeft = el.scrollWidth;
+          const r = el.getBoundingClientRect();
+          const top = r.top + el.clientTop + 4;
+          const left = r.left + el.clientLeft + 4;
+          const at = (x, y) => document.elementFromPoint(x, y);
+          return {
+            scrolled: el.scrollTop > 0 && el.scrollLeft > 0,
+            corner: at(left, top)?.closest("th")?.className ?? null,
+            head: at(r.left + el.clientWidth / 2, top)?.closest(".balance-head-row") !== null,
+            month: at(left, r.top + el.clientHeight / 2)?.closest(".balance-label") !== null,
+          };
+        });
+        check(held.scrolled, `at ${width}x${height} the region did not scroll`);
+        check(
+          held.corner?.includes("balance-label-head") && held.head && held.month,
+          `at ${width}x${height} after scrolling: ${JSON.stringify(held)}`,
+        );
+        await shot(page, `dashboard-balance-table-scrolled-${width}`);
+        // The keyboard scrolls the region both ways.
+        await region.evaluate((el) => {
+          el.scrollTop = 0;
+          el.scrollLeft = 0;
+        });
+        await region.focus();
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.press("PageDown");
+        await page.waitForFunction(
+          () => {
+            const el = document.querySelector(".balance-table-wrap");
+            return el.scrollLeft > 0 && el.scrollTop > 0;
+          },
+          null,
+          { timeout: STEP_TIMEOUT_MS },
+        );
+        await region.evaluate((el) => el.scrollIntoView({ block: "start" }));
+        const faults = await escapes(page);
+        check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+        await checkAccessibility(page, `the balance table at ${width}x${height}`);
+      });
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "milestone labels of nearby months never overlap and a cut one holds its whole label as its title",
+    async ({ page, address, invoke }) => {
+      await widen(invoke);
+      for (const [width, height, range] of [
+        [1280, 800, "All"],
+        [900, 600, "5Y"],
+        [900, 600, "All"],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openDashboard(page, address);
+        await chooseRange(page, range);
+        const labels = await page.locator(".chart-milestone").evaluateAll((groups) =>
+          groups.map((g) => {
+            const text = g.querySelector("text");
+            const box = text?.getBoundingClientRect();
+            return {
+              shown: text?.textContent ?? "",
+              title: g.querySelector(":scope > title")?.textContent ?? null,
+              box: box ? [box.left, box.right, box.top, box.bottom] : null,
+            };
+          }),
+        );
+        const svg = await page.locator(".chart-svg").boundingBox();
+        const where = `${range} at ${width}x${height}`;
+        check(labels.length >= 4, `${where} shows ${labels.length} milestone markers`);
+        const drawn = labels.filter((l) => l.box !== null);
+        for (let i = 0; i < drawn.length; i += 1) {
+          const [left, right] = drawn[i].box;
+          check(
+            left >= svg.x - 0.5 && right <= svg.x + svg.width + 0.5,
+            `${where}: "${drawn[i].shown}" runs from ${left} to ${right}, out of the chart`,
+          );
+          for (let j = i + 1; j < drawn.length; j += 1) {
+            const [l2, r2, t2, b2] = drawn[j].box;
+            const [, , t1, b1] = drawn[i].box;
+            const overlap =
+              Math.min(right, r2) - Math.max(left, l2) > 0 && Math.min(b1, b2) - Math.max(t1, t2) > 0;
+            check(!overlap, `${where}: "${drawn[i].shown}" overlaps "${drawn[j].shown}"`);
+          }
+        }
+        for (const label of labels) {
+          if (label.title === null) {
+            check(!label.shown.endsWith("…"), `${where}: "${label.shown}" is cut without a title`);
+            continue;
+          }
+          check(
+            label.title.startsWith(label.shown.replace(/…$/, "")),
+            `${where}: "${label.shown}" has the title "${label.title}"`,
+          );
+        }
+        const whole = NEARBY_MILESTONES.map(([, emoji, label]) => `${emoji} ${label}`);
+        const named = labels.map((l) => l.title ?? l.shown);
+        check(
+          whole.every((text) => named.includes(text)),
+          `${where}: the markers read ${JSON.stringify(named)}`,
+        );
+        await shot(page, `dashboard-milestones-${range}-${width}`);
+      }
     },
   ],
 ];

@@ -30,16 +30,26 @@ export {
   MARK_COLORS,
   MILESTONE_LABEL_MAX,
   linePaidOffIndex,
+  milestoneGroupText,
   milestoneMarkerLabel,
   milestoneText,
   milestoneTooltipText,
   milestonesByMonth,
   paidOffIndex,
+  placeAxisLabels,
   splitAtPaidOff,
   tooltipTransfers,
   transferRoutes,
 } from "./marks";
-export type { MilestoneRow, MovedTransfer, TransferLine, TransferRouteRow } from "./marks";
+export type {
+  AxisLabel,
+  LabelBand,
+  MilestoneRow,
+  MovedTransfer,
+  PlacedLabel,
+  TransferLine,
+  TransferRouteRow,
+} from "./marks";
 export {
   MIN_ZOOM_POINTS,
   comparePanOffset,

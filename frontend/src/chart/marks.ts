@@ -53,11 +53,177 @@ export function milestoneText(milestone: MilestoneRow): string {
   return emoji === "" ? text(milestone.label) : `${emoji} ${text(milestone.label)}`;
 }
 
-// A marker's label: the month's milestones joined, cut to fit under the marker.
+// The whole text of a marker: the month's milestones joined.
+export function milestoneGroupText(milestones: readonly MilestoneRow[]): string {
+  return milestones.map(milestoneText).join(" · ");
+}
+
+// A marker's label when it has room: its whole text, cut to fit under the marker.
 export function milestoneMarkerLabel(milestones: readonly MilestoneRow[]): string {
-  const joined = milestones.map(milestoneText).join(" · ");
-  const chars = Array.from(joined);
-  return chars.length > MILESTONE_LABEL_MAX ? `${chars.slice(0, MILESTONE_LABEL_MAX - 1).join("")}…` : joined;
+  return cutToChars(milestoneGroupText(milestones), MILESTONE_LABEL_MAX);
+}
+
+// The user-perceived characters of a text, so a cut never splits an emoji.
+const graphemes =
+  typeof Intl.Segmenter === "function" ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+
+function characters(text: string): string[] {
+  return graphemes === null ? Array.from(text) : Array.from(graphemes.segment(text), (s) => s.segment);
+}
+
+// A text longer than `max` characters: its first `max` - 1 and "…".
+function cutToChars(text: string, max: number): string {
+  const chars = characters(text);
+  return chars.length > max ? `${chars.slice(0, max - 1).join("")}…` : text;
+}
+
+// A label to place on the time axis: the x of its marker and its whole text.
+export interface AxisLabel {
+  anchor: number;
+  text: string;
+}
+
+// Where a label is drawn: its centre, its width, the text shown (empty when there was no room
+// for it at all) and, when that is not the whole text, the whole text to give as its title.
+export interface PlacedLabel {
+  x: number;
+  width: number;
+  shown: string;
+  title: string | null;
+}
+
+// The stretch of the axis the labels may use and the least room between two labels.
+export interface LabelBand {
+  min: number;
+  max: number;
+  gap: number;
+}
+
+// The longest start of `text` that, followed by "…", is no wider than `room`; at least its
+// first character and "…". A text that fits stays whole.
+function cutToWidth(text: string, room: number, measure: (text: string) => number): string {
+  if (measure(text) <= room) return text;
+  const chars = characters(text);
+  let low = 1;
+  let high = chars.length - 1;
+  while (low < high) {
+    const mid = Math.ceil((low + high) / 2);
+    if (measure(`${chars.slice(0, mid).join("")}…`) <= room) low = mid;
+    else high = mid - 1;
+  }
+  return `${chars.slice(0, Math.max(1, low)).join("")}…`;
+}
+
+// The fewest dropped labels: every k-th label is kept, k as small as lets the kept ones fit
+// in their shortest form.
+function keptEvery(least: readonly number[], room: number, gap: number): number {
+  for (let step = 1; step < least.length; step += 1) {
+    const kept = least.filter((_, i) => i % step === 0);
+    if (kept.reduce((sum, w) => sum + w, 0) + gap * (kept.length - 1) <= room) return step;
+  }
+  return least.length;
+}
+
+// The widths that fit `room` when the widest are cut first: each label keeps its own width up
+// to a common cap, never less than its shortest form.
+function cappedWidths(whole: readonly number[], least: readonly number[], room: number): number[] {
+  const total = (cap: number) =>
+    whole.reduce((sum, w, i) => sum + Math.max(least[i] ?? 0, Math.min(w, cap)), 0);
+  if (total(Number.POSITIVE_INFINITY) <= room) return [...whole];
+  let low = 0;
+  let high = Math.max(...whole);
+  for (let i = 0; i < 40; i += 1) {
+    const mid = (low + high) / 2;
+    if (total(mid) <= room) low = mid;
+    else high = mid;
+  }
+  return whole.map((w, i) => Math.max(least[i] ?? 0, Math.min(w, low)));
+}
+
+// Left edges as near as they can be to `wanted` (least squares) while each label starts after
+// the one before it ends plus the gap, and all stay inside the band: pooling neighbours that
+// collide, the way an isotonic fit does.
+function packLefts(wanted: readonly number[], widths: readonly number[], band: LabelBand): number[] {
+  const offsets: number[] = [];
+  let offset = 0;
+  for (const w of widths) {
+    offsets.push(offset);
+    offset += w + band.gap;
+  }
+  const blocks: { sum: number; count: number }[] = [];
+  wanted.forEach((left, i) => {
+    blocks.push({ sum: left - (offsets[i] ?? 0), count: 1 });
+    for (;;) {
+      const last = blocks[blocks.length - 1];
+      const before = blocks[blocks.length - 2];
+      if (last === undefined || before === undefined || before.sum / before.count <= last.sum / last.count)
+        break;
+      blocks.pop();
+      before.sum += last.sum;
+      before.count += last.count;
+    }
+  });
+  const lowest = band.min;
+  const highest = band.max - (offset - band.gap);
+  const lefts: number[] = [];
+  for (const block of blocks) {
+    const shift = Math.min(Math.max(block.sum / block.count, lowest), Math.max(lowest, highest));
+    for (let k = 0; k < block.count; k += 1) lefts.push(shift + (offsets[lefts.length] ?? 0));
+  }
+  return lefts;
+}
+
+// Places labels along an axis so that no two overlap: each stays as near its marker as room
+// allows, the longest are cut first when all cannot be whole, and when even their first
+// characters cannot all fit, labels are left out evenly. `maxChars` cuts any label longer than
+// that many characters first. Answers one placement per label, in the order given.
+export function placeAxisLabels(
+  labels: readonly AxisLabel[],
+  measure: (text: string) => number,
+  band: LabelBand,
+  maxChars = Number.POSITIVE_INFINITY,
+): PlacedLabel[] {
+  if (labels.length === 0) return [];
+  const order = labels.map((_, i) => i).sort((a, b) => (labels[a]?.anchor ?? 0) - (labels[b]?.anchor ?? 0));
+  const room = band.max - band.min;
+  const byChars = order.map((i) => cutToChars(labels[i]?.text ?? "", maxChars));
+  const least = byChars.map((text) => {
+    const chars = characters(text);
+    return chars.length > 1 ? Math.min(measure(text), measure(`${chars[0]}…`)) : measure(text);
+  });
+  const step = keptEvery(least, room, band.gap);
+  const kept = order.map((_, k) => k).filter((k) => k % step === 0);
+  const keptRoom = room - band.gap * (kept.length - 1);
+  const widths = cappedWidths(
+    kept.map((k) => measure(byChars[k] ?? "")),
+    kept.map((k) => least[k] ?? 0),
+    keptRoom,
+  );
+  const shown = kept.map((k, j) => cutToWidth(byChars[k] ?? "", widths[j] ?? 0, measure));
+  const shownWidths = shown.map(measure);
+  const lefts = packLefts(
+    kept.map((k, j) => (labels[order[k] ?? 0]?.anchor ?? 0) - (shownWidths[j] ?? 0) / 2),
+    shownWidths,
+    band,
+  );
+  const placed: PlacedLabel[] = labels.map((label) => ({
+    x: label.anchor,
+    width: 0,
+    shown: "",
+    title: label.text === "" ? null : label.text,
+  }));
+  kept.forEach((k, j) => {
+    const index = order[k] ?? 0;
+    const whole = labels[index]?.text ?? "";
+    const width = shownWidths[j] ?? 0;
+    placed[index] = {
+      x: (lefts[j] ?? 0) + width / 2,
+      width,
+      shown: shown[j] ?? "",
+      title: shown[j] === whole ? null : whole,
+    };
+  });
+  return placed;
 }
 
 // The milestones grouped by their planned month, in the order they came.

@@ -142,7 +142,8 @@ export function BalanceTable({
           onChange={setColumns}
         />
       </div>
-      {/* With many accounts the table scrolls sideways; it takes the focus so keys can scroll it. */}
+      {/* With many accounts or months the table scrolls in its own region; it takes the focus so
+          keys can scroll it. */}
       <div className="balance-table-wrap" tabIndex={0} role="region" aria-labelledby={titleId}>
         <table className="balance-table">
           {withCurrent && (
@@ -211,7 +212,10 @@ export function BalanceTable({
                   >
                     <td className="balance-label">
                       <span className="balance-label-main">{formatMonthLong(month)}</span>
-                      <span className="balance-row-hint">→ Cash Flow</span>
+                      {/* The row's title names the month it opens. */}
+                      <span className="balance-row-hint" aria-hidden="true">
+                        →
+                      </span>
                     </td>
                     <AccountCells columns={columns} month={data} bills={bills} />
                     {showNetWorth && <NetWorthCell amount={worth} coloured={false} />}

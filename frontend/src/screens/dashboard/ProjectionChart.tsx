@@ -20,9 +20,9 @@ import type { ChartBox, MilestoneRow, MonthWindow } from "../../chart";
 import { niceScale } from "../../format";
 import type { ProjectionMonth } from "../../api";
 import { ChartAxes } from "./ChartAxes";
-import { ChartFooter, DragSelection, useChartPointer } from "../../shared/chart";
+import { ChartFooter, DragSelection, MilestoneMarks, useChartPointer } from "../../shared/chart";
+import type { MilestoneMarkStyle } from "../../shared/chart";
 import { ChartTooltip } from "./ChartTooltip";
-import { MilestoneMarks } from "./MilestoneMarks";
 import { SeriesLine } from "./SeriesLine";
 import type { ChartSeries } from "./series";
 
@@ -36,6 +36,13 @@ export const PROJECTION_BOX: ChartBox = {
 };
 const PLOT_W = plotWidth(PROJECTION_BOX);
 const PLOT_H = plotHeight(PROJECTION_BOX);
+
+const MILESTONE_LOOK: MilestoneMarkStyle = {
+  className: "chart-milestone",
+  line: MARK_COLORS.milestoneLine,
+  mark: MARK_COLORS.milestoneMark,
+  text: MARK_COLORS.milestoneText,
+};
 
 export const NO_PROJECTION_TEXT = "Add income and bills to see your projection";
 
@@ -159,7 +166,14 @@ export function ProjectionChart(props: ProjectionChartProps) {
                   y={y}
                 />
               ))}
-              <MilestoneMarks months={shown} groups={milestoneGroups} plotHeight={PLOT_H} x={x} />
+              <MilestoneMarks
+                months={shown}
+                groups={milestoneGroups}
+                box={PROJECTION_BOX}
+                plotHeight={PLOT_H}
+                x={x}
+                look={MILESTONE_LOOK}
+              />
             </g>
             {hover !== null && (
               <line

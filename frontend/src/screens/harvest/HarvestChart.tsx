@@ -5,7 +5,6 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import {
   NO_LINES_TEXT,
   linePath,
-  milestoneMarkerLabel,
   milestoneTooltipText,
   milestonesByMonth,
   monthLabelStep,
@@ -22,7 +21,8 @@ import {
 import type { ChartBox, IndexZoom, MilestoneRow } from "../../chart";
 import { formatMoney, formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
 import { Spinner } from "../../kit";
-import { ChartFooter, DragSelection, LinePills, useChartPointer } from "../../shared/chart";
+import { ChartFooter, DragSelection, LinePills, MilestoneMarks, useChartPointer } from "../../shared/chart";
+import type { MilestoneMarkStyle } from "../../shared/chart";
 import type { ChartPoint, SandboxLine } from "./harvest";
 
 export const COMPARE_BOX: ChartBox = { width: 700, height: 220, top: 16, right: 20, bottom: 36, left: 72 };
@@ -46,6 +46,15 @@ export const COMPARE_STYLE = {
   selectionStroke: "rgba(217,119,6,0.45)",
   hoverLine: "rgba(180,130,60,0.35)",
 } as const;
+
+const MILESTONE_LOOK: MilestoneMarkStyle = {
+  className: "harvest-milestone",
+  line: COMPARE_STYLE.milestoneLine,
+  mark: COMPARE_STYLE.milestoneMark,
+  text: COMPARE_STYLE.milestoneText,
+  fontFamily: "sans-serif",
+  textOpacity: 0.9,
+};
 
 export interface HarvestChartProps {
   liveData: readonly ChartPoint[] | null;
@@ -151,6 +160,7 @@ export function HarvestChart(props: HarvestChartProps) {
   const path = (points: readonly ChartPoint[]) =>
     linePath(points.flatMap((p, i) => (p.y === null ? [] : [[x(i), y(p.y)] as const])));
   const labelStep = monthLabelStep(count);
+  const shownMonths = shown.map((point) => point.x);
 
   const hoverMonth = hover !== null ? shown[hover.index]?.x : undefined;
   const hoverX = hover !== null ? x(hover.index) : 0;
@@ -238,40 +248,14 @@ export function HarvestChart(props: HarvestChartProps) {
                   />
                 ) : null,
               )}
-              {shown.map((point, i) => {
-                const group = groups.get(point.x);
-                if (group === undefined) return null;
-                const at = x(i);
-                return (
-                  <g key={point.x} className="harvest-milestone">
-                    <line
-                      x1={at}
-                      x2={at}
-                      y1={0}
-                      y2={PLOT_H}
-                      stroke={COMPARE_STYLE.milestoneLine}
-                      strokeWidth={1}
-                      strokeDasharray="3 3"
-                    />
-                    <polygon
-                      points={`${at},${PLOT_H - 5} ${at + 4},${PLOT_H} ${at},${PLOT_H + 5} ${at - 4},${PLOT_H}`}
-                      fill={COMPARE_STYLE.milestoneMark}
-                      opacity={0.85}
-                    />
-                    <text
-                      x={at}
-                      y={PLOT_H + 26}
-                      textAnchor="middle"
-                      fill={COMPARE_STYLE.milestoneText}
-                      fontSize={8}
-                      fontFamily="sans-serif"
-                      opacity={0.9}
-                    >
-                      {milestoneMarkerLabel(group)}
-                    </text>
-                  </g>
-                );
-              })}
+              <MilestoneMarks
+                months={shownMonths}
+                groups={groups}
+                box={COMPARE_BOX}
+                plotHeight={PLOT_H}
+                x={x}
+                look={MILESTONE_LOOK}
+              />
             </g>
             {hover !== null && (
               <line

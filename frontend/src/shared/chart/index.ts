@@ -8,3 +8,5 @@ export { DragSelection } from "./DragSelection";
 export type { DragSelectionProps } from "./DragSelection";
 export { RangeGroup } from "./RangeGroup";
 export type { RangeGroupProps } from "./RangeGroup";
+export { MilestoneMarks } from "./MilestoneMarks";
+export type { MilestoneMarkStyle, MilestoneMarksProps } from "./MilestoneMarks";
