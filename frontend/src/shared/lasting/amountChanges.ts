@@ -2,9 +2,9 @@
 // amount, read the way the forecast reads them: a lasting "set" stands in for the own amount until
 // a later "set" or a "resume" (the own amount again); a lasting "percent" scales whatever amount is
 // in force, so an edited own amount already reaches its months; an "ends" stops the item.
-import type { ScheduleEntry } from "../../api";
-import { addMonths } from "../../format";
-import type { LastingChange, LastingOverride } from "./lasting";
+import type { IncomeAdjustment, ScheduleEntry } from "../../api";
+import { addMonths, formatMoney } from "../../format";
+import type { DoesText, LastingChange, LastingOverride } from "./lasting";
 
 export interface AmountChangeRow {
   id: number;
@@ -38,6 +38,18 @@ export function billAmountChanges(entries: readonly ScheduleEntry[]): AmountChan
   });
 }
 
+// An income stream's changes as amount changes: a percent keeps its percent as the value.
+export function incomeAmountChanges(adjustments: readonly IncomeAdjustment[]): AmountChangeRow[] {
+  return adjustments.map((adjustment) => ({
+    id: adjustment.id,
+    effective_month: adjustment.effective_month,
+    kind: adjustment.kind,
+    value: (adjustment.kind === "percent" ? adjustment.percent : adjustment.new_amount) ?? null,
+    one_month: adjustment.one_month,
+    sandbox_session_id: adjustment.sandbox_session_id ?? null,
+  }));
+}
+
 export interface AmountEdit {
   // The amount as stored and as typed (null when the field is empty).
   saved: number | null;
@@ -59,7 +71,9 @@ export function amountOverride(edit: AmountEdit, today: string): LastingOverride
   if (!withinEnd(firstMonth)) return null;
 
   // Changes made inside a what-if sandbox are not part of the live plan.
-  const live = edit.changes.filter((c) => c.sandbox_session_id === null || c.sandbox_session_id === undefined);
+  const live = edit.changes.filter(
+    (c) => c.sandbox_session_id === null || c.sandbox_session_id === undefined,
+  );
   const lasting = live
     .filter((c) => !c.one_month && c.kind !== "percent")
     .sort((a, b) => monthOf(a.effective_month).localeCompare(monthOf(b.effective_month)) || a.id - b.id);
@@ -71,7 +85,9 @@ export function amountOverride(edit: AmountEdit, today: string): LastingOverride
   let open: LastingChange | null = null;
   const steps = [
     ...(inForce === undefined ? [] : [inForce]),
-    ...lasting.filter((c) => monthOf(c.effective_month) > monthOf(firstMonth) && withinEnd(c.effective_month)),
+    ...lasting.filter(
+      (c) => monthOf(c.effective_month) > monthOf(firstMonth) && withinEnd(c.effective_month),
+    ),
   ];
   for (const step of steps) {
     if (step.kind === "ends") break;
@@ -85,17 +101,18 @@ export function amountOverride(edit: AmountEdit, today: string): LastingOverride
   }
   if (changes.length === 0) return null;
   const first = changes[0]!;
-  const coversAll =
-    monthOf(first.effective_month) <= monthOf(firstMonth) && changes.every((c) => !c.through);
+  const coversAll = monthOf(first.effective_month) <= monthOf(firstMonth) && changes.every((c) => !c.through);
   const ownMonths = live.some(
     (c) =>
-      Boolean(c.one_month) && monthOf(c.effective_month) >= monthOf(firstMonth) && withinEnd(c.effective_month),
+      Boolean(c.one_month) &&
+      monthOf(c.effective_month) >= monthOf(firstMonth) &&
+      withinEnd(c.effective_month),
   );
   return { kind: "amount", changes, firstMonth, coversAll, typed, ownMonths };
 }
 
 // "pays $150.00", with "a paycheck" or "each time" for an item paid other than once a month.
-export function paysText(kind: "bill" | "income", frequency: string, formatted: string): string {
-  if (frequency === "monthly") return `pays ${formatted}`;
-  return kind === "income" ? `pays ${formatted} a paycheck` : `pays ${formatted} each time`;
+export function paysDoes(kind: "bill" | "income", frequency: string): DoesText {
+  const per = frequency === "monthly" ? "" : kind === "income" ? " a paycheck" : " each time";
+  return (value) => `pays ${formatMoney(value)}${per}`;
 }
