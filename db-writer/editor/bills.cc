@@ -7,6 +7,7 @@
 #include "db-loader/rows_json.h"
 #include "db-writer/editor/accounts.h"
 #include "db-writer/editor/recurrence_checks.h"
+#include "db-writer/editor/replaced_changes.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
 #include "engine/account_types.h"
@@ -172,6 +173,7 @@ BillUpdate read_bill_update(const Json& body) {
   u.is_envelope = i64_member(body, "is_envelope");
   u.notes = text_member(body, "notes");
   u.pay_anchor_date = body_text_set_or_clear(body, "pay_anchor_date");
+  u.replace_change_ids = read_replace_change_ids(body);
   return u;
 }
 
@@ -199,6 +201,11 @@ WriteResult<Json> update_bill(const DbConnection& db, int64_t bill_id, const Bil
   const bool is_envelope = u.is_envelope.value_or(stored->is_envelope) != 0;
   auto stored_anchor = validate_bill_recurrence(db, frequency, anchor, pay_to, is_envelope);
   if (!stored_anchor) return std::unexpected(std::move(stored_anchor.error()));
+  if (auto ok = replace_lasting_amount_changes(db, "bill", bill_id, u.replace_change_ids,
+                                               "Only a lasting amount change of this bill can be replaced.");
+      !ok) {
+    return std::unexpected(std::move(ok.error()));
+  }
 
   // Occurrence numbers only name the same dates while the recurrence stays as it was.
   if (frequency != stored->frequency || texts_differ(*stored_anchor, stored->pay_anchor_date)) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
@@ -96,14 +97,18 @@ struct BillUpdate {
   std::optional<int64_t> is_envelope;
   std::optional<std::string> notes;
   SetOrClear<std::string> pay_anchor_date;
+  // The bill's lasting amount changes to take out, so that the stored amount applies in their
+  // months too ("replace_change_ids").
+  std::vector<int64_t> replace_change_ids;
 };
 
 // The fields of an update body.
 [[nodiscard]] BillUpdate read_bill_update(const Json& body);
 
 // Sets the given fields of the bill, in one transaction of its own, with the recurrence rules
-// applied to the bill as it will be; a changed recurrence clears the bill's occurrence marks.
-// Answers the bill's row.
+// applied to the bill as it will be; a changed recurrence clears the bill's occurrence marks, and
+// the named lasting amount changes go (any that is not one of this bill's: "Only a lasting amount
+// change of this bill can be replaced." and nothing is written). Answers the bill's row.
 [[nodiscard]] WriteResult<Json> update_bill(const DbConnection& conn, int64_t bill_id, const BillUpdate& update);
 
 // The active live bills, by sort order and label, every column, each with the amount the page

@@ -5,6 +5,7 @@
 
 #include "db-writer/editor/income.h"
 #include "db-writer/editor/recurrence_checks.h"
+#include "db-writer/editor/replaced_changes.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/schema_v7.h"
 #include "db-writer/store/store_helpers.h"
@@ -85,6 +86,7 @@ IncomeStreamUpdate read_stream_update(const Json& body) {
   u.raise_month = body_i64_set_or_clear(body, "raise_month");
   u.pay_anchor_date = body_text_set_or_clear(body, "pay_anchor_date");
   u.schedule_checked = flag_member(body, "schedule_checked");
+  u.replace_change_ids = read_replace_change_ids(body);
   return u;
 }
 
@@ -113,6 +115,11 @@ WriteResult<Json> update_income_stream(const DbConnection& db, int64_t stream_id
       u.pay_anchor_date.present ? u.pay_anchor_date.value : stored->pay_anchor_date;
   auto stored_anchor = check_frequency_and_anchor(STREAM_FREQUENCIES, frequency, anchor);
   if (!stored_anchor) return std::unexpected(std::move(stored_anchor.error()));
+  if (auto ok = replace_lasting_amount_changes(db, "income", stream_id, u.replace_change_ids,
+                                               "Only a lasting amount change of this income stream can be replaced.");
+      !ok) {
+    return std::unexpected(std::move(ok.error()));
+  }
 
   // Occurrence numbers only name the same paydays while the schedule stays as it was.
   if (frequency != stored->frequency || texts_differ(*stored_anchor, stored->pay_anchor_date)) {

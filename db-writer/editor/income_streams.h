@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
@@ -49,11 +50,16 @@ struct IncomeStreamUpdate {
   SetOrClear<int64_t> raise_month;
   SetOrClear<std::string> pay_anchor_date;
   std::optional<bool> schedule_checked;
+  // The stream's lasting amount changes to take out, so that the stored amount applies in their
+  // months too ("replace_change_ids").
+  std::vector<int64_t> replace_change_ids;
 };
 
 [[nodiscard]] IncomeStreamUpdate read_stream_update(const Json& body);
 
-// Sets the given fields of the stream; answers the stream's row.
+// Sets the given fields of the stream and takes out the named lasting amount changes (any that is
+// not one of this stream's: "Only a lasting amount change of this income stream can be replaced."
+// and nothing is written); answers the stream's row.
 [[nodiscard]] WriteResult<Json> update_income_stream(const DbConnection& conn, int64_t stream_id,
                                                      const IncomeStreamUpdate& update);
 

@@ -17,6 +17,7 @@ import {
   checkPanelFocusRings,
   failCommand,
   field,
+  layoutFaults,
   monthFromNow,
   notice,
   openMoreOptions,
@@ -525,6 +526,53 @@ export const tests = [
         await shot(page, `bills-seasonal-${width}`);
         await page.keyboard.press("Escape");
       });
+    },
+  ],
+  [
+    "editing an amount a lasting change decides names that change; Keep saves nothing and reports nothing",
+    async ({ page, address, invoke, problems }) => {
+      const month = monthFromNow(0);
+      const bill = await createBill(invoke, { label: "Water", default_amount: 100 });
+      await invoke("create_bill_schedule", {
+        body: { bill_id: bill.id, effective_month: month.key, amount: 150 },
+      });
+      await openBills(page, address);
+      await row(page, "Water").locator("td").first().click();
+      await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Amount").locator("input").fill("200");
+      await panel(page)
+        .getByText(`Your change from ${month.long} pays $150.00 in that month and every month after it.`, {
+          exact: true,
+        })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page)
+        .getByRole("radio", { name: /^Keep it/ })
+        .check();
+      await panel(page)
+        .getByText("Every month still pays $150.00, and $200.00 is not saved")
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await checkAccessibility(page, "the bill panel with a lasting change kept");
+      await atWindowSizes(page, async (width, height) => {
+        await panel(page).locator(".lasting-change").scrollIntoViewIfNeeded();
+        const faults = await layoutFaults(page, ".slide-panel .lasting-change, .slide-panel .field");
+        check(faults.length === 0, `at ${width}×${height}: ${faults.join("; ")}`);
+        await shot(page, `bill-lasting-change-${width}`);
+      });
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check(
+        (await page.locator(".notification").count()) === 0,
+        "a notice reported a change that was not made",
+      );
+      const kept = await billNamed(invoke, "Water");
+      check(kept.default_amount === 100, `the stored amount is ${kept.default_amount}`);
+      const entries = (await invoke("get_all_bill_schedules")).filter((e) => e.bill_id === bill.id);
+      check(entries.length === 1 && entries[0].amount === 150, `the schedule is ${JSON.stringify(entries)}`);
+      const projected = await invoke("project", { req: {} });
+      const paid = projected.months[month.key].bills_applied[String(bill.id)];
+      check(paid === 150, `this month the forecast pays ${paid}`);
+      await invoke("delete_bill", { billId: bill.id });
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
 ];

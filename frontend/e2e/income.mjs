@@ -15,11 +15,13 @@ import {
   atWindowSizes,
   checkPanelFocusRings,
   field,
+  layoutFaults,
   monthFromNow,
   notice,
   openScreen,
   panel,
   seedAccounts,
+  shot,
 } from "./helpers.mjs";
 
 // The accounts and the baseline scenario every test uses, made once.
@@ -293,7 +295,10 @@ export const tests = [
       await add.getByRole("heading", { name: "Add income event" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       const label = await add.getByRole("textbox", { name: /^Label/ }).inputValue();
       const amount = await add.getByRole("textbox", { name: /^Amount/ }).inputValue();
-      const account = await add.getByRole("combobox", { name: "Deposit into" }).locator("option:checked").textContent();
+      const account = await add
+        .getByRole("combobox", { name: "Deposit into" })
+        .locator("option:checked")
+        .textContent();
       check(label === "Extra – Salary", `the label reads "${label}"`);
       check(Number(amount) === 500, `the amount reads "${amount}"`);
       check(account.includes("Checking"), `the account reads "${account}"`);
@@ -508,6 +513,66 @@ export const tests = [
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
+    },
+  ],
+  [
+    "editing an amount a lasting change decides from the first month names that change; Replace pays the new amount",
+    async ({ page, address, invoke, problems }) => {
+      const month = monthFromNow(0);
+      const stream = await addStream(invoke, {
+        label: "Weekend tutoring",
+        amount: 100,
+        start_month: month.key,
+      });
+      // What "from this month on" of a $150 change stores.
+      await invoke("create_income_adjustment", {
+        body: {
+          income_stream_id: stream.id,
+          effective_month: month.key,
+          new_amount: 150,
+          one_month: false,
+          sandbox_session_id: null,
+        },
+      });
+      const stored = async () =>
+        (await invoke("list_scenario_income_streams", { scenarioId: seeded.scenarioId })).find(
+          (s) => s.id === stream.id,
+        );
+      await openIncome(page, address);
+      await streamRow(page, "Weekend tutoring").locator("td").first().click();
+      await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Amount of one paycheck").locator("input").fill("200");
+      await panel(page)
+        .getByText(`Your change from ${month.long} pays $150.00 in that month and every month after it.`, {
+          exact: true,
+        })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Save stream" }).click();
+      await panel(page)
+        .getByText(`Choose whether to replace your change from ${month.long} or keep it.`)
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await stored()).amount === 100, "the amount was saved before a choice was made");
+      await checkAccessibility(page, "the income stream panel with a lasting change to replace or keep");
+      await checkPanelFocusRings(page, "the income stream panel with a lasting change");
+      await atWindowSizes(page, async (width, height) => {
+        await panel(page).locator(".lasting-change").scrollIntoViewIfNeeded();
+        const faults = await layoutFaults(page, ".slide-panel .lasting-change, .slide-panel .field");
+        check(faults.length === 0, `at ${width}×${height}: ${faults.join("; ")}`);
+        await shot(page, `income-lasting-change-${width}`);
+      });
+
+      await panel(page)
+        .getByRole("radio", { name: /^Replace it with \$200\.00/ })
+        .check();
+      await panel(page).getByRole("button", { name: "Save stream" }).click();
+      await notice(page, "Income stream updated");
+      check((await stored()).amount === 200, `the stored amount is ${(await stored()).amount}`);
+      const left = await invoke("list_adjustments", { streamId: stream.id });
+      check(left.length === 0, `the change is still stored: ${JSON.stringify(left)}`);
+      const projected = await invoke("project", { req: {} });
+      const paid = projected.months[month.key].income_applied[String(stream.id)];
+      check(paid === 200, `this month the forecast pays ${paid}`);
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
 ];

@@ -433,8 +433,8 @@ export const tests = [
         [900, 600],
       ]) {
         await page.setViewportSize({ width, height });
-        await panel(page).locator(".transfer-lasting").scrollIntoViewIfNeeded();
-        const faults = await layoutFaults(page, ".slide-panel .transfer-lasting, .slide-panel .field");
+        await panel(page).locator(".lasting-change").scrollIntoViewIfNeeded();
+        const faults = await layoutFaults(page, ".slide-panel .lasting-change, .slide-panel .field");
         check(faults.length === 0, `at ${width}×${height}: ${faults.join("; ")}`);
         await shot(page, `transfer-lasting-change-${width}`);
       }

@@ -316,6 +316,61 @@ TEST_F(BillCommandsTest, UpdateBillClearsOccurrenceMarksOnlyWhenTheScheduleChang
   EXPECT_EQ(marks(), all);
 }
 
+TEST_F(BillCommandsTest, UpdateBillReplacesOnlyItsOwnLiveLastingAmountChanges) {
+  const int64_t id = create({{"pay_from_account_id", 1}});
+  const int64_t other = create({{"label", "Gym"}});
+  const std::string bill = std::to_string(id);
+  // Of the bill: 60 a lasting set, 61 a one-month set, 62 a lasting resume, 63 a sandbox's set; 64 is
+  // the other bill's.
+  const std::string changes =
+      "DELETE FROM amount_changes; INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value, "
+      "one_month, sandbox_session_id) VALUES (60, 'bill', " + bill + ", '2026-03-01', 'set', 150, 0, NULL), "
+      "(61, 'bill', " + bill + ", '2026-04-01', 'set', 10, 1, NULL), (62, 'bill', " + bill +
+      ", '2026-05-01', 'resume', NULL, 0, NULL), (63, 'bill', " + bill + ", '2026-06-01', 'set', 9, 0, 1), "
+      "(64, 'bill', " + std::to_string(other) + ", '2026-03-01', 'set', 150, 0, NULL);";
+  sql("INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Try');");
+  const std::string refused = "update_bill: invalid: Only a lasting amount change of this bill can be replaced.";
+  struct Case {
+    Json replace;
+    std::string answer;  // empty: saved
+    std::string left;
+  };
+  const std::vector<Case> cases = {
+      {Json::array({60}), "", "61,62,63,64"},
+      {Json::array({61}), refused, "60,61,62,63,64"},
+      {Json::array({62}), refused, "60,61,62,63,64"},
+      {Json::array({63}), refused, "60,61,62,63,64"},
+      {Json::array({60, 64}), refused, "60,61,62,63,64"},
+      {Json::array({99}), refused, "60,61,62,63,64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replace.dump());
+    sql(changes + "UPDATE bills SET default_amount = 1200 WHERE id = " + bill + ";");
+    const Json body = {{"default_amount", 1300}, {"replace_change_ids", c.replace}};
+    if (c.answer.empty()) {
+      EXPECT_EQ(update(id, body)["default_amount"], 1300);
+    } else {
+      EXPECT_EQ(update_error(id, body), c.answer);
+      EXPECT_EQ(text_of("SELECT default_amount FROM bills WHERE id = " + bill), "1200.0");
+    }
+    EXPECT_EQ(text_of("SELECT group_concat(id, ',') FROM (SELECT id FROM amount_changes ORDER BY id)"), c.left);
+  }
+}
+
+TEST_F(BillCommandsTest, AReplacedLastingChangeLetsTheForecastPayTheNewAmount) {
+  const int64_t id = create({{"start_month", kThisMonth}, {"pay_from_account_id", 1}, {"default_amount", 100}});
+  sql("INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value) VALUES (70, 'bill', " +
+      std::to_string(id) + ", '" + kThisMonth + "', 'set', 150);");
+  auto paid = [&] {
+    Json p = ok("project", {{"req", {{"end_month", kNextMonth}}}});
+    return p["months"][kNextMonth]["bills_applied"][std::to_string(id)];
+  };
+  update(id, {{"default_amount", 200}});
+  EXPECT_EQ(paid(), 150.0);
+  update(id, {{"default_amount", 200}, {"replace_change_ids", Json::array({70})}});
+  EXPECT_EQ(paid(), 200.0);
+}
+
 TEST_F(BillCommandsTest, DeleteBillTakesItsItemsAndKeepsItsCompletions) {
   const int64_t id = create({{"is_seasonal", 1}});
   const int64_t other = create();

@@ -189,6 +189,66 @@ TEST_F(IncomeCommandsTest, UpdateStreamRefusalsChangeNothing) {
   EXPECT_EQ(stream_row(), before);
 }
 
+TEST_F(IncomeCommandsTest, UpdateStreamReplacesOnlyItsOwnLiveLastingAmountChanges) {
+  // Of stream 1: 60 and 64 lasting sets, 61 a one-month set, 62 a lasting percent, 63 a sandbox's
+  // set; 65 is stream 2's and 50 (from the fixture) a bill's.
+  const std::string changes =
+      "DELETE FROM amount_changes WHERE item_type = 'income'; INSERT INTO amount_changes (id, item_type, item_id, "
+      "effective_month, kind, value, one_month, sandbox_session_id) VALUES "
+      "(60, 'income', 1, '2026-03-01', 'set', 3500, 0, NULL), (61, 'income', 1, '2026-04-01', 'set', 10, 1, NULL), "
+      "(62, 'income', 1, '2026-05-01', 'percent', 2, 0, NULL), (63, 'income', 1, '2026-06-01', 'set', 9, 0, 1), "
+      "(64, 'income', 1, '2026-07-01', 'set', 3600, 0, NULL), (65, 'income', 2, '2026-03-01', 'set', 150, 0, NULL);";
+  sql("INSERT INTO sandbox_sessions (id, label) VALUES (1, 'Try');"
+      "INSERT INTO income_streams (id, scenario_id, label, amount, start_month) VALUES (2, 1, 'Side', 100, "
+      "'2025-01-01');");
+  const std::string refused =
+      "update_income_stream: invalid: Only a lasting amount change of this income stream can be replaced.";
+  struct Case {
+    Json replace;
+    std::string answer;  // empty: saved
+    std::string left;
+  };
+  const std::vector<Case> cases = {
+      {Json::array({60}), "", "50,61,62,63,64,65"},
+      {Json::array({64, 60}), "", "50,61,62,63,65"},
+      // Not a list of ids: nothing is named.
+      {Json("60"), "", "50,60,61,62,63,64,65"},
+      {Json::array({61}), refused, "50,60,61,62,63,64,65"},
+      {Json::array({62}), refused, "50,60,61,62,63,64,65"},
+      {Json::array({63}), refused, "50,60,61,62,63,64,65"},
+      {Json::array({60, 65}), refused, "50,60,61,62,63,64,65"},
+      {Json::array({50}), refused, "50,60,61,62,63,64,65"},
+      {Json::array({99}), refused, "50,60,61,62,63,64,65"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replace.dump());
+    sql(changes + "UPDATE income_streams SET amount = 3000 WHERE id = 1;");
+    const Json body = {{"amount", 4000}, {"replace_change_ids", c.replace}};
+    if (c.answer.empty()) {
+      EXPECT_EQ(update_stream(body)["amount"], 4000);
+    } else {
+      EXPECT_EQ(update_stream_error(body), c.answer);
+      EXPECT_EQ(text_of("SELECT amount FROM income_streams WHERE id = 1"), "3000.0");
+    }
+    EXPECT_EQ(text_of("SELECT group_concat(id, ',') FROM (SELECT id FROM amount_changes ORDER BY id)"), c.left);
+  }
+}
+
+TEST_F(IncomeCommandsTest, AReplacedLastingChangeLetsTheForecastPayTheNewAmount) {
+  sql("INSERT INTO income_streams (id, scenario_id, label, amount, start_month, deposit_account_id) VALUES "
+      "(2, 1, 'Tutoring', 100, '" + kThisMonth + "', 1);"
+      "INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value) VALUES "
+      "(70, 'income', 2, '" + kThisMonth + "', 'set', 150);");
+  auto paid = [&] {
+    Json p = ok("project", {{"req", {{"end_month", kNextMonth}}}});
+    return p["months"][kNextMonth]["income_applied"]["2"];
+  };
+  update_stream({{"amount", 200}}, 2);
+  EXPECT_EQ(paid(), 150.0);
+  update_stream({{"amount", 200}, {"replace_change_ids", Json::array({70})}}, 2);
+  EXPECT_EQ(paid(), 200.0);
+}
+
 TEST_F(IncomeCommandsTest, OnlyARealScheduleChangeClearsCompletionMarks) {
   sql("UPDATE income_streams SET frequency = 'weekly', pay_anchor_date = '2025-01-03' WHERE id = 1;"
       "INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES "

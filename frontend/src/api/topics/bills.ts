@@ -54,6 +54,9 @@ export interface BillBody {
   loan_annual_rate?: number | null;
   loan_term_months?: number | null;
   loan_origination_date?: string | null;
+  // Lasting amount changes of the bill that an update takes out, so that its own amount applies
+  // in their months too.
+  replace_change_ids?: number[];
 }
 
 export interface SpendingEntry {

@@ -35,6 +35,9 @@ export interface IncomeStreamBody {
   notes?: string | null;
   escalation_rate?: number | null;
   raise_month?: number | null;
+  // Lasting amount changes of the stream that an update takes out, so that its own amount applies
+  // in their months too.
+  replace_change_ids?: number[];
 }
 
 // A dated change of a stream's amount: a new amount ("set") or a raise in percent, from its month

@@ -1,7 +1,7 @@
 // Adds or edits one recurring bill.
 import { useState } from "react";
 import type { FormEvent } from "react";
-import type { Account, Bill, BillBody } from "../../api";
+import type { Account, Bill, BillBody, ScheduleEntry } from "../../api";
 import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
@@ -19,6 +19,7 @@ import {
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { billPayingAccounts } from "../../shared/accounts";
 import { hasStoredValue, keptValueHint } from "../../shared/keptValues";
+import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useFormSave } from "../../shared/useFormSave";
@@ -26,7 +27,9 @@ import { useApp } from "../../store";
 import {
   EXTRA_PAYMENT_HINT,
   EXTRA_PAYMENT_KEPT_HINT,
+  billAmountEdit,
   billBody,
+  billEditSave,
   cardPayFromNote,
   extraPaymentChoices,
   increaseInUse,
@@ -39,6 +42,8 @@ import type { BillFormState } from "./bills";
 export interface BillFormProps {
   initial?: Bill | null;
   accounts: readonly Account[];
+  // The edited bill's schedule entries: a lasting one can keep an edited amount out of coming months.
+  entries?: readonly ScheduleEntry[];
   // Gets the request body and the answer to this month's question (0 when it was not asked).
   onSave: (body: BillBody, thisMonthAnswer: number) => Promise<unknown>;
   onCancel: () => void;
@@ -51,11 +56,20 @@ const INCREASE_WORDS = {
   placeholder: "0",
   month: "Increase lands in",
 };
-export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFormProps) {
+const NO_ENTRIES: readonly ScheduleEntry[] = [];
+
+export function BillForm({
+  initial = null,
+  accounts,
+  entries = NO_ENTRIES,
+  onSave,
+  onCancel,
+}: BillFormProps) {
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
+  const lasting = useLastingAmount(billAmountEdit(state, initial, entries));
 
   const schedule = useScheduleAnswer(
     "bill",
@@ -87,7 +101,16 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
     if (saving) return;
     if (amountProblem !== null) return showFieldError(event?.currentTarget);
     if (guard.blocked()) return;
-    await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));
+    const defaultId = defaultAccount?.id ?? null;
+    if (initial === null) {
+      await save(() => onSave(billBody(state, initial, defaultId), schedule.sent));
+      return;
+    }
+    const edit = billEditSave(state, initial, defaultId, lasting.overrides, lasting.choices);
+    if (edit.kind === "problem") return setError(edit.problem);
+    // Keeping a change may leave nothing to save: closing then reports no change.
+    if (edit.kind === "unchanged") return onCancel();
+    await save(() => onSave(edit.body, schedule.sent));
   };
 
   return (
@@ -116,6 +139,12 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
           placeholder="0.00"
         />
       </Field>
+      <LastingAmountChoice
+        lasting={lasting}
+        name="bill"
+        does={paysDoes("bill", state.frequency)}
+        onChosen={() => setError(null)}
+      />
       <ScheduleStartFields
         schedule={schedule}
         frequency={state.frequency}

@@ -331,3 +331,77 @@ describe("BillsView", () => {
     });
   });
 });
+
+describe("BillsView, editing an amount a lasting change decides", () => {
+  useTestClock();
+
+  // Water: $100 a month from March 2027, with a lasting $150 from that same month.
+  const water = {
+    id: 5,
+    label: "Water",
+    default_amount: 100,
+    display_amount: 100,
+    frequency: "monthly",
+    start_month: "2027-03-01",
+    pay_from_account_id: 1,
+  } as Bill;
+  const lasting = {
+    id: 9,
+    bill_id: 5,
+    effective_month: "2027-03-01",
+    amount: 150,
+    is_terminator: 0,
+    one_month: 0,
+  };
+
+  async function editWater(updateBill = vi.fn(async () => water)) {
+    const getAllBillSchedules = vi.fn(async () => [lasting]);
+    const view = renderWithStore(
+      <BillsView />,
+      { getAllBillSchedules, updateBill },
+      { accounts, bills: [water] },
+    );
+    await act(async () => {
+      await vi.runOnlyPendingTimersAsync();
+    });
+    fireEvent.click(screen.getByText("Water"));
+    const amount = within(screen.getByRole("dialog", { name: "Edit bill" })).getByPlaceholderText("0.00");
+    fireEvent.change(amount, { target: { value: "200" } });
+    return { view, updateBill, getAllBillSchedules };
+  }
+  async function saveBill() {
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save bill" }));
+      await vi.runOnlyPendingTimersAsync();
+    });
+  }
+
+  it("replacing the change sends it to be taken out and reports the update", async () => {
+    const { view, updateBill, getAllBillSchedules } = await editWater();
+    expect(
+      screen.getByText("Your change from March 2027 pays $150.00 in that month and every month after it."),
+    ).toBeTruthy();
+    await saveBill();
+    expect(updateBill).not.toHaveBeenCalled();
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Choose whether to replace your change from March 2027 or keep it.",
+    );
+    fireEvent.click(screen.getByRole("radio", { name: /^Replace it with \$200\.00/ }));
+    await saveBill();
+    expect(updateBill).toHaveBeenCalledWith(
+      5,
+      expect.objectContaining({ default_amount: 200, replace_change_ids: [9] }),
+    );
+    expect(getAllBillSchedules).toHaveBeenCalledTimes(2);
+    expect(view.store.notify).toHaveBeenCalledWith("Bill updated");
+  });
+
+  it("keeping a change that decides every month saves nothing and reports nothing", async () => {
+    const { view, updateBill } = await editWater();
+    fireEvent.click(screen.getByRole("radio", { name: /^Keep it/ }));
+    await saveBill();
+    expect(updateBill).not.toHaveBeenCalled();
+    expect(screen.queryByRole("dialog", { name: "Edit bill" })).toBeNull();
+    expect(view.store.notify).not.toHaveBeenCalled();
+  });
+});

@@ -120,6 +120,8 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
 
   const updateBill = async (bill: Bill, body: BillBody) => {
     await client.updateBill(bill.id, body);
+    // A replaced lasting change leaves the schedule.
+    if (body.replace_change_ids !== undefined) await schedules.reload();
     await refreshWorld();
     notify("Bill updated");
     setPanel(null);
@@ -310,6 +312,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
             key={editing ? `edit-${editing.id}` : "new"}
             initial={editing}
             accounts={accounts}
+            entries={editing ? (byBill.get(editing.id) ?? NO_ENTRIES) : NO_ENTRIES}
             onSave={(body, answer) => (editing ? updateBill(editing, body) : createBill(body, answer))}
             onCancel={() => setPanel(null)}
           />

@@ -12,6 +12,8 @@ import {
   toMonthInput,
 } from "../../format";
 import { isCreditCard } from "../../shared/accounts";
+import { billAmountChanges, lastingSave } from "../../shared/lasting";
+import type { AmountEdit, LastingChoices, LastingOverride, LastingSave } from "../../shared/lasting";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 import { isOneMonth, isTerminator } from "../../shared/schedule";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -337,4 +339,38 @@ export function billBody(state: BillFormState, initial: Bill | null, defaultAcco
     notes: state.notes === "" ? null : state.notes,
     pay_anchor_date: needsPayAnchor(state.frequency) ? state.pay_anchor_date : null,
   };
+}
+
+// An edited bill's amount against its stored schedule entries, for the replace-or-keep question;
+// none for a new bill.
+export function billAmountEdit(
+  state: BillFormState,
+  initial: Bill | null,
+  entries: readonly ScheduleEntry[],
+): AmountEdit | null {
+  if (initial === null) return null;
+  return {
+    saved: initial.default_amount ?? null,
+    typed: state.default_amount.trim() === "" ? null : parseAmount(state.default_amount),
+    startMonth: fromMonthInput(state.start_month),
+    endMonth: fromMonthInput(state.end_month),
+    changes: billAmountChanges(entries),
+  };
+}
+
+// What saving an edited bill sends, as the replace-or-keep choice makes it.
+export function billEditSave(
+  state: BillFormState,
+  initial: Bill,
+  defaultAccountId: Id | null,
+  overrides: readonly LastingOverride<"amount">[],
+  choices: LastingChoices<"amount">,
+): LastingSave<BillBody> {
+  return lastingSave(
+    billBody(state, initial, defaultAccountId),
+    billBody(initialBillForm(initial), initial, defaultAccountId),
+    overrides,
+    choices,
+    { amount: "default_amount" },
+  );
 }

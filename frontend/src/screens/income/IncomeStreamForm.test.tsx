@@ -6,7 +6,7 @@ import type { IncomeStream, IncomeStreamBody } from "../../api";
 import { AppContext, initialAppState } from "../../store";
 import type { AppContextValue } from "../../store";
 import { IncomeStreamForm } from "./IncomeStreamForm";
-import { useTestClock } from "./testFixtures";
+import { testAdjustment, testStream, useTestClock } from "./testFixtures";
 
 const ACCOUNTS = [
   { id: 1, name: "Savings", type: "savings" },
@@ -162,5 +162,91 @@ describe("IncomeStreamForm", () => {
     expect(screen.getByRole("alert")).toBeTruthy();
     expect(save().disabled).toBe(false);
     expect(save().textContent).toBe("Save stream");
+  });
+});
+
+describe("IncomeStreamForm, editing an amount a lasting change decides", () => {
+  // Tutoring: $100 from March 2027, with a lasting $150 from that same month.
+  const tutoring = testStream({
+    id: 7,
+    label: "Tutoring",
+    amount: 100,
+    start_month: "2027-03-01",
+    deposit_account_id: 2,
+  });
+  const lasting = testAdjustment({ id: 40, effective_month: "2027-03-01", new_amount: 150 });
+
+  function edit(adjustments = [lasting]) {
+    const onSave = vi.fn(async (_body: IncomeStreamBody, _answer: number) => undefined);
+    const onCancel = vi.fn();
+    const store = {
+      ...initialAppState,
+      settings: { default_account_id: null },
+    } as unknown as AppContextValue;
+    render(
+      <AppContext.Provider value={store}>
+        <IncomeStreamForm
+          initial={tutoring}
+          scenarioId={1}
+          accounts={ACCOUNTS}
+          adjustments={adjustments}
+          onSave={onSave}
+          onCancel={onCancel}
+        />
+      </AppContext.Provider>,
+    );
+    return { onSave, onCancel };
+  }
+  const amount = (value: string) =>
+    fireEvent.change(screen.getByPlaceholderText("0.00"), { target: { value } });
+  const note = "Your change from March 2027 pays $150.00 in that month and every month after it.";
+
+  it("names the change and refuses to save until the user replaces it or keeps it", async () => {
+    const { onSave } = edit();
+    expect(screen.queryByText(note)).toBeNull();
+    amount("200");
+    expect(screen.getByText(note)).toBeTruthy();
+    await press();
+    expect(onSave).not.toHaveBeenCalled();
+    expect(
+      screen.getByText("Choose whether to replace your change from March 2027 or keep it."),
+    ).toBeTruthy();
+
+    fireEvent.click(screen.getByRole("radio", { name: /^Replace it with \$200\.00/ }));
+    expect(
+      screen.queryByText("Choose whether to replace your change from March 2027 or keep it."),
+    ).toBeNull();
+    await press();
+    expect(onSave).toHaveBeenCalledTimes(1);
+    expect(onSave.mock.calls[0]![0]).toMatchObject({ amount: 200, replace_change_ids: [40] });
+  });
+
+  it("keeping a change that decides every month saves nothing and closes", async () => {
+    const { onSave, onCancel } = edit();
+    amount("200");
+    fireEvent.click(screen.getByRole("radio", { name: /^Keep it/ }));
+    expect(screen.getByText("Every month still pays $150.00, and $200.00 is not saved")).toBeTruthy();
+    await press();
+    expect(onSave).not.toHaveBeenCalled();
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  it("keeping a later change saves the amount for the months before it", async () => {
+    const { onSave } = edit([testAdjustment({ id: 41, effective_month: "2027-09-01", new_amount: 150 })]);
+    amount("200");
+    fireEvent.click(screen.getByRole("radio", { name: /^Keep it/ }));
+    expect(screen.getByText("Pays $200.00 until August 2027, then $150.00 from September 2027")).toBeTruthy();
+    await press();
+    expect(onSave).toHaveBeenCalledTimes(1);
+    expect(onSave.mock.calls[0]![0]).toMatchObject({ amount: 200 });
+    expect(onSave.mock.calls[0]![0]).not.toHaveProperty("replace_change_ids");
+  });
+
+  it("asks nothing when the change only scales the amount or the amount is as stored", async () => {
+    const { onSave } = edit([testAdjustment({ kind: "percent", new_amount: null, percent: 5 })]);
+    amount("200");
+    expect(screen.queryByRole("radio", { name: /^Keep it/ })).toBeNull();
+    await press();
+    expect(onSave).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,7 +1,7 @@
 // Adds or edits one recurring income stream.
 import { useState } from "react";
 import type { FormEvent } from "react";
-import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
+import type { Account, Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
 import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
@@ -20,11 +20,19 @@ import {
   ScheduleStartFields,
   useScheduleAnswer,
 } from "../../shared/pay-schedule";
+import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
-import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
+import {
+  initialStreamForm,
+  raiseInUse,
+  raiseMonthOf,
+  streamAmountEdit,
+  streamBody,
+  streamEditSave,
+} from "./streamForm";
 import type { StreamFormState } from "./streamForm";
 import "./income.css";
 
@@ -32,10 +40,14 @@ export interface IncomeStreamFormProps {
   initial?: IncomeStream | null;
   scenarioId: Id | null;
   accounts: readonly Account[];
+  // The edited stream's changes: a lasting one can keep an edited amount out of coming months.
+  adjustments?: readonly IncomeAdjustment[];
   // Gets the request body and the answer to this month's question (0 when it was not asked).
   onSave: (body: IncomeStreamBody, thisMonthAnswer: number) => Promise<unknown>;
   onCancel: () => void;
 }
+
+const NO_ADJUSTMENTS: readonly IncomeAdjustment[] = [];
 
 const RAISE_WORDS = {
   rate: "Yearly raise, estimate (%)",
@@ -49,13 +61,15 @@ export function IncomeStreamForm({
   initial = null,
   scenarioId,
   accounts,
+  adjustments = NO_ADJUSTMENTS,
   onSave,
   onCancel,
 }: IncomeStreamFormProps) {
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
+  const lasting = useLastingAmount(streamAmountEdit(state, initial, adjustments));
 
   const schedule = useScheduleAnswer(
     "income",
@@ -78,7 +92,16 @@ export function IncomeStreamForm({
     if (saving) return;
     if (amountProblem !== null) return showFieldError(event?.currentTarget);
     if (guard.blocked()) return;
-    await save(() => onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent));
+    const defaultId = defaultAccount?.id ?? null;
+    if (initial === null) {
+      await save(() => onSave(streamBody(state, scenarioId, defaultId, isNew), schedule.sent));
+      return;
+    }
+    const edit = streamEditSave(state, initial, scenarioId, defaultId, lasting.overrides, lasting.choices);
+    if (edit.kind === "problem") return setError(edit.problem);
+    // Keeping a change may leave nothing to save: closing then reports no change.
+    if (edit.kind === "unchanged") return onCancel();
+    await save(() => onSave(edit.body, schedule.sent));
   };
 
   return (
@@ -94,6 +117,12 @@ export function IncomeStreamForm({
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
+      <LastingAmountChoice
+        lasting={lasting}
+        name="income"
+        does={paysDoes("income", state.frequency)}
+        onChosen={() => setError(null)}
+      />
       <ScheduleStartFields
         schedule={schedule}
         frequency={state.frequency}

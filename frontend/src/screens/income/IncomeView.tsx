@@ -83,7 +83,9 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
 
   // The changes of the stream whose adjustments panel is open, kept with the stream they belong to
   // so another stream's list is never shown while the new one loads.
-  const adjustmentsOf = panel?.kind === "adjustments" ? panel.stream.id : null;
+  // An edited stream's changes also decide whether its form asks about a lasting change.
+  const adjustmentsOf =
+    panel?.kind === "adjustments" ? panel.stream.id : panel?.kind === "edit-stream" ? panel.stream.id : null;
   const adjustments = useCommandData(
     async () =>
       adjustmentsOf === null
@@ -275,6 +277,7 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
             initial={panel.stream}
             scenarioId={scenarioId}
             accounts={accounts}
+            adjustments={adjustmentRows ?? undefined}
             onSave={(body) => saveStream(panel.stream, body)}
             onCancel={() => setPanel(null)}
           />

@@ -1,5 +1,7 @@
 // What the income stream form holds, and the request body it builds from that.
-import type { Id, IncomeStream, IncomeStreamBody } from "../../api";
+import type { Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
+import { incomeAmountChanges, lastingSave } from "../../shared/lasting";
+import type { AmountEdit, LastingChoices, LastingOverride, LastingSave } from "../../shared/lasting";
 import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 
@@ -101,4 +103,39 @@ export function streamBody(
     raise_month: raise ? raiseMonthOf(state, isNew) : null,
     pay_anchor_date: needsPayAnchor(state.frequency) ? state.pay_anchor_date : null,
   };
+}
+
+// An edited stream's amount against its stored changes, for the replace-or-keep question; none for
+// a new stream.
+export function streamAmountEdit(
+  state: StreamFormState,
+  initial: IncomeStream | null,
+  adjustments: readonly IncomeAdjustment[],
+): AmountEdit | null {
+  if (initial === null) return null;
+  return {
+    saved: initial.amount ?? null,
+    typed: state.amount.trim() === "" ? null : parseAmount(state.amount),
+    startMonth: fromMonthInput(state.start_month),
+    endMonth: fromMonthInput(state.end_month),
+    changes: incomeAmountChanges(adjustments),
+  };
+}
+
+// What saving an edited stream sends, as the replace-or-keep choice makes it.
+export function streamEditSave(
+  state: StreamFormState,
+  initial: IncomeStream,
+  scenarioId: Id | null,
+  defaultAccountId: Id | null,
+  overrides: readonly LastingOverride<"amount">[],
+  choices: LastingChoices<"amount">,
+): LastingSave<IncomeStreamBody> {
+  return lastingSave(
+    streamBody(state, scenarioId, defaultAccountId, false),
+    streamBody(initialStreamForm(initial), scenarioId, defaultAccountId, false),
+    overrides,
+    choices,
+    { amount: "amount" },
+  );
 }

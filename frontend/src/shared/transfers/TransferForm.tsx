@@ -36,8 +36,8 @@ import {
 } from "./form";
 import type { StopMode, TransferFormState } from "./form";
 import { transferPreviewLines } from "./sentences";
-import { LastingChangeChoice } from "./LastingChangeChoice";
-import { editSave, lastingOverrides, withLastingChoices } from "./lasting";
+import { LastingChangeChoice } from "../lasting";
+import { editSave, lastingOverrides, transferDoes, withLastingChoices } from "./lasting";
 import type { LastingChoices } from "./lasting";
 
 export const PREVIEW_WAIT_MS = 400;
@@ -242,7 +242,8 @@ export function TransferForm({
             <LastingChangeChoice
               key={override.kind}
               override={override}
-              fromName={fromName}
+              name="transfer"
+              does={transferDoes(override.kind, fromName)}
               chosen={lastingChoices[override.kind]}
               onChoose={(choice) => {
                 setLastingChoices((previous) => ({ ...previous, [override.kind]: choice }));

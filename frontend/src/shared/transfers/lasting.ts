@@ -2,29 +2,27 @@
 // (and every month after it) decides those months, the stored value is not what they use. The
 // form then names the change and asks whether to replace it or keep it; these are its rules.
 import type { TransferBody } from "../../api";
-import { addMonths, formatMoney, formatMonthLong, fromMonthInput, parseAmount } from "../../format";
+import { addMonths, formatMoney, fromMonthInput, parseAmount } from "../../format";
+import {
+  lastingChoiceTexts as sharedChoiceTexts,
+  lastingNote as sharedNote,
+  lastingChoiceProblem,
+} from "../lasting";
+import type {
+  DoesText,
+  LastingChoiceText,
+  LastingChoices as SharedChoices,
+  LastingOverride as SharedOverride,
+} from "../lasting";
 import type { Transfer, TransferChange } from "./accounts";
 import { isStopped, lastingChangeIn, lastingChanges, monthOf, ownChangeMonths } from "./changes";
 import type { TransferValueKind } from "./changes";
 import { initialTransferForm, transferSaveBody } from "./form";
 import type { TransferFormState } from "./form";
 
-export type LastingChoice = "replace" | "keep";
-export type LastingChoices = Partial<Record<TransferValueKind, LastingChoice>>;
-
-export interface LastingOverride {
-  kind: TransferValueKind;
-  // The lasting changes that decide a coming month, by month.
-  changes: TransferChange[];
-  // The first month from now that the transfer runs.
-  firstMonth: string;
-  // The first change is already in force then: no coming month would use the edited value.
-  coversAll: boolean;
-  // The value typed (0 when the field is empty).
-  typed: number;
-  // Coming months with a pause or a one-month change of the kind keep theirs either way.
-  ownMonths: boolean;
-}
+export type { LastingChoice } from "../lasting";
+export type LastingChoices = SharedChoices<TransferValueKind>;
+export type LastingOverride = SharedOverride<TransferValueKind>;
 
 const FIELDS = { amount: "amount", keep: "keep_at_least" } as const;
 
@@ -79,75 +77,21 @@ export function lastingOverrides(
 }
 
 // "moves $600.00" or "keeps $600.00 in Checking".
-function doesText(kind: TransferValueKind, value: number | null, fromName: string): string {
-  return kind === "keep" ? `keeps ${formatMoney(value)} in ${fromName}` : `moves ${formatMoney(value)}`;
-}
-
-function firstChange(override: LastingOverride): TransferChange {
-  // `lastingOverrides` never gives an override without changes.
-  return override.changes[0]!;
+export function transferDoes(kind: TransferValueKind, fromName: string): DoesText {
+  return (value) =>
+    kind === "keep" ? `keeps ${formatMoney(value)} in ${fromName}` : `moves ${formatMoney(value)}`;
 }
 
 // What the form says about the changes before its two choices.
 export function lastingNote(override: LastingOverride, fromName: string): string {
-  const { kind, changes } = override;
-  if (changes.length === 1) {
-    const change = firstChange(override);
-    return `Your change from ${formatMonthLong(change.effective_month)} ${doesText(kind, change.value, fromName)} in that month and every month after it.`;
-  }
-  const each = changes.map(
-    (change) =>
-      `from ${formatMonthLong(change.effective_month)} it ${doesText(kind, change.value, fromName)}`,
-  );
-  return `Your changes: ${each.join("; ")}.`;
-}
-
-export interface LastingChoiceText {
-  value: LastingChoice;
-  title: string;
-  detail: string;
+  return sharedNote(override, transferDoes(override.kind, fromName));
 }
 
 export function lastingChoiceTexts(override: LastingOverride, fromName: string): LastingChoiceText[] {
-  const { kind, typed, firstMonth, coversAll } = override;
-  const one = override.changes.length === 1;
-  const them = one ? "it" : "them";
-  const change = firstChange(override);
-  const typedDoes = doesText(kind, typed, fromName);
-  const except = override.ownMonths ? ", except months with their own change" : "";
-  let keepDetail: string;
-  if (coversAll) {
-    keepDetail = one
-      ? `Every month still ${doesText(kind, change.value, fromName)}, and ${formatMoney(typed)} is not saved`
-      : `Your changes still decide every month, and ${formatMoney(typed)} is not saved`;
-  } else {
-    const until = formatMonthLong(addMonths(change.effective_month, -1));
-    const then = one ? formatMoney(change.value) : "your changes";
-    const does = typedDoes.charAt(0).toUpperCase() + typedDoes.slice(1);
-    keepDetail = `${does} until ${until}, then ${then} from ${formatMonthLong(change.effective_month)}`;
-  }
-  return [
-    {
-      value: "replace",
-      title: `Replace ${them} with ${formatMoney(typed)}`,
-      detail: `Every month from ${formatMonthLong(firstMonth)} ${typedDoes}${except}`,
-    },
-    { value: "keep", title: `Keep ${them}`, detail: keepDetail },
-  ];
+  return sharedChoiceTexts(override, transferDoes(override.kind, fromName));
 }
 
-// The refusal while a choice is still open; null once every override has one.
-export function lastingChoiceProblem(
-  overrides: readonly LastingOverride[],
-  choices: LastingChoices,
-): string | null {
-  const open = overrides.find((override) => choices[override.kind] === undefined);
-  if (open === undefined) return null;
-  const month = formatMonthLong(firstChange(open).effective_month);
-  return open.changes.length === 1
-    ? `Choose whether to replace your change from ${month} or keep it.`
-    : `Choose whether to replace your changes from ${month} on or keep them.`;
-}
+export { lastingChoiceProblem };
 
 // The body as the choices make it: replaced changes are named for the program to take out, and a
 // value that no coming month would use is not stored (the transfer keeps its own).
