@@ -40,7 +40,7 @@ describe("the Dashboard's forecast", () => {
     const alert = screen.getByRole("alert");
     expect(alert.textContent).toContain("Your forecast couldn't be worked out.");
     expect(alert.textContent).toContain("Press Refresh to try again.");
-    expect(alert.textContent).toContain("settings: sqlite: database is locked");
+    expect(alert.textContent).toContain("Technical detail – settings: sqlite: database is locked");
     expect(screen.queryByText(NO_PROJECTION_TEXT)).toBeNull();
     expect(document.querySelector(".chart-svg")).toBeNull();
   });

@@ -233,7 +233,7 @@ function ProjectionFailed({ reason }: { reason: string }) {
     <div className="chart-failed" role="alert">
       <p className="chart-failed-title">Your forecast couldn't be worked out.</p>
       <p>Press Refresh to try again. If it keeps failing, the reason below may help.</p>
-      <p className="chart-failed-detail">{reason}</p>
+      <p className="chart-failed-detail">Technical detail – {reason}</p>
     </div>
   );
 }
