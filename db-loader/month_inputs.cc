@@ -1,5 +1,9 @@
 #include "db-loader/month_inputs.h"
 
+#include <algorithm>
+
+#include "engine/dates.h"
+
 #include "db-loader/open.h"
 #include "db-loader/readers_changes.h"
 #include "db-loader/readers_common.h"
@@ -13,6 +17,13 @@ namespace tr {
 namespace {
 
 constexpr int32_t kProjectionEndYearWithoutSettings = 2069;
+
+// The forecast ends with January of the end year. A year before next year (an older version took
+// this year, and a file can be older than the clock) would leave no month to forecast, so it is
+// read as next year: the forecast always reaches January of next year.
+int32_t at_least_next_year(int32_t year) {
+  return std::max(year, static_cast<int32_t>(static_cast<int>(today_local().year()) + 1));
+}
 
 }  // namespace
 
@@ -56,9 +67,9 @@ LoadResult<int32_t> read_projection_end_year(const DbConnection& conn) {
                           return c.finish(year);
                         });
   if (!rows) return std::unexpected(std::move(rows.error()));
-  if (rows->empty()) return kProjectionEndYearWithoutSettings;
+  if (rows->empty()) return at_least_next_year(kProjectionEndYearWithoutSettings);
   // The low 32 bits, as the stored year has always been read.
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(rows->front())));
+  return at_least_next_year(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(rows->front()))));
 }
 
 }  // namespace tr

@@ -14,7 +14,8 @@ namespace tr {
 // of every month's items, and closes it on every path.
 [[nodiscard]] LoadResult<MonthInputs> load_month_inputs(std::string_view path);
 
-// The year the projection ends with (its January); 2069 when the settings row is missing.
+// The year the projection ends with (its January); 2069 when the settings row is missing. A year
+// before next year by the local clock is read as next year.
 [[nodiscard]] LoadResult<int32_t> read_projection_end_year(std::string_view path);
 // The same on a connection the caller keeps open.
 [[nodiscard]] LoadResult<int32_t> read_projection_end_year(const DbConnection& conn);

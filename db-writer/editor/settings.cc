@@ -13,12 +13,14 @@ namespace {
 
 constexpr int64_t kEndYearSpan = 100;
 
-// The end year may run from this year through this year + 100.
+// The end year may run from next year through this year + 100: the forecast ends with January of
+// it, so this year's January would leave no month to forecast. Both refusals name the range, as
+// the Settings screen does.
 WriteResult<void> check_end_year(int64_t year) {
   const int64_t now = static_cast<int>(today_local().year());
-  if (year < now) return std::unexpected(invalid_input("projection_end_year cannot be in the past"));
-  if (year > now + kEndYearSpan) {
-    return std::unexpected(invalid_input("projection_end_year cannot exceed " + std::to_string(now + kEndYearSpan)));
+  if (year <= now || year > now + kEndYearSpan) {
+    return std::unexpected(invalid_input("Choose a year from " + std::to_string(now + 1) + " to " +
+                                         std::to_string(now + kEndYearSpan) + "."));
   }
   return {};
 }

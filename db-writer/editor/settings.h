@@ -28,7 +28,8 @@ struct SettingsUpdate {
 // value (null, a text, a fraction) clears.
 [[nodiscard]] SettingsUpdate read_settings_update(const Json& body);
 
-// Checks the end year against the current year by the local clock (from it to it + 100), then
+// Checks the end year against the current year by the local clock (from the next year to it +
+// 100; outside, "Choose a year from {next year} to {year + 100}."), then
 // updates the first settings row in one transaction and answers it as {id, birth_year,
 // projection_end_year, default_account_id, created_at, updated_at}. The row is updated even
 // when nothing is given, so `updated_at` is always refreshed. Never inserts a row.

@@ -298,3 +298,43 @@ export async function brokenMoney(page) {
     return broken;
   });
 }
+
+// The first month the live projection shows the account `id` owing nothing after it owed.
+export async function projectedPayoff(invoke, id) {
+  const months = Object.entries((await invoke("project", { req: {} })).months).sort(([a], [b]) =>
+    a < b ? -1 : 1,
+  );
+  let owed = true;
+  for (const [month, data] of months) {
+    const balance = data.account_balances[String(id)];
+    if (balance >= 0 && owed) return month;
+    owed = balance < 0;
+  }
+  return null;
+}
+
+// "Mar 2029" for "2029-03-01", in the page's locale, as the tile writes it.
+export function shortMonth(page, month) {
+  return page.evaluate(
+    (m) =>
+      new Date(Number(m.slice(0, 4)), Number(m.slice(5, 7)) - 1, 1).toLocaleDateString(undefined, {
+        month: "short",
+        year: "numeric",
+      }),
+    month,
+  );
+}
+
+// The text of the forecast row of `month` ("YYYY-MM-01") in the column of the account `name`.
+export async function forecastCell(page, month, name) {
+  const heads = await page.locator(".balance-forecast .balance-head-row th").allTextContents();
+  const column = heads.findIndex((text) => text.replace(/payment due$/, "").replace(/ \*$/, "") === name);
+  const long = new Date(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1).toLocaleString("en-US", {
+    month: "long",
+    year: "numeric",
+  });
+  const row = page.locator(".balance-forecast tr.balance-month", {
+    has: page.locator(".balance-label-main", { hasText: new RegExp(`^${long}$`) }),
+  });
+  return row.locator("td").nth(column).textContent();
+}

@@ -9,11 +9,14 @@ import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
 import {
   THREE_CARDS,
+  forecastCell,
   layoutFaults,
   monthFromNow,
   notice,
   paymentBillOf,
+  projectedPayoff,
   seedThreeCards,
+  shortMonth,
   unblocked,
 } from "./helpers.mjs";
 
@@ -41,6 +44,37 @@ function monthIndex(longName) {
 function monthsFromNow(longName) {
   const now = new Date();
   return monthIndex(longName) - (now.getFullYear() * 12 + now.getMonth());
+}
+
+// "March 2029" for "2029-03-01".
+function longMonth(key) {
+  return `${MONTHS[Number(key.slice(5, 7)) - 1]} ${key.slice(0, 4)}`;
+}
+
+// What a Prune tile says of a card paid off in `key`.
+function paceText(key) {
+  return `At current pace: ${longMonth(key)} (${monthsFromNow(longMonth(key))} mo)`;
+}
+
+async function paceOf(page, name) {
+  return page.locator(".strategy-tile", { hasText: name }).locator(".strategy-tile-pace").textContent();
+}
+
+// The Dashboard's tile of the card `name` says it is paid off in `key`, and its table shows the card
+// at $0.00 that month and still owing the month before.
+async function dashboardShowsPayoff(page, name, key) {
+  await page.locator(".nav-item", { hasText: "Dashboard" }).click({ timeout: STEP_TIMEOUT_MS });
+  const tile = page.getByTitle(`Click to update ${name}`, { exact: true });
+  await tile
+    .filter({ hasText: `Paid off ${await shortMonth(page, key)}` })
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+  await page.getByRole("button", { name: "10Y" }).click();
+  await page.locator(".balance-forecast").waitFor({ timeout: STEP_TIMEOUT_MS });
+  const cell = await forecastCell(page, key, name);
+  check(cell === "$0.00", `the table shows ${name} at ${cell} in ${key}`);
+  const before = monthFromNow(monthsFromNow(longMonth(key)) - 1).key;
+  const owing = await forecastCell(page, before, name);
+  check(owing.startsWith("-$"), `the table shows ${name} at ${owing} in ${before}`);
 }
 
 let ids = null;
@@ -165,6 +199,48 @@ export const tests = [
     },
   ],
   [
+    "At current pace is the month the Dashboard's tile and table first show the card at $0.00, also beyond the forecast's end",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      // Rewards pays a fixed $200 (and the user's $500 once); Store follows the minimum rule.
+      const payoff = {};
+      for (const name of ["Rewards", "Store"]) {
+        payoff[name] = await projectedPayoff(invoke, ids[name]);
+        check(payoff[name] !== null, `the forecast never pays ${name} off`);
+      }
+      // Today's $45.24 kept up would have paid Store off well before: the minimum falls with the debt.
+      check(payoff.Store > monthFromNow(30).key, `the forecast pays Store off in ${payoff.Store}`);
+      await openPrune(page, address);
+      for (const name of ["Rewards", "Store"]) {
+        const pace = await paceOf(page, name);
+        check(
+          pace === paceText(payoff[name]),
+          `${name}'s tile reads ${pace}; the forecast pays it off in ${payoff[name]}`,
+        );
+      }
+      for (const name of ["Rewards", "Store"]) await dashboardShowsPayoff(page, name, payoff[name]);
+
+      // A forecast through January of next year ends long before Store is paid off: its own rule
+      // runs on from there to the same month.
+      const endYear = (await invoke("get_settings")).projection_end_year;
+      await invoke("update_settings", { body: { projection_end_year: new Date().getFullYear() + 1 } });
+      try {
+        check((await projectedPayoff(invoke, ids.Store)) === null, "the short forecast pays Store off");
+        await openPrune(page, address);
+        const pace = await paceOf(page, "Store");
+        check(pace === paceText(payoff.Store), `beyond the forecast Store's tile reads ${pace}`);
+        await page.locator(".nav-item", { hasText: "Dashboard" }).click({ timeout: STEP_TIMEOUT_MS });
+        await page
+          .getByTitle("Click to update Store", { exact: true })
+          .filter({ hasText: `Paid off ${await shortMonth(page, payoff.Store)}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(commands.includes("project"), `the page sent ${commands}`);
+      } finally {
+        await invoke("update_settings", { body: { projection_end_year: endYear } });
+      }
+    },
+  ],
+  [
     "the recommended order is debt-free soonest for the least interest of all orders, for a true reason",
     async ({ page, address, invoke }) => {
       await seed(invoke);
@@ -231,6 +307,21 @@ export const tests = [
         !(await page.getByRole("button", { name: "Apply strategy" }).isDisabled()),
         "Apply stays disabled after Preview",
       );
+      // Each payment change names the card it pays: the cascade's change after a card is paid off
+      // is the next card's new payment.
+      await page.locator(".strategy-schedule summary").click();
+      const rows = await page.locator(".strategy-schedule-row").allTextContents();
+      check(rows.length > 0, "no payment schedule changes");
+      for (const row of rows) {
+        const match = /^Starting [A-Z][a-z]+ \d{4}(Travel|Rewards|Store): \$[\d,]+\.\d{2}\/mo/.exec(row);
+        check(match !== null, `a change names no card: ${row}`);
+        const paidOff = /Cascade: (\w+) paid off$/.exec(row);
+        check(
+          paidOff === null || paidOff[1] !== match[1],
+          `a change pays the card it says is paid off: ${row}`,
+        );
+      }
+      if (SHOTS) await page.screenshot({ path: join(SHOTS, "prune-schedule-changes.png") });
       await reorderByKeyboard(page);
       const order = await orderNames(page);
       check(

@@ -1,10 +1,23 @@
 // The Settings screen against the real program: the horizon saved to the database, a refused year,
-// the theme, the tips switch and the version badge's way in.
+// an end year from an older file, the theme, the tips switch and the version badge's way in.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
-import { atWindowSizes, shot } from "./helpers.mjs";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
+import { atWindowSizes, failCommand, shot } from "./helpers.mjs";
 
 const THIS_YEAR = new Date().getFullYear();
+// The years the program takes: the forecast ends with January of the end year.
+const RANGE = `Choose a year from ${THIS_YEAR + 1} to ${THIS_YEAR + 100}.`;
+const NO_PROJECTION_TEXT = "Add income and bills to see your projection";
+
+// Stores `year` as the end year straight in the database, as an older version could have.
+function storeEndYear(folder, year) {
+  execFileSync("sqlite3", [
+    join(folder, "tallyroost.db"),
+    `UPDATE user_settings SET projection_end_year = ${Number(year)}`,
+  ]);
+}
 
 let seeded = null;
 function seed(invoke) {
@@ -63,17 +76,17 @@ export const tests = [
     },
   ],
   [
-    "a year the program would refuse is refused in the field with a plain sentence and is not sent",
+    "a year the program would refuse, this year too, is refused in the field naming the range and is not sent",
     async ({ page, address, invoke, commands }) => {
       await seed(invoke);
       const before = (await invoke("get_settings")).projection_end_year;
       await openSettings(page, address);
-      for (const year of [1999, THIS_YEAR + 101]) {
+      for (const year of [1999, THIS_YEAR, THIS_YEAR + 101]) {
         await saveCustomYear(page, year);
         const refusal = page.locator(".field-error");
         await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
         const text = await refusal.textContent();
-        check(text === `Choose a year from ${THIS_YEAR} to ${THIS_YEAR + 100}.`, `the field reads ${text}`);
+        check(text === RANGE, `the field reads ${text}`);
         const callouts = await page.locator(".settings-callout").allTextContents();
         check(callouts.length === 0, `the callout reads ${JSON.stringify(callouts)}`);
       }
@@ -82,6 +95,99 @@ export const tests = [
       check(!(await page.getByRole("button", { name: "Save settings" }).isDisabled()), "Save stays disabled");
       const after = (await invoke("get_settings")).projection_end_year;
       check(after === before, `projection_end_year changed from ${before} to ${after}`);
+      // The program refuses this year with the same sentence.
+      const refused = await invoke("update_settings", { body: { projection_end_year: THIS_YEAR } }).then(
+        () => null,
+        (error) => String(error?.detail ?? error?.message ?? error),
+      );
+      check(refused?.includes(RANGE), `the program answered ${refused}`);
+    },
+  ],
+  [
+    "Save far below a refused year brings the year into view with the focus in it; the box can be emptied and typed again",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await page.setViewportSize({ width: 900, height: 600 });
+      await openSettings(page, address);
+      await page.getByRole("combobox", { name: "Calculate into the future for…" }).selectOption("custom");
+      const year = page.getByRole("textbox", { name: "Calculate until…" });
+      // Emptied with Backspace and typed again, as a person does.
+      await year.click();
+      await page.keyboard.press("Control+A");
+      await page.keyboard.press("Backspace");
+      check((await year.inputValue()) === "", `after Backspace the box holds ${await year.inputValue()}`);
+      await page.keyboard.type(String(THIS_YEAR + 2));
+      check(
+        (await year.inputValue()) === String(THIS_YEAR + 2),
+        `typed ${THIS_YEAR + 2}, the box holds ${await year.inputValue()}`,
+      );
+      await page.keyboard.press("Control+A");
+      await page.keyboard.type(String(THIS_YEAR));
+      const save = page.getByRole("button", { name: "Save settings" });
+      await save.scrollIntoViewIfNeeded();
+      await checkInWindow(page, save, "the Save button");
+      check(
+        !(await year.isVisible()) || (await year.boundingBox()).y < 0,
+        "the year stayed in view: the test shows nothing",
+      );
+      await save.click();
+      await page.locator(".field-error", { hasText: RANGE }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.waitForFunction(() => document.activeElement?.getAttribute("inputmode") === "numeric");
+      await checkInWindow(page, year, "the refused year");
+      await checkInWindow(page, page.locator(".field-error", { hasText: RANGE }), "the refusal");
+      await checkAccessibility(page, "Settings with a refused year");
+      await shot(page, "settings-refused-year-900");
+      await page.setViewportSize({ width: 1280, height: 800 });
+    },
+  ],
+  [
+    "an end year of this year stored by an older version still gives a forecast through January of next year",
+    async ({ page, address, invoke, folder, problems }) => {
+      await seed(invoke);
+      const before = (await invoke("get_settings")).projection_end_year;
+      storeEndYear(folder, THIS_YEAR);
+      try {
+        const projection = await invoke("project", { req: {} });
+        check(projection.end_month === `${THIS_YEAR + 1}-01-01`, `the forecast ends ${projection.end_month}`);
+        await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+        await page.locator(".chart-svg").waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await page.getByText(NO_PROJECTION_TEXT).count()) === 0,
+          "the Dashboard invites to add income and bills",
+        );
+        const january = page.locator(".balance-forecast .balance-label-main", {
+          hasText: new RegExp(`^January ${THIS_YEAR + 1}$`),
+        });
+        check((await january.count()) === 1, `the table has no row for January ${THIS_YEAR + 1}`);
+        // Settings shows the year the forecast uses.
+        await page.locator(".sidebar-footer .nav-item").click({ timeout: STEP_TIMEOUT_MS });
+        const year = await page.getByRole("textbox", { name: "Calculate until…" }).inputValue();
+        check(year === String(THIS_YEAR + 1), `Settings shows the end year ${year}`);
+        check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+      } finally {
+        storeEndYear(folder, before);
+      }
+    },
+  ],
+  [
+    "a forecast that fails shows the failure on the Dashboard, never the invitation to add income and bills",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await failCommand(page, "project", "settings: sqlite: database is locked");
+      await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+      const alert = page.locator(".chart-failed");
+      await alert.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await alert.textContent();
+      check(text.includes("Your forecast couldn't be worked out."), `the Dashboard reads ${text}`);
+      check(
+        (await page.getByText(NO_PROJECTION_TEXT).count()) === 0,
+        "the Dashboard invites to add income and bills",
+      );
+      await checkAccessibility(page, "the Dashboard with a failed forecast");
+      await atWindowSizes(page, async (width) => {
+        await checkInWindow(page, alert, `the failure at ${width}`);
+        await shot(page, `dashboard-forecast-failed-${width}`);
+      });
     },
   ],
   [

@@ -122,9 +122,6 @@ TEST_F(ProjectionCommandsTest, RefusalsOfTheMonths) {
       {"", {{"start_month", "2027-3"}, {"end_month", "2027-13"}}, "bad start_month: premature end of input"},
       {"", {{"end_month", "2027-13"}}, "bad end_month: input is out of range"},
       {"", {{"end_month", "2027-03-01 "}}, "bad end_month: trailing input"},
-      // An end year of this year ends with a January that is not after this month, also in January.
-      {"UPDATE user_settings SET projection_end_year = strftime('%Y', 'now', 'localtime');", Json::object(),
-       "end_month must be after start_month"},
       {"UPDATE user_settings SET projection_end_year = 40000;", Json::object(), "invalid end year: 40000"},
   };
   for (const Case& c : cases) {
@@ -143,6 +140,19 @@ TEST_F(ProjectionCommandsTest, OneCallOpensTheDatabaseOnce) {
     Json p = ok("project", {{"req", req}});
     EXPECT_EQ(p["start_month"], kThisMonth);
     EXPECT_EQ(counter.opens(), 1);
+  }
+}
+
+// An older file may hold this year or an earlier one as the end year: the forecast still runs
+// through January of next year instead of failing.
+TEST_F(ProjectionCommandsTest, AStoredEndYearBeforeNextYearReachesJanuaryOfNextYear) {
+  for (const char* setup : {"UPDATE user_settings SET projection_end_year = strftime('%Y', 'now', 'localtime');",
+                            "UPDATE user_settings SET projection_end_year = 2001;"}) {
+    SCOPED_TRACE(setup);
+    sql(setup);
+    Json p = ok("project", {{"req", Json::object()}});
+    EXPECT_EQ(p["start_month"], kThisMonth);
+    EXPECT_EQ(p["end_month"], std::to_string(kYear + 1) + "-01-01");
   }
 }
 

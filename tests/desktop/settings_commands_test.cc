@@ -50,11 +50,13 @@ TEST_F(UpdateSettingsTest, FailuresCarryTheCommandNameAndChangeNothing) {
     Json body;
     std::string detail;
   };
+  // The refusal of a year is the sentence the Settings screen shows under the field.
+  const std::string range = "update_settings: invalid: Choose a year from " + std::to_string(year_ + 1) + " to " +
+                            std::to_string(year_ + 100) + ".";
   const Case cases[] = {
-      {{{"projection_end_year", year_ - 1}, {"birth_year", 1970}},
-       "update_settings: invalid: projection_end_year cannot be in the past"},
-      {{{"projection_end_year", year_ + 101}},
-       "update_settings: invalid: projection_end_year cannot exceed " + std::to_string(year_ + 100)},
+      {{{"projection_end_year", year_ - 1}, {"birth_year", 1970}}, range},
+      {{{"projection_end_year", year_}}, range},
+      {{{"projection_end_year", year_ + 101}}, range},
       {{{"default_account_id", 42}, {"birth_year", 1970}}, "update_settings: sqlite: FOREIGN KEY constraint failed"},
   };
   for (const Case& c : cases) {

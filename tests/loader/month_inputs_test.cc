@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/dates.h"
+
 #include "tests/support/dates.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/large_plan.h"
@@ -150,6 +154,29 @@ TEST_F(MonthInputsLoad, ProjectionEndYear) {
   auto newer = read_projection_end_year(path);
   ASSERT_FALSE(newer);
   EXPECT_EQ(newer.error().kind(), LoadError::Kind::SchemaTooNew);
+}
+
+// An older file may hold this year or an earlier one, which would end the forecast before it
+// starts: such a year is read as next year.
+TEST_F(MonthInputsLoad, AnEndYearBeforeNextYearIsReadAsNextYear) {
+  const int32_t next = static_cast<int>(today_local().year()) + 1;
+  struct Case {
+    std::string sql;
+    int32_t year;
+  } cases[] = {
+      {"UPDATE user_settings SET projection_end_year = strftime('%Y', 'now', 'localtime');", next},
+      {"UPDATE user_settings SET projection_end_year = 1999;", next},
+      {"UPDATE user_settings SET projection_end_year = -5;", next},
+      {"UPDATE user_settings SET projection_end_year = " + std::to_string(next) + ";", next},
+      {"UPDATE user_settings SET projection_end_year = " + std::to_string(next + 1) + ";", next + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    test::run_sql(db, c.sql.c_str());
+    auto year = read_projection_end_year(path);
+    ASSERT_TRUE(year) << year.error().text();
+    EXPECT_EQ(*year, c.year);
+  }
 }
 
 }  // namespace

@@ -89,20 +89,23 @@ TEST_F(EditSettingsTest, NothingGivenRefreshesOnlyTheUpdateDateAndAnswersTheRow)
                         {"updated_at", today_utc()}}));
 }
 
-TEST_F(EditSettingsTest, EndYearRunsFromThisYearThroughAHundredYearsOn) {
+// This year would end the forecast with a January already past: the range starts next year.
+TEST_F(EditSettingsTest, EndYearRunsFromNextYearThroughAHundredYearsOn) {
   const int64_t y = this_year();
   struct Case {
     int64_t year;
     const char* error;  // nullptr: stored
   };
-  const std::string limit = "invalid: projection_end_year cannot exceed " + std::to_string(y + 100);
+  const std::string range =
+      "invalid: Choose a year from " + std::to_string(y + 1) + " to " + std::to_string(y + 100) + ".";
   const Case cases[] = {
-      {y - 1, "invalid: projection_end_year cannot be in the past"},
-      {y, nullptr},
+      {y - 1, range.c_str()},
+      {y, range.c_str()},
+      {y + 1, nullptr},
       {y + 100, nullptr},
-      {y + 101, limit.c_str()},
-      {INT64_MAX, limit.c_str()},
-      {INT64_MIN, "invalid: projection_end_year cannot be in the past"},
+      {y + 101, range.c_str()},
+      {INT64_MAX, range.c_str()},
+      {INT64_MIN, range.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
@@ -164,8 +167,9 @@ TEST_F(EditSettingsTest, WithoutASettingsRowTheYearChecksStillComeFirst) {
   ASSERT_TRUE(db_.execute_batch("DELETE FROM user_settings;"));
   auto past = edit_settings(db_, update(std::nullopt, this_year() - 1));
   ASSERT_FALSE(past);
-  EXPECT_EQ(past.error().text(), "invalid: projection_end_year cannot be in the past");
-  auto fine = edit_settings(db_, update(1980, this_year()));
+  EXPECT_EQ(past.error().text(), "invalid: Choose a year from " + std::to_string(this_year() + 1) + " to " +
+                                     std::to_string(this_year() + 100) + ".");
+  auto fine = edit_settings(db_, update(1980, this_year() + 1));
   ASSERT_FALSE(fine);
   EXPECT_EQ(fine.error().text(), "invalid: user settings not initialised");
   EXPECT_FALSE(db_.in_transaction());

@@ -2,6 +2,7 @@
 // pills and panning, and the balance table, whose months follow the chart.
 import { useEffect, useMemo, useState } from "react";
 import { useApi } from "../../api/context";
+import { failureReason } from "../../api/errors";
 import { CHART_RANGES, offersPanArrows, panState, tableWindow, transferRoutes } from "../../chart";
 import { useCommandData } from "../../api";
 import { currentMonthStart } from "../../format";
@@ -52,10 +53,12 @@ export function DashboardView({ navigateTo }: DashboardViewProps) {
 function Dashboard({ navigateTo }: DashboardViewProps) {
   const client = useApi();
   const app = useApp();
-  const { runProjection, refreshWorld, projection, projecting } = app;
+  const { runProjection, refreshWorld, projection, projecting, projectionError } = app;
   const accounts = useMemo(() => sortAccountsByType(app.accounts), [app.accounts]);
   const bills = app.bills;
-  const months = useMemo(() => monthEntries(projection), [projection]);
+  // A failed run leaves no forecast to show: an earlier one no longer matches the plan.
+  const failed = projectionError !== null;
+  const months = useMemo(() => (failed ? [] : monthEntries(projection)), [failed, projection]);
   const monthTexts = useMemo(() => months.map(([m]) => m), [months]);
   const tableMonths = useMemo(() => Object.fromEntries(months), [months]);
 
@@ -171,10 +174,12 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
             onChange={(next) => changeLists({ ...lists(), active: next })}
           />
         )}
-        {projecting && projection === null ? (
+        {projecting && (projection === null || failed) ? (
           <div className="chart-loading">
             <Spinner />
           </div>
+        ) : failed ? (
+          <ProjectionFailed reason={failureReason(projectionError)} />
         ) : (
           <ProjectionChart
             series={series}
@@ -217,6 +222,18 @@ function Dashboard({ navigateTo }: DashboardViewProps) {
           chartWindow={tableWindow(monthTexts, range, offset, zoom)}
         />
       )}
+    </div>
+  );
+}
+
+// A forecast that could not be worked out says so: the plan is not empty, so the invitation to add
+// income and bills would mislead.
+function ProjectionFailed({ reason }: { reason: string }) {
+  return (
+    <div className="chart-failed" role="alert">
+      <p className="chart-failed-title">Your forecast couldn't be worked out.</p>
+      <p>Press Refresh to try again. If it keeps failing, the reason below may help.</p>
+      <p className="chart-failed-detail">Technical detail – {reason}</p>
     </div>
   );
 }

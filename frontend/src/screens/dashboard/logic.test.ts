@@ -17,8 +17,10 @@ import {
 import type { ProjectionMonths } from "./balanceTable";
 import { initialBalanceText, quickUpdateAmounts } from "./quickUpdate";
 import { reorderVisible, toggleColumn } from "./TableColumnPicker";
-import { freshness, payoffLabel, payoffMonths, projectedPayoffMonth, tileStatus } from "./tileStatus";
+import { freshness, monthLabel, tileStatus } from "./tileStatus";
 import type { ProjectedMonths } from "./tileStatus";
+import { PAYOFF_CASES } from "../../testing/payoffCases";
+import { currentMonthStart } from "../../format";
 import type { ProjectionMonth } from "../../api";
 
 const account = (id: number, type: string, over: Partial<Account> = {}): Account => ({
@@ -113,23 +115,24 @@ describe("freshness", () => {
   });
 });
 
-describe("the payoff estimate", () => {
-  it.each<[string, number, number, number | null, number | null]>([
-    ["1,000 at 0 % paying 100", 1000, 0, 100, 10],
-    ["5 a month at 24 % never gets there", 1000, 0.24, 5, null],
-    ["a zero balance is this month", 0, 0.2, 50, 0],
-    ["no payment", 1000, 0, null, null],
-    ["a payment of 0", 1000, 0, 0, null],
-    ["a card owing -250 as stored elsewhere", -250, 0, 100, 3],
-  ])("%s", (_name, balance, rate, payment, months) => {
-    expect(payoffMonths(balance, rate, payment)).toBe(months);
+describe("the tile's payoff month", () => {
+  it.each(PAYOFF_CASES)("is the month the forecast pays the card off: $name", (c) => {
+    const thisMonth = currentMonthStart();
+    const status = tileStatus(c.account, [c.bill], [], thisMonth, c.months);
+    if (c.payoffIn === null) {
+      expect(status.kind).toBe("fresh");
+    } else {
+      expect(status).toEqual({
+        kind: "payoff",
+        text: `Paid off ${monthLabel(addMonths(thisMonth, c.payoffIn))}`,
+      });
+    }
   });
 
-  it("names the month that many months from now", () => {
+  it("names the month in the system's locale", () => {
     const label = (y: number, m: number) =>
       new Date(y, m, 1).toLocaleDateString(undefined, { month: "short", year: "numeric" });
-    expect(payoffLabel(10, new Date(2027, 5, 30))).toBe(label(2028, 3));
-    expect(payoffLabel(0, new Date(2027, 5, 30))).toBe(label(2027, 5));
+    expect(monthLabel("2028-04-01")).toBe(label(2028, 3));
   });
 });
 
@@ -179,51 +182,42 @@ describe("the tile status", () => {
     expect(status).toEqual({ kind: "full", text: "Pays in full each month" });
   });
 
-  it("estimates when another card is paid off from its first payment bill", () => {
+  it("runs the card's rule from this month where there is no forecast, with its first payment bill", () => {
+    // The minimum rule on 1,000 at 0 % pays 25 a month: 40 payments from this month.
     expect(tileStatus(card, bills, [], month, [], now)).toEqual({
       kind: "payoff",
-      text: `Paid off ${payoffLabel(10, now)}`,
+      text: `Paid off ${monthLabel(addMonths(month, 39))}`,
+    });
+    // A fixed card pays its first payment bill's 100, not the 999 of the other: 10 payments.
+    expect(tileStatus({ ...card, cc_payment_type: "fixed" }, bills, [], month, [], now)).toEqual({
+      kind: "payoff",
+      text: `Paid off ${monthLabel(addMonths(month, 9))}`,
     });
   });
 
-  // The card owes 1,000 paying 100 a month at 0 %: the estimate says 10 months (March 2028), but
-  // the projection, which follows the card's real payments, owes 200 then and nothing in May.
   const projected = (balances: Array<number | null>): ProjectedMonths =>
     balances.map((balance, i) => [
       addMonths(month, i),
       { account_balances: balance === null ? {} : { "3": balance } } as ProjectionMonth,
     ]);
-  const slowerThanEstimated = projected([
-    -950, -900, -850, -800, -750, -700, -650, -600, -550, -500, -200, -150, -100, -50, 0, 0, -20,
-  ]);
 
-  it("takes the payoff month from the projection where it shows the card at $0", () => {
-    expect(tileStatus(card, bills, [], month, slowerThanEstimated, now)).toEqual({
+  it.each<[string, Array<number | null>, number]>([
+    ["the first month at $0 after owing", [-500, -100, 0, 0, -30, 0], 2],
+    ["paid off within this month", [0, 0, -10], 0],
+    ["a card in credit counts as paid off", [-40, 12.5], 1],
+    // From 970 after the forecast's third month, 25 a month: 39 more payments.
+    ["never at $0 within the forecast: its rule runs on", [-990, -980, -970], 41],
+    ["a month without the card's balance is skipped", [-900, null, 0], 2],
+  ])("takes the forecast's month: %s", (_case, balances, monthsOn) => {
+    expect(tileStatus(card, bills, [], month, projected(balances), now)).toEqual({
       kind: "payoff",
-      text: `Paid off ${payoffLabel(14, now)}`,
-    });
-  });
-
-  it.each<[string, Array<number | null>, string | null]>([
-    ["the first month at $0 after owing", [-500, -100, 0, 0, -30, 0], "2027-07-01"],
-    ["paid off within this month", [0, 0, -10], "2027-05-01"],
-    ["a card in credit counts as paid off", [-40, 12.5], "2027-06-01"],
-    ["never at $0 within the projection", [-900, -800, -700], null],
-    ["a month without the card's balance is not a payoff", [-900, null, -700], null],
-    ["no projection", [], null],
-  ])("projectedPayoffMonth: %s", (_case, balances, expected) => {
-    expect(projectedPayoffMonth(card, projected(balances))).toBe(expected);
-  });
-
-  it("keeps the estimate where the projection does not reach payoff", () => {
-    expect(tileStatus(card, bills, [], month, projected([-990, -980, -970]), now)).toEqual({
-      kind: "payoff",
-      text: `Paid off ${payoffLabel(10, now)}`,
+      text: `Paid off ${monthLabel(addMonths(month, monthsOn))}`,
     });
   });
 
   it("shows freshness when no payoff can be estimated, and for every other account", () => {
-    const slow = { ...card, interest_rate: 0.24, balance_updated_at: "2027-05-09" };
+    // 5 a month at 24 % never gets there.
+    const slow = { ...card, cc_payment_type: "fixed", interest_rate: 0.24, balance_updated_at: "2027-05-09" };
     expect(
       tileStatus(slow, [{ id: 30, pay_to_account_id: 3, display_amount: 5 }], [], month, [], now),
     ).toEqual({

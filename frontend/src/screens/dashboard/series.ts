@@ -4,7 +4,7 @@ import { accountColor } from "../../format";
 import type { Projection, ProjectionMonth } from "../../api";
 import { isDebtAccount } from "./accounts";
 import type { Account } from "./accounts";
-import { projectionMonths } from "./balanceTable";
+import { projectionMonthEntries } from "../../shared/projection";
 
 export interface ChartPoint {
   month: string;
@@ -32,7 +32,7 @@ function amount(value: unknown): number {
 
 // The projection's months in month order (the keys are "YYYY-MM-01", which sort as months do).
 export function monthEntries(projection: Projection | null): Array<[string, ProjectionMonth]> {
-  return Object.entries(projectionMonths(projection)).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+  return projectionMonthEntries(projection);
 }
 
 export function accountSeriesId(accountId: number): string {

@@ -2,10 +2,11 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { Account, Bill, StrategyResult } from "../../api";
+import type { Account, Bill, Projection, StrategyResult } from "../../api";
 import { addMonths, currentMonthStart, formatMonthLong } from "../../format";
 import type { ScheduleEntry } from "../../shared";
 import { deferred } from "../../testing/deferred";
+import { PAYOFF_CASES } from "../../testing/payoffCases";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { searchAttackOrder } from "./attackOrder";
 import { PruneView } from "./PruneView";
@@ -83,6 +84,7 @@ function setup({
   accounts = ACCOUNTS,
   bills = BILLS,
   schedules = [] as ScheduleEntry[],
+  projection = null as Projection | null,
 } = {}) {
   const client = {
     getStrategyConfig: vi.fn(async () => config),
@@ -91,7 +93,7 @@ function setup({
     applyStrategy: vi.fn(async () => answer()),
     clearStrategy: vi.fn(async () => null),
   };
-  const { store, ...view } = renderWithStore(<PruneView />, client, { accounts, bills });
+  const { store, ...view } = renderWithStore(<PruneView />, client, { accounts, bills, projection });
   return { client, store, view };
 }
 
@@ -145,13 +147,29 @@ describe("PruneView", () => {
     expect((screen.getByRole("button", { name: "Apply strategy" }) as HTMLButtonElement).disabled).toBe(true);
   });
 
-  it("shows each card's pace: a payment below the interest is never", () => {
-    setup({ bills: [BILLS[0]!, { ...BILLS[1]!, display_amount: 8 }] });
-    const [visa, amex] = Array.from(document.querySelectorAll<HTMLElement>(".strategy-tile"));
+  it.each(PAYOFF_CASES)("shows the forecast's payoff month at current pace: $name", (c) => {
+    const { store } = setup({
+      accounts: [c.account],
+      bills: [c.bill],
+      projection: { months: Object.fromEntries(c.months) } as Projection,
+    });
+    const tile = document.querySelector<HTMLElement>(".strategy-tile");
+    expect(tile!.textContent).toContain(
+      c.payoffIn === null
+        ? "At current pace: never"
+        : `At current pace: ${formatMonthLong(later(c.payoffIn))} (${c.payoffIn} mo)`,
+    );
+    // A forecast is held, so none is asked for.
+    expect(store.runProjection).not.toHaveBeenCalled();
+  });
+
+  it("asks for the forecast when none is held, and counts from this month until it comes", () => {
+    const { store } = setup();
+    expect(store.runProjection).toHaveBeenCalledTimes(1);
+    const [visa] = Array.from(document.querySelectorAll<HTMLElement>(".strategy-tile"));
     expect(visa!.textContent).toContain("20.0% APR · $90.00/mo");
-    // 3,000 at 20% paying 90 a month: 50 payments.
-    expect(visa!.textContent).toContain(`At current pace: ${formatMonthLong(later(50))} (50 mo)`);
-    expect(amex!.textContent).toContain("At current pace: never");
+    // 3,000 at 20% paying 90 a month from this month: the 50th payment clears it.
+    expect(visa!.textContent).toContain(`At current pace: ${formatMonthLong(later(49))} (49 mo)`);
   });
 
   it("shows only the heading and the hint without cards", () => {
@@ -188,6 +206,19 @@ describe("PruneView", () => {
     expect(orderNames()).toEqual(["Visa", "Amex"]);
     expect(screen.queryByText("Payoff timeline")).toBeNull();
     expect((screen.getByRole("button", { name: "Apply strategy" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("names the card each payment schedule change pays", async () => {
+    setup();
+    await click("Preview");
+    const rows = Array.from(document.querySelectorAll(".strategy-schedule-row")).map(
+      (row) => row.textContent,
+    );
+    // The cascade's change is Visa's new payment, though its label names Amex.
+    expect(rows).toEqual([
+      `Starting ${formatMonthLong(later(1))}Amex: $25.00/moPrune: attack payment`,
+      `Starting ${formatMonthLong(later(6))}Visa: $115.00/moCascade: Amex paid off`,
+    ]);
   });
 
   it("keeps the timeline when only the budget changes, and Apply sends the new budget", async () => {

@@ -5,7 +5,7 @@ import { arrayMove } from "@dnd-kit/sortable";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { useCommandData } from "../../api/useCommandData";
-import type { StrategyBody, StrategyResult, UiError } from "../../api";
+import type { Account, Bill, StrategyBody, StrategyResult, UiError } from "../../api";
 import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "../../format";
 import { Badge, Button, ConfirmDialog, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
 import { HelpBlock } from "../../shared/help";
@@ -23,10 +23,12 @@ import {
   smallestFirst,
 } from "./cards";
 import type { PruneCard } from "./cards";
-import { cardPayoffMonth, monthsUntil } from "./payoff";
+import { monthsUntil } from "./payoff";
+import { cardPayoffMonth, payoffCardOf } from "../../shared/cardPayoff";
+import { projectionMonthEntries } from "../../shared/projection";
 import { replacedPayments, replacedPaymentsText } from "./replaced";
 import type { ReplacedPayment } from "./replaced";
-import { aprText, attackReason, firstChangeMonth } from "./texts";
+import { aprText, attackReason, firstChangeMonth, scheduleEntryCardName } from "./texts";
 import "./prune.css";
 
 // What "Strategy active." says: from an apply, or from the stored strategy on entry.
@@ -79,9 +81,17 @@ function MonthAndCount({ month, from }: { month: string; from: string }) {
 
 export function PruneView() {
   const client = useApi();
-  const { accounts, bills, refreshWorld, notify } = useApp();
+  const { accounts, bills, projection, projecting, runProjection, refreshWorld, notify } = useApp();
   const cards = useMemo(() => pruneCards(accounts, bills), [accounts, bills]);
   const [thisMonth] = useState(currentMonthStart);
+  // The payoff months come from the forecast the Dashboard shows; run it when none is held yet.
+  const months = useMemo(() => projectionMonthEntries(projection), [projection]);
+  const [asked, setAsked] = useState(false);
+  useEffect(() => {
+    if (asked || projection !== null || projecting) return;
+    setAsked(true);
+    void runProjection();
+  }, [asked, projection, projecting, runProjection]);
 
   const [order, setOrder] = useState<number[]>([]);
   const [budgetText, setBudgetText] = useState("");
@@ -290,12 +300,7 @@ export function PruneView() {
         <SectionHeader title="Your credit card debt" />
         <div className="strategy-tiles">
           {cards.map((card) => {
-            const payoff = cardPayoffMonth(
-              balanceOf(card),
-              annualRateOf(card),
-              card.bill.display_amount,
-              thisMonth,
-            );
+            const payoff = cardPayoffMonth(payoffCardOf(card.account, card.bill), months, thisMonth);
             return (
               <div key={card.account.id} className="strategy-tile" data-card={card.account.id}>
                 <div className="strategy-tile-name">{card.account.name}</div>
@@ -424,7 +429,9 @@ export function PruneView() {
         )}
       </section>
 
-      {result !== null && <PayoffTimeline result={result} from={thisMonth} />}
+      {result !== null && (
+        <PayoffTimeline result={result} from={thisMonth} bills={bills} accounts={accounts} />
+      )}
 
       {replacing !== null && (
         <ConfirmDialog
@@ -437,7 +444,17 @@ export function PruneView() {
   );
 }
 
-function PayoffTimeline({ result, from }: { result: StrategyResult; from: string }) {
+function PayoffTimeline({
+  result,
+  from,
+  bills,
+  accounts,
+}: {
+  result: StrategyResult;
+  from: string;
+  bills: readonly Bill[];
+  accounts: readonly Account[];
+}) {
   const entries = result.schedule_entries ?? [];
   return (
     <section className="strategy-section strategy-timeline">
@@ -489,13 +506,20 @@ function PayoffTimeline({ result, from }: { result: StrategyResult; from: string
         <details className="strategy-schedule">
           <summary>Payment schedule changes ({entries.length})</summary>
           <ul>
-            {entries.map((entry, index) => (
-              <li key={index} className="strategy-schedule-row">
-                <span>Starting {formatMonthLong(entry.effective_month)}</span>
-                <span className="mono">{formatMoney(entry.amount)}</span>
-                {entry.label ? <span className="muted">{entry.label}</span> : null}
-              </li>
-            ))}
+            {entries.map((entry, index) => {
+              // Each change is the new payment of one card, which may not be the card its label names.
+              const card = scheduleEntryCardName(entry, bills, accounts);
+              return (
+                <li key={index} className="strategy-schedule-row">
+                  <span>Starting {formatMonthLong(entry.effective_month)}</span>
+                  <span>
+                    {card !== null && <strong className="strategy-schedule-card">{card}: </strong>}
+                    <span className="mono">{formatMoney(entry.amount)}/mo</span>
+                  </span>
+                  {entry.label ? <span className="muted">{entry.label}</span> : null}
+                </li>
+              );
+            })}
           </ul>
         </details>
       )}

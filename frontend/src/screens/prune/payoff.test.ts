@@ -1,29 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { cardPayoffMonth, cascadeMonths, monthsUntil, payoffSimulation } from "./payoff";
+import { cascadeMonths, monthsUntil, payoffSimulation } from "./payoff";
 
 const FROM = "2027-03-01";
-
-describe("cardPayoffMonth", () => {
-  it.each([
-    ["no payment", 1000, 0.2, null, null],
-    ["a payment of 0", 1000, 0.2, 0, null],
-    ["nothing owed", 0, 0.2, 100, null],
-    ["a payment equal to the monthly interest", 1200, 0.24, 24, null],
-    ["a payment below the monthly interest", 1200, 0.24, 10, null],
-    ["one payment: the first month counted is next month", 100, 0, 100, "2027-04-01"],
-    ["three payments", 250, null, 100, "2027-06-01"],
-    ["interest added before each payment", 200, 0.12, 102, "2027-05-01"],
-    ["a payment just short once interest is added", 200, 0.12, 101, "2027-06-01"],
-    ["the 600th month still counts", 600, 0, 1, "2077-03-01"],
-    ["past 600 months", 600.5, 0, 1, null],
-  ] as const)("%s", (_, balance, rate, payment, expected) => {
-    expect(cardPayoffMonth(balance, rate, payment, FROM)).toBe(expected);
-  });
-
-  it("steps from December into January of the next year", () => {
-    expect(cardPayoffMonth(200, 0, 100, "2027-11-01")).toBe("2028-01-01");
-  });
-});
 
 const card = (balance: number, minimum: number, monthlyRate = 0) => ({ balance, minimum, monthlyRate });
 // A card on the minimum-payment rule: its payment follows what it owes while it is not the target.

@@ -1,31 +1,12 @@
-// Month-by-month payoff of cards, worked out in the page: one card at its current pace, and the
-// cascade in which freed payments roll on to the next card of the attack order.
+// The cascade, worked out in the page: freed payments roll on to the next card of the attack
+// order. (One card at its current pace is the forecast's payoff month, shared/cardPayoff.)
 import { addMonths, monthsBetween } from "../../format";
 
-// Both simulations stop after fifty years.
+// The cascade stops after fifty years.
 export const MAX_MONTHS = 600;
 
 // How many months `to` lies after `from`, read from their "YYYY-MM" parts.
 export const monthsUntil = monthsBetween;
-
-// The month in which one card alone is paid off at `payment` a month, or null when it never is
-// within the limit. The first month paid is the month after `from`.
-export function cardPayoffMonth(
-  balance: number | null | undefined,
-  annualRate: number | null | undefined,
-  payment: number | null | undefined,
-  from: string,
-): string | null {
-  if (payment === null || payment === undefined || !(payment > 0)) return null;
-  if (balance === null || balance === undefined || !(balance > 0)) return null;
-  const growth = 1 + (annualRate ?? 0) / 12;
-  let owed = balance;
-  for (let month = 1; month <= MAX_MONTHS; month++) {
-    owed = owed * growth - payment;
-    if (owed <= 0) return addMonths(from, month);
-  }
-  return null;
-}
 
 export interface CascadeCard {
   balance: number;

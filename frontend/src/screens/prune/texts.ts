@@ -48,3 +48,15 @@ export function firstChangeMonth(entries: readonly { effective_month: string }[]
 export function aprText(rate: number | null | undefined): string {
   return rate ? `${(rate * 100).toFixed(1)}% APR` : "No APR set";
 }
+
+// The card a written payment change pays: the account its bill pays into, by name; null when the
+// bill or the card is no longer listed.
+export function scheduleEntryCardName(
+  entry: { bill_id: number },
+  bills: readonly { id: number; pay_to_account_id?: number | null }[],
+  accounts: readonly { id: number; name: string }[],
+): string | null {
+  const target = bills.find((bill) => bill.id === entry.bill_id)?.pay_to_account_id;
+  if (target === null || target === undefined) return null;
+  return accounts.find((account) => account.id === target)?.name ?? null;
+}

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeUiError } from "../../api";
 import type { Api } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { AppProvider, useApp } from "../../store";
@@ -104,7 +105,7 @@ describe("the projection horizon", () => {
   it("a refused save shows the error, keeps the table months unstored and frees the button", async () => {
     const client = fakeClient({
       updateSettings: vi.fn(async () =>
-        Promise.reject(new Error("update_settings: invalid: projection_end_year cannot be in the past")),
+        Promise.reject(new Error("update_settings: sqlite: database is locked")),
       ),
     });
     await show(client);
@@ -112,9 +113,7 @@ describe("the projection horizon", () => {
       target: { value: "60" },
     });
     fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
-    const notice = await screen.findByText(
-      "update_settings: invalid: projection_end_year cannot be in the past",
-    );
+    const notice = await screen.findByText("update_settings: sqlite: database is locked");
     expect(notice.getAttribute("data-kind")).toBe("error");
     expect(localStorage.getItem("forecast_months_display")).toBeNull();
     expect(screen.getByRole("button", { name: "Save settings" }).hasAttribute("disabled")).toBe(false);
@@ -122,16 +121,29 @@ describe("the projection horizon", () => {
 });
 
 describe("a year the program would refuse", () => {
-  it("is refused in the field with a plain sentence, never sent, and never counted as negative years", async () => {
-    const year = new Date().getFullYear();
-    const client = fakeClient();
+  const year = new Date().getFullYear();
+  const refusal = `Choose a year from ${year + 1} to ${year + 100}.`;
+  let scrolled: HTMLElement[] = [];
+  beforeEach(() => {
+    scrolled = [];
+    Element.prototype.scrollIntoView = vi.fn(function (this: HTMLElement) {
+      scrolled.push(this);
+    });
+  });
+
+  async function customYear(client: ReturnType<typeof fakeClient>) {
     await show(client);
     fireEvent.change(screen.getByRole("combobox", { name: "Calculate into the future for…" }), {
       target: { value: "custom" },
     });
-    const field = screen.getByRole("textbox", { name: "Calculate until…" });
-    const refusal = `Choose a year from ${year} to ${year + 100}.`;
-    for (const typed of ["1999", String(year - 1), String(year + 101)]) {
+    return screen.getByRole("textbox", { name: "Calculate until…" }) as HTMLInputElement;
+  }
+
+  it("is refused in the field with a plain sentence naming the range, never sent", async () => {
+    const client = fakeClient();
+    const field = await customYear(client);
+    // This year's January is already here: it would leave nothing to forecast.
+    for (const typed of ["1999", String(year - 1), String(year), String(year + 101)]) {
       fireEvent.change(field, { target: { value: typed } });
       expect(screen.getByText(refusal)).toBeTruthy();
       expect(document.querySelector(".settings-callout")).toBeNull();
@@ -143,6 +155,8 @@ describe("a year the program would refuse", () => {
     }
     fireEvent.change(field, { target: { value: String(year + 5) } });
     expect(screen.queryByText(refusal)).toBeNull();
+    // The hint names the range too.
+    expect(screen.getByText(`Your forecast runs through January of this year. ${refusal}`)).toBeTruthy();
     // The forecast ends with January of the end year, and the callout says so.
     expect(document.querySelector(".settings-callout")?.textContent).toBe(
       `🌸Projecting 5 years into the future — through January ${year + 5}.`,
@@ -151,6 +165,61 @@ describe("a year the program would refuse", () => {
       fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
     });
     expect(client.updateSettings).toHaveBeenCalledWith({ projection_end_year: year + 5 });
+  });
+
+  it("a refused Save brings the year field into view with the focus in it", async () => {
+    const field = await customYear(fakeClient());
+    fireEvent.change(field, { target: { value: String(year) } });
+    screen.getByRole("button", { name: "Save settings" }).focus();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(document.activeElement).toBe(field);
+    expect(scrolled).toContain(field.closest(".field"));
+  });
+
+  it("can be emptied and typed again", async () => {
+    const field = await customYear(fakeClient());
+    fireEvent.change(field, { target: { value: String(year + 1) } });
+    fireEvent.change(field, { target: { value: "" } });
+    expect(field.value).toBe("");
+    fireEvent.change(field, { target: { value: String(year + 2) } });
+    expect(field.value).toBe(String(year + 2));
+    // An empty box is no year: saving it says so instead of sending the year it held before.
+    fireEvent.change(field, { target: { value: "" } });
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(screen.getByText(refusal)).toBeTruthy();
+    expect(document.activeElement).toBe(field);
+  });
+
+  it("the program's refusal shows under the field, in view, with no notice", async () => {
+    const client = fakeClient({
+      updateSettings: vi.fn(async () => Promise.reject(makeUiError(`update_settings: invalid: ${refusal}`))),
+    });
+    const field = await customYear(client);
+    fireEvent.change(field, { target: { value: String(year + 5) } });
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(client.updateSettings).toHaveBeenCalled();
+    expect(field.closest(".field")?.querySelector(".field-error")?.textContent).toBe(refusal);
+    expect(document.activeElement).toBe(field);
+    expect(document.querySelector("[data-kind]")).toBeNull();
+    expect(screen.getByRole("button", { name: "Save settings" }).hasAttribute("disabled")).toBe(false);
+  });
+
+  it("a stored year before next year (an older file) reads as next year", async () => {
+    await show(fakeClient({ getSettings: vi.fn(async () => ({ id: 1, projection_end_year: year })) }));
+    await act(async () => {
+      await Promise.resolve();
+    });
+    const field = screen.getByRole("textbox", { name: "Calculate until…" }) as HTMLInputElement;
+    expect(field.value).toBe(String(year + 1));
+    expect(document.querySelector(".settings-callout")?.textContent).toBe(
+      `🌸Projecting 1 year into the future — through January ${year + 1}.`,
+    );
   });
 });
 

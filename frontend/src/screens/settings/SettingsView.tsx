@@ -6,16 +6,26 @@ import "./settings.css";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { UPDATE_CHECK_HINT, UpdateNotice, WEBSITE_HOST, useUpdateSettings } from "../../shared/update";
-import { Button, CheckboxRow, Field, NumberInput, SegmentedButtons, SelectInput } from "../../kit";
+import {
+  Button,
+  CheckboxRow,
+  Field,
+  NumberInput,
+  SegmentedButtons,
+  SelectInput,
+  showFieldError,
+} from "../../kit";
 import { chooseTheme, currentTheme, prefs, useApp } from "../../store";
 import type { Pref, Theme } from "../../store";
 import {
   HORIZON_OPTIONS,
   TABLE_MONTH_OPTIONS,
   endYearForChoice,
-  endYearFromInput,
+  endYearFromText,
   endYearProblem,
+  endYearRangeText,
   horizonChoice,
+  isEndYearRefusal,
   lastCheckText,
   storedEndYear,
 } from "./settingsRules";
@@ -54,8 +64,11 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const client = useApi();
   const { settings, refreshWorld, notify } = useApp();
 
-  const [endYear, setEndYear] = useState(() => storedEndYear(settings, CURRENT_YEAR));
-  const [horizon, setHorizon] = useState(() => horizonChoice(endYear, CURRENT_YEAR));
+  // The year box keeps what was typed, so it can be emptied and typed again; the end year is the
+  // year that text stands for (null while it holds none).
+  const [yearText, setYearText] = useState(() => String(storedEndYear(settings, CURRENT_YEAR)));
+  const endYear = endYearFromText(yearText);
+  const [horizon, setHorizon] = useState(() => horizonChoice(endYear ?? 0, CURRENT_YEAR));
   const [tableMonths, setTableMonths] = useState(() => String(prefs.forecastMonthsDisplay.get()));
   const [helpToggle, setHelpToggle] = useStoredSwitch(prefs.helpShow);
   const [tips, setTips] = useStoredSwitch(prefs.tipsShow);
@@ -63,6 +76,11 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const [theme, setTheme] = useState<Theme>(() => currentTheme());
   const [saving, setSaving] = useState(false);
   const [saveTried, setSaveTried] = useState(false);
+  // The program's refusal of the year, shown under the year box until the year changes.
+  const [refusal, setRefusal] = useState<string | null>(null);
+  // Bumped by a refused save: once drawn, the refused field comes into view with the focus in it.
+  const [reveal, setReveal] = useState(0);
+  const formRef = useRef<HTMLFormElement>(null);
 
   const { appPrefs, checkAtStart, setCheckAtStart, checking, checkNow, offer, closeOffer } =
     useUpdateSettings();
@@ -72,9 +90,14 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   // The settings row arrived or changed: unsaved horizon edits give way to it.
   useEffect(() => {
     const year = storedEndYear(settings, CURRENT_YEAR);
-    setEndYear(year);
+    setYearText(String(year));
     setHorizon(horizonChoice(year, CURRENT_YEAR));
+    setRefusal(null);
   }, [settings]);
+
+  useEffect(() => {
+    if (reveal > 0) showFieldError(formRef.current);
+  }, [reveal]);
 
   useEffect(() => {
     if (section !== "versions") return;
@@ -85,7 +108,13 @@ export function SettingsView({ section }: { section?: string | undefined }) {
 
   const chooseHorizon = (choice: string) => {
     setHorizon(choice);
-    setEndYear(endYearForChoice(choice, endYear, CURRENT_YEAR));
+    if (choice !== "custom") setYearText(String(endYearForChoice(choice, endYear ?? 0, CURRENT_YEAR)));
+    setRefusal(null);
+  };
+
+  const typeYear = (text: string) => {
+    setYearText(text);
+    setRefusal(null);
   };
 
   const pickTheme = (next: Theme) => {
@@ -97,14 +126,27 @@ export function SettingsView({ section }: { section?: string | undefined }) {
 
   const save = async (event: FormEvent) => {
     event.preventDefault();
-    // A year the program would refuse is not sent; the field says why.
-    if (yearProblem !== null) {
+    // A year the program would refuse is not sent; the field says why, in view.
+    if (yearProblem !== null || endYear === null) {
       setSaveTried(true);
+      setHorizon("custom");
+      setReveal((n) => n + 1);
       return;
     }
     setSaving(true);
     try {
-      await client.updateSettings({ projection_end_year: endYear });
+      try {
+        await client.updateSettings({ projection_end_year: endYear });
+      } catch (error) {
+        // The year the program refuses (the clock may have passed into a new year) is shown
+        // under its field, in view, like a year refused here.
+        const message = errorMessage(error);
+        if (!isEndYearRefusal(message)) throw error;
+        setRefusal(message);
+        setHorizon("custom");
+        setReveal((n) => n + 1);
+        return;
+      }
       prefs.forecastMonthsDisplay.set(Number.parseInt(tableMonths, 10));
       await refreshWorld();
       notify("Settings saved");
@@ -116,9 +158,10 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     }
   };
 
-  const yearsAhead = endYear - CURRENT_YEAR;
+  const yearsAhead = (endYear ?? CURRENT_YEAR) - CURRENT_YEAR;
   // While a year is still being typed its first digits are no refusal yet.
-  const showYearProblem = yearProblem !== null && (saveTried || String(endYear).length >= 4);
+  const yearError =
+    refusal ?? (yearProblem !== null && (saveTried || yearText.trim().length >= 4) ? yearProblem : null);
 
   return (
     <div className="view" data-screen="settings">
@@ -126,7 +169,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
       <p className="view-desc">
         Configure your projection horizon, display preferences, and default account.
       </p>
-      <form className="settings-form" onSubmit={(event) => void save(event)}>
+      <form ref={formRef} className="settings-form" onSubmit={(event) => void save(event)}>
         <section className="settings-section">
           <h2 className="settings-section-title">Projection horizon</h2>
           <Field
@@ -138,25 +181,21 @@ export function SettingsView({ section }: { section?: string | undefined }) {
           {horizon === "custom" && (
             <Field
               label="Calculate until…"
-              hint="Your forecast runs through January of this year."
-              error={showYearProblem ? yearProblem : undefined}
+              hint={`Your forecast runs through January of this year. ${endYearRangeText(CURRENT_YEAR)}`}
+              error={yearError ?? undefined}
             >
-              <NumberInput
-                kind="integer"
-                value={endYear}
-                onChange={(text) => setEndYear(endYearFromInput(text, endYear))}
-              />
+              <NumberInput kind="integer" value={yearText} onChange={typeYear} />
             </Field>
           )}
-          {yearProblem === null && (
+          {yearProblem === null && refusal === null && (
             <div className="settings-callout">
               <span className="callout-icon" aria-hidden="true">
                 🌸
               </span>
               <span>
                 {/* The forecast's last month is January of the end year. */}
-                Projecting <strong>{yearsAhead} years</strong> into the future — through{" "}
-                <strong>January {endYear}</strong>.
+                Projecting <strong>{yearsAhead === 1 ? "1 year" : `${yearsAhead} years`}</strong> into the
+                future — through <strong>January {endYear}</strong>.
               </span>
             </div>
           )}

@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
 import {
   endYearForChoice,
-  endYearFromInput,
+  endYearFromText,
   endYearProblem,
+  isEndYearRefusal,
   horizonChoice,
   lastCheckText,
   storedEndYear,
@@ -28,28 +29,38 @@ describe("the projection horizon", () => {
   });
 
   it.each([
-    ["2071", 2060, 2071],
-    ["", 2060, 2060],
-    ["0", 2060, 2060],
-    ["abc", 2060, 2060],
-    ["20x9", 2060, 209],
-  ])("typing %j over %s gives %s", (text, before, after) => {
-    expect(endYearFromInput(text, before)).toBe(after);
+    ["2071", 2071],
+    ["", null],
+    ["0", null],
+    ["abc", null],
+    ["20x9", 209],
+  ])("the year box holding %j stands for %s", (text, year) => {
+    expect(endYearFromText(text)).toBe(year);
   });
 
-  it.each([
-    [NOW, null],
+  // This year's January is already here: the forecast would have no month.
+  it.each<[number | null, string | null]>([
+    [NOW + 1, null],
     [NOW + 100, null],
-    [NOW - 1, `Choose a year from ${NOW} to ${NOW + 100}.`],
-    [NOW + 101, `Choose a year from ${NOW} to ${NOW + 100}.`],
-    [1999, `Choose a year from ${NOW} to ${NOW + 100}.`],
+    [NOW, `Choose a year from ${NOW + 1} to ${NOW + 100}.`],
+    [NOW - 1, `Choose a year from ${NOW + 1} to ${NOW + 100}.`],
+    [NOW + 101, `Choose a year from ${NOW + 1} to ${NOW + 100}.`],
+    [1999, `Choose a year from ${NOW + 1} to ${NOW + 100}.`],
+    [null, `Choose a year from ${NOW + 1} to ${NOW + 100}.`],
   ])("the end year %s is refused with %j", (endYear, problem) => {
     expect(endYearProblem(endYear, NOW)).toBe(problem);
   });
 
-  it("a missing settings row gives the default of 40 years from now", () => {
+  it("knows the program's refusal of a year from its other refusals", () => {
+    expect(isEndYearRefusal(`Choose a year from ${NOW + 1} to ${NOW + 100}.`)).toBe(true);
+    expect(isEndYearRefusal("The end month must be after the start month.")).toBe(false);
+  });
+
+  it("a missing settings row gives the default of 40 years from now; an earlier year reads as next year", () => {
     expect(storedEndYear(null, NOW)).toBe(NOW + 40);
     expect(storedEndYear({ projection_end_year: 2070 }, NOW)).toBe(2070);
+    expect(storedEndYear({ projection_end_year: NOW }, NOW)).toBe(NOW + 1);
+    expect(storedEndYear({ projection_end_year: NOW - 3 }, NOW)).toBe(NOW + 1);
   });
 });
 

@@ -35,25 +35,39 @@ export function endYearForChoice(choice: string, endYear: number, currentYear: n
   return choice === "custom" ? endYear : currentYear + Number(choice);
 }
 
-// The end year after typing in the year box: a text without a number, or 0, keeps the year.
-export function endYearFromInput(text: string, endYear: number): number {
+// The end year the year box's text stands for, or null while it holds no year (empty, or 0).
+export function endYearFromText(text: string): number | null {
   const typed = parseInteger(text);
-  return typed === null || typed === 0 ? endYear : typed;
+  return typed === null || typed === 0 ? null : typed;
 }
 
 // The program keeps the forecast's end within this many years from now.
 export const MAX_HORIZON_YEARS = 100;
 
-// Why the program would refuse `endYear` as a sentence, or null when it takes it.
-export function endYearProblem(endYear: number, currentYear: number): string | null {
-  const last = currentYear + MAX_HORIZON_YEARS;
-  return endYear >= currentYear && endYear <= last ? null : `Choose a year from ${currentYear} to ${last}.`;
+// The years the program takes: the forecast ends with January of the end year, so this year's
+// would leave nothing to forecast; the range starts next year.
+export function endYearRangeText(currentYear: number): string {
+  return `Choose a year from ${currentYear + 1} to ${currentYear + MAX_HORIZON_YEARS}.`;
 }
 
-// The settings row's end year, or the default horizon from this year.
+// Why the program would refuse `endYear` (none typed yet: null) as a sentence, or null when it
+// takes it. The program refuses with the same sentence.
+export function endYearProblem(endYear: number | null, currentYear: number): string | null {
+  const ok = endYear !== null && endYear > currentYear && endYear <= currentYear + MAX_HORIZON_YEARS;
+  return ok ? null : endYearRangeText(currentYear);
+}
+
+// True for the program's refusal of an end year, which belongs under the year box.
+export function isEndYearRefusal(message: string): boolean {
+  return /^Choose a year from \d+ to \d+\.$/.test(message);
+}
+
+// The settings row's end year, or the default horizon from this year. A year before next year
+// (kept by an older version) counts as next year, as the forecast reads it.
 export function storedEndYear(settings: Settings | null, currentYear: number): number {
   const year = settings?.projection_end_year;
-  return typeof year === "number" && Number.isFinite(year) ? year : currentYear + DEFAULT_HORIZON_YEARS;
+  if (typeof year !== "number" || !Number.isFinite(year)) return currentYear + DEFAULT_HORIZON_YEARS;
+  return Math.max(year, currentYear + 1);
 }
 
 const LONG_DATE = new Intl.DateTimeFormat("en-US", { month: "long", day: "numeric", year: "numeric" });
