@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Account, BalanceBody } from "../../api";
 import { errorMessage } from "../../api/errors";
 import { parseAmount } from "../../format";
-import { Button, Field, FormError, NumberInput, useMounted } from "../../kit";
+import { Button, Field, FormError, NumberInput, useGuardedClose, useMounted, useUnsavedChanges } from "../../kit";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";
@@ -21,9 +21,11 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   // What a card or credit line owes; an overdrawn account keeps its minus sign.
   const [balance, setBalance] = useState(() => String(shownBalance(account)));
   const [pending, setPending] = useState<PendingCharge[]>([]);
+  useUnsavedChanges({ balance, pending });
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();
+  const cancel = useGuardedClose(onCancel);
 
   const posted = parseAmount(balance);
   const pendingAmount = pendingTotal(pending);
@@ -59,7 +61,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
       <div className="sticky-actions">
         <FormError error={error} />
         <div className="account-form-actions">
-          <Button variant="ghost" onClick={onCancel}>
+          <Button variant="ghost" onClick={cancel}>
             Cancel
           </Button>
           <Button type="submit" disabled={busy || credit > 0}>

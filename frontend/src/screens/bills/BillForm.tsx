@@ -15,6 +15,7 @@ import {
   TextInput,
   Toggle,
   showFieldError,
+  useUnsavedChanges,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { billPayingAccounts } from "../../shared/accounts";
@@ -55,6 +56,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
+  useUnsavedChanges(state);
   const { saving, error, save } = useFormSave();
 
   const schedule = useScheduleAnswer(

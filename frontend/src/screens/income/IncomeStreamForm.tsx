@@ -13,6 +13,7 @@ import {
   SelectInput,
   TextInput,
   showFieldError,
+  useUnsavedChanges,
 } from "../../kit";
 import {
   DEPOSIT_ACCOUNT_HINT,
@@ -55,6 +56,7 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
+  useUnsavedChanges(state);
   const { saving, error, save } = useFormSave();
 
   const schedule = useScheduleAnswer(
