@@ -106,7 +106,11 @@ export function SlidePanel({
   return createPortal(
     <>
       {/* Pressing on the dimmed page keeps the focus where it was, for the question it may raise. */}
-      <div className="panel-backdrop" onMouseDown={(event) => event.preventDefault()} onClick={requestClose} />
+      <div
+        className="panel-backdrop"
+        onMouseDown={(event) => event.preventDefault()}
+        onClick={requestClose}
+      />
       <div
         ref={panelRef}
         className="slide-panel"
@@ -120,7 +124,13 @@ export function SlidePanel({
           <h2 className="panel-title" id={titleId}>
             {title}
           </h2>
-          <button type="button" className="panel-close" aria-label="Close" title="Close" onClick={requestClose}>
+          <button
+            type="button"
+            className="panel-close"
+            aria-label="Close"
+            title="Close"
+            onClick={requestClose}
+          >
             ✕
           </button>
         </header>

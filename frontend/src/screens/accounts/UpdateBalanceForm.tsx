@@ -4,7 +4,15 @@ import type { FormEvent } from "react";
 import type { Account, BalanceBody } from "../../api";
 import { errorMessage } from "../../api/errors";
 import { parseAmount } from "../../format";
-import { Button, Field, FormError, NumberInput, useGuardedClose, useMounted, useUnsavedChanges } from "../../kit";
+import {
+  Button,
+  Field,
+  FormError,
+  NumberInput,
+  useGuardedClose,
+  useMounted,
+  useUnsavedChanges,
+} from "../../kit";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";

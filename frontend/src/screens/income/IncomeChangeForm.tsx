@@ -7,7 +7,17 @@ import { previewFor, usePreview } from "../../api";
 import type { Id, IncomeAdjustment, IncomeChangeBody } from "../../api";
 import { useApi } from "../../api/context";
 import { currentMonthStart, fromMonthInput, toMonthInput } from "../../format";
-import { Button, ChoiceList, Field, FormError, MonthPicker, SelectInput, TextInput, useGuardedClose, useUnsavedChanges } from "../../kit";
+import {
+  Button,
+  ChoiceList,
+  Field,
+  FormError,
+  MonthPicker,
+  SelectInput,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../kit";
 import { keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
 import {

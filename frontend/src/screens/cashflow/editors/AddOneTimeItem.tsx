@@ -4,7 +4,16 @@ import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, minusSignProblem } from "../../../format";
-import { Button, Field, NumberInput, SelectInput, TextInput, showFieldError, useGuardedClose, useUnsavedChanges } from "../../../kit";
+import {
+  Button,
+  Field,
+  NumberInput,
+  SelectInput,
+  TextInput,
+  showFieldError,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
 import { useApp } from "../../../store";

@@ -7,7 +7,15 @@ import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../..
 import { useApi } from "../../../api/context";
 import { LABEL_MISSING } from "../../../api/errors";
 import { amountInputText, currentMonthStart, minusSignProblem, parseAmount } from "../../../format";
-import { Button, ChoiceList, Field, NumberInput, TextInput, useGuardedClose, useUnsavedChanges } from "../../../kit";
+import {
+  Button,
+  ChoiceList,
+  Field,
+  NumberInput,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import {
   BILL_CHOICES_LEGEND,
