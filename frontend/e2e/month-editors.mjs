@@ -14,7 +14,16 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, readyProgram } from "./helpers.mjs";
+import {
+  clickBesidePanel,
+  discardQuestion,
+  monthFromNow,
+  notice,
+  openScreen,
+  panel,
+  readyProgram,
+  shot,
+} from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -350,6 +359,54 @@ export const tests = [
       await row(page, "Groceries")
         .getByText("$375.00 of $400.00 remaining")
         .waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "the spending log refuses a minus sign in words and asks before dropping a typed entry",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openCashFlow(page, address);
+        await openEditor(page, "Groceries", "Groceries — Spending");
+        const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+        await amount.fill("-25");
+        await panel(page).getByRole("textbox", { name: "Note" }).fill("Refund");
+        const refusal = panel(page).getByText("Type the amount without a minus sign.");
+        await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, refusal, `the refusal at ${width}`);
+        const sent = commands.length;
+        await panel(page).getByRole("button", { name: "+ Add" }).click();
+        await page.keyboard.press("Enter");
+        await page.waitForTimeout(300);
+        check(!commands.slice(sent).includes("create_spending"), "an entry with a minus sign was sent");
+        check(
+          await amount.evaluate((input) => document.activeElement === input),
+          "the refused amount does not have the focus",
+        );
+        await checkAccessibility(page, `the spending log refusing a minus sign at ${width}`);
+        await shot(page, `spending-minus-sign-${width}`);
+
+        // The typed entry is not lost by a click beside the panel or by Done.
+        await clickBesidePanel(page);
+        const question = discardQuestion(page);
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, question, `the question at ${width}`);
+        await checkAccessibility(page, `the discard question over the spending log at ${width}`);
+        await shot(page, `spending-discard-question-${width}`);
+        await question.getByRole("button", { name: "Keep editing" }).click();
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await amount.inputValue()) === "-25", "Keep editing lost the amount");
+        await panel(page).getByRole("button", { name: "Done" }).click();
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await question.getByRole("button", { name: "Discard" }).click();
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const focused = await focusedName(page);
+        check(focused === "Edit Groceries", `the focus went to ${focused}`);
+      }
     },
   ],
   [
