@@ -169,6 +169,7 @@ export const tests = [
       await checkAccessibility(page, "the bill form with the program's refusal");
       await shot(page, "bills-refusal");
       await page.keyboard.press("Escape");
+      await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(!(await billNamed(invoke, "Groceries")), "the refused bill was stored");
     },
@@ -359,6 +360,7 @@ export const tests = [
       await shot(page, "bills-extra-card-kept");
       await checkAccessibility(page, "a bill with a stored extra card payment");
       await page.keyboard.press("Escape");
+      await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       await invoke("delete_bill", { billId: (await billNamed(invoke, "Snowball")).id });
     },

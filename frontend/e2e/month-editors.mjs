@@ -131,8 +131,10 @@ async function openEditor(page, label, title) {
   await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
-async function closePanel(page) {
+// Escape closes the panel; with something typed it asks first, and `typed` answers Discard.
+async function closePanel(page, { typed = false } = {}) {
   await page.keyboard.press("Escape");
+  if (typed) await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
   await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
@@ -205,7 +207,7 @@ export const tests = [
       });
       await usual.waitFor({ timeout: STEP_TIMEOUT_MS });
       check(await usual.isChecked(), "the usual amount is not chosen");
-      await closePanel(page);
+      await closePanel(page, { typed: true });
     },
   ],
   [
@@ -543,7 +545,7 @@ export const tests = [
       await openEditor(page, "Rent", "Edit bill");
       await chooseBillAmount(page, next, "1400");
       await checkAccessibility(page, "the bill editor with its choices");
-      await closePanel(page);
+      await closePanel(page, { typed: true });
       await payDifferently(page, "Visa");
       await checkAccessibility(page, "the card payment panel");
       await closePanel(page);
@@ -607,7 +609,7 @@ export const tests = [
           check(faults.length === 0, `the ${name} panel at ${width}×${height}: ${faults.join("; ")}`);
           const path = join(SHOTS ?? folder, `month-editors-${name}-${width}.png`);
           await page.screenshot({ path });
-          await closePanel(page);
+          await closePanel(page, { typed: name === "bill" });
         }
       }
     },
@@ -630,7 +632,13 @@ export const tests = [
       await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkFocusKeptIn(page, ".slide-panel");
       await checkFocusRings(page, field(page, "Label"), ".slide-panel", "the bill editor");
+      // The typed amount is not dropped unasked: Escape brings the question, whose Discard is
+      // reached with Tab.
       await page.keyboard.press("Escape");
+      await discardQuestion(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Keep editing", `the question focused ${await focusedName(page)}`);
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "Edit Rent", `the focus went to ${await focusedName(page)}`);
 
