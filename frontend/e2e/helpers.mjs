@@ -92,6 +92,11 @@ export function discardQuestion(page) {
   return page.getByRole("alertdialog", { name: "Discard what you typed?" });
 }
 
+// Answers Discard to the question of a panel closed with something typed in it.
+export async function discardTyped(page) {
+  await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+}
+
 // Clicks the dimmed page beside the side panel, left of it.
 export async function clickBesidePanel(page) {
   const box = await panel(page).boundingBox();
