@@ -29,7 +29,13 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   // What a card or credit line owes; an overdrawn account keeps its minus sign.
   const [balance, setBalance] = useState(() => String(shownBalance(account)));
   const [pending, setPending] = useState<PendingCharge[]>([]);
-  useUnsavedChanges({ balance, pending });
+  // An added pending row left blank holds nothing to lose.
+  useUnsavedChanges({
+    balance,
+    pending: pending
+      .filter((row) => `${row.label}${row.amount}`.trim() !== "")
+      .map(({ label, amount }) => ({ label, amount })),
+  });
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();
