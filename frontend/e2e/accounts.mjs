@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  discardTyped,
   failCommand,
   monthFromNow,
   notice,
@@ -532,6 +533,7 @@ export const tests = [
         );
         await shot(page, `${size}-card-setup`);
         await page.keyboard.press("Escape");
+        await discardTyped(page);
         await panel(page).waitFor({ state: "detached" });
 
         await row(page, "Bills pot").getByRole("button", { name: "Close…" }).click();
@@ -571,6 +573,7 @@ export const tests = [
       await openMoreOptions(page);
       await checkPanelFocusRings(page, "the new account panel");
       await page.keyboard.press("Escape");
+      await discardTyped(page);
       await panel(page).waitFor({ state: "detached" });
       check(
         await add.evaluate((b) => b === document.activeElement),
@@ -584,6 +587,7 @@ export const tests = [
         .click();
       await checkPanelFocusRings(page, "the new card setup");
       await page.keyboard.press("Escape");
+      await discardTyped(page);
       await panel(page).waitFor({ state: "detached" });
 
       const edit = row(page, "High yield").getByRole("button", { name: "Edit" });

@@ -15,6 +15,8 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  clickBesidePanel,
+  discardQuestion,
   failCommand,
   field,
   layoutFaults,
@@ -168,6 +170,7 @@ export const tests = [
       await checkAccessibility(page, "the bill form with the program's refusal");
       await shot(page, "bills-refusal");
       await page.keyboard.press("Escape");
+      await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(!(await billNamed(invoke, "Groceries")), "the refused bill was stored");
     },
@@ -358,6 +361,7 @@ export const tests = [
       await shot(page, "bills-extra-card-kept");
       await checkAccessibility(page, "a bill with a stored extra card payment");
       await page.keyboard.press("Escape");
+      await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       await invoke("delete_bill", { billId: (await billNamed(invoke, "Snowball")).id });
     },
@@ -489,6 +493,76 @@ export const tests = [
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       const focused = await focusedName(page);
       check(focused.includes("Edit"), `the focus went to ${focused}`);
+    },
+  ],
+  [
+    "a panel with typed values asks before a click beside it, Escape or Cancel drops them",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await atWindowSizes(page, async (width) => {
+        await openBills(page, address);
+        const add = page.getByRole("button", { name: "+ Add bill" });
+        await add.click();
+        await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await settled(panel(page));
+        // Nothing typed: a click beside the panel closes it at once.
+        await clickBesidePanel(page);
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await discardQuestion(page).count()) === 0, "an unchanged panel asked before closing");
+
+        await add.click();
+        await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await settled(panel(page));
+        const label = field(page, "Label").locator("input");
+        const amount = field(page, "Amount").locator("input");
+        await label.fill("Car insurance");
+        await amount.fill("640");
+
+        await clickBesidePanel(page);
+        const question = discardQuestion(page);
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await settled(question);
+        await checkInWindow(page, question, `the question at ${width}`);
+        check((await focusedName(page)) === "Keep editing", "Keep editing does not have the focus");
+        await checkFocusKeptIn(page, ".confirm-dialog", 4);
+        await checkFocusRings(
+          page,
+          question.getByRole("button", { name: "Keep editing" }),
+          ".confirm-dialog",
+          "the question",
+        );
+        await checkAccessibility(page, `the discard question at ${width}`);
+        await shot(page, `bills-discard-question-${width}`);
+        await question.getByRole("button", { name: "Keep editing" }).click();
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await panel(page).count()) === 1, "Keep editing closed the panel");
+        check((await label.inputValue()) === "Car insurance", "the label was lost");
+        check((await amount.inputValue()) === "640", "the amount was lost");
+
+        // Escape asks; Escape on the question closes only the question, the focus back where it was.
+        await amount.focus();
+        await page.keyboard.press("Escape");
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await panel(page).count()) === 1, "Escape on the question closed the panel");
+        check(
+          await amount.evaluate((input) => document.activeElement === input),
+          "the focus did not go back to the Amount field",
+        );
+
+        // Cancel asks as well; Discard closes the panel and the focus returns to + Add bill.
+        await panel(page).getByRole("button", { name: "Cancel" }).click();
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Escape");
+        await question.getByRole("button", { name: "Discard" }).click();
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await focusedName(page)) === "+ Add bill", `the focus went to ${await focusedName(page)}`);
+      });
+      check(!commands.includes("create_bill"), "a discarded bill was sent");
+      check((await billNamed(invoke, "Car insurance")) === undefined, "a discarded bill was stored");
     },
   ],
   [

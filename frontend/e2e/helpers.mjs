@@ -87,6 +87,22 @@ export async function checkPanelFocusRings(page, where) {
   await checkFocusRings(page, panel(page).getByRole("button", { name: "Close" }), ".slide-panel", where);
 }
 
+// The question a side panel asks before it drops what was typed.
+export function discardQuestion(page) {
+  return page.getByRole("alertdialog", { name: "Discard what you typed?" });
+}
+
+// Answers Discard to the question of a panel closed with something typed in it.
+export async function discardTyped(page) {
+  await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+}
+
+// Clicks the dimmed page beside the side panel, left of it.
+export async function clickBesidePanel(page) {
+  const box = await panel(page).boundingBox();
+  await page.mouse.click(Math.max(10, box.x / 2), box.y + box.height / 2);
+}
+
 export async function notice(page, text) {
   await page.locator(".notification", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }

@@ -14,6 +14,8 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  discardQuestion,
+  discardTyped,
   field,
   layoutFaults,
   monthFromNow,
@@ -201,6 +203,7 @@ export const tests = [
       );
       await checkAccessibility(page, "the stream form refusing without a payday");
       await page.keyboard.press("Escape");
+      await discardTyped(page);
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],
@@ -435,7 +438,11 @@ export const tests = [
         await durations(page).getByRole("radio").nth(1).isChecked(),
         "ArrowDown did not move the duration",
       );
+      // The typed change is not dropped unasked; Discard is reached with Tab.
       await page.keyboard.press("Escape");
+      await discardQuestion(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
       await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "+ Add adjustment", `the focus went to ${await focusedName(page)}`);
       await checkPanelFocusRings(page, "the adjustments panel");
@@ -510,6 +517,7 @@ export const tests = [
         await submit.scrollIntoViewIfNeeded();
         await checkInWindow(page, submit, `at ${size} the change's submit button`);
         await page.keyboard.press("Escape");
+        await discardTyped(page);
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });

@@ -14,7 +14,16 @@ import {
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, readyProgram } from "./helpers.mjs";
+import {
+  clickBesidePanel,
+  discardQuestion,
+  monthFromNow,
+  notice,
+  openScreen,
+  panel,
+  readyProgram,
+  shot,
+} from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -122,8 +131,10 @@ async function openEditor(page, label, title) {
   await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
-async function closePanel(page) {
+// Escape closes the panel; with something typed it asks first, and `typed` answers Discard.
+async function closePanel(page, { typed = false } = {}) {
   await page.keyboard.press("Escape");
+  if (typed) await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
   await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
@@ -196,7 +207,7 @@ export const tests = [
       });
       await usual.waitFor({ timeout: STEP_TIMEOUT_MS });
       check(await usual.isChecked(), "the usual amount is not chosen");
-      await closePanel(page);
+      await closePanel(page, { typed: true });
     },
   ],
   [
@@ -353,6 +364,54 @@ export const tests = [
     },
   ],
   [
+    "the spending log refuses a minus sign in words and asks before dropping a typed entry",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openCashFlow(page, address);
+        await openEditor(page, "Groceries", "Groceries — Spending");
+        const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+        await amount.fill("-25");
+        await panel(page).getByRole("textbox", { name: "Note" }).fill("Refund");
+        const refusal = panel(page).getByText("Type the amount without a minus sign.");
+        await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, refusal, `the refusal at ${width}`);
+        const sent = commands.length;
+        await panel(page).getByRole("button", { name: "+ Add" }).click();
+        await page.keyboard.press("Enter");
+        await page.waitForTimeout(300);
+        check(!commands.slice(sent).includes("create_spending"), "an entry with a minus sign was sent");
+        check(
+          await amount.evaluate((input) => document.activeElement === input),
+          "the refused amount does not have the focus",
+        );
+        await checkAccessibility(page, `the spending log refusing a minus sign at ${width}`);
+        await shot(page, `spending-minus-sign-${width}`);
+
+        // The typed entry is not lost by a click beside the panel or by Done.
+        await clickBesidePanel(page);
+        const question = discardQuestion(page);
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, question, `the question at ${width}`);
+        await checkAccessibility(page, `the discard question over the spending log at ${width}`);
+        await shot(page, `spending-discard-question-${width}`);
+        await question.getByRole("button", { name: "Keep editing" }).click();
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await amount.inputValue()) === "-25", "Keep editing lost the amount");
+        await panel(page).getByRole("button", { name: "Done" }).click();
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await question.getByRole("button", { name: "Discard" }).click();
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const focused = await focusedName(page);
+        check(focused === "Edit Groceries", `the focus went to ${focused}`);
+      }
+    },
+  ],
+  [
     "＋ Add one-time income from the income editor opens Extra – Salary and adds it",
     async ({ page, address, invoke }) => {
       await seed(invoke);
@@ -486,7 +545,7 @@ export const tests = [
       await openEditor(page, "Rent", "Edit bill");
       await chooseBillAmount(page, next, "1400");
       await checkAccessibility(page, "the bill editor with its choices");
-      await closePanel(page);
+      await closePanel(page, { typed: true });
       await payDifferently(page, "Visa");
       await checkAccessibility(page, "the card payment panel");
       await closePanel(page);
@@ -550,7 +609,7 @@ export const tests = [
           check(faults.length === 0, `the ${name} panel at ${width}×${height}: ${faults.join("; ")}`);
           const path = join(SHOTS ?? folder, `month-editors-${name}-${width}.png`);
           await page.screenshot({ path });
-          await closePanel(page);
+          await closePanel(page, { typed: name === "bill" });
         }
       }
     },
@@ -573,7 +632,13 @@ export const tests = [
       await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkFocusKeptIn(page, ".slide-panel");
       await checkFocusRings(page, field(page, "Label"), ".slide-panel", "the bill editor");
+      // The typed amount is not dropped unasked: Escape brings the question, whose Discard is
+      // reached with Tab.
       await page.keyboard.press("Escape");
+      await discardQuestion(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await focusedName(page)) === "Keep editing", `the question focused ${await focusedName(page)}`);
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "Edit Rent", `the focus went to ${await focusedName(page)}`);
 

@@ -2,7 +2,7 @@
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
-import { layoutFaults, shot } from "./helpers.mjs";
+import { discardTyped, layoutFaults, shot } from "./helpers.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
 function monthFromNow(offset) {
@@ -149,6 +149,7 @@ export const tests = [
       await panel(page).locator(".panel-title").click();
       await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       await page.keyboard.press("Escape");
+      await discardTyped(page);
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],
@@ -191,6 +192,7 @@ export const tests = [
       );
       await page.keyboard.press("Escape");
       await page.keyboard.press("Escape");
+      await discardTyped(page);
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],

@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { useGuardedClose } from "./unsaved";
 
 export type ButtonVariant = "primary" | "secondary" | "ghost" | "danger";
 export type ButtonSize = "sm" | "md" | "lg";
@@ -60,11 +61,13 @@ export interface CancelSaveButtonsProps {
   disabled?: boolean;
 }
 
-// The pair that ends a form: Cancel, then the submit button.
+// The pair that ends a form: Cancel, then the submit button. Inside a side panel Cancel asks
+// before it drops changes, as the panel's other ways out do.
 export function CancelSaveButtons({ busy, label, onCancel, disabled = false }: CancelSaveButtonsProps) {
+  const cancel = useGuardedClose(onCancel);
   return (
     <>
-      <Button variant="ghost" onClick={onCancel}>
+      <Button variant="ghost" onClick={cancel}>
         Cancel
       </Button>
       <Button type="submit" disabled={busy || disabled}>

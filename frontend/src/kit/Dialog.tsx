@@ -7,6 +7,7 @@ import { createPortal } from "react-dom";
 import { classNames } from "./Button";
 import { useEscapeClose } from "./escapeStack";
 import { focusableIn, useFocusTrap } from "./focusTrap";
+import { PanelGuardContext } from "./unsaved";
 
 export interface DialogProps {
   // The id of the element that names the dialog (its title).
@@ -49,7 +50,8 @@ export function Dialog({
         aria-labelledby={titleId}
         tabIndex={-1}
       >
-        {children}
+        {/* A dialog opened from a panel answers for itself: its Cancel never asks about the panel's form. */}
+        <PanelGuardContext.Provider value={null}>{children}</PanelGuardContext.Provider>
       </div>
     </>,
     document.body,

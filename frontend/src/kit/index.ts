@@ -18,7 +18,8 @@ export { ConfirmDialog, SlidePanel } from "./overlays";
 export { Dialog } from "./Dialog";
 export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
-export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
+export type { ConfirmDialogProps, SlidePanelProps, UnsavedAnswer } from "./overlays";
+export { DISCARD_QUESTION, sameFormValue, useGuardedClose, useUnsavedChanges } from "./unsaved";
 export {
   Badge,
   DataTable,

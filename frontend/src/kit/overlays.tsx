@@ -1,10 +1,12 @@
-import { useEffect, useId, useRef } from "react";
+import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Button } from "./Button";
 import { Dialog } from "./Dialog";
 import { useEscapeClose } from "./escapeStack";
 import { useFocusTrap } from "./focusTrap";
+import { DISCARD_QUESTION, PanelGuardContext } from "./unsaved";
+import type { PanelGuard } from "./unsaved";
 
 const FIRST_FIELD = "input, select, textarea";
 
@@ -38,12 +40,52 @@ export interface SlidePanelProps {
   children?: ReactNode;
   width?: string;
   focus?: "first" | "none";
+  // Changes the panel's own content holds beyond those its forms report.
+  unsaved?: boolean;
+  // A screen's own wording of the question asked before changes are dropped.
+  unsavedQuestion?: (answer: UnsavedAnswer) => ReactNode;
 }
 
-export function SlidePanel({ title, onClose, children, width = "480px", focus = "first" }: SlidePanelProps) {
+export interface UnsavedAnswer {
+  keep: () => void;
+  discard: () => void;
+}
+
+export function SlidePanel({
+  title,
+  onClose,
+  children,
+  width = "480px",
+  focus = "first",
+  unsaved = false,
+  unsavedQuestion,
+}: SlidePanelProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
-  useEscapeClose(onClose, "panel");
+  // The close action waiting for the answer to the question, while it is asked.
+  const [asking, setAsking] = useState<(() => void) | null>(null);
+  const watchers = useRef(new Set<() => boolean>());
+  const ownChanges = useRef(unsaved);
+  ownChanges.current = unsaved;
+
+  const guard = useMemo<PanelGuard>(
+    () => ({
+      watch: (changed) => {
+        watchers.current.add(changed);
+        return () => {
+          watchers.current.delete(changed);
+        };
+      },
+      close: (then) => {
+        const changed = ownChanges.current || [...watchers.current].some((check) => check());
+        if (changed) setAsking(() => then);
+        else then();
+      },
+    }),
+    [],
+  );
+  const requestClose = () => guard.close(onClose);
+  useEscapeClose(requestClose, "panel");
   useFocusTrap(panelRef);
 
   useEffect(() => {
@@ -63,7 +105,12 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
 
   return createPortal(
     <>
-      <div className="panel-backdrop" onClick={onClose} />
+      {/* Pressing on the dimmed page keeps the focus where it was, for the question it may raise. */}
+      <div
+        className="panel-backdrop"
+        onMouseDown={(event) => event.preventDefault()}
+        onClick={requestClose}
+      />
       <div
         ref={panelRef}
         className="slide-panel"
@@ -77,12 +124,41 @@ export function SlidePanel({ title, onClose, children, width = "480px", focus = 
           <h2 className="panel-title" id={titleId}>
             {title}
           </h2>
-          <button type="button" className="panel-close" aria-label="Close" title="Close" onClick={onClose}>
+          <button
+            type="button"
+            className="panel-close"
+            aria-label="Close"
+            title="Close"
+            onClick={requestClose}
+          >
             ✕
           </button>
         </header>
-        <div className="panel-body">{children}</div>
+        <div className="panel-body">
+          <PanelGuardContext.Provider value={guard}>{children}</PanelGuardContext.Provider>
+        </div>
       </div>
+      {asking !== null &&
+        (() => {
+          const answer: UnsavedAnswer = {
+            keep: () => setAsking(null),
+            discard: () => {
+              setAsking(null);
+              asking();
+            },
+          };
+          return unsavedQuestion ? (
+            unsavedQuestion(answer)
+          ) : (
+            <ConfirmDialog
+              message={DISCARD_QUESTION}
+              cancelLabel="Keep editing"
+              confirmLabel="Discard"
+              onCancel={answer.keep}
+              onConfirm={answer.discard}
+            />
+          );
+        })()}
     </>,
     document.body,
   );
@@ -93,9 +169,18 @@ export interface ConfirmDialogProps {
   onConfirm: () => void;
   onCancel: () => void;
   danger?: boolean;
+  confirmLabel?: ReactNode;
+  cancelLabel?: ReactNode;
 }
 
-export function ConfirmDialog({ message, onConfirm, onCancel, danger = true }: ConfirmDialogProps) {
+export function ConfirmDialog({
+  message,
+  onConfirm,
+  onCancel,
+  danger = true,
+  confirmLabel = "Confirm",
+  cancelLabel = "Cancel",
+}: ConfirmDialogProps) {
   const messageId = useId();
   return (
     <Dialog role="alertdialog" titleId={messageId} onClose={onCancel}>
@@ -104,10 +189,10 @@ export function ConfirmDialog({ message, onConfirm, onCancel, danger = true }: C
       </div>
       <div className="confirm-actions">
         <Button variant="ghost" onClick={onCancel} autoFocus>
-          Cancel
+          {cancelLabel}
         </Button>
         <Button variant={danger ? "danger" : "primary"} onClick={onConfirm}>
-          Confirm
+          {confirmLabel}
         </Button>
       </div>
     </Dialog>

@@ -8,7 +8,12 @@ import type { Account, Sandbox } from "../api";
 import { MINUS_SIGN_REFUSAL } from "../format";
 import { PaymentBillSetup } from "./accounts/PaymentBillSetup";
 import { BillForm } from "./bills/BillForm";
-import { AddOneTimeItem, BillMonthEditor, OneTimeItemEditor } from "./cashflow/editors";
+import {
+  AddOneTimeItem,
+  BillMonthEditor,
+  OneTimeItemEditor,
+  SpendingEnvelopeEditor,
+} from "./cashflow/editors";
 import { bill, oneTimeExpense } from "./cashflow/testFixtures";
 import { OneTimeItemForm } from "./events/OneTimeItemForm";
 import { SandboxBillForm, SandboxStreamForm } from "./harvest/SandboxItemForms";
@@ -41,6 +46,8 @@ interface Case {
   sends: string[];
   saver?: ReturnType<typeof vi.fn>;
   amount: () => HTMLElement;
+  // Where the refusal shows: the amount's field unless the form says otherwise.
+  scope?: () => HTMLElement;
   // What else the form needs before it would send.
   fill?: () => void;
   save: string;
@@ -208,6 +215,23 @@ const CASES: Array<[string, Case]> = [
     },
   ],
   [
+    "a purchase logged against an envelope",
+    {
+      render: () => (
+        <SpendingEnvelopeEditor
+          bill={bill({ is_envelope: 1, default_amount: 400 })}
+          month="2027-03-01"
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      sends: ["listSpending", "createSpending"],
+      amount: () => textbox("Amount spent"),
+      scope: () => textbox("Amount spent").closest(".spending-add") as HTMLElement,
+      save: "+ Add",
+    },
+  ],
+  [
     "a new card's payment bill",
     {
       render: () => (
@@ -230,7 +254,7 @@ describe("an amount typed with a minus sign", () => {
     });
     c.fill?.();
     type(c.amount(), "-120");
-    const field = c.amount().closest(".field") as HTMLElement;
+    const field = c.scope?.() ?? (c.amount().closest(".field") as HTMLElement);
     expect(within(field).getByText(MINUS_SIGN_REFUSAL)).toBeTruthy();
     const save = screen.getByRole("button", { name: c.save }) as HTMLButtonElement;
     await act(async () => {

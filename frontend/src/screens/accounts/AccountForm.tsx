@@ -13,6 +13,7 @@ import {
   TextInput,
   Toggle,
   useMounted,
+  useUnsavedChanges,
 } from "../../kit";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { keptValueHint } from "../../shared/keptValues";
@@ -47,6 +48,7 @@ export interface AccountFormProps {
 
 export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCancel }: AccountFormProps) {
   const [state, setState] = useState<AccountFormState>(() => initialAccountForm(initial, defaultAccountId));
+  useUnsavedChanges(state);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();

@@ -4,7 +4,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, CardModeBody } from "../../api";
 import { parseAmount } from "../../format";
-import { CancelSaveButtons, Field, FormError, NumberInput, SelectInput } from "../../kit";
+import { CancelSaveButtons, Field, FormError, NumberInput, SelectInput, useUnsavedChanges } from "../../kit";
 import { useCardModeChange } from "../../shared/card-mode";
 import { useApp } from "../../store";
 import { CARD_MODE_OPTIONS } from "./form";
@@ -34,6 +34,7 @@ export function CardPaymentModeForm({ card, onDone, onCancel }: CardPaymentModeF
   const [amount, setAmount] = useState(
     typeof fixed === "number" && Number.isFinite(fixed) ? String(fixed) : "",
   );
+  useUnsavedChanges({ mode, amount });
   const modeChange = useCardModeChange(() => {
     notify("Payment mode updated");
     onDone();

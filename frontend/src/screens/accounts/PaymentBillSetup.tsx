@@ -5,7 +5,7 @@ import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { minusSignProblem } from "../../format";
-import { Button, Field, NumberInput } from "../../kit";
+import { Button, Field, NumberInput, useUnsavedChanges } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import {
@@ -30,6 +30,7 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
   const suggestion = suggestedCardPayment(card.current_balance);
   const [amount, setAmount] = useState(String(suggestion));
   const [payFrom, setPayFrom] = useState(() => firstCheckingId(accounts));
+  useUnsavedChanges({ amount, payFrom });
   const [busy, setBusy] = useState(false);
   const amountProblem = minusSignProblem(amount);
   const ready = amount.trim() !== "" && payFrom !== "" && amountProblem === null;

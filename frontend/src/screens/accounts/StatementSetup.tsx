@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Button } from "../../kit";
+import { Button, useUnsavedChanges } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { shownBalance } from "../../shared/accounts";
@@ -21,6 +21,7 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
   const client = useApi();
   const { notify, refreshWorld } = useApp();
   const [statement, setStatement] = useState(emptyStatementWindow);
+  useUnsavedChanges(statement);
   const [busy, setBusy] = useState(false);
 
   const submit = async (event?: FormEvent) => {

@@ -4,7 +4,15 @@ import type { FormEvent } from "react";
 import type { Account, BalanceBody } from "../../api";
 import { errorMessage } from "../../api/errors";
 import { parseAmount } from "../../format";
-import { Button, Field, FormError, NumberInput, useMounted } from "../../kit";
+import {
+  Button,
+  Field,
+  FormError,
+  NumberInput,
+  useGuardedClose,
+  useMounted,
+  useUnsavedChanges,
+} from "../../kit";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";
@@ -21,9 +29,17 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   // What a card or credit line owes; an overdrawn account keeps its minus sign.
   const [balance, setBalance] = useState(() => String(shownBalance(account)));
   const [pending, setPending] = useState<PendingCharge[]>([]);
+  // An added pending row left blank holds nothing to lose.
+  useUnsavedChanges({
+    balance,
+    pending: pending
+      .filter((row) => `${row.label}${row.amount}`.trim() !== "")
+      .map(({ label, amount }) => ({ label, amount })),
+  });
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();
+  const cancel = useGuardedClose(onCancel);
 
   const posted = parseAmount(balance);
   const pendingAmount = pendingTotal(pending);
@@ -59,7 +75,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
       <div className="sticky-actions">
         <FormError error={error} />
         <div className="account-form-actions">
-          <Button variant="ghost" onClick={onCancel}>
+          <Button variant="ghost" onClick={cancel}>
             Cancel
           </Button>
           <Button type="submit" disabled={busy || credit > 0}>

@@ -15,6 +15,7 @@ import {
   TextInput,
   Toggle,
   showFieldError,
+  useUnsavedChanges,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { billPayingAccounts } from "../../shared/accounts";
@@ -68,6 +69,7 @@ export function BillForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
+  useUnsavedChanges(state);
   const { saving, error, setError, save } = useFormSave();
   const lasting = useLastingAmount(billAmountEdit(state, initial, entries));
 

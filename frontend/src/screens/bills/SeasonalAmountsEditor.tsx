@@ -64,7 +64,6 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
   const [stored, setStored] = useState<ReadonlyMap<number, number>>(new Map());
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [asking, setAsking] = useState(false);
 
   useEffect(() => {
     let live = true;
@@ -145,14 +144,28 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
     if (await saveAll()) onClose();
   };
 
-  const requestClose = () => {
-    if (saving) return;
-    if (changes.length > 0) setAsking(true);
-    else onClose();
+  // While the months are being stored the panel stays open.
+  const close = () => {
+    if (!saving) onClose();
   };
 
   return (
-    <SlidePanel title={`Seasonal amounts — ${bill.label ?? ""}`} onClose={requestClose}>
+    <SlidePanel
+      title={`Seasonal amounts — ${bill.label ?? ""}`}
+      onClose={close}
+      unsaved={changes.length > 0 && !saving}
+      unsavedQuestion={({ keep, discard }) => (
+        <UnsavedQuestion
+          months={changes.map((change) => change.month)}
+          onKeep={keep}
+          onDiscard={discard}
+          onSave={() => {
+            keep();
+            void submit();
+          }}
+        />
+      )}
+    >
       <form className="override-editor" onSubmit={submit} noValidate>
         {billStep(bill.frequency) > 1 && (
           <p className="override-hint">Only the months this bill is paid are shown.</p>
@@ -202,26 +215,12 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
             <CancelSaveButtons
               busy={saving}
               label="Save changes"
-              onCancel={requestClose}
+              onCancel={close}
               disabled={changes.length === 0}
             />
           </div>
         </div>
       </form>
-      {asking && (
-        <UnsavedQuestion
-          months={changes.map((change) => change.month)}
-          onKeep={() => setAsking(false)}
-          onDiscard={() => {
-            setAsking(false);
-            onClose();
-          }}
-          onSave={() => {
-            setAsking(false);
-            void submit();
-          }}
-        />
-      )}
     </SlidePanel>
   );
 }

@@ -10,6 +10,7 @@ import {
   SelectInput,
   TextInput,
   classNames,
+  useUnsavedChanges,
 } from "../../kit";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
@@ -49,6 +50,7 @@ export function MilestoneForm({
   onCancel,
 }: MilestoneFormProps) {
   const [state, setState] = useState<MilestoneFormState>(() => initialMilestoneForm(initial));
+  useUnsavedChanges(state);
   const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<MilestoneFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited milestone holds: once stored, its emoji, notes and sandbox can be changed but

@@ -13,6 +13,7 @@ import {
   SelectInput,
   TextInput,
   showFieldError,
+  useUnsavedChanges,
 } from "../../kit";
 import { LABEL_MISSING } from "../../api/errors";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
@@ -33,6 +34,7 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
   const { type } = item;
   const { settings } = useApp();
   const [state, setState] = useState<OneTimeFormState>(() => initialOneTimeForm(item));
+  useUnsavedChanges(state);
   const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited item holds: once stored, its account and notes can be changed but not removed.

@@ -17,6 +17,7 @@ import {
   TextInput,
   showFieldError,
   useMissingGuard,
+  useUnsavedChanges,
 } from "../../kit";
 import {
   DEPOSIT_ACCOUNT_HINT,
@@ -74,6 +75,7 @@ function ItemFormBody({
 }: ItemFormBodyProps) {
   const { settings } = useApp();
   const [state, setState] = useState(initial);
+  useUnsavedChanges(state);
   const { saving, error, save } = useFormSave();
   const offered = itemAccounts(accounts);
   const fallback = defaultAccountOf(offered, settings);

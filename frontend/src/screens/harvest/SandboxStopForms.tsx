@@ -5,7 +5,7 @@ import type { FormEvent } from "react";
 import type { Bill, IncomeStream, Sandbox, SandboxBillStop, SandboxCutoff } from "../../api";
 import { useApi } from "../../api/context";
 import { fromMonthInput, toMonthInput } from "../../format";
-import { CancelSaveButtons, Field, FormError, MonthPicker, SelectInput } from "../../kit";
+import { CancelSaveButtons, Field, FormError, MonthPicker, SelectInput, useUnsavedChanges } from "../../kit";
 import { useFormSave } from "../../shared/useFormSave";
 import { stopLabel } from "./harvest";
 
@@ -27,6 +27,7 @@ interface StopFormBodyProps {
 function StopFormBody(props: StopFormBodyProps) {
   const [itemId, setItemId] = useState(props.fixedId === null ? "" : String(props.fixedId));
   const [month, setMonth] = useState(toMonthInput(props.month));
+  useUnsavedChanges({ itemId, month });
   const { saving, error, save } = useFormSave();
   const ready = itemId !== "" && month !== "";
 

@@ -7,7 +7,17 @@ import { previewFor, usePreview } from "../../api";
 import type { Id, IncomeAdjustment, IncomeChangeBody } from "../../api";
 import { useApi } from "../../api/context";
 import { currentMonthStart, fromMonthInput, toMonthInput } from "../../format";
-import { Button, ChoiceList, Field, FormError, MonthPicker, SelectInput, TextInput } from "../../kit";
+import {
+  Button,
+  ChoiceList,
+  Field,
+  FormError,
+  MonthPicker,
+  SelectInput,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../kit";
 import { keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
 import {
@@ -80,7 +90,9 @@ export function IncomeChangeForm({
   );
   const [readingChoice, setReadingChoice] = useState<ReadingChoice | null>(null);
   const [chosenDuration, setChosenDuration] = useState<Duration | null>(null);
+  useUnsavedChanges({ text, monthInput, label, workspace, readingChoice, chosenDuration });
   const { saving, error, setError, save } = useFormSave();
+  const cancel = useGuardedClose(onCancel);
 
   const reading = readChangeText(text);
   const asked = asksPercentOrAmount(reading, text, openedText, streamAmount);
@@ -234,7 +246,7 @@ export function IncomeChangeForm({
       )}
       <FormError error={error ?? main.error} />
       <div className="adj-actions">
-        <Button variant="ghost" onClick={onCancel}>
+        <Button variant="ghost" onClick={cancel}>
           Cancel
         </Button>
         <Button type="submit" disabled={submitDisabled(state)}>

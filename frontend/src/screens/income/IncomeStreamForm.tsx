@@ -13,6 +13,7 @@ import {
   SelectInput,
   TextInput,
   showFieldError,
+  useUnsavedChanges,
 } from "../../kit";
 import {
   DEPOSIT_ACCOUNT_HINT,
@@ -68,6 +69,7 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
+  useUnsavedChanges(state);
   const { saving, error, setError, save } = useFormSave();
   const lasting = useLastingAmount(streamAmountEdit(state, initial, adjustments));
 

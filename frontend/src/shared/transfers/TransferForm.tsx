@@ -19,6 +19,7 @@ import {
   SelectInput,
   TextInput,
   useMounted,
+  useUnsavedChanges,
 } from "../../kit";
 import { TransferNoteLines } from "./notes";
 import type { NoteLine } from "./notes";
@@ -72,6 +73,7 @@ export function TransferForm({
   // A saved transfer's edited amount or keep that a lasting change overrides waits for the
   // user's choice: replace that change or keep it.
   const [lastingChoices, setLastingChoices] = useState<LastingChoices>({});
+  useUnsavedChanges({ state, lastingChoices });
   const overrides = useMemo(() => lastingOverrides(initial, state, currentMonthStart()), [initial, state]);
   const body = useMemo(
     () => withLastingChoices(transferRequestBody(state), initial, overrides, lastingChoices),

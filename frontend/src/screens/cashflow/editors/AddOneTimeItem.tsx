@@ -4,7 +4,16 @@ import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, minusSignProblem } from "../../../format";
-import { Button, Field, NumberInput, SelectInput, TextInput, showFieldError } from "../../../kit";
+import {
+  Button,
+  Field,
+  NumberInput,
+  SelectInput,
+  TextInput,
+  showFieldError,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
 import { useApp } from "../../../store";
@@ -52,6 +61,8 @@ export function AddOneTimeItem({
   const [label, setLabel] = useState(initialLabel);
   const [amountText, setAmountText] = useState(() => amountInputText(initialAmount));
   const [accountId, setAccountId] = useState(initialAccountId === null ? "" : String(initialAccountId));
+  useUnsavedChanges({ label, amountText, accountId });
+  const cancel = useGuardedClose(onClose);
   const hint = addHint(type, month);
 
   const edit = (apply: () => void) => {
@@ -100,7 +111,7 @@ export function AddOneTimeItem({
       </Field>
 
       <EditorFoot error={call.error}>
-        <Button variant="ghost" onClick={onClose}>
+        <Button variant="ghost" onClick={cancel}>
           Cancel
         </Button>
         <Button type="submit" disabled={addDisabled(call.busy, label, amountText)}>

@@ -7,7 +7,15 @@ import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../..
 import { useApi } from "../../../api/context";
 import { LABEL_MISSING } from "../../../api/errors";
 import { amountInputText, currentMonthStart, minusSignProblem, parseAmount } from "../../../format";
-import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
+import {
+  Button,
+  ChoiceList,
+  Field,
+  NumberInput,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import {
   BILL_CHOICES_LEGEND,
@@ -113,6 +121,9 @@ export function BillMonthEditor({
   }, [answer, month, typed]);
 
   const changed = isAmountChanged(editable, amount, baseline);
+  // The amount counts once it differs from the month's own figure, which may arrive after opening.
+  useUnsavedChanges({ label, amount: changed ? amountText : null });
+  const cancel = useGuardedClose(onClose);
   const fits = previewFits(answer, amount, seasonal);
   const blocked = fits && seasonal && answer?.usual?.blocked === true;
   const chosen = shownBillChoice(choice, blocked);
@@ -234,7 +245,7 @@ export function BillMonthEditor({
           </Button>
         }
       >
-        <Button variant="ghost" onClick={onClose}>
+        <Button variant="ghost" onClick={cancel}>
           Cancel
         </Button>
         <Button type="submit" disabled={busy || saveBlocked}>

@@ -4,7 +4,7 @@ import { useState } from "react";
 import type { MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, formatMonthLong } from "../../../format";
-import { Button, Field, FormError, NumberInput } from "../../../kit";
+import { Button, Field, FormError, NumberInput, useUnsavedChanges } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { useCardModeChange } from "../../../shared/card-mode";
 import {
@@ -40,6 +40,7 @@ function PaymentForm({ bill, month, accounts, onSave }: CardPaymentDialogProps) 
   const call = useEditorCall();
   const account = accounts.find((a) => a.id === bill.pay_to_account_id);
   const [amountText, setAmountText] = useState(() => amountInputText(cardStartAmount(bill)));
+  useUnsavedChanges(amountText);
   const mode = useCardModeChange(() => onSave());
   const busy = call.busy || mode.busy;
   // A request is out (not just the question open).

@@ -7,7 +7,7 @@ import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
 import { LABEL_MISSING } from "../../../api/errors";
 import { formatMoney, formatMonthLong } from "../../../format";
-import { Button, Field, FormError, Spinner, TextInput } from "../../../kit";
+import { Button, Field, FormError, Spinner, TextInput, useUnsavedChanges } from "../../../kit";
 import {
   INCOME_DELETE_NOTES,
   STREAM_GONE,
@@ -86,6 +86,7 @@ function StreamForm({
   const client = useApi();
   const call = useEditorCall();
   const [label, setLabel] = useState(stream.label);
+  useUnsavedChanges(label);
   const [deleting, setDeleting] = useState(false);
   const hint = incomeHint(month);
 

@@ -5,7 +5,7 @@ import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
 import { LABEL_MISSING } from "../../../api/errors";
 import { amountInputText, minusSignProblem, toMonthInput } from "../../../format";
-import { Field, MonthPicker, NumberInput, TextInput, showFieldError } from "../../../kit";
+import { Field, MonthPicker, NumberInput, TextInput, showFieldError, useUnsavedChanges } from "../../../kit";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
@@ -32,6 +32,7 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
   const [label, setLabel] = useState(item.label ?? "");
   const [amountText, setAmountText] = useState(() => amountInputText(item.amount ?? 0));
   const [planned, setPlanned] = useState(() => toMonthInput(month));
+  useUnsavedChanges({ label, amountText, planned });
   const [deleting, setDeleting] = useState(false);
 
   const edit = (apply: () => void) => {

@@ -1,12 +1,12 @@
 // The spending log of an envelope bill in the current month: what was spent from its budget, and
 // what is left of it.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useCommandData } from "../../../api";
 import type { MonthBill, SpendingEntry } from "../../../api";
 import { useApi } from "../../../api/context";
 import { errorMessage } from "../../../api/errors";
-import { formatMoney } from "../../../format";
+import { formatMoney, minusSignProblem } from "../../../format";
 import {
   Button,
   FlowerBurst,
@@ -15,7 +15,9 @@ import {
   Spinner,
   TextInput,
   classNames,
+  useGuardedClose,
   useMounted,
+  useUnsavedChanges,
 } from "../../../kit";
 import { useApp } from "../../../store";
 import {
@@ -44,6 +46,10 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const entries = useCommandData(() => client.listSpending(bill.id, month), [client, bill.id, month]);
   const [amountText, setAmountText] = useState("");
   const [note, setNote] = useState("");
+  useUnsavedChanges({ amountText, note });
+  const done = useGuardedClose(onClose);
+  const addRow = useRef<HTMLDivElement>(null);
+  const errorId = useId();
   const [busy, setBusy] = useState(false);
   const [burst, setBurst] = useState(false);
   const burstTimer = useRef<ReturnType<typeof setTimeout>>();
@@ -52,9 +58,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const list: SpendingEntry[] = entries.data ?? [];
   const sums = envelopeSums(bill, list);
   const label = bill.label ?? "";
+  // A purchase is money spent: a minus sign is refused in the field rather than dropped unseen.
+  const amountProblem = minusSignProblem(amountText);
 
   const add = async () => {
     if (busy) return;
+    if (amountProblem !== null) {
+      addRow.current?.querySelector<HTMLInputElement>(".spending-amount")?.focus();
+      return;
+    }
     const body = spendingEntryBody(month, amountText, note);
     if (body === null) return;
     setBusy(true);
@@ -139,13 +151,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
         )
       )}
 
-      <div className="spending-add">
+      <div className="spending-add" ref={addRow}>
         <NumberInput
           value={amountText}
           onChange={setAmountText}
           onKeyDown={onEnter}
           placeholder="0.00"
           aria-label="Amount spent"
+          aria-invalid={amountProblem !== null}
+          aria-describedby={amountProblem === null ? undefined : errorId}
           className="spending-amount"
         />
         <TextInput
@@ -160,10 +174,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
           {addButtonText(busy)}
         </Button>
         <FlowerBurst active={burst} />
+        {amountProblem !== null && (
+          <p className="field-error spending-error" id={errorId} role="alert">
+            {amountProblem}
+          </p>
+        )}
       </div>
 
       <div className="cf-editor-actions">
-        <Button onClick={onClose}>Done</Button>
+        <Button onClick={done}>Done</Button>
       </div>
     </div>
   );

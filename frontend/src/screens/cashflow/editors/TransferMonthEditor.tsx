@@ -6,7 +6,7 @@ import { previewFor, usePreview } from "../../../api";
 import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, parseAmount } from "../../../format";
-import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput } from "../../../kit";
+import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput, useUnsavedChanges } from "../../../kit";
 import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../../shared/transfers";
 import type { Account, Transfer } from "../../../shared/transfers";
 import {
@@ -60,6 +60,7 @@ function MonthForm({
   const kind = transferValueKind(item);
   const [valueText, setValueText] = useState(() => amountInputText(transferStartValue(item, rule)));
   const [reach, setReach] = useState<TransferReach | null>(null);
+  useUnsavedChanges({ valueText, reach });
 
   const value = parseAmount(valueText);
   const own = monthOwnChanges(rule, month, kind);

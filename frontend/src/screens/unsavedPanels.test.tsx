@@ -1,0 +1,281 @@
+// @vitest-environment jsdom
+// A side panel that holds a form asks before it drops what the user typed, whichever way it is
+// closed (a click beside it, Escape, ✕ or the form's own Cancel); a panel left as it opened closes
+// at once.
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { useState } from "react";
+import type { ReactElement } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Account, Sandbox } from "../api";
+import { SlidePanel } from "../kit";
+import { renderWithStore } from "../testing/renderWithStore";
+import { AccountForm } from "./accounts/AccountForm";
+import { UpdateBalanceForm } from "./accounts/UpdateBalanceForm";
+import { BillForm } from "./bills/BillForm";
+import { AddOneTimeItem, SpendingEnvelopeEditor } from "./cashflow/editors";
+import { bill } from "./cashflow/testFixtures";
+import { MilestoneForm } from "./events/MilestoneForm";
+import { OneTimeItemForm } from "./events/OneTimeItemForm";
+import { SandboxBillForm } from "./harvest/SandboxItemForms";
+import { IncomeStreamForm } from "./income/IncomeStreamForm";
+import { TransferForm } from "../shared/transfers";
+
+const ACCOUNTS = [
+  { id: 1, name: "Checking", type: "checking", current_balance: 1000 },
+  { id: 2, name: "Savings", type: "savings", current_balance: 5000 },
+] as Account[];
+const SANDBOX = { id: 5, label: "Retire early" } as Sandbox;
+const NEVER = () => new Promise<never>(() => {});
+const QUESTION = "Discard what you typed?";
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+  vi.setSystemTime(new Date(2027, 2, 15, 12));
+  Element.prototype.scrollIntoView = vi.fn();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+interface Case {
+  // The form, given the action that closes its panel.
+  form: (close: () => void) => ReactElement;
+  // The field the test types into, and what it types.
+  field: () => HTMLInputElement;
+  text: string;
+  // The form's own way out.
+  cancel: string;
+  methods?: Record<string, (...args: never[]) => Promise<unknown>>;
+}
+
+const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name }) as HTMLInputElement;
+
+const CASES: Array<[string, Case]> = [
+  [
+    "a new bill",
+    {
+      form: (close) => <BillForm accounts={ACCOUNTS} onSave={vi.fn(NEVER)} onCancel={close} />,
+      field: () => textbox(/^Label/),
+      text: "Car insurance",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "a new income stream",
+    {
+      form: (close) => (
+        <IncomeStreamForm scenarioId={2} accounts={ACCOUNTS} onSave={vi.fn(NEVER)} onCancel={close} />
+      ),
+      field: () => textbox(/^Amount/),
+      text: "2400",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "a planned expense",
+    {
+      form: (close) => (
+        <OneTimeItemForm
+          item={{ type: "expense", row: null }}
+          accounts={ACCOUNTS}
+          onSave={vi.fn(NEVER)}
+          onCancel={close}
+        />
+      ),
+      field: () => textbox(/^Label/),
+      text: "Europe trip",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "a milestone",
+    {
+      form: (close) => <MilestoneForm onSave={vi.fn(NEVER)} onCancel={close} />,
+      field: () => screen.getAllByRole("textbox")[0] as HTMLInputElement,
+      text: "Retirement",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "a new account",
+    {
+      form: (close) => (
+        <AccountForm
+          initial={null}
+          accounts={ACCOUNTS}
+          defaultAccountId={1}
+          onSave={vi.fn(NEVER)}
+          onCancel={close}
+        />
+      ),
+      field: () => textbox(/^Account name/),
+      text: "Credit union",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "a balance update",
+    {
+      form: (close) => <UpdateBalanceForm account={ACCOUNTS[0]!} onSave={vi.fn(NEVER)} onCancel={close} />,
+      field: () => textbox(/^Current balance/),
+      text: "1250",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "a new transfer",
+    {
+      form: (close) => <TransferForm accounts={ACCOUNTS} onSaved={vi.fn()} onCancel={close} />,
+      field: () => textbox(/^Label|^Name/),
+      text: "Rainy day",
+      cancel: "Cancel",
+      methods: { previewTransfer: NEVER },
+    },
+  ],
+  [
+    "a one-time expense added on Cash Flow",
+    {
+      form: (close) => (
+        <AddOneTimeItem
+          type="one_time_expense"
+          month="2027-03-01"
+          accounts={ACCOUNTS}
+          onSave={vi.fn()}
+          onClose={close}
+        />
+      ),
+      field: () => textbox(/^Label/),
+      text: "Repair",
+      cancel: "Cancel",
+    },
+  ],
+  [
+    "an envelope's spending log",
+    {
+      form: (close) => (
+        <SpendingEnvelopeEditor
+          bill={bill({ is_envelope: 1, default_amount: 400 })}
+          month="2027-03-01"
+          onSave={vi.fn()}
+          onClose={close}
+        />
+      ),
+      field: () => textbox("Amount spent"),
+      text: "42",
+      cancel: "Done",
+      methods: { listSpending: async () => [] },
+    },
+  ],
+  [
+    "a sandbox's expense",
+    {
+      form: (close) => (
+        <SandboxBillForm
+          item={null}
+          sandbox={SANDBOX}
+          accounts={ACCOUNTS}
+          onSaved={vi.fn()}
+          onClose={close}
+        />
+      ),
+      field: () => textbox(/^Label/),
+      text: "HOA",
+      cancel: "Cancel",
+    },
+  ],
+];
+
+function Host({ form, onClosed }: { form: Case["form"]; onClosed: () => void }) {
+  const [open, setOpen] = useState(false);
+  const close = () => {
+    setOpen(false);
+    onClosed();
+  };
+  return (
+    <>
+      <button type="button" onClick={() => setOpen(true)}>
+        + Open
+      </button>
+      {open && (
+        <SlidePanel title="The form" onClose={close}>
+          {form(close)}
+        </SlidePanel>
+      )}
+    </>
+  );
+}
+
+async function openPanel(c: Case) {
+  const onClosed = vi.fn();
+  renderWithStore(<Host form={c.form} onClosed={onClosed} />, c.methods ?? {}, {
+    accounts: ACCOUNTS,
+    settings: { default_account_id: 1 } as never,
+  });
+  const opener = screen.getByRole("button", { name: "+ Open" });
+  opener.focus();
+  await act(async () => {
+    fireEvent.click(opener);
+    await vi.advanceTimersByTimeAsync(10);
+  });
+  return { onClosed, opener };
+}
+
+const backdrop = () => document.querySelector(".panel-backdrop:not(.dialog-backdrop)") as HTMLElement;
+const question = () => screen.queryByRole("alertdialog", { name: QUESTION });
+const panelOpen = () => screen.queryByRole("dialog", { name: "The form" }) !== null;
+const pressEscape = () => fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+
+describe("a panel with a form", () => {
+  it.each(CASES)("%s closes at once while nothing differs from how it opened", async (_, c) => {
+    const { onClosed, opener } = await openPanel(c);
+    // Typing and taking it back again leaves nothing to lose.
+    const before = c.field().value;
+    fireEvent.change(c.field(), { target: { value: c.text } });
+    fireEvent.change(c.field(), { target: { value: before } });
+    fireEvent.click(backdrop());
+    expect(question()).toBeNull();
+    expect(onClosed).toHaveBeenCalledTimes(1);
+    expect(panelOpen()).toBe(false);
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it.each(CASES)("%s asks before dropping what was typed, every way it can be closed", async (_, c) => {
+    const { onClosed, opener } = await openPanel(c);
+    fireEvent.change(c.field(), { target: { value: c.text } });
+
+    // A click beside the panel: the question, and Keep editing keeps the text.
+    fireEvent.click(backdrop());
+    const asked = question();
+    expect(asked).not.toBeNull();
+    expect(document.activeElement).toBe(within(asked!).getByRole("button", { name: "Keep editing" }));
+    fireEvent.click(within(asked!).getByRole("button", { name: "Keep editing" }));
+    expect(question()).toBeNull();
+    expect(panelOpen()).toBe(true);
+    expect(c.field().value).toBe(c.text);
+
+    // Escape asks too; Escape on the question closes only the question, and the focus goes back.
+    c.field().focus();
+    pressEscape();
+    expect(question()).not.toBeNull();
+    pressEscape();
+    expect(question()).toBeNull();
+    expect(panelOpen()).toBe(true);
+    expect(document.activeElement).toBe(c.field());
+
+    // The close button and the form's own way out ask as well.
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(question()).not.toBeNull();
+    fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
+    const panel = screen.getByRole("dialog", { name: "The form" });
+    fireEvent.click(within(panel).getByRole("button", { name: c.cancel }));
+    expect(onClosed).not.toHaveBeenCalled();
+
+    // Discard closes the panel, and the focus returns to what opened it.
+    fireEvent.click(within(question()!).getByRole("button", { name: "Discard" }));
+    expect(onClosed).toHaveBeenCalledTimes(1);
+    expect(panelOpen()).toBe(false);
+    expect(question()).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+});
