@@ -384,7 +384,7 @@ describe("pendingText", () => {
     [2150, 300, "+$2,150.00 \u00b7 \u2212$300.00 pending"],
     // Refunds and credits can take a sum below zero: it is shown with one sign, the way it moves.
     [2150, -124.01, "+$2,150.00 \u00b7 +$124.01 pending"],
-    [-50, 0, "\u2212$50.00 \u00b7 \u2212$0.00 pending"],
+    [-50, 0, "\u2212$50.00 \u00b7 $0.00 pending"],
   ])("income %d and outgoing %d read %s", (income, outgoing, text) => {
     expect(pendingText({ count: 1, settled: 0, income, outgoing })).toBe(text);
   });
