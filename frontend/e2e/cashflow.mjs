@@ -624,4 +624,40 @@ export const tests = [
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
+  [
+    "an overspent envelope says by how much, in the warning colour, and its row reads $0.00 unsigned",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      const dining = await invoke("create_bill", {
+        body: {
+          label: "Dining",
+          default_amount: 450,
+          is_envelope: 1,
+          start_month: monthFromNow(-3).key,
+          pay_from_account_id: ids.Checking,
+        },
+      });
+      for (const amount of [300, 220])
+        await invoke("create_spending", {
+          billId: dining.id,
+          body: { month: monthFromNow(0).key, amount, label: null },
+        });
+      await openCashFlow(page, address);
+      const over = "$70.00 over the $450.00 budget";
+      const dined = row(page, "Dining");
+      await dined.getByText(over, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const amount = dined.locator(".checklist-amount");
+      check((await amount.textContent()) === "$0.00", `the row reads ${await amount.textContent()}`);
+      check(!(await amount.getAttribute("class")).includes("negative"), "$0.00 is in the debt colour");
+      await dined.locator(".checklist-label").click();
+      await page.getByRole("heading", { name: "Dining — Spending" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const figure = panel(page).getByText(over, { exact: true });
+      await figure.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const colour = await figure.evaluate((el) => getComputedStyle(el).color);
+      check(colour === "rgb(217, 119, 6)", `the overspent figure is in ${colour}`);
+      await checkAccessibility(page, "an overspent envelope's spending log");
+      await shot(page, "cashflow-overspent-envelope");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
 ];
