@@ -4,7 +4,16 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
-import { monthFromNow, notice, openScreen, panel, seedAccounts, shot } from "./helpers.mjs";
+import {
+  THREE_CARDS,
+  monthFromNow,
+  notice,
+  openScreen,
+  panel,
+  paymentBillOf,
+  seedAccounts,
+  shot,
+} from "./helpers.mjs";
 
 // The plan every test uses, made once: {name: id}.
 let seeded = null;
@@ -92,6 +101,30 @@ async function cardLine(page, label) {
   const line = card(page).locator(".cf-summary-row", { hasText: label }).first();
   return (await line.locator(".cf-summary-amount").textContent()).trim();
 }
+
+// "−$1,234.56" or "+$5.00" as a number, with its sign.
+function amountOf(text) {
+  const value = Number(text.replace(/[^\d.]/g, ""));
+  return /^[−-]/.test(text.trim()) ? -value : value;
+}
+
+// The summary card's rows as [label, amount]: an amount carries the sign its label gives it ("+ ",
+// "− "; a transfer "⇄ " between chosen accounts moves nothing), so the rows add up to the closing.
+async function cardRows(page) {
+  const rows = [];
+  for (const line of await card(page).locator(".cf-summary-row").all()) {
+    const label = (await line.locator(".cf-summary-label").textContent()).trim();
+    const amount = Math.abs(amountOf(await line.locator(".cf-summary-amount").textContent()));
+    const sign = label.startsWith("+ ") ? 1 : label.startsWith("− ") ? -1 : label.startsWith("⇄ ") ? 0 : null;
+    rows.push([
+      label,
+      sign === null ? amountOf(await line.locator(".cf-summary-amount").textContent()) : sign * amount,
+    ]);
+  }
+  return rows;
+}
+
+const cents = (n) => Math.round(n * 100) / 100;
 
 async function waitForText(locator, text) {
   await locator.getByText(text, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -464,6 +497,167 @@ export const tests = [
       await tabTo("Mark complete: Rent");
       const ring = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
       check(ring !== "none", "the focused checkbox shows no focus ring");
+    },
+  ],
+  [
+    "a card's last payment shows in its payoff month with the forecast's amount and can be ticked; the card's rows add up to the forecast's closing",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      // The Travel card paid $120 a month from checking, and a bill paid from savings, which the
+      // card showing checking alone leaves out.
+      const travel = THREE_CARDS.find((c) => c.name === "Travel");
+      const cardId = (
+        await invoke("create_account", {
+          body: {
+            name: "Travel Card",
+            type: "credit_card",
+            current_balance: travel.current_balance,
+            interest_rate: travel.interest_rate,
+            cc_payment_type: "fixed",
+            cc_fixed_amount: travel.payment,
+            cc_monthly_payment: travel.payment,
+            cc_payment_account_id: ids.Checking,
+          },
+        })
+      ).id;
+      await invoke("create_bill", {
+        body: {
+          label: "Gym",
+          default_amount: 40,
+          start_month: monthFromNow(-3).key,
+          pay_from_account_id: ids.Savings,
+        },
+      });
+      const payment = await paymentBillOf(invoke, cardId);
+      const { months } = await invoke("project", { req: {} });
+      const keys = Object.keys(months).sort();
+      const at = keys.findIndex((k, i) => i > 0 && months[k].account_balances[cardId] >= 0);
+      check(at > 1, `the forecast never pays the card off: ${JSON.stringify(keys.length)}`);
+      const [before, payoff] = [keys[at - 1], keys[at]];
+      const last = months[payoff].bills_applied[payment.id];
+      check(last > 0 && last < travel.payment, `the forecast's last payment is ${last}`);
+
+      await openCashFlow(page, address);
+      const year = payoff.slice(0, 4);
+      const name = new Date(`${payoff}T12:00:00`).toLocaleString("en-US", { month: "long" });
+      await page.getByRole("combobox", { name: "Year" }).selectOption(year);
+      await page.getByRole("combobox", { name: "Month" }).selectOption({ label: name });
+      await stripSays(page, `Forecast for ${name} ${year}`);
+      const paid = row(page, payment.label);
+      const money = (n) => new Intl.NumberFormat("en-US", { style: "currency", currency: "USD" }).format(n);
+      await paid
+        .locator(".checklist-amount", { hasText: `−${money(last)}` })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+      // The card's rows add up to its closing, which is the forecast's, from the forecast's start.
+      const rows = await cardRows(page);
+      const value = (label) => rows.find(([l]) => l === label)?.[1];
+      // The payment counts with the month's bills; the gym, paid from savings, does not.
+      const outgoing = cents((value("− Regular bills") ?? 0) + (value("− Credit card payments") ?? 0));
+      check(outgoing === -cents(1250 + last), `the card's bills read ${JSON.stringify(rows)}`);
+      check(
+        value("Starting balance") === months[before].account_balances[ids.Checking],
+        `the card starts at ${value("Starting balance")}, the forecast at ${months[before].account_balances[ids.Checking]}`,
+      );
+      const closing = value("Projected closing");
+      check(
+        closing === months[payoff].account_balances[ids.Checking],
+        `the card closes at ${closing}, the forecast at ${months[payoff].account_balances[ids.Checking]}`,
+      );
+      const sum = cents(rows.filter(([l]) => l !== "Projected closing").reduce((t, [, n]) => t + n, 0));
+      check(sum === closing, `the rows ${JSON.stringify(rows)} add up to ${sum}, not ${closing}`);
+      await checkAccessibility(page, "Cash Flow in a card's payoff month");
+      await shot(page, "cashflow-payoff-month");
+
+      // Ticked early, after unlocking the month.
+      await page
+        .locator(".cf-unlock-banner")
+        .getByRole("button", { name: /^Unlock completions for / })
+        .click();
+      await paid.getByRole("checkbox", { name: `Mark as already paid: ${payment.label}` }).click();
+      await paid.getByRole("button", { name: "Yes" }).click();
+      await paid.getByText("Early", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await paid.getByRole("checkbox", { name: `Remove early completion: ${payment.label}` }).click();
+      await paid.getByRole("button", { name: "Yes" }).click();
+      await paid.getByText("Early", { exact: true }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+      // The month after the payoff has no payment left to make.
+      await page.getByRole("button", { name: "Next month" }).click();
+      await row(page, "Rent").waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        (await row(page, payment.label).count()) === 0,
+        "the month after the payoff still lists a payment",
+      );
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "last month shows its recorded rows, and no starting or closing balance, only since when balances are forecast",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      await invoke("create_one_time_expense", {
+        body: {
+          label: "Dentist",
+          amount: 200,
+          planned_month: monthFromNow(-1).key,
+          pay_from_account_id: ids.Checking,
+        },
+      });
+      await openCashFlow(page, address);
+      await nudgeMonths(page, -1);
+      await row(page, "Dentist").waitFor({ timeout: STEP_TIMEOUT_MS });
+      await card(page)
+        .getByText(`Balances are forecast from ${monthFromNow(0).long} on.`, { exact: true })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      for (const label of ["Starting balance", "Projected closing"])
+        check((await card(page).getByText(label).count()) === 0, `last month's card shows ${label}`);
+      check((await cardLine(page, "− One-time expenses")) === "$200.00", "the card lost the month's expense");
+      check((await cardLine(page, "− Regular bills")) === "$1,250.00", "the card lost the month's bills");
+      await checkAccessibility(page, "Cash Flow last month");
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await shot(page, `cashflow-past-month-${width}`);
+      }
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "an overspent envelope says by how much, in the warning colour, and its row reads $0.00 unsigned",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      const dining = await invoke("create_bill", {
+        body: {
+          label: "Dining",
+          default_amount: 450,
+          is_envelope: 1,
+          start_month: monthFromNow(-3).key,
+          pay_from_account_id: ids.Checking,
+        },
+      });
+      for (const amount of [300, 220])
+        await invoke("create_spending", {
+          billId: dining.id,
+          body: { month: monthFromNow(0).key, amount, label: null },
+        });
+      await openCashFlow(page, address);
+      const over = "$70.00 over the $450.00 budget";
+      const dined = row(page, "Dining");
+      await dined.getByText(over, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const amount = dined.locator(".checklist-amount");
+      check((await amount.textContent()) === "$0.00", `the row reads ${await amount.textContent()}`);
+      check(!(await amount.getAttribute("class")).includes("negative"), "$0.00 is in the debt colour");
+      await dined.locator(".checklist-label").click();
+      await page.getByRole("heading", { name: "Dining — Spending" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const figure = panel(page).getByText(over, { exact: true });
+      await figure.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const colour = await figure.evaluate((el) => getComputedStyle(el).color);
+      check(colour === "rgb(217, 119, 6)", `the overspent figure is in ${colour}`);
+      await checkAccessibility(page, "an overspent envelope's spending log");
+      await shot(page, "cashflow-overspent-envelope");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],
 ];

@@ -52,8 +52,9 @@ describe("formatMoneyFlow", () => {
     // Below zero the money moves the other way: still one sign.
     [-124.01, "out", "+$124.01"],
     [-500, "in", "\u2212$500.00"],
-    [0, "out", "\u2212$0.00"],
-    [-0.004, "in", "+$0.00"],
+    [0, "out", "$0.00"],
+    [-0.004, "in", "$0.00"],
+    [0.004, "out", "$0.00"],
     [null, "in", "\u2014"],
   ])("%s going %s reads %s", (amount, direction, text) => {
     expect(formatMoneyFlow(amount, direction)).toBe(text);

@@ -48,8 +48,10 @@ export function formatMoneyAxis(amount: number): string {
 
 // Money that moves one way: "+$5.00" coming in, "−$5.00" going out. An amount below zero moves
 // the other way, so it keeps one sign: $124.01 less than nothing going out reads "+$124.01".
+// Nothing moves either way: zero reads "$0.00".
 export function formatMoneyFlow(amount: number | null | undefined, direction: "in" | "out"): string {
   if (amount === null || amount === undefined || !Number.isFinite(amount)) return MISSING_AMOUNT;
+  if (isZeroMoney(amount)) return formatMoney(0);
   const reversed = Math.round(amount * 100) < 0;
   const incoming = (direction === "in") !== reversed;
   return `${incoming ? "+" : "\u2212"}${formatMoney(Math.abs(amount))}`;

@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { MonthView } from "../../api";
+import type { AppContextValue } from "../../store";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { CashFlowView } from "./CashFlowView";
 import { testTransfer } from "../../shared/transfers/testFixtures";
@@ -25,6 +26,7 @@ function setup(
   methods: Record<string, (...args: never[]) => Promise<unknown>> = {},
   month = CURRENT,
   endYear = 2067,
+  store: Partial<AppContextValue> = {},
 ) {
   let call = 0;
   const getThisMonth = vi.fn(async () => months[Math.min(call++, months.length - 1)]);
@@ -36,7 +38,7 @@ function setup(
       getAllBillSchedules: async () => [],
       ...methods,
     },
-    { accounts: ACCOUNTS, settings: { projection_end_year: endYear } },
+    { accounts: ACCOUNTS, settings: { projection_end_year: endYear }, ...store },
   );
   return { ...view, getThisMonth };
 }
@@ -56,7 +58,7 @@ describe("CashFlowView", () => {
     ]);
     const row = (await screen.findByText("Repair")).closest("li, tr, .checklist-item") as HTMLElement;
     expect(within(row).getByText("+$124.01").className).toContain("positive");
-    expect(screen.getByText("+$0.00 \u00b7 +$124.01 pending")).toBeTruthy();
+    expect(screen.getByText("$0.00 \u00b7 +$124.01 pending")).toBeTruthy();
 
     cleanup();
     setup([
@@ -241,6 +243,98 @@ describe("CashFlowView", () => {
     expect(screen.queryAllByRole("button", { name: /^Add / })).toEqual([]);
     // Each row still opens its editor, which says what can be changed there.
     expect(screen.getByRole("button", { name: "Edit Repair" })).toBeTruthy();
+  });
+
+  it("lists a card's last payment in the month it is paid off, and the card adds it to its closing", async () => {
+    const may = "2027-05-01";
+    const payment = bill({
+      id: 11,
+      label: "Visa payment",
+      display_amount: 101.28,
+      pay_to_account_id: 3,
+      is_auto_generated: 1,
+    });
+    const projection = {
+      months: {
+        [NEXT]: { account_balances: { 1: 2000, 3: -101.28 } },
+        [may]: { account_balances: { 1: 1898.72, 3: 0 } },
+        "2027-06-01": { account_balances: { 1: 1898.72, 3: 0 } },
+      },
+    };
+    setup([monthOf({ month: may, bills: [payment] })], {}, may, 2067, { projection });
+    await screen.findByText("Visa payment");
+    expect(screen.getByText("\u2212$101.28")).toBeTruthy();
+    const card = screen.getByRole("region", { name: "Month summary" });
+    const line = (label: string) =>
+      within(card).getByText(label).parentElement?.querySelector(".cf-summary-amount")?.textContent;
+    expect([line("Starting balance"), line("− Credit card payments"), line("Projected closing")]).toEqual([
+      "$2,000.00",
+      "$101.28",
+      "$1,898.72",
+    ]);
+
+    // The month after, the card owed nothing when it began: its bill is gone.
+    cleanup();
+    setup([monthOf({ month: "2027-06-01", bills: [payment, bill()] })], {}, "2027-06-01", 2067, {
+      projection,
+    });
+    await screen.findByText("Rent");
+    expect(screen.queryByText("Visa payment")).toBeNull();
+  });
+
+  it("shows a month the forecast does not hold without starting or closing balances", async () => {
+    setup(
+      [
+        monthOf({
+          month: "2027-02-01",
+          bills: [bill()],
+          one_time_expenses: [oneTimeExpense({ amount: 200 })],
+        }),
+      ],
+      {},
+      "2027-02-01",
+      2067,
+      { projection: { months: { [CURRENT]: { account_balances: { 1: 900 } } } } },
+    );
+    const card = await screen.findByRole("region", { name: "Month summary" });
+    within(card).getByText("Balances are forecast from March 2027 on.");
+    expect(within(card).queryByText("Starting balance")).toBeNull();
+    expect(within(card).queryByText("Projected closing")).toBeNull();
+    // Its recorded rows stay.
+    within(card).getByText("− One-time expenses");
+    within(card).getByText("$200.00");
+  });
+
+  it("shows zero as $0.00 in neither colour, and an overspent envelope by how much", async () => {
+    setup([
+      monthOf({
+        bills: [
+          bill({ id: 1, label: "Free trial", display_amount: 0, default_amount: 0 }),
+          bill({
+            id: 2,
+            label: "Groceries",
+            is_envelope: 1,
+            default_amount: 450,
+            display_amount: 0,
+            spent_amount: 520,
+            remaining_amount: 0,
+            spending_entries: [
+              { bill_id: 2, id: 1, amount: 300, label: null },
+              { bill_id: 2, id: 2, amount: 220, label: null },
+            ],
+          }),
+        ],
+      }),
+    ]);
+    const row = async (label: string) =>
+      (await screen.findByText(label)).closest(".checklist-item") as HTMLElement;
+    for (const label of ["Free trial", "Groceries"]) {
+      const amount = (await row(label)).querySelector(".checklist-amount")!;
+      expect([amount.textContent, amount.className]).toEqual(["$0.00", "checklist-amount mono muted"]);
+    }
+    const over = within(await row("Groceries")).getByText("$70.00 over the $450.00 budget");
+    expect(over.className).toContain("envelope-over");
+    expect(screen.queryByText(/remaining/)).toBeNull();
   });
 
   it("opens the pre-filled one-time income once and clears it", async () => {

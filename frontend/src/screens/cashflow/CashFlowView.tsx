@@ -13,7 +13,7 @@ import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { NavigateTo } from "../../shared/navigation";
 import { projectionMonths } from "../../shared/projection";
-import { TransferForm } from "../../shared/transfers";
+import { TransferForm, defaultAccountOf } from "../../shared/transfers";
 import { prefs, useApp } from "../../store";
 import {
   buildSections,
@@ -592,7 +592,9 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
           accounts={accounts}
           months={months}
           month={month}
+          current={today}
           relation={relation}
+          defaultAccountId={defaultAccountOf(accounts, settings)?.id ?? null}
           pinned={pinned}
           onPin={pin}
           transferEditor={transferEditor}

@@ -21,6 +21,7 @@ import {
   rowName,
 } from "./checklist";
 import type { ChecklistRow, MonthRelation } from "./checklist";
+import { envelopeSums, isOverBudget, overBudgetText } from "./editors";
 
 export interface ChecklistItemProps {
   row: ChecklistRow;
@@ -78,13 +79,16 @@ function IconButton({
   );
 }
 
-// Signed the way the money moves: an expense below zero adds to the balance, and says so.
+const TONES: Readonly<Record<string, string>> = { "+": "positive", "\u2212": "negative" };
+
+// Signed the way the money moves: an expense below zero adds to the balance, and says so. Zero
+// moves nothing: "$0.00", in neither colour.
 function AmountCell({ row }: { row: ChecklistRow }) {
   const amount = rowAmount(row.item);
   if (row.type === "transfer")
     return <span className="checklist-amount mono muted">{formatMoney(Math.abs(amount))}</span>;
   const text = formatMoneyFlow(amount, INCOME_TYPES.has(row.type) ? "in" : "out");
-  const tone = text.startsWith("+") ? "positive" : "negative";
+  const tone = TONES[text.charAt(0)] ?? "muted";
   return <span className={`checklist-amount mono ${tone}`}>{text}</span>;
 }
 
@@ -161,10 +165,12 @@ export function ChecklistItem({
 
   let envelopeLine: ReactNode = null;
   if (bill && isEnvelopeBill(bill) && relation === "current" && (bill.default_amount ?? 0) > 0) {
-    const budget = bill.default_amount ?? 0;
-    envelopeLine = (
+    const sums = envelopeSums(bill, bill.spending_entries ?? []);
+    envelopeLine = isOverBudget(sums) ? (
+      <span className="checklist-note envelope-remaining envelope-over">{overBudgetText(sums)}</span>
+    ) : (
       <span className="checklist-note envelope-remaining">
-        {`${formatMoney(bill.remaining_amount ?? budget)} of ${formatMoney(budget)} remaining`}
+        {`${formatMoney(bill.remaining_amount ?? sums.budget)} of ${formatMoney(sums.budget)} remaining`}
       </span>
     );
   }

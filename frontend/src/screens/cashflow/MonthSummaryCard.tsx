@@ -11,6 +11,7 @@ import { prefs } from "../../store";
 import type { MonthRelation } from "./checklist";
 import {
   chosenSummaryAccounts,
+  forecastFromText,
   monthSummary,
   signedMoney,
   summaryButtonText,
@@ -24,7 +25,11 @@ export interface MonthSummaryCardProps {
   accounts: readonly Account[];
   months: ProjectionMonths;
   month: string;
+  // Today's month, where the forecast begins.
+  current: string;
   relation: MonthRelation;
+  // The account that the forecast takes for an item without one of its own.
+  defaultAccountId: number | null;
   pinned: boolean;
   onPin: (pinned: boolean) => void;
   // What opens a transfer's editor for the month, or null while the transfer has none.
@@ -89,14 +94,16 @@ export function MonthSummaryCard({
   accounts,
   months,
   month,
+  current: today,
   relation,
+  defaultAccountId,
   pinned,
   onPin,
   transferEditor,
 }: MonthSummaryCardProps) {
   const [stored, setStored] = useState(() => prefs.cashflowSummaryAccounts.get());
   const chosen = chosenSummaryAccounts(stored, accounts);
-  const s = monthSummary({ data, accounts, months, month, relation, chosen });
+  const s = monthSummary({ data, accounts, months, month, relation, chosen, defaultAccountId });
   const current = relation === "current";
 
   const toggle = (id: string) => {
@@ -141,7 +148,11 @@ export function MonthSummaryCard({
         )}
       </div>
 
-      <Line label="Starting balance" amount={money(s.start)} />
+      {s.start === null ? (
+        <p className="cf-summary-note">{forecastFromText(today)}</p>
+      ) : (
+        <Line label="Starting balance" amount={money(s.start)} />
+      )}
       <hr className="cf-summary-divider" />
       <Line label="+ Regular income" amount={money(s.regularIncome)} className="positive" />
       {s.oneTimeIncome > 0 && (
@@ -162,12 +173,16 @@ export function MonthSummaryCard({
       {s.interest > 0.005 && (
         <Line label="+ Interest earned" amount={money(s.interest)} className="positive" />
       )}
-      <hr className="cf-summary-divider cf-summary-divider-thick" />
-      <Line
-        label="Projected closing"
-        amount={money(s.closing)}
-        className={classNames("cf-summary-closing", s.closing >= 0 ? "positive" : "negative")}
-      />
+      {s.closing !== null && (
+        <>
+          <hr className="cf-summary-divider cf-summary-divider-thick" />
+          <Line
+            label="Projected closing"
+            amount={money(s.closing)}
+            className={classNames("cf-summary-closing", s.closing >= 0 ? "positive" : "negative")}
+          />
+        </>
+      )}
     </section>
   );
 }

@@ -65,31 +65,44 @@ describe("withoutPaidOffBills", () => {
       bill({ id: 4, pay_to_account_id: null }),
     ],
   });
-  const months = (balances: Record<string, number>) => ({ "2027-05-01": { account_balances: balances } });
+  type Balances = Record<string, number>;
+  // The balances at the end of April and of May.
+  const months = (april: Balances | null, may: Balances) => ({
+    ...(april === null ? {} : { "2027-04-01": { account_balances: april } }),
+    "2027-05-01": { account_balances: may },
+  });
 
-  it.each<[string, Record<string, number>, string, number[]]>([
+  it.each<[string, Balances | null, Balances, number[]]>([
     [
-      "a minimum card at 0 and a credit line above 0 are paid off",
+      "a minimum card at 0 and a credit line above 0 the month before are paid off",
       { 3: 0, 4: 12, 5: 0 },
-      "2027-05-01",
+      { 3: 0, 4: 12, 5: 0 },
       [3, 4],
     ],
-    ["debts still owed keep their bills", { 3: -0.01, 4: -50, 5: 0 }, "2027-05-01", [1, 2, 3, 4]],
-    ["a missing balance counts as owing", { 5: 0 }, "2027-05-01", [1, 2, 3, 4]],
-    ["the current month is never filtered", { 3: 0, 4: 0 }, CURRENT, [1, 2, 3, 4]],
-  ])("%s", (_, balances, month, kept) => {
-    const shown = withoutPaidOffBills(
-      { ...data, month },
-      ACCOUNTS,
-      { [month]: months(balances)["2027-05-01"] },
-      month,
-      CURRENT,
-    );
+    [
+      "the month a debt is paid off in keeps its last payment",
+      { 3: -101.28, 4: -50, 5: 0 },
+      { 3: 0, 4: 0, 5: 0 },
+      [1, 2, 3, 4],
+    ],
+    ["debts still owed keep their bills", { 3: -0.01, 4: -50, 5: 0 }, { 3: -0.01, 4: -50 }, [1, 2, 3, 4]],
+    ["a missing balance counts as owing", { 5: 0 }, { 3: 0, 4: 0, 5: 0 }, [1, 2, 3, 4]],
+    ["nothing is dropped without the month before", null, { 3: 0, 4: 0 }, [1, 2, 3, 4]],
+  ])("%s", (_, april, may, kept) => {
+    const shown = withoutPaidOffBills(data, ACCOUNTS, months(april, may), "2027-05-01", CURRENT);
     expect(ids(shown.bills)).toEqual(kept);
   });
 
-  it("leaves a future month the projection does not reach alone", () => {
-    expect(withoutPaidOffBills(data, ACCOUNTS, {}, "2027-05-01", CURRENT)).toBe(data);
+  it.each([
+    ["the current month", CURRENT, { "2027-02-01": { account_balances: { 3: 0 } } }],
+    [
+      "a future month the projection does not reach",
+      "2027-05-01",
+      { "2027-04-01": { account_balances: { 3: 0 } } },
+    ],
+  ])("leaves %s alone", (_, month, projected) => {
+    const shown = { ...data, month };
+    expect(withoutPaidOffBills(shown, ACCOUNTS, projected, month, CURRENT)).toBe(shown);
   });
 });
 
@@ -371,7 +384,7 @@ describe("pendingText", () => {
     [2150, 300, "+$2,150.00 \u00b7 \u2212$300.00 pending"],
     // Refunds and credits can take a sum below zero: it is shown with one sign, the way it moves.
     [2150, -124.01, "+$2,150.00 \u00b7 +$124.01 pending"],
-    [-50, 0, "\u2212$50.00 \u00b7 \u2212$0.00 pending"],
+    [-50, 0, "\u2212$50.00 \u00b7 $0.00 pending"],
   ])("income %d and outgoing %d read %s", (income, outgoing, text) => {
     expect(pendingText({ count: 1, settled: 0, income, outgoing })).toBe(text);
   });

@@ -55,20 +55,21 @@ function accountById(accounts: readonly Account[], id: number | null | undefined
   return id === null || id === undefined ? undefined : accounts.find((a) => a.id === id);
 }
 
-// A card or credit line whose projected balance in the month is paid off (a missing balance counts
-// as still owing). A card paid in full each month is never counted: it owes nothing between bills.
-function paidOffAccounts(accounts: readonly Account[], balances: Record<string, number | null>): Set<number> {
+// A card or credit line that owed nothing at the end of the month before (a missing balance counts
+// as still owing). The month it is paid off in still has its last payment to make. A card paid in
+// full each month is never counted: it owes nothing between bills.
+function paidOffAccounts(accounts: readonly Account[], before: Record<string, number | null>): Set<number> {
   const ids = new Set<number>();
   for (const account of accounts) {
     const revolving =
       (isCreditCard(account) && account.cc_payment_type !== "full") || isLineOfCredit(account);
-    if (revolving && (balances[String(account.id)] ?? -1) >= 0) ids.add(account.id);
+    if (revolving && (before[String(account.id)] ?? -1) >= 0) ids.add(account.id);
   }
   return ids;
 }
 
-// In a future month the projection knows, the bills that pay into a debt already paid off by then
-// are dropped before anything counts them.
+// In a future month the projection knows, the bills that pay into a debt already paid off before
+// the month began are dropped before anything counts them.
 export function withoutPaidOffBills(
   data: MonthView,
   accounts: readonly Account[],
@@ -76,9 +77,9 @@ export function withoutPaidOffBills(
   month: string,
   current: string,
 ): MonthView {
-  const projected = months[month];
-  if (month <= current || projected === undefined) return data;
-  const paidOff = paidOffAccounts(accounts, projected.account_balances ?? {});
+  const before = months[addMonths(month, -1)];
+  if (month <= current || months[month] === undefined || before === undefined) return data;
+  const paidOff = paidOffAccounts(accounts, before.account_balances ?? {});
   if (paidOff.size === 0) return data;
   return {
     ...data,

@@ -82,6 +82,7 @@ describe("monthSummary", () => {
     month: CURRENT,
     relation: "current",
     chosen: ["1"],
+    defaultAccountId: 1,
     ...patch,
   });
 
@@ -102,22 +103,39 @@ describe("monthSummary", () => {
       {
         month: "2027-05-01",
         relation: "later",
-        months: { "2027-04-01": { account_balances: { 1: 1500, 2: 9 } } },
+        months: { "2027-04-01": { account_balances: { 1: 1500, 2: 9 } }, "2027-05-01": {} },
       },
       1500,
     ],
     [
-      "today's balances when the projection lacks the month before",
-      { month: "2027-05-01", relation: "later" },
-      1000,
-    ],
-    [
       "a missing projected balance as 0",
-      { month: "2027-05-01", relation: "later", months: { "2027-04-01": {} } },
+      { month: "2027-05-01", relation: "later", months: { "2027-04-01": {}, "2027-05-01": {} } },
       0,
     ],
   ])("starts from %s", (_, patch, start) => {
     expect(monthSummary(inputs(patch)).start).toBe(start);
+  });
+
+  it.each<[string, Partial<SummaryInputs>]>([
+    ["last month", { month: "2027-02-01", relation: "past" }],
+    [
+      "a month before the plan began, even with the forecast loaded",
+      {
+        month: "2026-06-01",
+        relation: "past",
+        months: { [CURRENT]: { account_balances: { 1: 900 } } },
+      },
+    ],
+    ["a future month the forecast has not reached", { month: "2027-05-01", relation: "later" }],
+  ])("has no balance to start or close from in %s, and no interest grown from one", (_, patch) => {
+    const s = monthSummary(inputs({ ...patch, chosen: ["1", "2"] }));
+    expect([s.start, s.closing, s.interest]).toEqual([null, null, 0]);
+    // The month's own rows stay.
+    expect([s.regularIncome, s.regularBills, s.transfers.length]).toEqual([
+      patch.relation === "past" ? 2800 : 2500,
+      patch.relation === "past" ? 1260 : 1200,
+      3,
+    ]);
   });
 
   it("shows each transfer by its effect on the chosen accounts; a paused one is skipped, an idle one left out", () => {
@@ -134,18 +152,18 @@ describe("monthSummary", () => {
     ]);
   });
 
-  it("with only savings chosen: transfers in are +, bills still count in full", () => {
+  it("with only savings chosen: transfers in are +, checking's income and bills are left out", () => {
     const s = monthSummary(inputs({ chosen: ["2"] }));
     expect(s.transfers.map((t) => [t.item.label, t.mark, t.effect])).toEqual([
       ["To savings", "+", 200],
       ["Paused", "⇄", 0],
       ["Savings to line", "−", -50],
     ]);
-    expect(s.regularBills).toBe(1200);
+    expect([s.regularIncome, s.regularBills, s.cardPayments, s.oneTimeExpenses]).toEqual([0, 0, 0, 0]);
     expect(s.start).toBe(6000);
     // 6000 × 4 % / 12
     expect(s.interest).toBe(20);
-    expect(s.closing).toBe(6000 + 2500 + 100 - 1200 - 45 - 250 + 200 - 50 + 20);
+    expect(s.closing).toBe(6000 + 200 - 50 + 20);
   });
 
   it("rounds interest to cents and takes it only from savings and investments", () => {
@@ -181,10 +199,94 @@ describe("monthSummary", () => {
   });
 });
 
+describe("the sums count what moves money in or out of the chosen accounts", () => {
+  // Savings (2) is the default account here.
+  const data = monthOf({
+    income_streams: [
+      income({ id: 1, amount: 2500, deposit_account_id: 1 }),
+      income({ id: 2, amount: 300, deposit_account_id: null }),
+    ],
+    one_time_income: [
+      oneTimeIncome({ id: 1, amount: 100, deposit_account_id: 2 }),
+      oneTimeIncome({ id: 2, amount: 40, deposit_account_id: 0 }),
+    ],
+    bills: [
+      bill({ id: 1, display_amount: 1200, pay_from_account_id: 1 }),
+      bill({ id: 2, display_amount: 40, pay_from_account_id: 2 }),
+      bill({ id: 3, display_amount: 60, pay_from_account_id: null }),
+      // The forecast takes a bill that names a card out of the default account.
+      bill({ id: 4, display_amount: 25, pay_from_account_id: 3 }),
+      bill({ id: 5, display_amount: 45, pay_from_account_id: 1, pay_to_account_id: 3, is_auto_generated: 1 }),
+      bill({ id: 6, display_amount: 30, pay_from_account_id: 1, pay_to_account_id: 4, is_auto_generated: 1 }),
+    ],
+    one_time_expenses: [
+      oneTimeExpense({ id: 1, amount: 250, pay_from_account_id: 1 }),
+      // Charged to a card: no chosen account pays it.
+      oneTimeExpense({ id: 2, amount: 99, pay_from_account_id: 3 }),
+    ],
+  });
+
+  it.each<[string[], number[]]>([
+    [["1"], [2500, 0, 1200, 75, 250]],
+    [["2"], [300, 140, 125, 0, 0]],
+    // Paying the chosen line of credit from chosen checking leaves their sum as it is.
+    [
+      ["1", "4"],
+      [2500, 0, 1200, 45, 250],
+    ],
+    [
+      ["1", "2", "4"],
+      [2800, 140, 1325, 45, 250],
+    ],
+  ])(
+    "with %j chosen: income, one-time income, bills, card payments, one-time expenses are %j",
+    (chosen, sums) => {
+      const s = monthSummary({
+        data,
+        accounts: ACCOUNTS,
+        months: {},
+        month: CURRENT,
+        relation: "current",
+        chosen,
+        defaultAccountId: 2,
+      });
+      expect([s.regularIncome, s.oneTimeIncome, s.regularBills, s.cardPayments, s.oneTimeExpenses]).toEqual(
+        sums,
+      );
+    },
+  );
+
+  it("adds up to the forecast's closing when a bill is paid from an account not chosen", () => {
+    const month = monthOf({
+      income_streams: [income({ amount: 2150 })],
+      one_time_income: [oneTimeIncome({ amount: 800 })],
+      bills: [
+        bill({ id: 1, display_amount: 557.47 }),
+        bill({ id: 2, label: "Gym", display_amount: 40, pay_from_account_id: 2 }),
+        bill({ id: 3, display_amount: 4092.53, pay_to_account_id: 3, is_auto_generated: 1 }),
+      ],
+    });
+    const accounts = ACCOUNTS.map((a) => (a.id === 1 ? { ...a, current_balance: 3200 } : a));
+    const s = monthSummary({
+      data: month,
+      accounts,
+      months: { [CURRENT]: { account_balances: { 1: 1500, 2: 5960 } } },
+      month: CURRENT,
+      relation: "current",
+      chosen: ["1"],
+      defaultAccountId: 1,
+    });
+    const rows = s.start! + s.regularIncome + s.oneTimeIncome - s.regularBills - s.cardPayments;
+    expect(Math.round(rows * 100) / 100).toBe(s.closing);
+    expect(s.closing).toBe(1500);
+  });
+});
+
 describe("signedMoney", () => {
   it("writes a minus as the typographic sign", () => {
     const money = (n: number) => `$${n.toFixed(2)}`;
     expect(signedMoney(-12.5, money)).toBe("−$12.50");
     expect(signedMoney(0, money)).toBe("$0.00");
+    expect(signedMoney(-0.004, money)).toBe("$0.00");
   });
 });

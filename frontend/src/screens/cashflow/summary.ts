@@ -1,7 +1,7 @@
 // The month summary card: the month added up for the accounts the user chose, from the starting
 // balance through the month's items to the projected closing balance.
 import type { MonthBill, MonthTransfer, MonthView } from "../../api";
-import { addMonths } from "../../format";
+import { addMonths, formatMonthLong, isZeroMoney } from "../../format";
 import { isCreditCard, signedBalance } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
@@ -50,7 +50,8 @@ export interface SummaryTransfer {
 }
 
 export interface MonthSummary {
-  start: number;
+  // None when the forecast does not hold the month: there is no balance to start or close from.
+  start: number | null;
   regularIncome: number;
   oneTimeIncome: number;
   regularBills: number;
@@ -58,7 +59,7 @@ export interface MonthSummary {
   oneTimeExpenses: number;
   transfers: SummaryTransfer[];
   interest: number;
-  closing: number;
+  closing: number | null;
 }
 
 export interface SummaryInputs {
@@ -68,6 +69,8 @@ export interface SummaryInputs {
   month: string;
   relation: MonthRelation;
   chosen: readonly string[];
+  // The account that the forecast takes for an item without one of its own.
+  defaultAccountId: number | null;
 }
 
 function cents(amount: number): number {
@@ -84,6 +87,11 @@ function billAmount(bill: MonthBill): number {
 
 const INTEREST_TYPES: ReadonlySet<string> = new Set(["savings", "investment"]);
 
+// The account an item's money moves in, as the forecast takes it: its own, else the default one.
+function resolvedAccount(id: number | null | undefined, defaultAccountId: number | null): number | null {
+  return id === null || id === undefined || id === 0 ? defaultAccountId : id;
+}
+
 export function monthSummary({
   data,
   accounts,
@@ -91,60 +99,93 @@ export function monthSummary({
   month,
   relation,
   chosen,
+  defaultAccountId,
 }: SummaryInputs): MonthSummary {
   const chosenSet = new Set(chosen);
   const chosenAccounts = accounts.filter((a) => chosenSet.has(String(a.id)));
+  const isChosen = (id: number | null) => id !== null && chosenSet.has(String(id));
   // The past is a record: everything counts. Now and ahead, only what is still to happen.
   const counted = <T extends { completed: boolean }>(items: readonly T[]) =>
     relation === "past" ? [...items] : items.filter((i) => !i.completed);
 
-  const previous = relation === "current" ? undefined : months[addMonths(month, -1)];
-  // The balance the month starts from: today's in the current month, else the projection's month
-  // before, else today's.
-  const opening = (account: Account): number =>
-    previous === undefined ? signedBalance(account) : (previous.account_balances?.[String(account.id)] ?? 0);
-  const start = sumOf(chosenAccounts.map(opening));
+  // The sums count only what moves money in or out of the chosen accounts, as the balances that
+  // start and close the month do. A bill the forecast would take from a card comes out of the
+  // default account instead; a payment between two chosen accounts leaves their sum as it is.
+  const into = (id: number | null | undefined) => isChosen(resolvedAccount(id, defaultAccountId));
+  const paidFrom = (bill: MonthBill) => {
+    const from = resolvedAccount(bill.pay_from_account_id, defaultAccountId);
+    const payer = accounts.find((a) => a.id === from);
+    const debited = payer !== undefined && isCreditCard(payer) ? defaultAccountId : from;
+    return isChosen(debited) && !isChosen(bill.pay_to_account_id ?? null);
+  };
 
-  const bills = counted(data.bills);
-  const regularIncome = sumOf(counted(data.income_streams).map((i) => i.amount ?? 0));
-  const oneTimeIncome = sumOf(counted(data.one_time_income).map((i) => i.amount ?? 0));
+  const bills = counted(data.bills).filter(paidFrom);
+  const regularIncome = sumOf(
+    counted(data.income_streams)
+      .filter((i) => into(i.deposit_account_id))
+      .map((i) => i.amount ?? 0),
+  );
+  const oneTimeIncome = sumOf(
+    counted(data.one_time_income)
+      .filter((i) => into(i.deposit_account_id))
+      .map((i) => i.amount ?? 0),
+  );
   const regularBills = sumOf(bills.filter((b) => !isAutoBill(b)).map(billAmount));
   const cardPayments = sumOf(bills.filter(isAutoBill).map(billAmount));
-  const oneTimeExpenses = sumOf(counted(data.one_time_expenses).map((i) => i.amount ?? 0));
+  const oneTimeExpenses = sumOf(
+    counted(data.one_time_expenses)
+      .filter((i) => into(i.pay_from_account_id))
+      .map((i) => i.amount ?? 0),
+  );
 
   const transfers = counted(data.transfers)
     .filter((t) => (t.amount ?? 0) > 0 || (t.reason === "paused" && !t.completed))
     .map((item): SummaryTransfer => {
       const amount = item.amount ?? 0;
-      const into = item.to_account_id != null && chosenSet.has(String(item.to_account_id)) ? amount : 0;
-      const out = item.from_account_id != null && chosenSet.has(String(item.from_account_id)) ? amount : 0;
-      const effect = into - out;
-      const mark = effect > 0 ? "+" : effect < 0 ? "−" : "⇄";
-      const amountText =
-        effect !== 0 ? "effect" : item.reason === "paused" && amount === 0 ? "skipped" : "amount";
+      const toChosen = isChosen(item.to_account_id ?? null) ? amount : 0;
+      const fromChosen = isChosen(item.from_account_id ?? null) ? amount : 0;
+      const effect = toChosen - fromChosen;
+      const moves = !isZeroMoney(effect);
+      const mark = !moves ? "⇄" : effect > 0 ? "+" : "−";
+      const amountText = moves ? "effect" : item.reason === "paused" && amount === 0 ? "skipped" : "amount";
       return { item, effect, mark, amountText };
     });
 
-  const interest = cents(
-    sumOf(
-      chosenAccounts
-        .filter((a) => INTEREST_TYPES.has(a.type) && (a.interest_rate ?? 0) > 0)
-        .map((a) => (opening(a) * (a.interest_rate ?? 0)) / 12),
-    ),
-  );
-
+  // The balances the month starts and closes with: today's and the forecast's in the current month;
+  // in any other month the forecast's month before and the month itself. A month the forecast does
+  // not hold (the past) has neither, and no interest grown from a balance either.
+  const previous = months[addMonths(month, -1)];
   const projected = months[month];
-  const closing =
-    projected !== undefined
-      ? sumOf(chosenAccounts.map((a) => projected.account_balances?.[String(a.id)] ?? 0))
-      : start +
-        regularIncome +
-        oneTimeIncome -
-        regularBills -
-        cardPayments -
-        oneTimeExpenses +
-        sumOf(transfers.map((t) => t.effect)) +
-        interest;
+  const held = relation === "current" || (previous !== undefined && projected !== undefined);
+  const opening = (account: Account): number =>
+    relation === "current" || previous === undefined
+      ? signedBalance(account)
+      : (previous.account_balances?.[String(account.id)] ?? 0);
+  const start = held ? sumOf(chosenAccounts.map(opening)) : null;
+
+  const interest = held
+    ? cents(
+        sumOf(
+          chosenAccounts
+            .filter((a) => INTEREST_TYPES.has(a.type) && (a.interest_rate ?? 0) > 0)
+            .map((a) => (opening(a) * (a.interest_rate ?? 0)) / 12),
+        ),
+      )
+    : 0;
+
+  let closing: number | null = null;
+  if (projected !== undefined && held)
+    closing = sumOf(chosenAccounts.map((a) => projected.account_balances?.[String(a.id)] ?? 0));
+  else if (start !== null)
+    closing =
+      start +
+      regularIncome +
+      oneTimeIncome -
+      regularBills -
+      cardPayments -
+      oneTimeExpenses +
+      sumOf(transfers.map((t) => t.effect)) +
+      interest;
 
   return {
     start,
@@ -159,7 +200,13 @@ export function monthSummary({
   };
 }
 
-// Minus signs in the card are the typographic "−".
+// What a month without forecast balances says instead of them.
+export function forecastFromText(current: string): string {
+  return `Balances are forecast from ${formatMonthLong(current)} on.`;
+}
+
+// Minus signs in the card are the typographic "−"; an amount that rounds to no cents is 0, unsigned.
 export function signedMoney(amount: number, format: (n: number) => string): string {
+  if (isZeroMoney(amount)) return format(0);
   return amount < 0 ? `−${format(Math.abs(amount))}` : format(amount);
 }

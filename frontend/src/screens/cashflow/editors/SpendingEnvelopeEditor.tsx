@@ -26,6 +26,7 @@ import {
   entryLabel,
   envelopeSums,
   failedEntryNotice,
+  isOverBudget,
   remainingText,
   spendingEntryBody,
   spendingHint,
@@ -121,7 +122,14 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
       </div>
       <div className="envelope-figures">
         <span className="mono">{spentText(sums)}</span>
-        <span className={classNames("mono", sums.remaining === 0 && "positive")}>{remainingText(sums)}</span>
+        <span
+          className={classNames(
+            "mono",
+            isOverBudget(sums) ? "envelope-over" : sums.remaining === 0 && "positive",
+          )}
+        >
+          {remainingText(sums)}
+        </span>
       </div>
 
       {entries.error !== null && <FormError error={entries.error} />}

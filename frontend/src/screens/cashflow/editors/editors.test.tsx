@@ -529,7 +529,8 @@ describe("SpendingEnvelopeEditor", () => {
     await settle();
     expect(createSpending).toHaveBeenCalledWith(10, { month: CURRENT, amount: 75, label: "Market" });
     expect(screen.getByText("Market")).toBeTruthy();
-    expect(screen.getByText("$0.00 remaining of $100.00")).toBeTruthy();
+    // Overspent: by how much, in the warning colour.
+    expect(screen.getByText("$15.00 over the $100.00 budget").className).toBe("mono envelope-over");
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
     expect((screen.getByRole("textbox", { name: "Amount spent" }) as HTMLInputElement).value).toBe("");
     expect(onSave).toHaveBeenCalledTimes(1);

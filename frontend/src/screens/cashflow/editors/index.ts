@@ -7,7 +7,7 @@ export { SpendingEnvelopeEditor } from "./SpendingEnvelopeEditor";
 export { TransferMonthEditor } from "./TransferMonthEditor";
 export { setMonthAmount } from "./setMonthAmount";
 export { CARD_PAYMENT_WIDTH, cardPaymentTitle } from "./cardPayment";
-export { SPENDING_WIDTH, spendingTitle } from "./spending";
+export { SPENDING_WIDTH, envelopeSums, isOverBudget, overBudgetText, spendingTitle } from "./spending";
 export { addTitle } from "./oneTime";
 export { extraIncomeLabel } from "./income";
 export type { OneTimeType } from "./oneTime";

@@ -15,11 +15,11 @@ describe("envelopeSums", () => {
       "within the budget",
       400,
       [100, 50.5],
-      { budget: 400, spent: 150.5, remaining: 249.5, progress: 37.625 },
+      { budget: 400, spent: 150.5, remaining: 249.5, over: 0, progress: 37.625 },
     ],
-    ["over the budget", 100, [80, 45], { budget: 100, spent: 125, remaining: 0, progress: 100 }],
-    ["no budget", null, [20], { budget: 0, spent: 20, remaining: 0, progress: 0 }],
-    ["nothing spent", 300, [], { budget: 300, spent: 0, remaining: 300, progress: 0 }],
+    ["over the budget", 100, [80, 45], { budget: 100, spent: 125, remaining: 0, over: 25, progress: 100 }],
+    ["no budget", null, [20], { budget: 0, spent: 20, remaining: 0, over: 20, progress: 0 }],
+    ["nothing spent", 300, [], { budget: 300, spent: 0, remaining: 300, over: 0, progress: 0 }],
   ])("%s", (_name, budget, amounts, sums) => {
     expect(
       envelopeSums(
@@ -29,10 +29,17 @@ describe("envelopeSums", () => {
     ).toEqual(sums);
   });
 
-  it("writes the sums", () => {
-    const sums = envelopeSums({ default_amount: 100 }, [{ amount: 125 }]);
-    expect(spentText(sums)).toBe("$125.00 spent");
-    expect(remainingText(sums)).toBe("$0.00 remaining of $100.00");
+  it.each([
+    ["within the budget", [40], "$40.00 spent", "$60.00 remaining of $100.00"],
+    ["exactly spent", [60, 40], "$100.00 spent", "$0.00 remaining of $100.00"],
+    ["over by how much", [80, 45], "$125.00 spent", "$25.00 over the $100.00 budget"],
+  ])("writes the sums %s", (_name, amounts, spent, remaining) => {
+    const sums = envelopeSums(
+      { default_amount: 100 },
+      amounts.map((amount) => ({ amount })),
+    );
+    expect(spentText(sums)).toBe(spent);
+    expect(remainingText(sums)).toBe(remaining);
   });
 });
 

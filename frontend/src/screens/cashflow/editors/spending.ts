@@ -1,6 +1,6 @@
 // The sums and texts of an envelope bill's spending log for one month, and the entry it sends.
 import type { MonthBill, SpendingBody, SpendingEntry } from "../../../api";
-import { formatMoney, parseAmount } from "../../../format";
+import { formatMoney, isZeroMoney, parseAmount } from "../../../format";
 
 export const SPENDING_WIDTH = 440;
 export const BURST_MS = 900;
@@ -9,10 +9,12 @@ export interface EnvelopeSums {
   budget: number;
   spent: number;
   remaining: number;
+  // What was spent past the budget; 0 within it.
+  over: number;
   progress: number;
 }
 
-// Spending past the budget leaves nothing remaining and a full bar, never more.
+// Spending past the budget leaves nothing remaining and a full bar, never more; it is over by the rest.
 export function envelopeSums(
   bill: Pick<MonthBill, "default_amount">,
   entries: readonly Pick<SpendingEntry, "amount">[],
@@ -23,6 +25,7 @@ export function envelopeSums(
     budget,
     spent,
     remaining: Math.max(0, budget - spent),
+    over: Math.max(0, spent - budget),
     progress: budget === 0 ? 0 : Math.min(100, (spent / budget) * 100),
   };
 }
@@ -39,7 +42,17 @@ export function spentText(sums: EnvelopeSums): string {
   return `${formatMoney(sums.spent)} spent`;
 }
 
+export function isOverBudget(sums: Pick<EnvelopeSums, "over">): boolean {
+  return !isZeroMoney(sums.over);
+}
+
+export function overBudgetText(sums: Pick<EnvelopeSums, "over" | "budget">): string {
+  return `${formatMoney(sums.over)} over the ${formatMoney(sums.budget)} budget`;
+}
+
+// An overspent envelope says by how much instead of "$0.00 remaining".
 export function remainingText(sums: EnvelopeSums): string {
+  if (isOverBudget(sums)) return overBudgetText(sums);
   return `${formatMoney(sums.remaining)} remaining of ${formatMoney(sums.budget)}`;
 }
 
