@@ -242,7 +242,10 @@ describe("how long a change lasts", () => {
           "$2,214.50 a payment, starting July 2027",
           "July 2027: 2 payments, $4,429.00. Then January 2028: $2,280.94 a payment",
         ],
-        ["$2,214.50 a payment for July 2027 only", "July 2027: 2 payments, $4,429.00. Later months stay as they are"],
+        [
+          "$2,214.50 a payment for July 2027 only",
+          "July 2027: 2 payments, $4,429.00. Later months stay as they are",
+        ],
       ],
     ],
     [
@@ -260,7 +263,10 @@ describe("how long a change lasts", () => {
       }),
       { frequency: "monthly", endMonth: "2027-08-01" },
       [
-        ["$4,120.00 a month, starting July 2027", "The same every month until the income ends after August 2027"],
+        [
+          "$4,120.00 a month, starting July 2027",
+          "The same every month until the income ends after August 2027",
+        ],
         ["$4,120.00 for July 2027 only", "After that, August 2027 is $4,000.00 again"],
       ],
     ],
@@ -277,7 +283,10 @@ describe("how long a change lasts", () => {
           "$2,214.50 a payment, starting August 2027",
           "August 2027: 2 payments, $4,429.00. The same every payment until the income ends after August 2027",
         ],
-        ["$2,214.50 a payment for August 2027 only", "August 2027: 2 payments, $4,429.00. After that, the income ends"],
+        [
+          "$2,214.50 a payment for August 2027 only",
+          "August 2027: 2 payments, $4,429.00. After that, the income ends",
+        ],
       ],
     ],
   ])("%s", (_name, answer, terms, expected) => {

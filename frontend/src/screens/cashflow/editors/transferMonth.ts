@@ -93,11 +93,7 @@ type TotalRule = PlanRule & Partial<Pick<Transfer, "stop_after_total">>;
 
 // What the stop-after total allows after `month` moves `value` (a set amount; what an "everything
 // above" transfer moves is not known ahead, so its count stays unknown). Null without a total.
-function allowanceAfter(
-  kind: TransferValueKind,
-  value: number,
-  allowance: number | null,
-): number | null {
+function allowanceAfter(kind: TransferValueKind, value: number, allowance: number | null): number | null {
   if (allowance === null || kind !== "amount") return null;
   return Math.max(allowance - Math.min(Math.max(value, 0), allowance), 0);
 }
@@ -205,7 +201,9 @@ export function onwardChoice(
     const untilTotal =
       total === null || total === undefined ? "" : ` until its ${formatMoney(total)} total is sent`;
     const later =
-      except === null ? `Every later month too${untilTotal}` : `Every later month too${untilTotal}, ${except}`;
+      except === null
+        ? `Every later month too${untilTotal}`
+        : `Every later month too${untilTotal}, ${except}`;
     return { title, detail: sentences(ownHere, later), disabled: false };
   }
   const last = addMonths(until, -1);
