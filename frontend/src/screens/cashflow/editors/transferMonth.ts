@@ -154,6 +154,29 @@ function ownMonthNames(
   ];
 }
 
+// The last month the transfer runs after `month`: its end month, or the month before a lasting
+// "ends" change; null when it keeps going.
+function lastRunningMonth(rule: PlanRule, month: string): string | null {
+  const ends = lastingChanges(rule, "ends")
+    .map((change) => addMonths(change.effective_month.slice(0, 7) + "-01", -1))
+    .filter((last) => monthOf(last) >= monthOf(month));
+  const candidates = [...(rule.end_month ? [rule.end_month] : []), ...ends].sort();
+  const last = candidates[0];
+  return last === undefined || monthOf(last) < monthOf(month) ? null : last;
+}
+
+// " until its $1,000.00 total is sent", " until the transfer ends after August 2027", both, or
+// nothing: what stops a lasting change.
+function untilStop(rule: TotalRule, month: string): string {
+  const total = rule.stop_after_total;
+  const last = lastRunningMonth(rule, month);
+  const sent = total === null || total === undefined ? null : `its ${formatMoney(total)} total is sent`;
+  const ends = last === null ? null : `the transfer ends after ${formatMonthLong(last)}`;
+  if (sent !== null && ends !== null) return ` until ${sent} or ${ends}`;
+  if (sent !== null) return ` until ${sent}`;
+  return ends === null ? "" : `, until ${ends}`;
+}
+
 export interface OnwardChoiceText {
   title: string;
   detail: string;
@@ -197,13 +220,10 @@ export function onwardChoice(
       ownHere === null
         ? `${does} in ${long} and every month after it`
         : `${does} in every month after ${long}`;
-    const total = rule.stop_after_total;
-    const untilTotal =
-      total === null || total === undefined ? "" : ` until its ${formatMoney(total)} total is sent`;
     const later =
       except === null
-        ? `Every later month too${untilTotal}`
-        : `Every later month too${untilTotal}, ${except}`;
+        ? `Every later month too${untilStop(rule, month)}`
+        : `Every later month too${untilStop(rule, month)}, ${except}`;
     return { title, detail: sentences(ownHere, later), disabled: false };
   }
   const last = addMonths(until, -1);
