@@ -214,7 +214,7 @@ describe("the amount a transfer moves in a month", () => {
       { changes: [change({ effective_month: "2027-05-01", value: 100, one_month: 1 })] },
       "2027-05-01",
       ["$100.00", "From June 2027: $250.00"],
-      "Moves $100.00 from Checking to Savings a month, $250.00 from June 2027.",
+      "Moves $100.00 from Checking to Savings in May 2027, then $250.00 a month.",
     ],
     [
       "a change after the transfer has ended is not named",

@@ -115,6 +115,8 @@ export interface TransferAmountNow {
   // The amount (or keep) that applies in the month, as the forecast reads the changes.
   value: number;
   kind: TransferValueKind;
+  // The value is the month's own, for that month only.
+  own: boolean;
   // The first later month that moves another amount, and that amount.
   later: { month: string; value: number } | null;
 }
@@ -126,11 +128,12 @@ export function transferAmountNow(rule: AmountRule, month: string): TransferAmou
   const at = runningMonth(rule, month);
   const planned = plannedMonth(rule, at, kind);
   const value = planned.state === "value" ? planned.value : lastingValueIn(rule, at, kind);
+  const own = planned.state === "value" && planned.own;
   const differs = (other: number) => Math.abs(other - value) >= 0.005;
   const next = addMonths(at, 1);
-  if (planned.state === "value" && planned.own && !isStopped(rule, next)) {
+  if (own && !isStopped(rule, next)) {
     const usual = lastingValueIn(rule, next, kind);
-    if (differs(usual)) return { value, kind, later: { month: next, value: usual } };
+    if (differs(usual)) return { value, kind, own, later: { month: next, value: usual } };
   }
   const change = lastingChanges(rule, kind).find(
     (c) =>
@@ -138,7 +141,12 @@ export function transferAmountNow(rule: AmountRule, month: string): TransferAmou
       !isStopped(rule, c.effective_month) &&
       differs(c.value ?? 0),
   );
-  return { value, kind, later: change ? { month: change.effective_month, value: change.value ?? 0 } : null };
+  return {
+    value,
+    kind,
+    own,
+    later: change ? { month: change.effective_month, value: change.value ?? 0 } : null,
+  };
 }
 
 function amountPhrase(kind: TransferValueKind, value: number): string {
@@ -193,6 +201,11 @@ export function transferRuleText(
   }
   const amount = money(now?.value ?? item.amount ?? item.planned ?? 0);
   if (once) return `Moves ${amount} from ${from} to ${to}.`;
+  // A one-month value is followed at once by the usual one.
+  if (now?.own && now.later) {
+    const own = month(addMonths(now.later.month, -1));
+    return `Moves ${amount} from ${from} to ${to} in ${own}, then ${money(now.later.value)} a month.`;
+  }
   return now?.later
     ? `Moves ${amount} from ${from} to ${to} a month, ${money(now.later.value)} from ${month(now.later.month)}.`
     : `Moves ${amount} from ${from} to ${to} every month.`;
