@@ -401,6 +401,7 @@ export const tests = [
         [900, 600],
       ]) {
         await page.setViewportSize({ width, height });
+        await amount.scrollIntoViewIfNeeded();
         await checkInWindow(page, amount.locator(".transfer-amount-later"), `at ${width}x${height} the later amount`);
         await shot(page, `transfers-row-later-${width}`);
       }
