@@ -5,7 +5,15 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
-import { atWindowSizes, layoutFaults, monthFromNow, notice, panel, pickMonth, readyProgram } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  layoutFaults,
+  monthFromNow,
+  notice,
+  panel,
+  pickMonth,
+  readyProgram,
+} from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -184,7 +192,8 @@ export const tests = [
       check((await row.locator(".harvest-row-label").textContent()) === "Salary", "the stop names no Salary");
       const detail = await row.locator(".harvest-row-detail").textContent();
       check(detail === `stops from ${NEXT_JUNE}`, `the stop row reads ${JSON.stringify(detail)}`);
-      if (SHOTS) await section(page, "Stop existing income").screenshot({ path: join(SHOTS, "harvest-stop-row.png") });
+      if (SHOTS)
+        await section(page, "Stop existing income").screenshot({ path: join(SHOTS, "harvest-stop-row.png") });
       await page.waitForFunction(() => !document.querySelector(".harvest-chart-card .spinner"));
       const after = await valuesAtEnd(page);
       check(after.Live === before.Live, `the live line moved: ${JSON.stringify([before, after])}`);

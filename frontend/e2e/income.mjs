@@ -295,7 +295,10 @@ export const tests = [
       await add.getByRole("heading", { name: "Add income event" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       const label = await add.getByRole("textbox", { name: /^Label/ }).inputValue();
       const amount = await add.getByRole("textbox", { name: /^Amount/ }).inputValue();
-      const account = await add.getByRole("combobox", { name: "Deposit into" }).locator("option:checked").textContent();
+      const account = await add
+        .getByRole("combobox", { name: "Deposit into" })
+        .locator("option:checked")
+        .textContent();
       check(label === "Extra – Salary", `the label reads "${label}"`);
       check(Number(amount) === 500, `the amount reads "${amount}"`);
       check(account.includes("Checking"), `the account reads "${account}"`);
@@ -536,7 +539,10 @@ export const tests = [
       const streams = await invoke("list_income_streams");
       const id = streams.find((s) => s.label === "Paycheck").id;
       const paid = [three.key, next.key].map((m) => projected.months[m]?.income_applied?.[id]);
-      check(JSON.stringify(paid) === JSON.stringify([6643.5, 4429]), `the forecast pays ${JSON.stringify(paid)}`);
+      check(
+        JSON.stringify(paid) === JSON.stringify([6643.5, 4429]),
+        `the forecast pays ${JSON.stringify(paid)}`,
+      );
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },

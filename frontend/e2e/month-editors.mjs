@@ -356,7 +356,13 @@ export const tests = [
       const nest = await monthly("Nest egg", {});
       try {
         await invoke("set_transfer_change", {
-          body: { transfer_id: nest.id, effective_month: next.key, kind: "amount", value: 300, one_month: false },
+          body: {
+            transfer_id: nest.id,
+            effective_month: next.key,
+            kind: "amount",
+            value: 300,
+            one_month: false,
+          },
         });
         const projected = await invoke("project", { req: {} });
         const moved = projected.months[next.key].transfers.find((t) => t.id === trip.id)?.moved;
@@ -372,7 +378,10 @@ export const tests = [
           `the month-only choice says ${only}`,
         );
         const onward = await detail("and every month after it");
-        check(onward === "Every later month too until its $350.00 total is sent", `the lasting choice says ${onward}`);
+        check(
+          onward === "Every later month too until its $350.00 total is sent",
+          `the lasting choice says ${onward}`,
+        );
         if (SHOTS) await page.screenshot({ path: join(SHOTS, "transfer-month-total.png") });
         await closePanel(page);
 

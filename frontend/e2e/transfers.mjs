@@ -386,7 +386,13 @@ export const tests = [
       });
       const later = monthFromNow(2);
       await invoke("set_transfer_change", {
-        body: { transfer_id: transfer.id, effective_month: later.key, kind: "amount", value: 300, one_month: false },
+        body: {
+          transfer_id: transfer.id,
+          effective_month: later.key,
+          kind: "amount",
+          value: 300,
+          one_month: false,
+        },
       });
       await openTransfers(page, address);
       const row = group(page, "Every month").locator("tr", { hasText: "Allowance" });
@@ -402,7 +408,11 @@ export const tests = [
       ]) {
         await page.setViewportSize({ width, height });
         await amount.scrollIntoViewIfNeeded();
-        await checkInWindow(page, amount.locator(".transfer-amount-later"), `at ${width}x${height} the later amount`);
+        await checkInWindow(
+          page,
+          amount.locator(".transfer-amount-later"),
+          `at ${width}x${height} the later amount`,
+        );
         await shot(page, `transfers-row-later-${width}`);
       }
       await page.setViewportSize({ width: 1280, height: 800 });

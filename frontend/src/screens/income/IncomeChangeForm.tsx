@@ -99,7 +99,10 @@ export function IncomeChangeForm({
   const main = previewFor(usePreview(send, mainBody, CHANGE_PREVIEW_WAIT_MS), mainBody);
   const percent = previewFor(usePreview(send, percentBody, CHANGE_PREVIEW_WAIT_MS), percentBody);
 
-  const choices = main.answer !== null && month !== null ? durationChoices(main.answer, month, editing, { frequency: streamFrequency, endMonth: streamEndMonth }) : [];
+  const choices =
+    main.answer !== null && month !== null
+      ? durationChoices(main.answer, month, editing, { frequency: streamFrequency, endMonth: streamEndMonth })
+      : [];
   const duration = editing !== null ? editedDuration(editing) : chosenDuration;
   const chosen = choices.find((choice) => choice.key === duration) ?? null;
   const state: SubmitState = {
