@@ -27,8 +27,8 @@ WriteResult<PreviewWindow> preview_window(std::string_view month_text) {
 
 WriteResult<void> apply_no_change(const DbConnection&) { return {}; }
 
-WriteResult<ProjectionResult> preview_with_rollback(const DbConnection& conn, Date start, Date end,
-                                                    const PreviewChange& change) {
+WriteResult<std::pair<ProjectionInputs, ProjectionResult>> preview_inputs_with_rollback(
+    const DbConnection& conn, Date start, Date end, const PreviewChange& change) {
   // Never committed: dropping it rolls the change back, whichever way this returns.
   auto tx = lift(Transaction::begin(conn));
   if (!tx) return std::unexpected(std::move(tx.error()));
@@ -36,6 +36,13 @@ WriteResult<ProjectionResult> preview_with_rollback(const DbConnection& conn, Da
   auto projected = load_and_project(conn, start, end);
   if (!projected) return std::unexpected(std::move(projected.error()));
   tx->rollback();
+  return std::move(*projected);
+}
+
+WriteResult<ProjectionResult> preview_with_rollback(const DbConnection& conn, Date start, Date end,
+                                                    const PreviewChange& change) {
+  auto projected = preview_inputs_with_rollback(conn, start, end, change);
+  if (!projected) return std::unexpected(std::move(projected.error()));
   return std::move(projected->second);
 }
 

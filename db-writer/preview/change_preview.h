@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "db-loader/json_util.h"
 #include "db-loader/sqlite.h"
 #include "db-writer/store/write_error.h"
 #include "engine/dates.h"
 #include "engine/id_map.h"
+#include "engine/plan_inputs.h"
 #include "engine/projection.h"
 
 namespace tr {
@@ -44,6 +46,10 @@ struct PreviewWindow {
 // every path.
 [[nodiscard]] WriteResult<ProjectionResult> preview_with_rollback(const DbConnection& conn, Date start, Date end,
                                                                   const PreviewChange& change);
+
+// `preview_with_rollback` that also hands back the inputs it projected.
+[[nodiscard]] WriteResult<std::pair<ProjectionInputs, ProjectionResult>> preview_inputs_with_rollback(
+    const DbConnection& conn, Date start, Date end, const PreviewChange& change);
 
 // {month: "YYYY-MM-DD", amount} of an item in one projected month, or none when the month's
 // map (`bills_applied`, `income_applied`) has no entry for it.

@@ -30,7 +30,8 @@ namespace tr {
                                                       std::string_view month_text, const IncomeChangeAmount& amount,
                                                       uint64_t count);
 
-// The stream's month entries from `change_month` on, at most `count` + 1 (saturating).
+// The stream's month entries from `change_month` on, at most `count` + 1 (saturating), each
+// with `payments`, the number of paychecks its amount adds up.
 [[nodiscard]] WriteResult<Json> project_income_variant(const DbConnection& conn, Date start, Date end,
                                                        Date change_month, uint64_t count, int64_t stream_id,
                                                        const PreviewChange& change);

@@ -5,7 +5,15 @@
 
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
-import { atWindowSizes, layoutFaults, monthFromNow, notice, panel, readyProgram } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  layoutFaults,
+  monthFromNow,
+  notice,
+  panel,
+  pickMonth,
+  readyProgram,
+} from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
 const SHOTS = process.env.TALLYROOST_SHOTS ?? null;
@@ -53,20 +61,6 @@ const title = (page) => page.locator(".harvest-name");
 
 async function drawn(page) {
   await chart(page).locator(".harvest-live-line").waitFor({ timeout: STEP_TIMEOUT_MS });
-}
-
-// Picks `month` ("June 2027") in the month field labelled `label` of the open panel.
-async function pickMonth(page, label, month) {
-  const [name, year] = month.split(" ");
-  const field = panel(page).locator(".field", { has: page.locator(".field-label", { hasText: label }) });
-  await field.locator(".month-picker-button").click();
-  const menu = page.locator(".month-picker-menu");
-  await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
-  for (let i = 0; i < 5 && (await menu.locator(".month-picker-year").textContent()) !== year; i += 1) {
-    await menu.getByTitle("Next year").click();
-  }
-  await menu.getByRole("button", { name: name.slice(0, 3), exact: true }).click();
-  await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
 function section(page, heading) {
@@ -193,8 +187,13 @@ export const tests = [
       await add.click();
       await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       const row = section(page, "Stop existing income").locator(".harvest-row");
-      await row.filter({ hasText: `ends ${NEXT_JUNE}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      // The stop's month already pays nothing: the row names the month it stops from.
+      await row.filter({ hasText: `stops from ${NEXT_JUNE}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
       check((await row.locator(".harvest-row-label").textContent()) === "Salary", "the stop names no Salary");
+      const detail = await row.locator(".harvest-row-detail").textContent();
+      check(detail === `stops from ${NEXT_JUNE}`, `the stop row reads ${JSON.stringify(detail)}`);
+      if (SHOTS)
+        await section(page, "Stop existing income").screenshot({ path: join(SHOTS, "harvest-stop-row.png") });
       await page.waitForFunction(() => !document.querySelector(".harvest-chart-card .spinner"));
       const after = await valuesAtEnd(page);
       check(after.Live === before.Live, `the live line moved: ${JSON.stringify([before, after])}`);

@@ -114,6 +114,20 @@ export function field(page, label) {
   });
 }
 
+// Picks `month` ("June 2027") in the month field labelled `label` of the open panel.
+export async function pickMonth(page, label, month) {
+  const [name, year] = month.split(" ");
+  const box = panel(page).locator(".field", { has: page.locator(".field-label", { hasText: label }) });
+  await box.locator(".month-picker-button").click();
+  const menu = page.locator(".month-picker-menu");
+  await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+  for (let i = 0; i < 5 && (await menu.locator(".month-picker-year").textContent()) !== year; i += 1) {
+    await menu.getByTitle("Next year").click();
+  }
+  await menu.getByRole("button", { name: name.slice(0, 3), exact: true }).click();
+  await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
 // Waits until the element's own animations (a panel sliding in) are over.
 export async function settled(locator) {
   await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));

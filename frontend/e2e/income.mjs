@@ -22,6 +22,7 @@ import {
   notice,
   openScreen,
   panel,
+  pickMonth,
   seedAccounts,
   shot,
 } from "./helpers.mjs";
@@ -480,6 +481,78 @@ export const tests = [
       await page.keyboard.press("Escape");
       await page.getByRole("dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check((await focusedName(page)) === "End…", `the focus went to ${await focusedName(page)}`);
+    },
+  ],
+  [
+    "a raise of a stream paid every 2 weeks is spoken of per payment, a month's total with its paydays",
+    async ({ page, address, invoke }) => {
+      // Paid every other Friday... here every 14 days from the 1st of a coming month that is not
+      // February, so that month has three paydays (1, 15, 29) and the next one two. The stream
+      // ends after the month that follows.
+      const offset = monthFromNow(1).name === "February" ? 2 : 1;
+      const three = monthFromNow(offset);
+      const next = monthFromNow(offset + 1);
+      await addStream(invoke, {
+        label: "Paycheck",
+        amount: 2150,
+        frequency: "every_2_weeks",
+        pay_anchor_date: three.key,
+        start_month: monthFromNow(0).key,
+        end_month: next.key,
+      });
+      await openIncome(page, address);
+      await openAdjustments(page, "Paycheck");
+      await newChange(page, "Paycheck", "3");
+      await pickMonth(page, "Starting month", three.long);
+      const reading = panel(page).getByRole("radiogroup", { name: "Did you mean a percent or an amount?" });
+      await reading.getByText("A 3% raise → $2,214.50 a payment").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const readings = await reading.locator(".choice-title").allTextContents();
+      check(
+        JSON.stringify(readings) ===
+          JSON.stringify(["A 3% raise → $2,214.50 a payment", "Set to $3.00 a payment"]),
+        `the readings are ${JSON.stringify(readings)}`,
+      );
+      await reading.getByRole("radio", { name: /^A 3% raise/ }).check();
+      await durations(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const titles = await durations(page).locator(".choice-title").allTextContents();
+      const details = await durations(page).locator(".choice-detail").allTextContents();
+      check(
+        JSON.stringify(titles) ===
+          JSON.stringify([
+            `$2,214.50 a payment, starting ${three.long}`,
+            `$2,214.50 a payment for ${three.long} only`,
+          ]),
+        `the durations read ${JSON.stringify(titles)}`,
+      );
+      check(
+        JSON.stringify(details) ===
+          JSON.stringify([
+            `${three.long}: 3 payments, $6,643.50. The same every payment until the income ends after ${next.long}`,
+            `${three.long}: 3 payments, $6,643.50. After that, ${next.long} is $2,150.00 a payment again`,
+          ]),
+        `the details read ${JSON.stringify(details)}`,
+      );
+      await shot(page, "income-change-per-payment");
+      await durations(page).getByRole("radio").first().check();
+      await checkAccessibility(page, "the change of a stream paid every 2 weeks");
+      await panel(page).getByRole("button", { name: "Save change" }).click();
+      await notice(page, "Change saved");
+      const line = panel(page).locator(".income-adjustment-line");
+      check(
+        (await line.textContent()) === `${three.long} on → +3%`,
+        `the change reads ${await line.textContent()}`,
+      );
+      // The forecast agrees: three raised paychecks that month, two the next.
+      const projected = await invoke("project", { req: {} });
+      const streams = await invoke("list_income_streams");
+      const id = streams.find((s) => s.label === "Paycheck").id;
+      const paid = [three.key, next.key].map((m) => projected.months[m]?.income_applied?.[id]);
+      check(
+        JSON.stringify(paid) === JSON.stringify([6643.5, 4429]),
+        `the forecast pays ${JSON.stringify(paid)}`,
+      );
+      await page.keyboard.press("Escape");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],
   [

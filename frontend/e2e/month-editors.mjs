@@ -345,6 +345,74 @@ export const tests = [
     },
   ],
   [
+    "a transfer's month sentences count its stop-after total, and its rule names a later lasting change",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      const [month, next] = [monthFromNow(0), monthFromNow(1)];
+      const monthly = (label, more) =>
+        invoke("create_transfer", {
+          body: {
+            label,
+            from_account_id: ids.Checking,
+            to_account_id: ids.Savings,
+            frequency: "monthly",
+            amount_mode: "fixed",
+            amount: 250,
+            start_month: month.key,
+            ...more,
+          },
+        });
+      // $250 a month until $350 is sent: next month sends the last $100.
+      const trip = await monthly("Trip fund", { stop_after_total: 350 });
+      const nest = await monthly("Nest egg", {});
+      try {
+        await invoke("set_transfer_change", {
+          body: {
+            transfer_id: nest.id,
+            effective_month: next.key,
+            kind: "amount",
+            value: 300,
+            one_month: false,
+          },
+        });
+        const projected = await invoke("project", { req: {} });
+        const moved = projected.months[next.key].transfers.find((t) => t.id === trip.id)?.moved;
+        check(moved === 100, `the forecast moves ${moved} next month`);
+
+        await openCashFlow(page, address);
+        await openEditor(page, "Trip fund", "Change this month");
+        const choice = (name) => panel(page).locator("label.choice", { hasText: name });
+        const detail = async (name) => (await choice(name).locator(".choice-detail").textContent()).trim();
+        const only = await detail(`in ${month.long} only`);
+        check(
+          only === `After that, ${next.long} is $100.00, the last of its $350.00 total`,
+          `the month-only choice says ${only}`,
+        );
+        const onward = await detail("and every month after it");
+        check(
+          onward === "Every later month too until its $350.00 total is sent",
+          `the lasting choice says ${onward}`,
+        );
+        if (SHOTS) await page.screenshot({ path: join(SHOTS, "transfer-month-total.png") });
+        await closePanel(page);
+
+        const rule = `Moves $250.00 from Checking to Savings a month, $300.00 from ${next.long}.`;
+        await row(page, "Nest egg").getByText(rule, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await monthsOn(page, 1);
+        await row(page, "Nest egg")
+          .getByText("Moves $300.00 from Checking to Savings every month.", { exact: true })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await row(page, "Nest egg").getByText("Moves $250.00", { exact: false }).count()) === 0,
+          "next month's row still says $250.00",
+        );
+      } finally {
+        await invoke("delete_transfer", { itemId: trip.id });
+        await invoke("delete_transfer", { itemId: nest.id });
+      }
+    },
+  ],
+  [
     "an entry in the spending log lowers what remains of the envelope",
     async ({ page, address, invoke }) => {
       await seed(invoke);

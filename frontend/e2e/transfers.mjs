@@ -372,6 +372,62 @@ export const tests = [
     },
   ],
   [
+    "a row shows the amount in force this month and the month a later change moves another",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const transfer = await invoke("create_transfer", {
+        body: {
+          label: "Allowance",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Wallet,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 250,
+          start_month: monthFromNow(0).key,
+        },
+      });
+      const later = monthFromNow(2);
+      await invoke("set_transfer_change", {
+        body: {
+          transfer_id: transfer.id,
+          effective_month: later.key,
+          kind: "amount",
+          value: 300,
+          one_month: false,
+        },
+      });
+      await openTransfers(page, address);
+      const row = group(page, "Every month").locator("tr", { hasText: "Allowance" });
+      const amount = row.locator(".transfer-amount");
+      await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const now = await amount.locator(".mono").textContent();
+      const next = await amount.locator(".transfer-amount-later").textContent();
+      check(now === "$250.00", `the row moves ${now} this month`);
+      check(next === `From ${later.long}: $300.00`, `the row's later amount reads ${next}`);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await amount.scrollIntoViewIfNeeded();
+        await checkInWindow(
+          page,
+          amount.locator(".transfer-amount-later"),
+          `at ${width}x${height} the later amount`,
+        );
+        await shot(page, `transfers-row-later-${width}`);
+      }
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await checkAccessibility(page, "the transfers with a later amount");
+      await row
+        .locator(".transfer-change", { hasText: `From ${later.long}: move $300.00` })
+        .getByRole("button", { name: "Remove this change" })
+        .click();
+      await amount.locator(".transfer-amount-later").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await invoke("delete_transfer", { itemId: transfer.id });
+    },
+  ],
+  [
     "editing an amount a lasting change overrides names that change, then replaces it or keeps it, never saving an unused amount",
     async ({ page, address, invoke, problems }) => {
       await accounts(invoke);

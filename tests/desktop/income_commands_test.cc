@@ -386,7 +386,7 @@ TEST_F(IncomeCommandsTest, PreviewCountsDefaultToTwo) {
     Json p = ok("preview_income_change", {{"body", body}});
     EXPECT_EQ(p["month"], kThisMonth);
     EXPECT_EQ(p["onward"].size(), c.entries);
-    EXPECT_EQ(p["onward"][0], (Json{{"month", kThisMonth}, {"amount", 3500.0}}));
+    EXPECT_EQ(p["onward"][0], (Json{{"month", kThisMonth}, {"amount", 3500.0}, {"payments", 1}}));
   }
   EXPECT_EQ(count("amount_changes WHERE item_type = 'income'"), "0");
 }

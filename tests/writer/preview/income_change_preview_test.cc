@@ -29,9 +29,11 @@ std::string income_plan_sql() {
          "', 1), (3, 2, 'Side job', 500, 'monthly', '" + month_from_now(-12) + "', 1);";
 }
 
-Json income_entry(int months_from_now, double amount) {
-  return {{"month", month_from_now(months_from_now)}, {"amount", amount}};
+Json month_entry(const std::string& month, double amount, unsigned payments) {
+  return {{"month", month}, {"amount", amount}, {"payments", payments}};
 }
+
+Json income_entry(int months_from_now, double amount) { return month_entry(month_from_now(months_from_now), amount, 1); }
 
 class IncomeChangePreviewTest : public ::testing::Test {
  protected:
@@ -93,6 +95,26 @@ TEST_F(IncomeChangePreviewTest, AQuarterlyStreamListsOnlyItsPayMonths) {
   // A this-month-only change in a month without a payday shows nowhere.
   EXPECT_EQ(preview(2, month_from_now(3), NewAmount{1000})["this_month_only"],
             (Json{income_entry(5, 900), income_entry(8, 900), income_entry(11, 900)}));
+}
+
+TEST_F(IncomeChangePreviewTest, EachMonthCountsThePaychecksItsAmountAddsUp) {
+  // Paid every other Friday from 4 January 2030: two paydays in January and February, three in
+  // March (1, 15 and 29).
+  test::run_sql(plan_.db,
+                "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, start_month, "
+                "deposit_account_id, pay_anchor_date) VALUES (4, 1, 'Paycheck', 2000, 'every_2_weeks', "
+                "'2030-01-01', 1, '2030-01-04');");
+  Json p = preview(4, "2030-01", Percent{10});
+  EXPECT_EQ(p["current"], (Json{month_entry("2030-01-01", 4000, 2), month_entry("2030-02-01", 4000, 2),
+                                month_entry("2030-03-01", 6000, 3)}));
+  EXPECT_EQ(p["onward"], (Json{month_entry("2030-01-01", 4400, 2), month_entry("2030-02-01", 4400, 2),
+                               month_entry("2030-03-01", 6600, 3)}));
+
+  // A paycheck already marked received is neither in its month's amount nor in its count.
+  test::run_sql(plan_.db,
+                "INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES "
+                "('income', 4, '2030-03-01', 2);");
+  EXPECT_EQ(preview(4, "2030-03", NewAmount{2500}, 0)["onward"], (Json{month_entry("2030-03-01", 5000, 2)}));
 }
 
 TEST_F(IncomeChangePreviewTest, AStreamOfAScenarioNotActiveHasNoEntries) {

@@ -4,6 +4,8 @@ import type { Id, MonthText } from "./common";
 export interface MonthAmount {
   month: string;
   amount: number | null;
+  // Income previews: the paychecks that the month's amount adds up.
+  payments?: number;
 }
 
 export interface ExistingChange {

@@ -106,7 +106,7 @@ function TransferLines({
   current: boolean;
 }) {
   const lines = [
-    transferRuleText(rule ?? item, accounts),
+    rule === null ? transferRuleText(item, accounts) : transferRuleText(rule, accounts, month),
     item.stop_after_total != null ? transferProgressText(item) : "",
     transferReasonText(item, accounts, month, current),
   ].filter(Boolean);

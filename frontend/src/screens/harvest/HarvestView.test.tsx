@@ -121,7 +121,7 @@ describe("HarvestView", () => {
       throw makeUiError("create_sandbox_cutoff: sqlite: database is locked");
     });
     setup({ cutoffs: [{ id: 1, income_stream_id: 4, effective_month: "2030-06-01" }], createCutoff });
-    const row = (await screen.findByText("ends June 2030")).closest("li") as HTMLElement;
+    const row = (await screen.findByText("stops from June 2030")).closest("li") as HTMLElement;
     expect(within(row).getByText("Salary")).toBeTruthy();
     fireEvent.click(within(row).getByRole("button", { name: "Edit" }));
     const panel = screen.getByRole("dialog", { name: "Edit income stop" });

@@ -5,11 +5,10 @@ import type { ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox, SandboxBillStop, SandboxCutoff } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { formatMonthLong } from "../../format";
 import { Button, LongName, SlidePanel } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
-import { sandboxItemDetail, stopLabel } from "./harvest";
+import { sandboxItemDetail, stopDetail, stopLabel } from "./harvest";
 import type { SandboxItem } from "./harvest";
 import { SandboxBillForm, SandboxStreamForm } from "./SandboxItemForms";
 import { SandboxBillStopForm, SandboxCutoffForm } from "./SandboxStopForms";
@@ -259,7 +258,7 @@ function StopRow(props: {
   return (
     <li className="harvest-row">
       <LongName className="harvest-row-label" text={props.label} lines={2} />
-      <span className="harvest-row-detail">ends {formatMonthLong(props.month)}</span>
+      <span className="harvest-row-detail">{stopDetail(props.month)}</span>
       <RowButtons onEdit={props.onEdit} onRemove={props.onRemove} />
     </li>
   );

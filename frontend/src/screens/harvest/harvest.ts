@@ -131,6 +131,12 @@ export function sandboxItemDetail(item: SandboxItem, type: "stream" | "bill"): s
   return `${formatMoney(amount)}/${frequencyText(item.frequency)} · ${span}${cola}`;
 }
 
+// When a stop takes effect. Its month already pays nothing, so it is the first month stopped, not
+// the last one paid (which is what an end month means on the Income and Bills screens).
+export function stopDetail(month: string | null | undefined): string {
+  return `stops from ${formatMonthLong(month)}`;
+}
+
 // What a stop row names: the live item's label, else the kind and id.
 export function stopLabel(
   rows: ReadonlyArray<{ id: number; label?: string | null }>,

@@ -14,6 +14,8 @@ export interface StreamRef {
   label: string;
   amount: number;
   frequency: string;
+  // The last month the stream pays, "YYYY-MM-01", or null when it keeps going.
+  endMonth?: string | null;
   depositAccountId: Id | null;
 }
 
@@ -102,6 +104,7 @@ export function AdjustmentsPanel({
             editing={mode.editing}
             streamId={stream.id}
             streamFrequency={stream.frequency}
+            streamEndMonth={stream.endMonth ?? null}
             streamAmount={stream.amount}
             streamLabel={stream.label}
             depositAccountId={stream.depositAccountId}

@@ -55,6 +55,8 @@ export interface IncomeChangeFormProps {
   editing: IncomeAdjustment | null;
   streamId: Id;
   streamFrequency?: string;
+  // The stream's last month paid, or null when it keeps going.
+  streamEndMonth?: string | null;
   streamAmount?: number;
   streamLabel: string;
   depositAccountId: Id | null;
@@ -71,6 +73,7 @@ export function IncomeChangeForm({
   editing,
   streamId,
   streamFrequency = "monthly",
+  streamEndMonth = null,
   streamAmount = 0,
   streamLabel,
   depositAccountId,
@@ -108,7 +111,10 @@ export function IncomeChangeForm({
   const main = previewFor(usePreview(send, mainBody, CHANGE_PREVIEW_WAIT_MS), mainBody);
   const percent = previewFor(usePreview(send, percentBody, CHANGE_PREVIEW_WAIT_MS), percentBody);
 
-  const choices = main.answer !== null && month !== null ? durationChoices(main.answer, month, editing) : [];
+  const choices =
+    main.answer !== null && month !== null
+      ? durationChoices(main.answer, month, editing, { frequency: streamFrequency, endMonth: streamEndMonth })
+      : [];
   const duration = editing !== null ? editedDuration(editing) : chosenDuration;
   const chosen = choices.find((choice) => choice.key === duration) ?? null;
   const state: SubmitState = {

@@ -54,6 +54,7 @@ function streamRef(stream: IncomeStream): StreamRef {
     label: stream.label,
     amount: stream.amount,
     frequency: stream.frequency,
+    endMonth: stream.end_month ?? null,
     depositAccountId: stream.deposit_account_id ?? null,
   };
 }

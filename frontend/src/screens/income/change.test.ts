@@ -194,6 +194,112 @@ describe("how long a change lasts", () => {
     expect(month?.detail).toBe("Later months stay as they are");
   });
 
+  // Paid every 2 weeks at $2,150.00; July 2027 has three paydays, the raise is 3%.
+  const biweekly = preview({
+    month: "2027-07-01",
+    onward: [
+      { month: "2027-07-01", amount: 6643.5, payments: 3 },
+      { month: "2027-08-01", amount: 4429, payments: 2 },
+      { month: "2027-09-01", amount: 4429, payments: 2 },
+    ],
+    this_month_only: [
+      { month: "2027-07-01", amount: 6643.5, payments: 3 },
+      { month: "2027-08-01", amount: 4300, payments: 2 },
+    ],
+  });
+  const every2Weeks = { frequency: "every_2_weeks", endMonth: null };
+
+  it.each<[string, IncomeChangePreview, { frequency: string; endMonth: string | null }, string[][]]>([
+    [
+      "a stream paid every 2 weeks speaks per payment, a month's total only with its paydays",
+      biweekly,
+      every2Weeks,
+      [
+        [
+          "$2,214.50 a payment, starting July 2027",
+          "July 2027: 3 payments, $6,643.50. The same every payment after that",
+        ],
+        [
+          "$2,214.50 a payment for July 2027 only",
+          "July 2027: 3 payments, $6,643.50. After that, August 2027 is $2,150.00 a payment again",
+        ],
+      ],
+    ],
+    [
+      "a later raise shows as the payment it changes to",
+      preview({
+        month: "2027-07-01",
+        onward: [
+          { month: "2027-07-01", amount: 4429, payments: 2 },
+          { month: "2027-08-01", amount: 6643.5, payments: 3 },
+          { month: "2028-01-01", amount: 4561.88, payments: 2 },
+        ],
+        this_month_only: [{ month: "2027-07-01", amount: 4429, payments: 2 }],
+      }),
+      { frequency: "weekly", endMonth: null },
+      [
+        [
+          "$2,214.50 a payment, starting July 2027",
+          "July 2027: 2 payments, $4,429.00. Then January 2028: $2,280.94 a payment",
+        ],
+        [
+          "$2,214.50 a payment for July 2027 only",
+          "July 2027: 2 payments, $4,429.00. Later months stay as they are",
+        ],
+      ],
+    ],
+    [
+      "a monthly stream that ends names its last month",
+      preview({
+        month: "2027-07-01",
+        onward: [
+          { month: "2027-07-01", amount: 4120, payments: 1 },
+          { month: "2027-08-01", amount: 4120, payments: 1 },
+        ],
+        this_month_only: [
+          { month: "2027-07-01", amount: 4120, payments: 1 },
+          { month: "2027-08-01", amount: 4000, payments: 1 },
+        ],
+      }),
+      { frequency: "monthly", endMonth: "2027-08-01" },
+      [
+        [
+          "$4,120.00 a month, starting July 2027",
+          "The same every month until the income ends after August 2027",
+        ],
+        ["$4,120.00 for July 2027 only", "After that, August 2027 is $4,000.00 again"],
+      ],
+    ],
+    [
+      "a change in the last month paid says the income ends after it",
+      preview({
+        month: "2027-08-01",
+        onward: [{ month: "2027-08-01", amount: 4429, payments: 2 }],
+        this_month_only: [{ month: "2027-08-01", amount: 4429, payments: 2 }],
+      }),
+      { frequency: "every_2_weeks", endMonth: "2027-08-01" },
+      [
+        [
+          "$2,214.50 a payment, starting August 2027",
+          "August 2027: 2 payments, $4,429.00. The same every payment until the income ends after August 2027",
+        ],
+        [
+          "$2,214.50 a payment for August 2027 only",
+          "August 2027: 2 payments, $4,429.00. After that, the income ends",
+        ],
+      ],
+    ],
+  ])("%s", (_name, answer, terms, expected) => {
+    const choices = durationChoices(answer, answer.month, null, terms);
+    expect(choices.map((c) => [c.title, c.detail])).toEqual(expected);
+  });
+
+  it("prices a raise of a stream paid every 2 weeks per payment", () => {
+    expect(readingChoiceTexts(3, 2150, "every_2_weeks", biweekly).percentTitle).toBe(
+      "A 3% raise → $2,214.50 a payment",
+    );
+  });
+
   it("notes a duration that already has a change at that month", () => {
     const choices = durationChoices(
       preview({

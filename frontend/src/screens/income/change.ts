@@ -101,18 +101,51 @@ export interface ReadingChoiceTexts {
   amountNote: string;
 }
 
+// What the stream is paid in, beside the preview's months: a stream not paid monthly is spoken of
+// per payment, and its end month is the last month it pays.
+export interface StreamTerms {
+  frequency: string;
+  endMonth: string | null;
+}
+
+const MONTHLY_TERMS: StreamTerms = { frequency: "monthly", endMonth: null };
+
+function perPaymentStream(terms: StreamTerms): boolean {
+  return terms.frequency !== "monthly";
+}
+
+// One paycheck of a previewed month: the month's amount over the paychecks it adds up.
+export function paymentAmount(entry: MonthAmount): number | null {
+  if (entry.amount === null) return null;
+  const payments = entry.payments ?? 1;
+  return payments > 0 ? Math.round((entry.amount / payments) * 100) / 100 : entry.amount;
+}
+
+// "$2,214.50 a payment" or "$6,643.50 a month".
+function rateText(entry: MonthAmount | undefined, terms: StreamTerms): string {
+  if (!perPaymentStream(terms)) return `${formatMoney(entry?.amount ?? null)} a month`;
+  return `${formatMoney(entry === undefined ? null : paymentAmount(entry))} a payment`;
+}
+
+// "July 2027: 3 payments, $6,643.50": a month's total, only ever with its month and its paychecks.
+function monthTotalText(entry: MonthAmount): string {
+  const payments = entry.payments ?? 1;
+  return `${formatMonthLong(entry.month)}: ${payments} ${payments === 1 ? "payment" : "payments"}, ${formatMoney(entry.amount)}`;
+}
+
 export function readingChoiceTexts(
   n: number,
   streamAmount: number,
   frequency: string,
   percentPreview: IncomeChangePreview | null,
 ): ReadingChoiceTexts {
-  const monthly = percentPreview?.onward[0]?.amount;
+  const first = percentPreview?.onward[0];
   const cut = roundTo((1 - n / streamAmount) * 100, 1);
+  const perPayment = frequency !== "monthly";
   return {
-    percentTitle: `A ${n}% raise${monthly === undefined ? "" : ` → ${formatMoney(monthly)} a month`}`,
+    percentTitle: `A ${n}% raise${first === undefined ? "" : ` → ${rateText(first, { frequency, endMonth: null })}`}`,
     percentDetail: `Saved as ${n}%`,
-    amountTitle: `Set to ${formatMoney(n)} ${frequency === "monthly" ? "a month" : "a payment"}`,
+    amountTitle: `Set to ${formatMoney(n)} ${perPayment ? "a payment" : "a month"}`,
     amountNote: `That's a ${cut}% pay cut.`,
   };
 }
@@ -168,10 +201,24 @@ function differs(a: number | null, b: number | null): boolean {
   return a === null || b === null ? a !== b : Math.abs(a - b) >= EVEN;
 }
 
-function firstDifferent(months: readonly MonthAmount[]): MonthAmount | null {
+// The first later month whose pay differs from the first month's: per paycheck for a stream not
+// paid monthly, so a month with a third payday is not taken for a change of pay.
+function firstDifferent(months: readonly MonthAmount[], terms: StreamTerms): MonthAmount | null {
   const first = months[0];
   if (first === undefined) return null;
-  return months.slice(1).find((m) => differs(m.amount, first.amount)) ?? null;
+  const rate = perPaymentStream(terms) ? paymentAmount : (m: MonthAmount) => m.amount;
+  return months.slice(1).find((m) => differs(rate(m), rate(first))) ?? null;
+}
+
+// The stream's end month when it comes at or after the change month.
+function endFrom(terms: StreamTerms, month: string): string | null {
+  return terms.endMonth !== null && terms.endMonth.slice(0, 7) >= month.slice(0, 7) ? terms.endMonth : null;
+}
+
+// Sentences joined as the choices show them: the month's total first, for a stream paid per payment.
+function withTotal(entry: MonthAmount | undefined, terms: StreamTerms, sentence: string): string {
+  if (!perPaymentStream(terms) || entry === undefined) return sentence;
+  return `${monthTotalText(entry)}. ${sentence}`;
 }
 
 // The two ways a previewed change can last. An edited change keeps its own duration, so only that
@@ -180,6 +227,7 @@ export function durationChoices(
   preview: IncomeChangePreview,
   month: string,
   editing: IncomeAdjustment | null,
+  terms: StreamTerms = MONTHLY_TERMS,
 ): DurationChoice[] {
   const shown = formatMonthLong(month);
   const occupied = (existing: ExistingChange | null) =>
@@ -188,29 +236,43 @@ export function durationChoices(
     existing === null
       ? null
       : `${shown} already has a change (${existingDescription(existing)}). Saving will change that one. It will not add a second change.`;
+  const every = perPaymentStream(terms) ? "every payment" : "every month";
+  const end = endFrom(terms, month);
 
-  const later = firstDifferent(preview.onward);
+  const first = preview.onward[0];
+  const later = firstDifferent(preview.onward, terms);
   const onwardBy = occupied(preview.existing.onward);
+  const onwardDetail =
+    later !== null
+      ? `Then ${formatMonthLong(later.month)}: ${perPaymentStream(terms) ? rateText(later, terms) : formatMoney(later.amount)}`
+      : end !== null
+        ? `The same ${every} until the income ends after ${formatMonthLong(end)}`
+        : `The same ${every} after that`;
   const onward: DurationChoice = {
     key: "onward",
-    title: `${formatMoney(preview.onward[0]?.amount)} a month, starting ${shown}`,
-    detail:
-      later === null
-        ? "The same every month after that"
-        : `Then ${formatMonthLong(later.month)}: ${formatMoney(later.amount)}`,
+    title: `${rateText(first, terms)}, starting ${shown}`,
+    detail: withTotal(first, terms, onwardDetail),
     occupiedBy: onwardBy,
     note: note(onwardBy),
   };
 
+  const only = preview.this_month_only[0];
   const after = preview.this_month_only[1];
   const monthBy = occupied(preview.existing.this_month_only);
+  const afterText = (entry: MonthAmount) =>
+    perPaymentStream(terms) ? rateText(entry, terms) : formatMoney(entry.amount);
+  const monthDetail =
+    after !== undefined
+      ? `After that, ${formatMonthLong(after.month)} is ${afterText(after)} again`
+      : end !== null
+        ? "After that, the income ends"
+        : "Later months stay as they are";
   const oneMonth: DurationChoice = {
     key: "month",
-    title: `${formatMoney(preview.this_month_only[0]?.amount)} for ${shown} only`,
-    detail:
-      after === undefined
-        ? "Later months stay as they are"
-        : `After that, ${formatMonthLong(after.month)} is ${formatMoney(after.amount)} again`,
+    title: perPaymentStream(terms)
+      ? `${rateText(only, terms)} for ${shown} only`
+      : `${formatMoney(only?.amount)} for ${shown} only`,
+    detail: withTotal(only, terms, monthDetail),
     occupiedBy: monthBy,
     note: note(monthBy),
   };

@@ -6,14 +6,14 @@ import "./transfers.css";
 import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { formatMoney, formatMonthLong } from "../../format";
+import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
 import { Button, DataTable, LongName, SectionHeader, SlidePanel } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
-import { TransferForm, transferAmountText, transferChangeText } from "../../shared/transfers";
+import { TransferForm, transferAmountLines, transferChangeText } from "../../shared/transfers";
 import type { Account, Transfer, TransferChange } from "../../shared/transfers";
 
 type Panel = { kind: "new" } | { kind: "edit"; transfer: Transfer } | null;
@@ -47,6 +47,17 @@ export function transferEndingText(t: Transfer): string {
       : `${formatMoney(moved)} of ${formatMoney(total)} moved`;
   }
   return t.end_month ? formatMonthLong(t.end_month) : "Keeps going";
+}
+
+// The amount in force this month, and the month a later change moves another.
+function AmountNow({ transfer }: { transfer: Transfer }) {
+  const { now, later } = transferAmountLines(transfer, currentMonthStart());
+  return (
+    <span className="transfer-amount">
+      <span className="mono">{now}</span>
+      {later !== null && <span className="transfer-amount-later">{later}</span>}
+    </span>
+  );
 }
 
 function labelOf(t: Transfer): string {
@@ -153,7 +164,7 @@ export function TransfersView() {
     {
       key: "amount",
       label: "How much",
-      render: (t) => <span className="mono">{transferAmountText(t)}</span>,
+      render: (t) => <AmountNow transfer={t} />,
     },
     { key: "start_month", label: "Starting", render: (t) => formatMonthLong(t.start_month) },
     { key: "ending", label: "Ending", render: transferEndingText },

@@ -1,7 +1,9 @@
 // What a monthly transfer's stored changes make of one month, read the way the forecast reads
 // them: a one-month change of a kind wins in its month; otherwise the latest lasting change of
 // that kind on or before the month; otherwise the transfer's own amount or keep. A one-month pause
-// moves nothing, and the transfer stops after its end month or a lasting "ends" change.
+// moves nothing, and the transfer stops after its end month or a lasting "ends" change. A transfer
+// with a stop-after total moves no more than the total still allows, and nothing once it is sent.
+import type { MonthTransfer } from "../../api";
 import type { Transfer, TransferChange } from "./accounts";
 
 export type TransferValueKind = "keep" | "amount";
@@ -90,8 +92,11 @@ export function lastingValueIn(rule: ValueRule, month: string, kind: TransferVal
 export type PlannedMonth =
   | { state: "stopped" }
   | { state: "paused" }
-  // `own`: the month has a one-month change of its own.
-  | { state: "value"; value: number; own: boolean };
+  // The stop-after total has been sent: the transfer moves nothing more.
+  | { state: "done" }
+  // `own`: the month has a one-month change of its own. `last`: the amount is what is left of the
+  // stop-after total, so this month sends the last of it.
+  | { state: "value"; value: number; own: boolean; last: boolean };
 
 type PlanRule = ValueRule & Pick<Transfer, "start_month" | "end_month">;
 
@@ -102,12 +107,38 @@ export function isStopped(rule: PlanRule, month: string): boolean {
   return lastingChanges(rule, "ends").some((change) => monthOf(change.effective_month) <= monthOf(month));
 }
 
+const CENT = 0.005;
+
 // What the plan does with the transfer in `month`, as far as its stored fields and changes say.
-export function plannedMonth(rule: PlanRule, month: string, kind: TransferValueKind): PlannedMonth {
+// `allowance` is what its stop-after total still allows when the month begins (null without a
+// total): a set amount is cut to it, as the forecast does.
+export function plannedMonth(
+  rule: PlanRule,
+  month: string,
+  kind: TransferValueKind,
+  allowance: number | null = null,
+): PlannedMonth {
   if (isStopped(rule, month)) return { state: "stopped" };
+  if (allowance !== null && allowance < CENT) return { state: "done" };
   if (oneMonthChanges(rule, month, "pause").length > 0) return { state: "paused" };
   const own = oneMonthChanges(rule, month, kind);
   const last = own[own.length - 1];
-  if (last !== undefined) return { state: "value", value: last.value ?? 0, own: true };
-  return { state: "value", value: lastingValueIn(rule, month, kind), own: false };
+  const value = last !== undefined ? (last.value ?? 0) : lastingValueIn(rule, month, kind);
+  const capped = kind === "amount" && allowance !== null && value > allowance - CENT;
+  return { state: "value", value: capped ? allowance : value, own: last !== undefined, last: capped };
+}
+
+type AllowanceItem = Pick<MonthTransfer, "stop_after_total" | "remaining" | "moved">;
+
+// What the stop-after total still allows when the month of `item` (a transfer of that month as the
+// forecast worked it out) begins: what moved that month plus what was left after it. A month that
+// moved nothing leaves no remaining in the answer; the transfer's own count then stands in.
+export function allowanceAtStart(
+  item: AllowanceItem,
+  rule: Pick<Transfer, "stop_after_total" | "moved_so_far">,
+): number | null {
+  const total = item.stop_after_total ?? rule.stop_after_total;
+  if (total === null || total === undefined) return null;
+  if (item.remaining !== null && item.remaining !== undefined) return item.remaining + (item.moved ?? 0);
+  return Math.max(total - (rule.moved_so_far ?? 0), 0);
 }

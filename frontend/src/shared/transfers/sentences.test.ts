@@ -7,9 +7,12 @@ import {
   transferChangeText,
   transferPreviewLines,
   transferProgressText,
+  transferAmountLines,
   transferReasonText,
   transferRuleText,
 } from "./sentences";
+import { allowanceAtStart } from "./changes";
+import type { Transfer, TransferChange } from "./accounts";
 import type { TransferMonthItem, TransferPreview, TransferPreviewBody } from "./sentences";
 import { TEST_ACCOUNTS } from "./testFixtures";
 
@@ -152,6 +155,124 @@ describe("transferProgressText and transferRuleText", () => {
     [{ from_account_id: 1, to_account_id: 2 }, "Moves $0.00 from Checking to Savings every month."],
   ])("%j", (item, text) => {
     expect(transferRuleText(item, ACCOUNTS)).toBe(text);
+  });
+});
+
+// $250 a month from Checking to Savings since January 2027.
+function monthly(over: Partial<Transfer> = {}): Transfer {
+  return {
+    id: 5,
+    label: "To Savings",
+    from_account_id: 1,
+    to_account_id: 2,
+    frequency: "monthly",
+    amount_mode: "fixed",
+    amount: 250,
+    keep_at_least: null,
+    start_month: "2027-01-01",
+    end_month: null,
+    stop_after_total: null,
+    moved_so_far: null,
+    notes: null,
+    sandbox_session_id: null,
+    changes: [],
+    ...over,
+  };
+}
+
+function change(over: Partial<TransferChange>): TransferChange {
+  return {
+    id: 1,
+    effective_month: "2027-04-01",
+    kind: "amount",
+    value: 300,
+    one_month: 0,
+    sandbox_session_id: null,
+    ...over,
+  };
+}
+
+describe("the amount a transfer moves in a month", () => {
+  it.each<[string, Partial<Transfer>, string, [string, string | null], string]>([
+    ["no change", {}, "2027-03-01", ["$250.00", null], "Moves $250.00 from Checking to Savings every month."],
+    [
+      "a lasting change from April, seen in March",
+      { changes: [change({})] },
+      "2027-03-01",
+      ["$250.00", "From April 2027: $300.00"],
+      "Moves $250.00 from Checking to Savings a month, $300.00 from April 2027.",
+    ],
+    [
+      "a lasting change from April, seen in May",
+      { changes: [change({})] },
+      "2027-05-01",
+      ["$300.00", null],
+      "Moves $300.00 from Checking to Savings every month.",
+    ],
+    [
+      "a one-month change this month, the usual amount after it",
+      { changes: [change({ effective_month: "2027-05-01", value: 100, one_month: 1 })] },
+      "2027-05-01",
+      ["$100.00", "From June 2027: $250.00"],
+      "Moves $100.00 from Checking to Savings in May 2027, then $250.00 a month.",
+    ],
+    [
+      "a change after the transfer has ended is not named",
+      { end_month: "2027-03-01", changes: [change({})] },
+      "2027-02-01",
+      ["$250.00", null],
+      "Moves $250.00 from Checking to Savings every month.",
+    ],
+    [
+      "a transfer that starts later shows its first month",
+      { start_month: "2027-06-01", changes: [change({ effective_month: "2027-06-01", value: 275 })] },
+      "2027-03-01",
+      ["$275.00", null],
+      "Moves $275.00 from Checking to Savings every month.",
+    ],
+    [
+      "a sandbox's change is not the plan's",
+      { changes: [change({ sandbox_session_id: 3 })] },
+      "2027-03-01",
+      ["$250.00", null],
+      "Moves $250.00 from Checking to Savings every month.",
+    ],
+    [
+      "everything above, with a later keep",
+      {
+        amount_mode: "above",
+        amount: null,
+        keep_at_least: 1500,
+        changes: [change({ kind: "keep", value: 2000 })],
+      },
+      "2027-03-01",
+      ["Everything above $1,500.00", "From April 2027: everything above $2,000.00"],
+      "Moves everything above $1,500.00 in Checking to Savings; from April 2027, everything above $2,000.00.",
+    ],
+  ])("%s", (_name, over, month, [now, later], rule) => {
+    expect(transferAmountLines(monthly(over), month)).toEqual({ now, later });
+    expect(transferRuleText(monthly(over), ACCOUNTS, month)).toBe(rule);
+  });
+});
+
+describe("what a stop-after total still allows when a month begins", () => {
+  const rule = { stop_after_total: 1000, moved_so_far: 650 };
+  it.each<[string, Parameters<typeof allowanceAtStart>[0], number | null]>([
+    ["what moved plus what is left", { stop_after_total: 1000, remaining: 100, moved: 250 }, 350],
+    ["the month that sends the last of it", { stop_after_total: 1000, remaining: 0, moved: 100 }, 100],
+    [
+      "a month that moved nothing: the transfer's own count",
+      { stop_after_total: 1000, remaining: null, moved: 0 },
+      350,
+    ],
+    ["no total", { stop_after_total: null, remaining: null, moved: 250 }, null],
+  ])("%s", (_name, item, allowance) => {
+    expect(
+      allowanceAtStart(
+        item,
+        item.stop_after_total === null ? { stop_after_total: null, moved_so_far: null } : rule,
+      ),
+    ).toBe(allowance);
   });
 });
 

@@ -1,9 +1,11 @@
 // Sentences that explain a transfer: why it moves less in a month, how far it has come, what its
 // rule does, and what a new or changed transfer would do (from the answer of `preview_transfer`).
-import { formatMoney, formatMoneyWhole, formatMonthLong } from "../../format";
+import { addMonths, formatMoney, formatMoneyWhole, formatMonthLong } from "../../format";
 import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
-import type { Account, TransferChange } from "./accounts";
+import type { Account, Transfer, TransferChange } from "./accounts";
+import { isStopped, lastingChanges, lastingValueIn, monthOf, plannedMonth } from "./changes";
+import type { TransferValueKind } from "./changes";
 import type {
   BelowZeroSpan,
   MonthTransfer,
@@ -92,17 +94,120 @@ export function transferProgressText(item: TransferMonthItem): string {
   return `${money(total - remaining)} of ${money(total)} moved`;
 }
 
+type AmountRule = Pick<
+  Transfer,
+  "amount_mode" | "amount" | "keep_at_least" | "start_month" | "end_month" | "changes"
+>;
+
+function valueKind(rule: Pick<Transfer, "amount_mode">): TransferValueKind {
+  return rule.amount_mode === "above" ? "keep" : "amount";
+}
+
+// The first month from `month` on that the transfer runs: its start when it begins later, its end
+// month when it ended before.
+function runningMonth(rule: AmountRule, month: string): string {
+  if (rule.start_month && monthOf(month) < monthOf(rule.start_month)) return rule.start_month;
+  if (rule.end_month && monthOf(rule.end_month) < monthOf(month)) return rule.end_month;
+  return month;
+}
+
+export interface TransferAmountNow {
+  // The amount (or keep) that applies in the month, as the forecast reads the changes.
+  value: number;
+  kind: TransferValueKind;
+  // The value is the month's own, for that month only.
+  own: boolean;
+  // The first later month that moves another amount, and that amount.
+  later: { month: string; value: number } | null;
+}
+
+// What a monthly transfer moves in `month` and when that changes: after a one-month change of
+// its own, or at the next lasting change of the amount (or keep).
+export function transferAmountNow(rule: AmountRule, month: string): TransferAmountNow {
+  const kind = valueKind(rule);
+  const at = runningMonth(rule, month);
+  const planned = plannedMonth(rule, at, kind);
+  const value = planned.state === "value" ? planned.value : lastingValueIn(rule, at, kind);
+  const own = planned.state === "value" && planned.own;
+  const differs = (other: number) => Math.abs(other - value) >= 0.005;
+  const next = addMonths(at, 1);
+  if (own && !isStopped(rule, next)) {
+    const usual = lastingValueIn(rule, next, kind);
+    if (differs(usual)) return { value, kind, own, later: { month: next, value: usual } };
+  }
+  const change = lastingChanges(rule, kind).find(
+    (c) =>
+      monthOf(c.effective_month) > monthOf(at) &&
+      !isStopped(rule, c.effective_month) &&
+      differs(c.value ?? 0),
+  );
+  return {
+    value,
+    kind,
+    own,
+    later: change ? { month: change.effective_month, value: change.value ?? 0 } : null,
+  };
+}
+
+function amountPhrase(kind: TransferValueKind, value: number): string {
+  return kind === "keep" ? `everything above ${money(value)}` : money(value);
+}
+
+// "$300.00" or "Everything above $1,500.00", and "From April 2027: $350.00" when it changes later.
+export function transferAmountLines(
+  rule: AmountRule,
+  forMonth: string,
+): { now: string; later: string | null } {
+  const { value, kind, later } = transferAmountNow(rule, forMonth);
+  const now = amountPhrase(kind, value);
+  return {
+    now: now.charAt(0).toUpperCase() + now.slice(1),
+    later: later === null ? null : `From ${month(later.month)}: ${amountPhrase(kind, later.value)}`,
+  };
+}
+
 // What the transfer's rule does, from a transfer or, when the rule is missing, the month's item.
-export function transferRuleText(item: TransferMonthItem, accounts: readonly Account[]): string {
+// With a transfer and a month, the amount is the one in force that month, and a later change is
+// named.
+export function transferRuleText(
+  item: TransferMonthItem & Partial<Pick<Transfer, "changes" | "start_month" | "end_month">>,
+  accounts: readonly Account[],
+  forMonth?: string,
+): string {
   const from = accountNameOf(accounts, item.from_account_id);
   const to = accountNameOf(accounts, item.to_account_id);
-  if (modeOf(item) === "above") {
-    return `Moves everything above ${money(item.keep_at_least ?? item.keep ?? 0)} in ${from} to ${to}.`;
-  }
-  const amount = money(item.amount ?? item.planned ?? 0);
   const once = item.frequency ? item.frequency === "once" : item.once === true;
-  return once
-    ? `Moves ${amount} from ${from} to ${to}.`
+  const rule = forMonth !== undefined && !once && item.changes !== undefined ? item : null;
+  const now =
+    rule === null
+      ? null
+      : transferAmountNow(
+          {
+            amount_mode: modeOf(rule) ?? "fixed",
+            amount: rule.amount ?? null,
+            keep_at_least: rule.keep_at_least ?? null,
+            start_month: rule.start_month ?? null,
+            end_month: rule.end_month ?? null,
+            changes: rule.changes,
+          },
+          forMonth ?? "",
+        );
+  if (modeOf(item) === "above") {
+    const keep = now?.value ?? item.keep_at_least ?? item.keep ?? 0;
+    const base = `Moves everything above ${money(keep)} in ${from} to ${to}`;
+    return now?.later
+      ? `${base}; from ${month(now.later.month)}, everything above ${money(now.later.value)}.`
+      : `${base}.`;
+  }
+  const amount = money(now?.value ?? item.amount ?? item.planned ?? 0);
+  if (once) return `Moves ${amount} from ${from} to ${to}.`;
+  // A one-month value is followed at once by the usual one.
+  if (now?.own && now.later) {
+    const own = month(addMonths(now.later.month, -1));
+    return `Moves ${amount} from ${from} to ${to} in ${own}, then ${money(now.later.value)} a month.`;
+  }
+  return now?.later
+    ? `Moves ${amount} from ${from} to ${to} a month, ${money(now.later.value)} from ${month(now.later.month)}.`
     : `Moves ${amount} from ${from} to ${to} every month.`;
 }
 

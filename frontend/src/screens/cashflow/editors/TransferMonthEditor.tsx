@@ -7,7 +7,12 @@ import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, parseAmount } from "../../../format";
 import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput, useUnsavedChanges } from "../../../kit";
-import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../../shared/transfers";
+import {
+  PREVIEW_WAIT_MS,
+  TransferNoteLines,
+  allowanceAtStart,
+  transferPreviewLines,
+} from "../../../shared/transfers";
 import type { Account, Transfer } from "../../../shared/transfers";
 import {
   CHOOSE_REACH_ERROR,
@@ -65,7 +70,9 @@ function MonthForm({
   const value = parseAmount(valueText);
   const own = monthOwnChanges(rule, month, kind);
   const ownHint = monthOwnHint(own, month);
-  const pause = pauseTexts(rule, month, kind);
+  // What the stop-after total still allows this month, from the forecast's month.
+  const allowance = allowanceAtStart(item, rule);
+  const pause = pauseTexts(rule, month, kind, allowance);
 
   const body = useMemo(
     () => (reach === null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
@@ -132,7 +139,7 @@ function MonthForm({
       <Field label={TRANSFER_CHOICES_LEGEND}>
         <ChoiceList
           name={`transfer-reach-${rule.id}`}
-          options={transferChoices(rule, kind, value, month)}
+          options={transferChoices(rule, kind, value, month, allowance)}
           chosen={reach}
           onChoose={(next) => (setReach(next), setError(null))}
         />

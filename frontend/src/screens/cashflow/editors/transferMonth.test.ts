@@ -134,6 +134,78 @@ describe("what the month after gets when the change is for this month only", () 
   });
 });
 
+// $250 a month until $1,000.00 is sent, edited in April 2027 when $650.00 has moved: the total
+// allows $350.00 when April begins.
+describe("what the month after gets when a stop-after total runs out", () => {
+  const TOTAL: {
+    amount: number;
+    keep_at_least: null;
+    start_month: string;
+    end_month: string | null;
+    stop_after_total: number | null;
+  } = {
+    amount: 250,
+    keep_at_least: null,
+    start_month: "2027-01-01",
+    end_month: null,
+    stop_after_total: 1000,
+  };
+  const APRIL = "2027-04-01";
+  it.each([
+    [
+      "April moves its usual amount: May sends the rest",
+      250,
+      "After that, May 2027 is $100.00, the last of its $1,000.00 total",
+    ],
+    ["April moves less: May moves its usual amount again", 50, "After that, May 2027 is $250.00 again"],
+    [
+      "April moves less, and May sends exactly the rest",
+      100,
+      "After that, May 2027 is $250.00, the last of its $1,000.00 total",
+    ],
+    ["April sends all that is left", 350, "After that, the transfer stops: its $1,000.00 total is sent"],
+    ["April moves more than is left", 500, "After that, the transfer stops: its $1,000.00 total is sent"],
+  ])("%s", (_name, value, detail) => {
+    expect(monthOnlyDetail({ ...TOTAL, changes: [] }, APRIL, "amount", value, 350)).toBe(detail);
+    expect(transferChoices({ ...TOTAL, changes: [] }, "amount", value, APRIL, 350)[0]?.detail).toBe(detail);
+  });
+
+  it.each<[string, Partial<typeof TOTAL>, TransferChange[], string]>([
+    [
+      "an end month",
+      { stop_after_total: null, end_month: "2027-08-01" },
+      [],
+      "Every later month too, until the transfer ends after August 2027",
+    ],
+    [
+      "a lasting ends change",
+      { stop_after_total: null },
+      [change({ kind: "ends", value: null, effective_month: "2027-09-01" })],
+      "Every later month too, until the transfer ends after August 2027",
+    ],
+    [
+      "a total and an end",
+      { end_month: "2027-08-01" },
+      [],
+      "Every later month too until its $1,000.00 total is sent or the transfer ends after August 2027",
+    ],
+  ])("a lasting change names what stops it: %s", (_name, over, changes, detail) => {
+    expect(onwardChoice({ ...TOTAL, ...over, changes }, APRIL, "amount", 300).detail).toBe(detail);
+  });
+
+  it("a lasting change says the total still ends it; a pause leaves the total for later", () => {
+    expect(onwardChoice({ ...TOTAL, changes: [] }, APRIL, "amount", 300).detail).toBe(
+      "Every later month too until its $1,000.00 total is sent",
+    );
+    expect(pauseTexts({ ...TOTAL, changes: [] }, APRIL, "amount", 350).line).toBe(
+      "May 2027 moves money again.",
+    );
+    expect(pauseTexts({ ...TOTAL, changes: [] }, APRIL, "amount", 0).line).toBe(
+      "After April 2027 the transfer stops.",
+    );
+  });
+});
+
 describe("what the months from this one get when the change lasts", () => {
   const pause = (month: string, id = 7) =>
     change({ id, kind: "pause", value: null, one_month: 1, effective_month: month });
@@ -223,7 +295,9 @@ describe("what the months from this one get when the change lasts", () => {
 
   it("names no month after the transfer's end", () => {
     const rule = { ...RULE, end_month: "2027-05-01", changes: [pause("2027-06-01")] };
-    expect(onwardChoice(rule, MONTH, "amount", 400).detail).toBe("Every later month too");
+    expect(onwardChoice(rule, MONTH, "amount", 400).detail).toBe(
+      "Every later month too, until the transfer ends after May 2027",
+    );
   });
 
   it("says what a kept amount does", () => {

@@ -89,15 +89,40 @@ function valuePhrase(kind: TransferValueKind, value: number): string {
   return `${kind === "keep" ? "keeps" : "is"} ${formatMoney(value)}`;
 }
 
+type TotalRule = PlanRule & Partial<Pick<Transfer, "stop_after_total">>;
+
+// What the stop-after total allows after `month` moves `value` (a set amount; what an "everything
+// above" transfer moves is not known ahead, so its count stays unknown). Null without a total.
+function allowanceAfter(kind: TransferValueKind, value: number, allowance: number | null): number | null {
+  if (allowance === null || kind !== "amount") return null;
+  return Math.max(allowance - Math.min(Math.max(value, 0), allowance), 0);
+}
+
+function totalReached(rule: TotalRule): string {
+  const total = rule.stop_after_total;
+  return total === null || total === undefined
+    ? "After that, the transfer stops"
+    : `After that, the transfer stops: its ${formatMoney(total)} total is sent`;
+}
+
 // What the month after `month` does when the change is for `month` only: its own change, a pause,
-// the end of the transfer, or the value in force then ("again" when it is this month's usual one).
-export function monthOnlyDetail(rule: PlanRule, month: string, kind: TransferValueKind): string {
+// the end of the transfer or of its stop-after total, or the value in force then ("again" when it
+// is this month's usual one). `allowance` is what the total allows when `month` begins.
+export function monthOnlyDetail(
+  rule: TotalRule,
+  month: string,
+  kind: TransferValueKind,
+  value = 0,
+  allowance: number | null = null,
+): string {
   const next = addMonths(month, 1);
-  const planned = plannedMonth(rule, next, kind);
+  const planned = plannedMonth(rule, next, kind, allowanceAfter(kind, value, allowance));
   if (planned.state === "stopped") return "After that, the transfer stops";
+  if (planned.state === "done") return totalReached(rule);
   const nextLong = formatMonthLong(next);
   if (planned.state === "paused") return `After that, ${nextLong} is paused`;
   const phrase = `After that, ${nextLong} ${valuePhrase(kind, planned.value)}`;
+  if (planned.last) return `${phrase}, the last of its ${formatMoney(rule.stop_after_total)} total`;
   if (planned.own) return `${phrase}, its own amount`;
   return planned.value === lastingValueIn(rule, month, kind) ? `${phrase} again` : phrase;
 }
@@ -129,6 +154,29 @@ function ownMonthNames(
   ];
 }
 
+// The last month the transfer runs after `month`: its end month, or the month before a lasting
+// "ends" change; null when it keeps going.
+function lastRunningMonth(rule: PlanRule, month: string): string | null {
+  const ends = lastingChanges(rule, "ends")
+    .map((change) => addMonths(change.effective_month.slice(0, 7) + "-01", -1))
+    .filter((last) => monthOf(last) >= monthOf(month));
+  const candidates = [...(rule.end_month ? [rule.end_month] : []), ...ends].sort();
+  const last = candidates[0];
+  return last === undefined || monthOf(last) < monthOf(month) ? null : last;
+}
+
+// " until its $1,000.00 total is sent", " until the transfer ends after August 2027", both, or
+// nothing: what stops a lasting change.
+function untilStop(rule: TotalRule, month: string): string {
+  const total = rule.stop_after_total;
+  const last = lastRunningMonth(rule, month);
+  const sent = total === null || total === undefined ? null : `its ${formatMoney(total)} total is sent`;
+  const ends = last === null ? null : `the transfer ends after ${formatMonthLong(last)}`;
+  if (sent !== null && ends !== null) return ` until ${sent} or ${ends}`;
+  if (sent !== null) return ` until ${sent}`;
+  return ends === null ? "" : `, until ${ends}`;
+}
+
 export interface OnwardChoiceText {
   title: string;
   detail: string;
@@ -140,7 +188,7 @@ export interface OnwardChoiceText {
 // when `month` keeps its own one-month value or pause) until the next lasting change of its kind,
 // except the months with a change of their own; the title and detail name exactly those.
 export function onwardChoice(
-  rule: PlanRule,
+  rule: TotalRule,
   month: string,
   kind: TransferValueKind,
   value: number,
@@ -172,7 +220,10 @@ export function onwardChoice(
       ownHere === null
         ? `${does} in ${long} and every month after it`
         : `${does} in every month after ${long}`;
-    const later = except === null ? "Every later month too" : `Every later month too, ${except}`;
+    const later =
+      except === null
+        ? `Every later month too${untilStop(rule, month)}`
+        : `Every later month too${untilStop(rule, month)}, ${except}`;
     return { title, detail: sentences(ownHere, later), disabled: false };
   }
   const last = addMonths(until, -1);
@@ -192,17 +243,18 @@ export function onwardChoice(
 }
 
 export function transferChoices(
-  rule: PlanRule,
+  rule: TotalRule,
   kind: TransferValueKind,
   value: number,
   month: string,
+  allowance: number | null = null,
 ): TransferChoiceText[] {
   const verb = kind === "keep" ? "Keep" : "Move";
   return [
     {
       value: "month",
       title: `${verb} ${formatMoney(value)} in ${formatMonthLong(month)} only`,
-      detail: monthOnlyDetail(rule, month, kind),
+      detail: monthOnlyDetail(rule, month, kind, value, allowance),
     },
     { value: "onward", ...onwardChoice(rule, month, kind, value) },
   ];
@@ -229,15 +281,17 @@ export function transferPreviewRequest(change: TransferChangeBody): TransferPrev
 // The pause button and what the plan does in the month after: it moves money again, is paused
 // too, or the transfer has ended.
 export function pauseTexts(
-  rule: PlanRule,
+  rule: TotalRule,
   month: string,
   kind: TransferValueKind,
+  allowance: number | null = null,
 ): { action: string; line: string } {
   const next = addMonths(month, 1);
-  const planned = plannedMonth(rule, next, kind);
+  // A paused month moves nothing, so the total allows as much after it as before.
+  const planned = plannedMonth(rule, next, kind, allowance);
   const nextLong = formatMonthLong(next);
   const line =
-    planned.state === "stopped"
+    planned.state === "stopped" || planned.state === "done"
       ? `After ${formatMonthLong(month)} the transfer stops.`
       : planned.state === "paused"
         ? `${nextLong} is paused too.`
