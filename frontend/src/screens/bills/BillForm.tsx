@@ -2,7 +2,6 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody } from "../../api";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -14,13 +13,13 @@ import {
   SelectInput,
   TextInput,
   Toggle,
-  showFieldError,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
 import { billPayingAccounts } from "../../shared/accounts";
 import { hasStoredValue, keptValueHint } from "../../shared/keptValues";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import {
@@ -55,7 +54,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
 
   const schedule = useScheduleAnswer(
     "bill",
@@ -80,12 +79,14 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amountProblem = minusSignProblem(state.default_amount);
+  const amount = useAmountCheck(state.default_amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const label = labelProblem(state.label);
+    if (label !== null) return setError(label);
+    if (amount.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));
   };
@@ -109,7 +110,7 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
           placeholder="Utilities, Housing…"
         />
       </Field>
-      <Field label="Amount" required error={amountProblem}>
+      <Field label="Amount" required error={amount.shown}>
         <NumberInput
           value={state.default_amount}
           onChange={(default_amount) => change({ default_amount })}

@@ -2,7 +2,6 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account } from "../../api";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -12,11 +11,10 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
 } from "../../kit";
-import { LABEL_MISSING } from "../../api/errors";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { defaultAccountLabel } from "../../shared/transfers";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { ONE_TIME_ACCOUNT_KEPT_HINT, initialOneTimeForm, oneTimeBody } from "./events";
@@ -37,16 +35,14 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited item holds: once stored, its account and notes can be changed but not removed.
   const stored = item.row === null ? null : initialOneTimeForm(item);
-  const amountProblem = minusSignProblem(state.amount);
+  const amount = useAmountCheck(state.amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    if (state.label.trim() === "") {
-      setError(LABEL_MISSING);
-      return;
-    }
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const label = labelProblem(state.label);
+    if (label !== null) return setError(label);
+    if (amount.refuses(event?.currentTarget)) return;
     await save(() => onSave(oneTimeBody(type, state)));
   };
 
@@ -59,7 +55,7 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
           placeholder={type === "income" ? "Sale of second car" : "Europe trip 2030"}
         />
       </Field>
-      <Field label="Amount" required error={amountProblem}>
+      <Field label="Amount" required error={amount.shown}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <Field label="Planned month" required>

@@ -4,7 +4,6 @@ import { useState } from "react";
 import type { FormEvent, ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
 import { useApi } from "../../api/context";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -15,7 +14,6 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
   useMissingGuard,
 } from "../../kit";
 import {
@@ -25,6 +23,7 @@ import {
   payDateMissingText,
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { billBody, initialBillState, initialStreamState, itemAccounts, streamBody } from "./itemForms";
@@ -74,18 +73,20 @@ function ItemFormBody({
 }: ItemFormBodyProps) {
   const { settings } = useApp();
   const [state, setState] = useState(initial);
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
   const offered = itemAccounts(accounts);
   const fallback = defaultAccountOf(offered, settings);
   const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
   const guard = useMissingGuard(missing);
   const change = (patch: Partial<ItemFormState>) => setState((before) => ({ ...before, ...patch }));
-  const amountProblem = minusSignProblem(state.amount);
+  const amount = useAmountCheck(state.amount);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (saving) return;
-    if (amountProblem !== null) return showFieldError(event.currentTarget);
+    const label = labelProblem(state.label);
+    if (label !== null) return setError(label);
+    if (amount.refuses(event.currentTarget)) return;
     if (guard.blocked()) return;
     if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
@@ -100,7 +101,7 @@ function ItemFormBody({
           placeholder={wording.labelPlaceholder}
         />
       </Field>
-      <Field label="Amount" required hint={wording.amountHint} error={amountProblem}>
+      <Field label="Amount" required hint={wording.amountHint} error={amount.shown}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <PayScheduleFields

@@ -2,7 +2,6 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeStream, IncomeStreamBody } from "../../api";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -12,7 +11,6 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
 } from "../../kit";
 import {
   DEPOSIT_ACCOUNT_HINT,
@@ -22,6 +20,7 @@ import {
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { initialStreamForm, raiseInUse, raiseMonthOf, streamBody } from "./streamForm";
@@ -55,7 +54,7 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
 
   const schedule = useScheduleAnswer(
     "income",
@@ -71,12 +70,14 @@ export function IncomeStreamForm({
   const raiseMonth = raiseMonthOf(state, isNew);
 
   const change = (patch: Partial<StreamFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amountProblem = minusSignProblem(state.amount);
+  const amount = useAmountCheck(state.amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const label = labelProblem(state.label);
+    if (label !== null) return setError(label);
+    if (amount.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     await save(() => onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent));
   };
@@ -89,7 +90,7 @@ export function IncomeStreamForm({
       <Field
         label="Amount of one paycheck"
         required
-        error={amountProblem}
+        error={amount.shown}
         hint="If you are paid more than once a month, enter ONE paycheck. Tallyroost adds them up for each month."
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />

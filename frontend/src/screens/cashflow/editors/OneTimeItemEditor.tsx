@@ -3,9 +3,9 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
-import { LABEL_MISSING } from "../../../api/errors";
-import { amountInputText, minusSignProblem, toMonthInput } from "../../../format";
-import { Field, MonthPicker, NumberInput, TextInput, showFieldError } from "../../../kit";
+import { amountInputText, toMonthInput } from "../../../format";
+import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
+import { labelProblem, useAmountCheck } from "../../../shared/typedValues";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
@@ -39,15 +39,13 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
     call.setError(null);
   };
 
-  const amountProblem = minusSignProblem(amountText);
+  const amount = useAmountCheck(amountText);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (label.trim() === "") {
-      call.setError(LABEL_MISSING);
-      return;
-    }
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const blank = labelProblem(label);
+    if (blank !== null) return call.setError(blank);
+    if (amount.refuses(event?.currentTarget)) return;
     const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
     void call.run(() => sendUpdate(client, update), onSave);
   };
@@ -61,7 +59,7 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
       <Field label="Label">
         <TextInput value={label} onChange={(text) => edit(() => setLabel(text))} />
       </Field>
-      <Field label="Amount" error={amountProblem}>
+      <Field label="Amount" error={amount.shown}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}

@@ -117,7 +117,7 @@ describe("BillMonthEditor", () => {
     typeInto(amountField(), "1300");
     await wait(300);
     expect(screen.getByText("Use $1,300.00 for April 2027 only")).toBeTruthy();
-    typeInto(amountField(), "1200.004");
+    typeInto(amountField(), "1200.00");
     expect(screen.queryByRole("radiogroup")).toBeNull();
 
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));

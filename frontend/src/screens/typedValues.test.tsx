@@ -1,0 +1,231 @@
+// @vitest-environment jsdom
+// What is typed into a name or an amount must mean something before any form sends it: a blank
+// name, an amount without a digit and cents past two digits are refused in their field, and
+// nothing is sent with them; "0" typed on purpose is an amount.
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import type { ReactElement } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Account, Sandbox } from "../api";
+import { LABEL_MISSING } from "../api/errors";
+import { AMOUNT_MISSING, CENTS_REFUSAL } from "../format";
+import { BillForm } from "./bills/BillForm";
+import { AddOneTimeItem, OneTimeItemEditor } from "./cashflow/editors";
+import { oneTimeExpense } from "./cashflow/testFixtures";
+import { OneTimeItemForm } from "./events/OneTimeItemForm";
+import { SandboxBillForm, SandboxStreamForm } from "./harvest/SandboxItemForms";
+import { IncomeStreamForm } from "./income/IncomeStreamForm";
+import { renderWithStore } from "../testing/renderWithStore";
+
+const ACCOUNTS = [{ id: 1, name: "Checking", type: "checking", current_balance: 1000 }] as Account[];
+const SANDBOX = { id: 5, label: "Retire early" } as Sandbox;
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+  vi.setSystemTime(new Date(2027, 2, 15, 12));
+  Element.prototype.scrollIntoView = vi.fn();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name });
+const type = (field: HTMLElement, value: string) => fireEvent.change(field, { target: { value } });
+const notYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
+
+interface Case {
+  render: (onSave: ReturnType<typeof vi.fn>) => ReactElement;
+  // The commands the form sends itself; the others hand their body to `onSave`.
+  sends: string[];
+  amount: RegExp | string;
+  // What else the form needs before it would send.
+  fill?: () => void;
+  save: string;
+}
+
+const FORMS: Array<[string, Case]> = [
+  [
+    "a new bill",
+    {
+      render: (onSave) => <BillForm accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />,
+      sends: [],
+      amount: /^Amount/,
+      fill: notYet,
+      save: "Save bill",
+    },
+  ],
+  [
+    "a new income stream",
+    {
+      render: (onSave) => (
+        <IncomeStreamForm scenarioId={2} accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />
+      ),
+      sends: [],
+      amount: /^Amount/,
+      fill: notYet,
+      save: "Save stream",
+    },
+  ],
+  [
+    "a planned expense",
+    {
+      render: (onSave) => (
+        <OneTimeItemForm
+          item={{ type: "expense", row: null }}
+          accounts={ACCOUNTS}
+          onSave={onSave}
+          onCancel={vi.fn()}
+        />
+      ),
+      sends: [],
+      amount: /^Amount/,
+      save: "Save expense",
+    },
+  ],
+  [
+    "an income event",
+    {
+      render: (onSave) => (
+        <OneTimeItemForm
+          item={{ type: "income", row: null }}
+          accounts={ACCOUNTS}
+          onSave={onSave}
+          onCancel={vi.fn()}
+        />
+      ),
+      sends: [],
+      amount: /^Amount/,
+      save: "Save income",
+    },
+  ],
+  [
+    "a one-time expense added to a month",
+    {
+      render: () => (
+        <AddOneTimeItem
+          type="one_time_expense"
+          month="2027-03-01"
+          accounts={ACCOUNTS}
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      sends: ["createOneTimeExpense"],
+      amount: /^Amount/,
+      save: "Add event",
+    },
+  ],
+  [
+    "a one-time expense in its month",
+    {
+      render: () => (
+        <OneTimeItemEditor
+          item={oneTimeExpense()}
+          type="one_time_expense"
+          month="2027-03-01"
+          onSave={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      sends: ["updateOneTimeExpense"],
+      amount: "Amount",
+      save: "Save changes",
+    },
+  ],
+  [
+    "a sandbox's income",
+    {
+      render: () => (
+        <SandboxStreamForm item={null} sandbox={SANDBOX} accounts={ACCOUNTS} onSaved={vi.fn()} onClose={vi.fn()} />
+      ),
+      sends: ["createSandboxStream"],
+      amount: /^Amount/,
+      save: "Add stream",
+    },
+  ],
+  [
+    "a sandbox's expense",
+    {
+      render: () => (
+        <SandboxBillForm item={null} sandbox={SANDBOX} accounts={ACCOUNTS} onSaved={vi.fn()} onClose={vi.fn()} />
+      ),
+      sends: ["createSandboxBill"],
+      amount: /^Amount/,
+      save: "Add expense",
+    },
+  ],
+];
+
+const INPUTS: Array<[string, string | null]> = [
+  ["", AMOUNT_MISSING],
+  ["   ", AMOUNT_MISSING],
+  ["abc", AMOUNT_MISSING],
+  ["1.234,56", CENTS_REFUSAL],
+  ["12.345", CENTS_REFUSAL],
+  ["0", null],
+];
+
+const CASES = FORMS.flatMap(([form, c]) =>
+  INPUTS.map(([typed, refusal]) => [form, JSON.stringify(typed), c, typed, refusal] as const),
+);
+
+function show(c: Case, label: string) {
+  const onSave = vi.fn(async () => null);
+  const methods = Object.fromEntries(c.sends.map((name) => [name, vi.fn(async () => null)]));
+  renderWithStore(c.render(onSave), methods, {
+    accounts: ACCOUNTS,
+    settings: { default_account_id: 1, projection_end_year: 2060 } as never,
+  });
+  c.fill?.();
+  type(textbox(/^Label/), label);
+  const sent = () => [...Object.values(methods), onSave].flatMap((m) => m.mock.calls);
+  return { onSave, sent };
+}
+
+async function pressSave(name: string) {
+  const save = screen.getByRole("button", { name }) as HTMLButtonElement;
+  await act(async () => {
+    fireEvent.click(save);
+    await vi.advanceTimersByTimeAsync(1000);
+  });
+  return save;
+}
+
+describe("an amount typed into a form", () => {
+  it.each(CASES)("%s with %s", async (_, __, c, typed, refusal) => {
+    const { sent } = show(c, "Repair");
+    type(textbox(c.amount), typed);
+    const save = await pressSave(c.save);
+    if (refusal === null) {
+      expect(JSON.stringify(sent())).toMatch(/"(default_)?amount":0[,}]/);
+      return;
+    }
+    expect(sent()).toEqual([]);
+    // A Save that cannot be pressed sends nothing either; one that can says why in the field.
+    if (save.disabled) return;
+    const field = textbox(c.amount).closest(".field") as HTMLElement;
+    expect(within(field).getByText(refusal)).toBeTruthy();
+    expect(document.activeElement).toBe(textbox(c.amount));
+  });
+});
+
+describe("a name of spaces only", () => {
+  it.each(FORMS)("%s is refused in the Label field", async (_, c) => {
+    const { sent } = show(c, "   ");
+    type(textbox(c.amount), "120");
+    const save = await pressSave(c.save);
+    expect(sent()).toEqual([]);
+    if (save.disabled) return;
+    const field = textbox(/^Label/).closest(".field") as HTMLElement;
+    expect(field.getAttribute("data-missing")).toBe(LABEL_MISSING);
+    expect(document.activeElement).toBe(textbox(/^Label/));
+  });
+});
+
+describe("a new form", () => {
+  it("does not open with a missing amount in red", () => {
+    show(FORMS[0]![1], "");
+    expect(screen.queryByText(AMOUNT_MISSING)).toBeNull();
+  });
+});
