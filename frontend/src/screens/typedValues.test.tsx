@@ -34,7 +34,7 @@ const type = (field: HTMLElement, value: string) => fireEvent.change(field, { ta
 const notYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
 
 interface Case {
-  render: (onSave: ReturnType<typeof vi.fn>) => ReactElement;
+  render: (onSave: () => Promise<unknown>) => ReactElement;
   // The commands the form sends itself; the others hand their body to `onSave`.
   sends: string[];
   amount: RegExp | string;

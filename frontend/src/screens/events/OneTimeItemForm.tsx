@@ -12,6 +12,7 @@ import {
   SelectInput,
   TextInput,
 } from "../../kit";
+import { uncountedMonthNote, useForecastMonths } from "../../shared/forecastMonths";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { defaultAccountLabel } from "../../shared/transfers";
 import { labelProblem, useAmountCheck } from "../../shared/typedValues";
@@ -36,6 +37,9 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
   // What the edited item holds: once stored, its account and notes can be changed but not removed.
   const stored = item.row === null ? null : initialOneTimeForm(item);
   const amount = useAmountCheck(state.amount);
+  // A new item is planned where the forecast counts it; a stored one elsewhere keeps its month.
+  const months = useForecastMonths();
+  const monthNote = uncountedMonthNote(state.planned_month, months);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -58,8 +62,13 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
       <Field label="Amount" required error={amount.shown}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
-      <Field label="Planned month" required>
-        <MonthPicker value={state.planned_month} onChange={(planned_month) => change({ planned_month })} />
+      <Field label="Planned month" required hint={monthNote ?? undefined}>
+        <MonthPicker
+          value={state.planned_month}
+          onChange={(planned_month) => change({ planned_month })}
+          min={months.min}
+          max={months.max}
+        />
       </Field>
       <Field
         label={type === "income" ? "Deposit into" : "Pay from"}

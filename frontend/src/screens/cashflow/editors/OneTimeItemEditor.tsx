@@ -5,6 +5,7 @@ import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, toMonthInput } from "../../../format";
 import { Field, MonthPicker, NumberInput, TextInput } from "../../../kit";
+import { uncountedMonthNote, useForecastMonths } from "../../../shared/forecastMonths";
 import { labelProblem, useAmountCheck } from "../../../shared/typedValues";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
@@ -40,6 +41,9 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
   };
 
   const amount = useAmountCheck(amountText);
+  // The item may move only to a month the forecast counts; one listed elsewhere keeps its month.
+  const months = useForecastMonths();
+  const monthNote = uncountedMonthNote(planned, months);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
@@ -66,8 +70,13 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
           placeholder="0.00"
         />
       </Field>
-      <Field label="Planned month">
-        <MonthPicker value={planned} onChange={(value) => edit(() => setPlanned(value))} />
+      <Field label="Planned month" hint={monthNote ?? undefined}>
+        <MonthPicker
+          value={planned}
+          onChange={(value) => edit(() => setPlanned(value))}
+          min={months.min}
+          max={months.max}
+        />
       </Field>
 
       <SaveOrDeleteFoot call={call} onDelete={() => setDeleting(true)} onClose={onClose} />
