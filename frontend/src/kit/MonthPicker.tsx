@@ -117,7 +117,8 @@ export function MonthPicker({
     onChange(next);
     close(true);
   };
-  const offered = (month: string) => (min === undefined || month >= min) && (max === undefined || month <= max);
+  const offered = (month: string) =>
+    (min === undefined || month >= min) && (max === undefined || month <= max);
   // The arrows change the value itself and leave the drop-down open; a month beyond the bounds
   // becomes the nearest one offered.
   const moveYear = (delta: number) => {

@@ -137,7 +137,13 @@ const FORMS: Array<[string, Case]> = [
     "a sandbox's income",
     {
       render: () => (
-        <SandboxStreamForm item={null} sandbox={SANDBOX} accounts={ACCOUNTS} onSaved={vi.fn()} onClose={vi.fn()} />
+        <SandboxStreamForm
+          item={null}
+          sandbox={SANDBOX}
+          accounts={ACCOUNTS}
+          onSaved={vi.fn()}
+          onClose={vi.fn()}
+        />
       ),
       sends: ["createSandboxStream"],
       amount: /^Amount/,
@@ -148,7 +154,13 @@ const FORMS: Array<[string, Case]> = [
     "a sandbox's expense",
     {
       render: () => (
-        <SandboxBillForm item={null} sandbox={SANDBOX} accounts={ACCOUNTS} onSaved={vi.fn()} onClose={vi.fn()} />
+        <SandboxBillForm
+          item={null}
+          sandbox={SANDBOX}
+          accounts={ACCOUNTS}
+          onSaved={vi.fn()}
+          onClose={vi.fn()}
+        />
       ),
       sends: ["createSandboxBill"],
       amount: /^Amount/,

@@ -74,7 +74,12 @@ describe("OneTimeItemForm's planned month", () => {
   function setupWithEnd(initial: OneTimeExpense | null) {
     const onSave = vi.fn(async () => {});
     renderWithStore(
-      <OneTimeItemForm item={{ type: "expense", row: initial }} accounts={accounts} onSave={onSave} onCancel={() => {}} />,
+      <OneTimeItemForm
+        item={{ type: "expense", row: initial }}
+        accounts={accounts}
+        onSave={onSave}
+        onCancel={() => {}}
+      />,
       {},
       { accounts, settings: { default_account_id: 1, projection_end_year: 2030 } },
     );

@@ -5,7 +5,12 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, amountProblem as typedAmountProblem, currentMonthStart, parseAmount } from "../../../format";
+import {
+  amountInputText,
+  amountProblem as typedAmountProblem,
+  currentMonthStart,
+  parseAmount,
+} from "../../../format";
 import { Button, ChoiceList, Field, NumberInput, TextInput } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { labelProblem } from "../../../shared/typedValues";
