@@ -5,7 +5,7 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, parseAmount } from "../../../format";
+import { amountInputText, amountProblem, parseAmount } from "../../../format";
 import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput } from "../../../kit";
 import { PREVIEW_WAIT_MS, TransferNoteLines, transferPreviewLines } from "../../../shared/transfers";
 import type { Account, Transfer } from "../../../shared/transfers";
@@ -62,13 +62,15 @@ function MonthForm({
   const [reach, setReach] = useState<TransferReach | null>(null);
 
   const value = parseAmount(valueText);
+  // An amount the field cannot stand for is refused in it; nothing is previewed or saved with it.
+  const typed = amountProblem(valueText);
   const own = monthOwnChanges(rule, month, kind);
   const ownHint = monthOwnHint(own, month);
   const pause = pauseTexts(rule, month, kind);
 
   const body = useMemo(
-    () => (reach === null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
-    [reach, rule.id, month, kind, value],
+    () => (reach === null || typed !== null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
+    [reach, typed, rule.id, month, kind, value],
   );
   const preview = usePreview(
     (sent: TransferChangeBody) => client.previewTransfer(transferPreviewRequest(sent)),
@@ -99,6 +101,7 @@ function MonthForm({
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
+    if (typed !== null) return;
     if (body === null) {
       setError(CHOOSE_REACH_ERROR);
       return;
@@ -121,7 +124,7 @@ function MonthForm({
           </Button>
         </div>
       )}
-      <Field label={transferValueLabel(item, accounts)}>
+      <Field label={transferValueLabel(item, accounts)} error={typed}>
         <NumberInput
           value={valueText}
           onChange={(text) => (setValueText(text), setError(null))}
