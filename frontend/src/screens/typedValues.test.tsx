@@ -232,6 +232,14 @@ describe("a name of spaces only", () => {
     const field = textbox(/^Label/).closest(".field") as HTMLElement;
     expect(field.getAttribute("data-missing")).toBe(LABEL_MISSING);
     expect(document.activeElement).toBe(textbox(/^Label/));
+
+    // Once the name is mended, the next refusal is the amount's alone.
+    type(textbox(/^Label/), "Repair");
+    type(textbox(c.amount), "12.345");
+    await pressSave(c.save);
+    expect(field.hasAttribute("data-missing")).toBe(false);
+    expect(screen.queryByText(LABEL_MISSING)).toBeNull();
+    expect(document.activeElement).toBe(textbox(c.amount));
   });
 });
 

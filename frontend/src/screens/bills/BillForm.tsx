@@ -85,7 +85,9 @@ export function BillForm({ initial = null, accounts, onSave, onCancel }: BillFor
     event?.preventDefault();
     if (saving) return;
     const label = labelProblem(state.label);
-    if (label !== null) return setError(label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
     if (amount.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     await save(() => onSave(billBody(state, initial, defaultAccount?.id ?? null), schedule.sent));

@@ -45,7 +45,9 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
     event?.preventDefault();
     if (saving) return;
     const label = labelProblem(state.label);
-    if (label !== null) return setError(label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
     if (amount.refuses(event?.currentTarget)) return;
     await save(() => onSave(oneTimeBody(type, state)));
   };

@@ -76,7 +76,9 @@ export function IncomeStreamForm({
     event?.preventDefault();
     if (saving) return;
     const label = labelProblem(state.label);
-    if (label !== null) return setError(label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
     if (amount.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     await save(() => onSave(streamBody(state, scenarioId, defaultAccount?.id ?? null, isNew), schedule.sent));
