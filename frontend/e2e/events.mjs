@@ -206,6 +206,8 @@ export const tests = [
           body: { label, amount: 300, planned_month: month },
         });
         old.push(item.id);
+        // Stored behind the screen's back: the screen loads its lists anew.
+        await page.reload({ waitUntil: "load" });
         await openEvents(page, address);
         await group(page, 1)
           .locator("tbody tr", { hasText: label })
