@@ -133,11 +133,11 @@ export const tests = [
       await shot(page, "bills-typed-values");
       check(!commands.includes("create_bill"), `sent: ${commands.join(", ")}`);
 
-      await field(page, "Amount").locator("input").fill("1234.56");
+      await field(page, "Amount").locator("input").fill("12.34");
       await panel(page).getByRole("button", { name: "Save bill" }).click();
       await notice(page, "Bill added");
       const stored = await billNamed(invoke, "Water");
-      check(stored?.default_amount === 1234.56, `stored: ${JSON.stringify(stored)}`);
+      check(stored?.default_amount === 12.34, `stored: ${JSON.stringify(stored)}`);
       const blank = (await invoke("list_bills")).filter((b) => String(b.label).trim() === "");
       check(blank.length === 0, `nameless bills: ${JSON.stringify(blank)}`);
     },
