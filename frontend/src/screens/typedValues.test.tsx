@@ -8,6 +8,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Account, Sandbox } from "../api";
 import { LABEL_MISSING } from "../api/errors";
 import { AMOUNT_MISSING, CENTS_REFUSAL } from "../format";
+import { CardPaymentModeForm } from "./accounts/CardPaymentModeForm";
+import { UpdateBalanceForm } from "./accounts/UpdateBalanceForm";
 import { BillForm } from "./bills/BillForm";
 import { AddOneTimeItem, OneTimeItemEditor } from "./cashflow/editors";
 import { oneTimeExpense } from "./cashflow/testFixtures";
@@ -249,3 +251,70 @@ describe("a new form", () => {
     expect(screen.queryByText(AMOUNT_MISSING)).toBeNull();
   });
 });
+
+// Balances may be below zero, so only the digit and cents rules apply to them; a card's fixed
+// payment has all three.
+describe("a balance or a card's fixed payment", () => {
+  const CARD = {
+    id: 3,
+    name: "Visa",
+    type: "credit_card",
+    current_balance: 800,
+    cc_payment_type: "fixed",
+    cc_fixed_amount: 150,
+  } as Account;
+  const CHECKING = ACCOUNTS[0]!;
+  it.each<[string, () => ReactElement, string, string, string[], string, string | null]>([
+    [
+      "a balance typed below zero",
+      () => <UpdateBalanceForm account={CHECKING} onSave={save} onCancel={vi.fn()} />,
+      "Current balance",
+      "Update balance",
+      [],
+      "-12.50",
+      null,
+    ],
+    [
+      "a balance past the cents",
+      () => <UpdateBalanceForm account={CHECKING} onSave={save} onCancel={vi.fn()} />,
+      "Current balance",
+      "Update balance",
+      [],
+      "-12.505",
+      CENTS_REFUSAL,
+    ],
+    [
+      "an emptied balance",
+      () => <UpdateBalanceForm account={CHECKING} onSave={save} onCancel={vi.fn()} />,
+      "Current balance",
+      "Update balance",
+      [],
+      "",
+      AMOUNT_MISSING,
+    ],
+    [
+      "a fixed payment past the cents",
+      () => <CardPaymentModeForm card={CARD} onDone={vi.fn()} onCancel={vi.fn()} />,
+      "Fixed monthly payment",
+      "Change mode",
+      ["ccSetMode"],
+      "1.234,56",
+      CENTS_REFUSAL,
+    ],
+  ])("%s", async (_, ui, label, button, sends, typed, refusal) => {
+    save.mockClear();
+    const methods = Object.fromEntries(sends.map((name) => [name, vi.fn(async () => null)]));
+    renderWithStore(ui(), methods, { accounts: [...ACCOUNTS, CARD] });
+    type(textbox(label), typed);
+    await pressSave(button);
+    const sent = [...Object.values(methods), save].flatMap((m) => m.mock.calls);
+    if (refusal === null) {
+      expect(sent).toHaveLength(1);
+      return;
+    }
+    expect(sent).toEqual([]);
+    expect(within(textbox(label).closest(".field") as HTMLElement).getByText(refusal)).toBeTruthy();
+    expect(document.activeElement).toBe(textbox(label));
+  });
+});
+const save = vi.fn(async () => null);
