@@ -125,9 +125,11 @@ export function MonthPicker({
     const next = monthValue(shownYear + delta, chosen?.month ?? 1);
     onChange(min !== undefined && next < min ? min : max !== undefined && next > max ? max : next);
   };
-  const yearOffered = (year: number) =>
-    offered(monthValue(year, 12).slice(0, 4) + (min?.slice(4) ?? "-01")) ||
-    offered(monthValue(year, 1).slice(0, 4) + (max?.slice(4) ?? "-12"));
+  // A year with at least one month offered.
+  const yearOffered = (year: number) => {
+    const text = monthValue(year, 1).slice(0, 4);
+    return (min === undefined || text >= min.slice(0, 4)) && (max === undefined || text <= max.slice(0, 4));
+  };
   const current = monthValue(thisYear, thisMonth);
 
   return (
