@@ -224,7 +224,13 @@ export const tests = [
           `the note beside ${month}`,
         );
         await checkAccessibility(page, `the expense stored for ${month}`);
-        await shot(page, `events-uncounted-${month.slice(0, 4)}`);
+        await atWindowSizes(page, async (width) => {
+          const hint = field(page, "Planned month").locator(".field-hint");
+          await hint.scrollIntoViewIfNeeded();
+          await checkInWindow(page, hint, `the note beside ${month} at ${width}`);
+          await shot(page, `events-uncounted-${month.slice(0, 4)}-${width}`);
+        });
+        await page.setViewportSize({ width: 1280, height: 800 });
         await panel(page).getByRole("button", { name: "Save expense" }).click();
         await notice(page, "Expense updated");
         const kept = (await invoke("list_one_time_expenses", { sandboxId: null })).find(
