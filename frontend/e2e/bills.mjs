@@ -26,6 +26,7 @@ import {
   openScreen,
   panel,
   refuseMinusSign,
+  refuseTyped,
   settled,
   shot,
   unblocked,
@@ -103,6 +104,45 @@ export const tests = [
         "the bill is not ticked in Cash Flow",
       );
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a blank label and amounts that mean nothing are refused in their fields; nothing is sent until they are mended",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByText("Not yet", { exact: true }).click();
+      await field(page, "Amount").locator("input").fill("40");
+      check(
+        (await field(page, "Amount").locator(".field-error").count()) === 0,
+        "a new form opens with a refusal",
+      );
+      await refuseTyped(page, "Label", "   ", "Type a short name in the Label field.", "Save bill");
+      await field(page, "Label").locator("input").fill("Water");
+      for (const [typed, sentence] of [
+        ["", "Type an amount."],
+        ["abc", "Type an amount."],
+        ["1.234,56", "Type cents with at most two digits after the point."],
+        ["12.345", "Type cents with at most two digits after the point."],
+      ]) {
+        const amount = await refuseTyped(page, "Amount", typed, sentence, "Save bill");
+        const shown = await amount.locator("input").inputValue();
+        check(shown === typed.replace("abc", ""), `the Amount field shows ${shown} for ${typed}`);
+      }
+      await checkInWindow(page, field(page, "Amount").locator(".field-error"), "the refusal under Amount");
+      await checkAccessibility(page, "the new bill panel refusing cents");
+      await shot(page, "bills-typed-values");
+      check(!commands.includes("create_bill"), `sent: ${commands.join(", ")}`);
+
+      await field(page, "Amount").locator("input").fill("12.34");
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill added");
+      const stored = await billNamed(invoke, "Water");
+      check(stored?.default_amount === 12.34, `stored: ${JSON.stringify(stored)}`);
+      const blank = (await invoke("list_bills")).filter((b) => String(b.label).trim() === "");
+      check(blank.length === 0, `nameless bills: ${JSON.stringify(blank)}`);
     },
   ],
   [
@@ -342,7 +382,7 @@ export const tests = [
         "a new bill has no way to pay no card",
       );
       await extra.selectOption({ label: "Visa" });
-      await panel(page).getByText("Not yet").click();
+      await panel(page).getByText("Not yet", { exact: true }).click();
       await panel(page).getByRole("button", { name: "Save bill" }).click();
       await notice(page, "Bill added");
       check((await billNamed(invoke, "Snowball")).pay_to_account_id === ids.Visa, "the card was not stored");

@@ -20,6 +20,7 @@ import {
   openScreen,
   panel,
   refuseMinusSign,
+  refuseTyped,
   settled,
   shot,
   unblocked,
@@ -130,6 +131,114 @@ export const tests = [
         commands.filter((c) => c === "create_one_time_expense").length === 1,
         `sent: ${commands.join(", ")}`,
       );
+    },
+  ],
+  [
+    "a blank label and amounts that mean nothing are refused in their fields; a new expense's month is one the forecast counts",
+    async ({ page, address, invoke, commands }) => {
+      await prepared(invoke);
+      await openEvents(page, address);
+      await group(page, 1).getByRole("button", { name: "+ Add expense" }).click();
+      await page.getByRole("heading", { name: "New planned expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Amount").locator("input").fill("80");
+      await refuseTyped(page, "Label", "   ", "Type a short name in the Label field.", "Save expense");
+      await field(page, "Label").locator("input").fill("Boiler");
+      for (const [typed, sentence] of [
+        ["", "Type an amount."],
+        ["abc", "Type an amount."],
+        ["1.234,56", "Type cents with at most two digits after the point."],
+        ["12.345", "Type cents with at most two digits after the point."],
+      ]) {
+        await refuseTyped(page, "Amount", typed, sentence, "Save expense");
+      }
+      await checkAccessibility(page, "the expense panel refusing cents");
+      await shot(page, "events-typed-values");
+      check(!commands.includes("create_one_time_expense"), `sent: ${commands.join(", ")}`);
+
+      // The month: from this month on; last year's months and the years past the forecast's last
+      // month cannot be picked.
+      const picker = field(page, "Planned month");
+      await picker.getByRole("button").first().click();
+      const menu = picker.locator(".month-picker-menu");
+      await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const now = monthFromNow(0);
+      const before = monthFromNow(-1);
+      if (before.year === now.year) {
+        const last = menu.getByRole("button", { name: before.name.slice(0, 3), exact: true });
+        check(await last.isDisabled(), `${before.long} can be picked`);
+      }
+      check(await menu.getByTitle("Previous year").isDisabled(), "last year can be shown");
+      await checkAccessibility(page, "the month picker with months it does not offer");
+      await shot(page, "events-month-bounds");
+      const settings = await invoke("get_settings");
+      const end = Number(settings.projection_end_year);
+      for (let year = now.year; year < end; year += 1) await menu.getByTitle("Next year").click();
+      check(
+        (await menu.locator(".month-picker-year").textContent()) === String(end),
+        "the end year is not shown",
+      );
+      check(await menu.getByTitle("Next year").isDisabled(), "a year past the forecast can be shown");
+      check(
+        await menu.getByRole("button", { name: "Feb", exact: true }).isDisabled(),
+        `Feb ${end} can be picked`,
+      );
+      await menu.getByRole("button", { name: "Jan", exact: true }).click();
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+      await field(page, "Amount").locator("input").fill("1234.56");
+      await panel(page).getByRole("button", { name: "Save expense" }).click();
+      await notice(page, "Expense added");
+      const stored = (await invoke("list_one_time_expenses", { sandboxId: null })).find(
+        (e) => e.label === "Boiler",
+      );
+      check(
+        stored?.amount === 1234.56 && stored.planned_month === `${end}-01-01`,
+        `stored: ${JSON.stringify(stored)}`,
+      );
+
+      // Items stored for months the forecast does not count keep their month and say so.
+      const old = [];
+      for (const [label, month, note] of [
+        ["Old repair", "1999-05-01", "May 1999 has passed, so the forecast does not count this item."],
+        ["Far trip", "2200-05-01", `The forecast ends in January ${end}, so it does not count this item.`],
+      ]) {
+        const item = await invoke("create_one_time_expense", {
+          body: { label, amount: 300, planned_month: month },
+        });
+        old.push(item.id);
+        // Stored behind the screen's back: the screen loads its lists anew.
+        await page.reload({ waitUntil: "load" });
+        await openEvents(page, address);
+        await group(page, 1)
+          .locator("tbody tr", { hasText: label })
+          .getByRole("button", { name: "Edit" })
+          .click();
+        await page
+          .getByRole("heading", { name: "Edit planned expense" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const said = await field(page, "Planned month").locator(".field-hint").textContent();
+        check(said.includes(note), `beside ${month}: ${said}`);
+        await checkInWindow(
+          page,
+          field(page, "Planned month").locator(".field-hint"),
+          `the note beside ${month}`,
+        );
+        await checkAccessibility(page, `the expense stored for ${month}`);
+        await atWindowSizes(page, async (width) => {
+          const hint = field(page, "Planned month").locator(".field-hint");
+          await hint.scrollIntoViewIfNeeded();
+          await checkInWindow(page, hint, `the note beside ${month} at ${width}`);
+          await shot(page, `events-uncounted-${month.slice(0, 4)}-${width}`);
+        });
+        await page.setViewportSize({ width: 1280, height: 800 });
+        await panel(page).getByRole("button", { name: "Save expense" }).click();
+        await notice(page, "Expense updated");
+        const kept = (await invoke("list_one_time_expenses", { sandboxId: null })).find(
+          (e) => e.label === label,
+        );
+        check(kept?.planned_month === month, `the month became ${kept?.planned_month}`);
+      }
+      for (const id of [...old, stored.id]) await invoke("delete_one_time_expense", { itemId: id });
     },
   ],
   [

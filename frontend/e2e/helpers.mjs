@@ -238,6 +238,26 @@ export async function refuseMinusSign(page, label, text, save) {
   return amount;
 }
 
+// Types `text` into the panel's field `label` and presses the button `save`: the field says
+// `sentence` (in its error line, or as the form's marking of it) and takes the focus back.
+// Answers the field.
+export async function refuseTyped(page, label, text, sentence, save) {
+  const typed = field(page, label);
+  await typed.locator("input").fill(text);
+  await panel(page).getByRole("button", { name: save }).click();
+  await page.waitForFunction(
+    ([name, words]) => {
+      const own = document.activeElement?.closest(".field");
+      const label = own?.querySelector(".field-label")?.textContent ?? "";
+      const said = own?.querySelector(".field-error")?.textContent ?? own?.getAttribute("data-missing") ?? "";
+      return label.startsWith(name) && said === words;
+    },
+    [label, sentence],
+    { timeout: STEP_TIMEOUT_MS },
+  );
+  return typed;
+}
+
 // What a person would see as broken on the page as it stands, as sentences: the page scrolling
 // sideways; a box that leaves the window or its card (the nearest box around it that draws a
 // border or a background); a box whose content runs past its edge, unless it is cut with an

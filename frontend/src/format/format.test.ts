@@ -1,12 +1,15 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   ACCOUNT_COLORS,
+  AMOUNT_MISSING,
+  CENTS_REFUSAL,
   FREQUENCY_LABELS,
   MINUS_SIGN_REFUSAL,
   MONTH_NAMES,
   MONTH_SHORT,
   accountColor,
   addMonths,
+  amountProblem,
   currentMonthStart,
   formatDayShort,
   formatMoney,
@@ -221,13 +224,15 @@ describe("parseInteger", () => {
 
 describe("sanitizeNumberText", () => {
   it.each<[string, NumberKind, string]>([
-    ["12.3.4", "money", "12.34"],
+    ["12.3.4", "money", "12.3.4"],
     ["12.3.4", "percent", "12.34"],
     ["12.3.4", "integer", "1234"],
     ["-5-0", "money", "-50"],
     ["-5-0", "percent", "50"],
     ["-5-0", "integer", "50"],
-    ["$1,234.50", "money", "1234.50"],
+    ["$1,234.50", "money", "1,234.50"],
+    ["1.234,56", "money", "1.234,56"],
+    ["1,234", "percent", "1234"],
     ["abc", "money", ""],
     ["5-", "money", "5"],
     ["--5", "money", "-5"],
@@ -236,7 +241,7 @@ describe("sanitizeNumberText", () => {
   });
 
   it("treats the text as money by default", () => {
-    expect(sanitizeNumberText("-1.2.3")).toBe("-1.23");
+    expect(sanitizeNumberText("-1,2.3")).toBe("-1,2.3");
   });
 });
 
@@ -286,5 +291,35 @@ describe("minusSignProblem", () => {
     [null, null],
   ])("%j gives %j", (text, error) => {
     expect(minusSignProblem(text)).toBe(error);
+  });
+});
+
+describe("amountProblem", () => {
+  // The sign rule belongs to amounts whose item says which way the money goes; a balance may be
+  // below zero, and an optional amount may be left empty.
+  it.each<[string, Parameters<typeof amountProblem>[1], string | null]>([
+    ["120", {}, null],
+    ["0", {}, null],
+    ["1,234.56", {}, null],
+    ["12.5", {}, null],
+    ["12.", {}, null],
+    [".5", {}, null],
+    ["", {}, AMOUNT_MISSING],
+    ["   ", {}, AMOUNT_MISSING],
+    ["abc", {}, AMOUNT_MISSING],
+    [".", {}, AMOUNT_MISSING],
+    ["12.345", {}, CENTS_REFUSAL],
+    ["1.234,56", {}, CENTS_REFUSAL],
+    ["1.2.3", {}, CENTS_REFUSAL],
+    ["-5", {}, MINUS_SIGN_REFUSAL],
+    ["-5.123", {}, MINUS_SIGN_REFUSAL],
+    ["-5", { signed: true }, null],
+    ["-", { signed: true }, AMOUNT_MISSING],
+    ["-5.123", { signed: true }, CENTS_REFUSAL],
+    ["", { optional: true }, null],
+    ["abc", { optional: true }, AMOUNT_MISSING],
+    ["0.001", { optional: true }, CENTS_REFUSAL],
+  ])("%j with %j gives %j", (text, rule, problem) => {
+    expect(amountProblem(text, rule)).toBe(problem);
   });
 });

@@ -12,13 +12,14 @@ export function parseAmount(value: unknown): number {
 }
 
 // Filters a number field's text on every keystroke so that it never holds other characters.
+// A money field keeps commas and every point as typed: joining "1.234,56" into "1.23456" would
+// change the amount unseen, so such a text stays as it is and its form refuses it.
 export function sanitizeNumberText(text: string, kind: NumberKind = "money"): string {
-  let kept = text.replace(/[^0-9.-]/g, "");
   if (kind === "money") {
-    kept = kept.slice(0, 1) + kept.slice(1).replace(/-/g, "");
-  } else {
-    kept = kept.replace(/-/g, "");
+    const kept = text.replace(/[^0-9.,-]/g, "");
+    return kept.slice(0, 1) + kept.slice(1).replace(/-/g, "");
   }
+  const kept = text.replace(/[^0-9.-]/g, "").replace(/-/g, "");
   if (kind === "integer") return kept.replace(/\./g, "");
   const point = kept.indexOf(".");
   return point < 0 ? kept : kept.slice(0, point + 1) + kept.slice(point + 1).replace(/\./g, "");
@@ -45,4 +46,40 @@ export const MINUS_SIGN_REFUSAL = "Type the amount without a minus sign.";
 
 export function minusSignProblem(text: string | null | undefined): string | null {
   return typeof text === "string" && text.trim().startsWith("-") ? MINUS_SIGN_REFUSAL : null;
+}
+
+// What an amount field holds must say one amount of dollars and cents: a required amount needs a
+// digit ("0" typed on purpose is one), and cents are never rounded away unseen.
+export const AMOUNT_MISSING = "Type an amount.";
+export const CENTS_REFUSAL = "Type cents with at most two digits after the point.";
+
+export function missingAmountProblem(text: string | null | undefined): string | null {
+  return /[0-9]/.test(text ?? "") ? null : AMOUNT_MISSING;
+}
+
+// After the first point only up to two digits may follow: "12.345", "1.234,56" and "1.2.3" are
+// refused rather than read as something the user did not type.
+export function centsProblem(text: string | null | undefined): string | null {
+  const trimmed = (text ?? "").trim();
+  const point = trimmed.indexOf(".");
+  return point < 0 || /^[0-9]{0,2}$/.test(trimmed.slice(point + 1)) ? null : CENTS_REFUSAL;
+}
+
+export interface AmountRule {
+  // A balance or another amount that may be below zero: the minus sign is its own.
+  signed?: boolean;
+  // An empty field is allowed (it means "none"); a text without a digit still is not.
+  optional?: boolean;
+}
+
+// The first thing wrong with an amount field's text, in the order the user would mend it, or null.
+export function amountProblem(text: string | null | undefined, rule: AmountRule = {}): string | null {
+  if (!rule.signed) {
+    const sign = minusSignProblem(text);
+    if (sign !== null) return sign;
+  }
+  const cents = centsProblem(text);
+  if (cents !== null) return cents;
+  if (rule.optional && (text ?? "").trim() === "") return null;
+  return missingAmountProblem(text);
 }

@@ -14,6 +14,9 @@ export interface MonthPickerProps {
   placeholder?: string;
   disabled?: boolean;
   alignRight?: boolean;
+  // The first and last months that can be picked, "YYYY-MM"; a value outside them still shows.
+  min?: string;
+  max?: string;
 }
 
 function monthValue(year: number, month: number): string {
@@ -91,6 +94,8 @@ export function MonthPicker({
   placeholder,
   disabled = false,
   alignRight = false,
+  min,
+  max,
 }: MonthPickerProps) {
   const labelId = useFieldLabelId();
   const valueId = useId();
@@ -112,8 +117,20 @@ export function MonthPicker({
     onChange(next);
     close(true);
   };
-  // The arrows change the value itself and leave the drop-down open.
-  const moveYear = (delta: number) => onChange(monthValue(shownYear + delta, chosen?.month ?? 1));
+  const offered = (month: string) =>
+    (min === undefined || month >= min) && (max === undefined || month <= max);
+  // The arrows change the value itself and leave the drop-down open; a month beyond the bounds
+  // becomes the nearest one offered.
+  const moveYear = (delta: number) => {
+    const next = monthValue(shownYear + delta, chosen?.month ?? 1);
+    onChange(min !== undefined && next < min ? min : max !== undefined && next > max ? max : next);
+  };
+  // A year with at least one month offered.
+  const yearOffered = (year: number) => {
+    const text = monthValue(year, 1).slice(0, 4);
+    return (min === undefined || text >= min.slice(0, 4)) && (max === undefined || text <= max.slice(0, 4));
+  };
+  const current = monthValue(thisYear, thisMonth);
 
   return (
     <div className="month-picker" ref={picker}>
@@ -141,6 +158,7 @@ export function MonthPicker({
               type="button"
               className="month-picker-arrow"
               title="Previous year"
+              disabled={!yearOffered(shownYear - 1)}
               onClick={() => moveYear(-1)}
             >
               ‹
@@ -150,6 +168,7 @@ export function MonthPicker({
               type="button"
               className="month-picker-arrow"
               title="Next year"
+              disabled={!yearOffered(shownYear + 1)}
               onClick={() => moveYear(1)}
             >
               ›
@@ -170,6 +189,7 @@ export function MonthPicker({
                     isCurrent && "month-picker-current",
                   )}
                   aria-pressed={isChosen}
+                  disabled={!offered(monthValue(shownYear, month))}
                   onClick={() => pick(monthValue(shownYear, month))}
                 >
                   {name}
@@ -184,7 +204,8 @@ export function MonthPicker({
             <button
               type="button"
               className="month-picker-link"
-              onClick={() => pick(monthValue(thisYear, thisMonth))}
+              disabled={!offered(current)}
+              onClick={() => pick(current)}
             >
               This month
             </button>

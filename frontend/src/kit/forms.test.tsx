@@ -181,8 +181,11 @@ describe("inputs", () => {
   it.each<[NumberKind, string, string]>([
     ["integer", "1.5", "15"],
     ["integer", "-12", "12"],
-    ["money", "-12-.3.4", "-12.34"],
-    ["money", "$1,200.50", "1200.50"],
+    // A money field keeps points and commas as typed, so its form can refuse what it cannot read.
+    ["money", "-12-.3.4", "-12.3.4"],
+    ["money", "$1,200.50", "1,200.50"],
+    ["money", "1.234,56", "1.234,56"],
+    ["money", "12abc", "12"],
     ["percent", "-4.5%", "4.5"],
   ])("NumberInput of kind %s turns %s into %s", (kind, typed, kept) => {
     const onChange = vi.fn();

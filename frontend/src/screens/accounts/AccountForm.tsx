@@ -32,6 +32,7 @@ import {
 } from "./form";
 import type { AccountFormBody, AccountFormState } from "./form";
 import { PAY_FROM_HINT, PayerField } from "./PayerField";
+import { useAmountCheck } from "../../shared/typedValues";
 
 export const NAME_MISSING = "Type a name in the Account name field.";
 
@@ -63,6 +64,8 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
   const newCard = card && adding;
   const payers = payerOptions(accounts, initial);
   const blocked = accountSaveBlocked(state, adding);
+  // A balance may be below zero, and left empty it is 0.
+  const balance = useAmountCheck(state.balance, { signed: true, optional: true });
   const storedRate = initial?.interest_rate != null && initial.interest_rate !== 0;
   const rateTyped = state.rate.trim() !== "";
 
@@ -73,6 +76,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
       setError(NAME_MISSING);
       return;
     }
+    if (balance.refuses(event?.currentTarget)) return;
     setBusy(true);
     setError(null);
     try {
@@ -129,7 +133,11 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
       ) : line ? (
         <section className="account-form-section">
           <h3 className="account-form-section-title">Line of credit settings</h3>
-          <Field label="Current balance drawn" hint="Amount currently owed — enter 0 if unused">
+          <Field
+            label="Current balance drawn"
+            hint="Amount currently owed — enter 0 if unused"
+            error={balance.shown}
+          >
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
           {rateField("Annual interest rate (%)", "e.g. enter 8.5 for 8.5% APR")}
@@ -170,7 +178,11 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
         </section>
       ) : (
         <>
-          <Field label="Current balance" hint={card ? CARD_BALANCE_HINT : "Enter today's balance"}>
+          <Field
+            label="Current balance"
+            hint={card ? CARD_BALANCE_HINT : "Enter today's balance"}
+            error={balance.shown}
+          >
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
           {card && <CardCreditNote credit={cardCredit(state.balance)} />}

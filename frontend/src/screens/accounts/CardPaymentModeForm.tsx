@@ -4,6 +4,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, CardModeBody } from "../../api";
 import { parseAmount } from "../../format";
+import { useAmountCheck } from "../../shared/typedValues";
 import { CancelSaveButtons, Field, FormError, NumberInput, SelectInput, useUnsavedChanges } from "../../kit";
 import { useCardModeChange } from "../../shared/card-mode";
 import { useApp } from "../../store";
@@ -40,10 +41,12 @@ export function CardPaymentModeForm({ card, onDone, onCancel }: CardPaymentModeF
     onDone();
   });
   const missingAmount = mode === "fixed" && amount.trim() === "";
+  const typed = useAmountCheck(mode === "fixed" ? amount : "0");
 
   const submit = (event?: FormEvent) => {
     event?.preventDefault();
     if (modeChange.busy || missingAmount) return;
+    if (typed.refuses(event?.currentTarget)) return;
     modeChange.change(card.id, cardModeBody(mode, amount));
   };
 
@@ -60,7 +63,7 @@ export function CardPaymentModeForm({ card, onDone, onCancel }: CardPaymentModeF
         />
       </Field>
       {mode === "fixed" && (
-        <Field label="Fixed monthly payment" hint="Amount to pay each month">
+        <Field label="Fixed monthly payment" hint="Amount to pay each month" error={typed.shown}>
           <NumberInput value={amount} onChange={setAmount} placeholder="150.00" />
         </Field>
       )}

@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { minusSignProblem } from "../../format";
+import { amountProblem as typedAmountProblem } from "../../format";
 import { Button, Field, NumberInput, useUnsavedChanges } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
@@ -32,7 +32,7 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
   const [payFrom, setPayFrom] = useState(() => firstCheckingId(accounts));
   useUnsavedChanges({ amount, payFrom });
   const [busy, setBusy] = useState(false);
-  const amountProblem = minusSignProblem(amount);
+  const amountProblem = typedAmountProblem(amount);
   const ready = amount.trim() !== "" && payFrom !== "" && amountProblem === null;
 
   const submit = async (event?: FormEvent) => {

@@ -17,6 +17,7 @@ import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";
 import type { PendingCharge } from "../../shared/PendingChargesEditor";
+import { useAmountCheck } from "../../shared/typedValues";
 
 export interface UpdateBalanceFormProps {
   account: Account;
@@ -40,6 +41,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();
   const cancel = useGuardedClose(onCancel);
+  const typed = useAmountCheck(balance, { signed: true });
 
   const posted = parseAmount(balance);
   const pendingAmount = pendingTotal(pending);
@@ -48,6 +50,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (busy || credit > 0) return;
+    if (typed.refuses(event?.currentTarget)) return;
     setBusy(true);
     setError(null);
     try {
@@ -67,7 +70,11 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
         Update the current balance for <strong>{account.name}</strong>. This becomes the starting point for
         your forecast.
       </p>
-      <Field label={card ? "Posted balance" : "Current balance"} hint={card ? CARD_BALANCE_HINT : undefined}>
+      <Field
+        label={card ? "Posted balance" : "Current balance"}
+        hint={card ? CARD_BALANCE_HINT : undefined}
+        error={typed.shown}
+      >
         <NumberInput value={balance} onChange={setBalance} placeholder="0.00" />
       </Field>
       {card && <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={posted} />}

@@ -2,7 +2,6 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Bill, BillBody, ScheduleEntry } from "../../api";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -14,7 +13,6 @@ import {
   SelectInput,
   TextInput,
   Toggle,
-  showFieldError,
   useUnsavedChanges,
 } from "../../kit";
 import { ScheduleStartFields, useScheduleAnswer } from "../../shared/pay-schedule";
@@ -23,6 +21,7 @@ import { hasStoredValue, keptValueHint } from "../../shared/keptValues";
 import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import {
@@ -96,12 +95,16 @@ export function BillForm({
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amountProblem = minusSignProblem(state.default_amount);
+  const amount = useAmountCheck(state.default_amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const label = labelProblem(state.label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
+    if (amount.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -134,7 +137,7 @@ export function BillForm({
           placeholder="Utilities, Housing…"
         />
       </Field>
-      <Field label="Amount" required error={amountProblem}>
+      <Field label="Amount" required error={amount.shown}>
         <NumberInput
           value={state.default_amount}
           onChange={(default_amount) => change({ default_amount })}

@@ -159,10 +159,14 @@ describe("BillsView", () => {
       expect(upsert).not.toHaveBeenCalled();
     });
 
-    it("refuses a month typed with a minus sign in its field and sends nothing", async () => {
+    it.each([
+      ["-40", "Type the amount without a minus sign."],
+      ["12.345", "Type cents with at most two digits after the point."],
+      ["1.234,56", "Type cents with at most two digits after the point."],
+    ])("refuses a month typed as %s in its field and sends nothing", async (typed, refusal) => {
       const { amount, upsert } = await openSeasonal();
-      fireEvent.change(amount("April"), { target: { value: "-40" } });
-      expect(screen.getByText("Type the amount without a minus sign.")).toBeTruthy();
+      fireEvent.change(amount("April"), { target: { value: typed } });
+      expect(screen.getByText(refusal)).toBeTruthy();
       expect(amount("April").getAttribute("aria-invalid")).toBe("true");
       await act(async () => {
         fireEvent.click(screen.getByRole("button", { name: "Save changes" }));

@@ -6,7 +6,7 @@ import type { FormEvent } from "react";
 import type { Bill } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { MONTH_NAMES, formatMoney, minusSignProblem } from "../../format";
+import { MONTH_NAMES, amountProblem, formatMoney } from "../../format";
 import { Button, CancelSaveButtons, Dialog, FormError, NumberInput, SlidePanel, useMounted } from "../../kit";
 import { useApp } from "../../store";
 import {
@@ -88,7 +88,9 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
 
   const months = useMemo(() => seasonalMonths(bill, new Set(stored.keys())), [bill, stored]);
   const changes = seasonalChanges(months, stored, texts);
-  const refused = months.filter((month) => minusSignProblem(texts[month] ?? "") !== null);
+  // A blank month uses the default amount; a typed one must say one amount of dollars and cents.
+  const typedProblem = (text: string) => amountProblem(text, { optional: true });
+  const refused = months.filter((month) => typedProblem(texts[month] ?? "") !== null);
 
   const type = (month: number, text: string) => {
     setTexts((previous) => ({ ...previous, [month]: text }));
@@ -178,7 +180,7 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
             const name = MONTH_NAMES[month - 1];
             const text = texts[month] ?? "";
             const changed = seasonalMonthChanged(stored.get(month), text);
-            const signError = minusSignProblem(text);
+            const signError = typedProblem(text);
             const errorId = `${errorIds}-${month}`;
             return (
               <li key={month} className={changed ? "override-row override-row-changed" : "override-row"}>

@@ -1,9 +1,9 @@
 // The month and year choice above the checklist: months are "YYYY-MM-01", an empty value is
 // today's month, and no nudge leaves the months the picker offers.
 import { MONTH_NAMES, addMonths } from "../../format";
+import { lastForecastMonth } from "../../shared/forecastMonths";
 
 export const FIRST_YEAR = 2000;
-const YEARS_AHEAD = 40;
 
 // The first and the last month offered, "YYYY-MM-01".
 export interface MonthRange {
@@ -16,15 +16,9 @@ export function monthText(year: number, monthNumber: number): string {
 }
 
 // The forecast runs through January of the settings' end year: a later month would have no
-// projected balances to start or close from. Today's month is always offered, even when a short
-// forecast has already ended.
+// projected balances to start or close from.
 export function pickerRange(projectionEndYear: unknown, today: string): MonthRange {
-  const end =
-    typeof projectionEndYear === "number" && Number.isInteger(projectionEndYear)
-      ? projectionEndYear
-      : yearOf(today) + YEARS_AHEAD;
-  const lastForecast = monthText(end, 1);
-  return { first: monthText(FIRST_YEAR, 1), last: lastForecast > today ? lastForecast : today };
+  return { first: monthText(FIRST_YEAR, 1), last: lastForecastMonth(projectionEndYear, today) };
 }
 
 export function pickerValue(value: string | null | undefined, today: string): string {

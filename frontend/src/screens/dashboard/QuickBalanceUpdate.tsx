@@ -17,6 +17,7 @@ import {
   statementWindowFromAnswer,
 } from "../../shared";
 import type { PendingCharge, StatementWindow } from "../../shared";
+import { useAmountCheck } from "../../shared/typedValues";
 import { useApp } from "../../store";
 import { isCreditCard, isPayInFullCard } from "./accounts";
 import type { Account } from "./accounts";
@@ -62,9 +63,11 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
 
   const { newBalance, credit } = quickUpdateAmounts(account, typed, pending);
   const blocked = credit > 0;
+  const balance = useAmountCheck(typed, { signed: true });
 
   const save = async () => {
     if (blocked || saving) return;
+    if (balance.refuses(input.current)) return;
     setSaving(true);
     try {
       await client.updateBalance(account.id, { current_balance: newBalance });
@@ -101,11 +104,16 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           <Field
             label="Posted balance"
             hint="Enter the balance shown in your CC app, then add any pending charges not yet posted."
+            error={balance.shown}
           >
             <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
           </Field>
         ) : (
-          <Field label="Current balance" hint="Enter your current balance as shown in your bank or app.">
+          <Field
+            label="Current balance"
+            hint="Enter your current balance as shown in your bank or app."
+            error={balance.shown}
+          >
             <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
           </Field>
         )}

@@ -2,7 +2,6 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account } from "../../api";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -12,12 +11,12 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
   useUnsavedChanges,
 } from "../../kit";
-import { LABEL_MISSING } from "../../api/errors";
+import { uncountedMonthNote, useForecastMonths } from "../../shared/forecastMonths";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { defaultAccountLabel } from "../../shared/transfers";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { ONE_TIME_ACCOUNT_KEPT_HINT, initialOneTimeForm, oneTimeBody } from "./events";
@@ -39,16 +38,19 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
   const change = (patch: Partial<OneTimeFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited item holds: once stored, its account and notes can be changed but not removed.
   const stored = item.row === null ? null : initialOneTimeForm(item);
-  const amountProblem = minusSignProblem(state.amount);
+  const amount = useAmountCheck(state.amount);
+  // A new item is planned where the forecast counts it; a stored one elsewhere keeps its month.
+  const months = useForecastMonths();
+  const monthNote = uncountedMonthNote(state.planned_month, months);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    if (state.label.trim() === "") {
-      setError(LABEL_MISSING);
-      return;
-    }
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const label = labelProblem(state.label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
+    if (amount.refuses(event?.currentTarget)) return;
     await save(() => onSave(oneTimeBody(type, state)));
   };
 
@@ -61,11 +63,16 @@ export function OneTimeItemForm({ item, accounts, onSave, onCancel }: OneTimeIte
           placeholder={type === "income" ? "Sale of second car" : "Europe trip 2030"}
         />
       </Field>
-      <Field label="Amount" required error={amountProblem}>
+      <Field label="Amount" required error={amount.shown}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
-      <Field label="Planned month" required>
-        <MonthPicker value={state.planned_month} onChange={(planned_month) => change({ planned_month })} />
+      <Field label="Planned month" required hint={monthNote ?? undefined}>
+        <MonthPicker
+          value={state.planned_month}
+          onChange={(planned_month) => change({ planned_month })}
+          min={months.min}
+          max={months.max}
+        />
       </Field>
       <Field
         label={type === "income" ? "Deposit into" : "Pay from"}

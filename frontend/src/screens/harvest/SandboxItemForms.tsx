@@ -4,7 +4,6 @@ import { useState } from "react";
 import type { FormEvent, ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
 import { useApi } from "../../api/context";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -15,7 +14,6 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
   useMissingGuard,
   useUnsavedChanges,
 } from "../../kit";
@@ -26,6 +24,7 @@ import {
   payDateMissingText,
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { billBody, initialBillState, initialStreamState, itemAccounts, streamBody } from "./itemForms";
@@ -76,18 +75,22 @@ function ItemFormBody({
   const { settings } = useApp();
   const [state, setState] = useState(initial);
   useUnsavedChanges(state);
-  const { saving, error, save } = useFormSave();
+  const { saving, error, setError, save } = useFormSave();
   const offered = itemAccounts(accounts);
   const fallback = defaultAccountOf(offered, settings);
   const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
   const guard = useMissingGuard(missing);
   const change = (patch: Partial<ItemFormState>) => setState((before) => ({ ...before, ...patch }));
-  const amountProblem = minusSignProblem(state.amount);
+  const amount = useAmountCheck(state.amount);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (saving) return;
-    if (amountProblem !== null) return showFieldError(event.currentTarget);
+    const label = labelProblem(state.label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
+    if (amount.refuses(event.currentTarget)) return;
     if (guard.blocked()) return;
     if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
@@ -102,7 +105,7 @@ function ItemFormBody({
           placeholder={wording.labelPlaceholder}
         />
       </Field>
-      <Field label="Amount" required hint={wording.amountHint} error={amountProblem}>
+      <Field label="Amount" required hint={wording.amountHint} error={amount.shown}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <PayScheduleFields

@@ -2,7 +2,6 @@
 import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Account, Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
-import { minusSignProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -12,7 +11,6 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
   useUnsavedChanges,
 } from "../../kit";
 import {
@@ -24,6 +22,7 @@ import {
 import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
+import { labelProblem, useAmountCheck } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import {
@@ -87,12 +86,16 @@ export function IncomeStreamForm({
   const raiseMonth = raiseMonthOf(state, isNew);
 
   const change = (patch: Partial<StreamFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amountProblem = minusSignProblem(state.amount);
+  const amount = useAmountCheck(state.amount);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const label = labelProblem(state.label);
+    // A refusal the user has since mended must not stay marked on its field.
+    setError(label);
+    if (label !== null) return;
+    if (amount.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -114,7 +117,7 @@ export function IncomeStreamForm({
       <Field
         label="Amount of one paycheck"
         required
-        error={amountProblem}
+        error={amount.shown}
         hint="If you are paid more than once a month, enter ONE paycheck. Tallyroost adds them up for each month."
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />

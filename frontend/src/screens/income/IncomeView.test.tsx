@@ -2,7 +2,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { IncomeAdjustment, IncomeStream, Scenario } from "../../api";
+import type { IncomeAdjustment, Scenario } from "../../api";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { IncomeView } from "./IncomeView";
 import { testAdjustment, testStream, useTestClock } from "./testFixtures";

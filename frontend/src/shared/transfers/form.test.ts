@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { CENTS_REFUSAL, MINUS_SIGN_REFUSAL } from "../../format";
 import type { Transfer } from "./accounts";
 import {
   initialTransferForm,
@@ -180,6 +181,23 @@ describe("the checks, in order", () => {
     ["no total", monthly({ stop_mode: "total", stop_after_total: "0" }), "Type the total to send."],
     ["a one-time transfer ignores the stop mode", form({ stop_mode: "total" }), null],
     ["a whole monthly transfer", monthly({ stop_mode: "total", stop_after_total: "1000" }), null],
+    ["an amount with three digits of cents", form({ amount: "12.345" }), CENTS_REFUSAL],
+    ["a keep typed as 1.234,56", monthly({ keep_at_least: "1.234,56" }), CENTS_REFUSAL],
+    [
+      "a total with a minus sign",
+      monthly({ stop_mode: "total", stop_after_total: "-1000" }),
+      MINUS_SIGN_REFUSAL,
+    ],
+    [
+      "moved so far past the cents",
+      monthly({ stop_mode: "total", stop_after_total: "900", moved_so_far: "1.005" }),
+      CENTS_REFUSAL,
+    ],
+    [
+      "a hidden total is not read",
+      monthly({ stop_mode: "month", stop_after_total: "1.234,56" }),
+      "Choose the last month.",
+    ],
   ])("%s", (_, state, problem) => {
     expect(transferFormProblem(state, ACCOUNTS)).toBe(problem);
   });

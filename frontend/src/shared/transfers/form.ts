@@ -1,7 +1,14 @@
 // What the transfer form holds, the request body it builds from that, and the checks it makes
 // before anything is sent.
 import type { TransferBody } from "../../api";
-import { amountInputText, currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import {
+  amountInputText,
+  amountProblem,
+  currentMonthStart,
+  fromMonthInput,
+  parseAmount,
+  toMonthInput,
+} from "../../format";
 import type { SelectOption } from "../../kit";
 import { OWN_ACCOUNT_TYPES, accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
@@ -123,6 +130,18 @@ export function fromAccountName(state: TransferFormState, accounts: readonly Acc
 // The first rule the form breaks, as the sentence to show; null when it may be sent.
 export function transferFormProblem(state: TransferFormState, accounts: readonly Account[]): string | null {
   const monthly = state.frequency === "monthly";
+  // A typed amount that is sent says one amount of dollars and cents, never one rounded unseen.
+  const total = monthly && state.stop_mode === "total";
+  const sent = [
+    movesSetAmount(state) ? state.amount : "",
+    monthly ? state.keep_at_least : "",
+    total ? state.stop_after_total : "",
+    total ? state.moved_so_far : "",
+  ];
+  for (const text of sent) {
+    const typed = amountProblem(text, { optional: true });
+    if (typed !== null) return typed;
+  }
   if (state.from_account_id === "") return "Choose the account the money comes from.";
   if (state.to_account_id === "") return "Choose the account the money goes to.";
   if (state.start_month === "") return "Choose a month.";

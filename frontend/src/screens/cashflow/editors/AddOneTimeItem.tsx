@@ -3,19 +3,19 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, minusSignProblem } from "../../../format";
+import { amountInputText } from "../../../format";
 import {
   Button,
   Field,
   NumberInput,
   SelectInput,
   TextInput,
-  showFieldError,
   useGuardedClose,
   useUnsavedChanges,
 } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { defaultAccountLabel } from "../../../shared/transfers";
+import { useAmountCheck } from "../../../shared/typedValues";
 import { useApp } from "../../../store";
 import {
   accountFieldLabel,
@@ -70,12 +70,12 @@ export function AddOneTimeItem({
     call.setError(null);
   };
 
-  const amountProblem = minusSignProblem(amountText);
+  const amount = useAmountCheck(amountText);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
     if (addDisabled(call.busy, label, amountText)) return;
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    if (amount.refuses(event?.currentTarget)) return;
     const create = oneTimeCreateCall(type, { label, amountText, month, accountId });
     void call.run(() => sendCreate(client, create), onSave);
   };
@@ -94,7 +94,7 @@ export function AddOneTimeItem({
           placeholder={labelPlaceholder(type)}
         />
       </Field>
-      <Field label="Amount" required error={amountProblem}>
+      <Field label="Amount" required error={amount.shown}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}

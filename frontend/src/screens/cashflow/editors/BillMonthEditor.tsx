@@ -5,8 +5,12 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { Api, BillChangeBody, BillChangePreview, MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
-import { LABEL_MISSING } from "../../../api/errors";
-import { amountInputText, currentMonthStart, minusSignProblem, parseAmount } from "../../../format";
+import {
+  amountInputText,
+  amountProblem as typedAmountProblem,
+  currentMonthStart,
+  parseAmount,
+} from "../../../format";
 import {
   Button,
   ChoiceList,
@@ -17,6 +21,7 @@ import {
   useUnsavedChanges,
 } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
+import { labelProblem } from "../../../shared/typedValues";
 import {
   BILL_CHOICES_LEGEND,
   COMPUTED_BILL_HINT,
@@ -96,8 +101,9 @@ export function BillMonthEditor({
   );
 
   const amount = parseAmount(amountText);
-  // An amount with a minus sign is refused in its field; nothing is previewed or saved with it.
-  const amountProblem = editable ? minusSignProblem(amountText) : null;
+  // An amount the field cannot stand for (a minus sign, no digit, more than two digits of cents) is
+  // refused in its field; nothing is previewed or saved with it.
+  const amountProblem = editable ? typedAmountProblem(amountText) : null;
   const body = useMemo(
     () => (editable && amountProblem === null ? previewBody(bill.id, month, amount) : null),
     [editable, amountProblem, bill.id, month, amount],
@@ -150,10 +156,8 @@ export function BillMonthEditor({
   const save = (event?: FormEvent) => {
     event?.preventDefault();
     if (saveBlocked) return;
-    if (label.trim() === "") {
-      setError(LABEL_MISSING);
-      return;
-    }
+    const blank = labelProblem(label);
+    if (blank !== null) return setError(blank);
     const calls = billSaveCalls({
       billId: bill.id,
       month,

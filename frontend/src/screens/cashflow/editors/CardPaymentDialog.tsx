@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { MonthBill } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, formatMonthLong } from "../../../format";
+import { amountInputText, amountProblem, formatMonthLong } from "../../../format";
 import { Button, Field, FormError, NumberInput, useUnsavedChanges } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
 import { useCardModeChange } from "../../../shared/card-mode";
@@ -52,7 +52,11 @@ function PaymentForm({ bill, month, accounts, onSave }: CardPaymentDialogProps) 
     else void call.run(() => setMonthAmount(client, bill.id, month, result.body.amount), onSave);
   };
 
+  // Empty is left to each action's own check: the minimum needs no amount.
+  const typed = amountProblem(amountText, { optional: true });
+
   const act = (action: CardPaymentAction) => {
+    if (action !== "minimum" && typed !== null) return;
     if (action === "month") {
       justThisMonth();
       return;
@@ -69,7 +73,7 @@ function PaymentForm({ bill, month, accounts, onSave }: CardPaymentDialogProps) 
         Override the payment for <strong>{formatMonthLong(month)}</strong> only, or change the mode going
         forward.
       </p>
-      <Field label="Amount this month">
+      <Field label="Amount this month" error={typed}>
         <NumberInput
           value={amountText}
           onChange={(text) => (setAmountText(text), call.setError(null), mode.clearError())}

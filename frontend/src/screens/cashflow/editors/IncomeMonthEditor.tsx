@@ -5,9 +5,9 @@ import type { FormEvent } from "react";
 import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
-import { LABEL_MISSING } from "../../../api/errors";
 import { formatMoney, formatMonthLong } from "../../../format";
 import { Button, Field, FormError, Spinner, TextInput, useUnsavedChanges } from "../../../kit";
+import { labelProblem } from "../../../shared/typedValues";
 import {
   INCOME_DELETE_NOTES,
   STREAM_GONE,
@@ -92,10 +92,8 @@ function StreamForm({
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (label.trim() === "") {
-      call.setError(LABEL_MISSING);
-      return;
-    }
+    const blank = labelProblem(label);
+    if (blank !== null) return call.setError(blank);
     const body = incomeLabelBody(stream.label, label);
     void call.run(async () => body !== null && (await client.updateIncomeStream(stream.id, body)), onSave);
   };

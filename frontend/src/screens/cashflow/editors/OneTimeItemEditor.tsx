@@ -3,9 +3,10 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import type { Api, MonthOneTimeItem } from "../../../api";
 import { useApi } from "../../../api/context";
-import { LABEL_MISSING } from "../../../api/errors";
-import { amountInputText, minusSignProblem, toMonthInput } from "../../../format";
-import { Field, MonthPicker, NumberInput, TextInput, showFieldError, useUnsavedChanges } from "../../../kit";
+import { amountInputText, toMonthInput } from "../../../format";
+import { Field, MonthPicker, NumberInput, TextInput, useUnsavedChanges } from "../../../kit";
+import { uncountedMonthNote, useForecastMonths } from "../../../shared/forecastMonths";
+import { labelProblem, useAmountCheck } from "../../../shared/typedValues";
 import { DELETE_NOTE, oneTimeEditorHint, oneTimeUpdateCall } from "./oneTime";
 import type { OneTimeType, OneTimeUpdateCall } from "./oneTime";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
@@ -40,15 +41,16 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
     call.setError(null);
   };
 
-  const amountProblem = minusSignProblem(amountText);
+  const amount = useAmountCheck(amountText);
+  // The item may move only to a month the forecast counts; one listed elsewhere keeps its month.
+  const months = useForecastMonths();
+  const monthNote = uncountedMonthNote(planned, months);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
-    if (label.trim() === "") {
-      call.setError(LABEL_MISSING);
-      return;
-    }
-    if (amountProblem !== null) return showFieldError(event?.currentTarget);
+    const blank = labelProblem(label);
+    if (blank !== null) return call.setError(blank);
+    if (amount.refuses(event?.currentTarget)) return;
     const update = oneTimeUpdateCall(type, item.id, { label, amountText, month: planned });
     void call.run(() => sendUpdate(client, update), onSave);
   };
@@ -62,15 +64,20 @@ export function OneTimeItemEditor({ item, type, month, onSave, onDelete, onClose
       <Field label="Label">
         <TextInput value={label} onChange={(text) => edit(() => setLabel(text))} />
       </Field>
-      <Field label="Amount" error={amountProblem}>
+      <Field label="Amount" error={amount.shown}>
         <NumberInput
           value={amountText}
           onChange={(text) => edit(() => setAmountText(text))}
           placeholder="0.00"
         />
       </Field>
-      <Field label="Planned month">
-        <MonthPicker value={planned} onChange={(value) => edit(() => setPlanned(value))} />
+      <Field label="Planned month" hint={monthNote ?? undefined}>
+        <MonthPicker
+          value={planned}
+          onChange={(value) => edit(() => setPlanned(value))}
+          min={months.min}
+          max={months.max}
+        />
       </Field>
 
       <SaveOrDeleteFoot call={call} onDelete={() => setDeleting(true)} onClose={onClose} />

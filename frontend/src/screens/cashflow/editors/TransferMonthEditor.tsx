@@ -5,7 +5,7 @@ import type { FormEvent } from "react";
 import { previewFor, usePreview } from "../../../api";
 import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
-import { amountInputText, parseAmount } from "../../../format";
+import { amountInputText, amountProblem, parseAmount } from "../../../format";
 import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput, useUnsavedChanges } from "../../../kit";
 import {
   PREVIEW_WAIT_MS,
@@ -68,6 +68,8 @@ function MonthForm({
   useUnsavedChanges({ valueText, reach });
 
   const value = parseAmount(valueText);
+  // An amount the field cannot stand for is refused in it; nothing is previewed or saved with it.
+  const typed = amountProblem(valueText);
   const own = monthOwnChanges(rule, month, kind);
   const ownHint = monthOwnHint(own, month);
   // What the stop-after total still allows this month, from the forecast's month.
@@ -75,8 +77,8 @@ function MonthForm({
   const pause = pauseTexts(rule, month, kind, allowance);
 
   const body = useMemo(
-    () => (reach === null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
-    [reach, rule.id, month, kind, value],
+    () => (reach === null || typed !== null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
+    [reach, typed, rule.id, month, kind, value],
   );
   const preview = usePreview(
     (sent: TransferChangeBody) => client.previewTransfer(transferPreviewRequest(sent)),
@@ -107,6 +109,7 @@ function MonthForm({
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
+    if (typed !== null) return;
     if (body === null) {
       setError(CHOOSE_REACH_ERROR);
       return;
@@ -129,7 +132,7 @@ function MonthForm({
           </Button>
         </div>
       )}
-      <Field label={transferValueLabel(item, accounts)}>
+      <Field label={transferValueLabel(item, accounts)} error={typed}>
         <NumberInput
           value={valueText}
           onChange={(text) => (setValueText(text), setError(null))}

@@ -117,7 +117,7 @@ describe("BillMonthEditor", () => {
     typeInto(amountField(), "1300");
     await wait(300);
     expect(screen.getByText("Use $1,300.00 for April 2027 only")).toBeTruthy();
-    typeInto(amountField(), "1200.004");
+    typeInto(amountField(), "1200.00");
     expect(screen.queryByRole("radiogroup")).toBeNull();
 
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
@@ -553,5 +553,76 @@ describe("SpendingEnvelopeEditor", () => {
     typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "5");
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "+ Add" })));
     expect(store.notify).toHaveBeenCalledWith("Could not save entry — The disk is full.", "error");
+  });
+});
+
+describe("a month editor's amount typed past two digits of cents", () => {
+  const CENTS = "Type cents with at most two digits after the point.";
+  const never = () => vi.fn(() => new Promise<never>(() => {}));
+  it.each<[string, () => JSX.Element, string[], string]>([
+    [
+      "a bill's month",
+      () => (
+        <BillMonthEditor
+          bill={bill()}
+          accounts={ACCOUNTS}
+          month={NEXT}
+          future
+          past={false}
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+          onConfigure={vi.fn()}
+        />
+      ),
+      ["previewBillChange", "setMonthOverride", "createScheduleEntry", "updateBill"],
+      "Save",
+    ],
+    [
+      "a card payment",
+      () => (
+        <CardPaymentDialog
+          bill={bill({ id: 11, pay_to_account_id: 3, display_amount: 80 })}
+          month={CURRENT}
+          accounts={ACCOUNTS}
+          onSave={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      ["setMonthOverride", "ccSetMode", "updateAccount"],
+      "Just this month",
+    ],
+    [
+      "a transfer's month",
+      () => (
+        <TransferMonthEditor
+          item={transfer()}
+          rule={testTransfer({ id: 50 })}
+          month={CURRENT}
+          past={false}
+          accounts={ACCOUNTS}
+          onSave={vi.fn()}
+          onWhole={vi.fn()}
+          onDelete={vi.fn()}
+          onClose={vi.fn()}
+        />
+      ),
+      ["previewTransfer", "setTransferChange"],
+      "Save",
+    ],
+  ])("%s is refused in its field and nothing is sent", async (_, ui, sends, save) => {
+    const methods = Object.fromEntries(sends.map((name) => [name, never()]));
+    renderWithStore(ui(), methods);
+    const amount = screen
+      .getAllByRole("textbox")
+      .find((box) => box.closest(".field")?.textContent?.match(/amount|Amount|\$/));
+    typeInto(amount ?? screen.getAllByRole("textbox")[0]!, "1.234,56");
+    for (const radio of screen.queryAllByRole("radio").slice(0, 1)) fireEvent.click(radio);
+    await wait(1000);
+    const button = screen.getByRole("button", { name: save }) as HTMLButtonElement;
+    if (!button.disabled) await act(async () => fireEvent.click(button));
+    await wait(1000);
+    expect(screen.getByText(CENTS)).toBeTruthy();
+    const sent = Object.values(methods).flatMap((m) => m.mock.calls);
+    expect(sent).toEqual([]);
   });
 });

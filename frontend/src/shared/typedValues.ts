@@ -1,0 +1,37 @@
+// The checks every form makes on what was typed before it sends anything: a name that is not
+// blank, and an amount that says one amount of dollars and cents.
+import { useState } from "react";
+import { flushSync } from "react-dom";
+import { LABEL_MISSING } from "../api/errors";
+import { AMOUNT_MISSING, amountProblem } from "../format";
+import type { AmountRule } from "../format";
+import { showFieldError } from "../kit";
+
+// A name of spaces only would list the item as a nameless row.
+export function labelProblem(label: string | null | undefined): string | null {
+  return (label ?? "").trim() === "" ? LABEL_MISSING : null;
+}
+
+export interface AmountCheck {
+  // The sentence the amount field shows: a typing fault at once, a missing amount only once a save
+  // was tried, so a new form does not open in red.
+  shown: string | null;
+  // Answers true when the amount keeps the form from sending; the refused field then comes into
+  // view with the focus in it. `root` is the form (or any element around the field).
+  refuses: (root: EventTarget | Element | null | undefined) => boolean;
+}
+
+export function useAmountCheck(text: string | null | undefined, rule: AmountRule = {}): AmountCheck {
+  const [tried, setTried] = useState(false);
+  const problem = amountProblem(text, rule);
+  return {
+    shown: problem === AMOUNT_MISSING && !tried ? null : problem,
+    refuses: (root) => {
+      if (problem === null) return false;
+      // Drawn at once, so the field already shows its sentence when it takes the focus.
+      flushSync(() => setTried(true));
+      showFieldError(root);
+      return true;
+    },
+  };
+}
