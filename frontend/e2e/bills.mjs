@@ -646,12 +646,12 @@ export const tests = [
     "editing an amount a lasting change decides names that change; Keep saves nothing and reports nothing",
     async ({ page, address, invoke, problems }) => {
       const month = monthFromNow(0);
-      const bill = await createBill(invoke, { label: "Water", default_amount: 100 });
+      const bill = await createBill(invoke, { label: "Sewer", default_amount: 100 });
       await invoke("create_bill_schedule", {
         body: { bill_id: bill.id, effective_month: month.key, amount: 150 },
       });
       await openBills(page, address);
-      await row(page, "Water").locator("td").first().click();
+      await row(page, "Sewer").locator("td").first().click();
       await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await field(page, "Amount").locator("input").fill("200");
       await panel(page)
@@ -678,7 +678,7 @@ export const tests = [
         (await page.locator(".notification").count()) === 0,
         "a notice reported a change that was not made",
       );
-      const kept = await billNamed(invoke, "Water");
+      const kept = await billNamed(invoke, "Sewer");
       check(kept.default_amount === 100, `the stored amount is ${kept.default_amount}`);
       const entries = (await invoke("get_all_bill_schedules")).filter((e) => e.bill_id === bill.id);
       check(entries.length === 1 && entries[0].amount === 150, `the schedule is ${JSON.stringify(entries)}`);
