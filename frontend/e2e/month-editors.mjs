@@ -509,14 +509,13 @@ export const tests = [
         await checkAccessibility(page, `the spending log refusing cents at ${width}`);
         await shot(page, `spending-cents-${width}`);
 
-        // Mended, it is added with Enter and the sentence goes.
+        // Mended, it is added with Enter: the sentence goes and the field is emptied for the next.
         await amount.fill("12.56");
         await page.keyboard.press("Enter");
         await refusal.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-        await panel(page)
-          .locator(".spending-entry-amount", { hasText: "$12.56" })
-          .first()
-          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.waitForFunction((input) => input.value === "", await amount.elementHandle(), {
+          timeout: STEP_TIMEOUT_MS,
+        });
         check(commands.slice(sent).includes("create_spending"), "the mended amount was not sent");
         await panel(page).getByRole("button", { name: "Done" }).click();
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
