@@ -175,6 +175,49 @@ export const tests = [
     },
   ],
   [
+    "a pending charge or a statement amount past two digits of cents is refused in place",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openDashboard(page, address);
+        await tile(page, "Visa").click();
+        const dialog = page.locator(".quick-update-dialog");
+        await page.getByPlaceholder("Amount due").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.getByRole("button", { name: "+ Add pending charge" }).click();
+        const pending = dialog.getByRole("textbox", { name: "Pending amount" });
+        const statement = page.getByPlaceholder("Amount due");
+        const sent = commands.length;
+        for (const [typed, into, where] of [
+          ["1.234,56", pending, "pending"],
+          ["12.345", statement, "statement"],
+        ]) {
+          await into.fill(typed);
+          await dialog.getByRole("button", { name: /^Update to/ }).click();
+          const refusal = dialog.getByText("Type cents with at most two digits after the point.");
+          await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+          await checkInWindow(page, refusal, `the ${where} refusal at ${width}`);
+          check(
+            await into.evaluate((input) => document.activeElement === input),
+            `the refused ${where} amount does not have the focus at ${width}`,
+          );
+          await checkAccessibility(page, `the balance dialog refusing a ${where} amount at ${width}`);
+          if (SHOTS) {
+            await page.screenshot({ path: join(SHOTS, `dashboard-tiles-${where}-cents-${width}.png`) });
+          }
+          await into.fill(where === "pending" ? "40" : "120");
+        }
+        // The area's accounts are shared by its steps: the mended amounts are not saved here.
+        check(!commands.slice(sent).includes("update_balance"), "a refused amount was sent");
+        await dialog.getByRole("button", { name: "Cancel" }).click();
+        await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+    },
+  ],
+  [
     "a negative card balance shows the credit note and cannot be saved",
     async ({ page, address, invoke, commands }) => {
       await seed(invoke);

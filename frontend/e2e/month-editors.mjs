@@ -480,6 +480,49 @@ export const tests = [
     },
   ],
   [
+    "the spending log refuses cents past two digits in place and adds the mended amount",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        await openCashFlow(page, address);
+        await openEditor(page, "Groceries", "Groceries — Spending");
+        const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+        await amount.fill("1.234,56");
+        const sent = commands.length;
+        await panel(page).getByRole("button", { name: "+ Add" }).click();
+        const refusal = panel(page).locator(".spending-add .field-error", {
+          hasText: "Type cents with at most two digits after the point.",
+        });
+        await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, refusal, `the refusal at ${width}`);
+        await page.waitForTimeout(300);
+        check(!commands.slice(sent).includes("create_spending"), '"1.234,56" was sent');
+        check(
+          await amount.evaluate((input) => document.activeElement === input),
+          "the refused amount does not have the focus",
+        );
+        check((await amount.inputValue()) === "1.234,56", "the typed amount was changed");
+        await checkAccessibility(page, `the spending log refusing cents at ${width}`);
+        await shot(page, `spending-cents-${width}`);
+
+        // Mended, it is added with Enter: the sentence goes and the field is emptied for the next.
+        await amount.fill("12.56");
+        await page.keyboard.press("Enter");
+        await refusal.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await page.waitForFunction((input) => input.value === "", await amount.elementHandle(), {
+          timeout: STEP_TIMEOUT_MS,
+        });
+        check(commands.slice(sent).includes("create_spending"), "the mended amount was not sent");
+        await panel(page).getByRole("button", { name: "Done" }).click();
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+    },
+  ],
+  [
     "＋ Add one-time income from the income editor opens Extra – Salary and adds it",
     async ({ page, address, invoke }) => {
       await seed(invoke);

@@ -123,11 +123,15 @@ export function MissingNote({ missing, shown }: { missing?: string | null; shown
 }
 
 // A Save refused for a field that shows its own error (the user may have scrolled past it): the
-// first such field inside `root` comes into view with the focus in it.
+// first such field inside `root` comes into view with the focus in it. A row of several inputs
+// (`.field-row`) shows its error under the row and marks the refused input invalid.
 export function showFieldError(root: EventTarget | Element | null | undefined): void {
   if (!(root instanceof Element)) return;
-  const field = root.querySelector(".field-error")?.closest<HTMLElement>(".field");
+  const field = root.querySelector(".field-error")?.closest<HTMLElement>(".field, .field-row");
   if (!field) return;
   field.scrollIntoView({ block: "center" });
-  field.querySelector<HTMLElement>(CONTROLS)?.focus({ preventScroll: true });
+  const control =
+    field.querySelector<HTMLElement>('[aria-invalid="true"]:not([disabled])') ??
+    field.querySelector<HTMLElement>(CONTROLS);
+  control?.focus({ preventScroll: true });
 }

@@ -5,17 +5,22 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Account, Sandbox } from "../api";
+import type { Account, Bill, Sandbox } from "../api";
 import { LABEL_MISSING } from "../api/errors";
 import { AMOUNT_MISSING, CENTS_REFUSAL } from "../format";
+import { AccountForm } from "./accounts/AccountForm";
 import { CardPaymentModeForm } from "./accounts/CardPaymentModeForm";
+import { StatementSetup } from "./accounts/StatementSetup";
 import { UpdateBalanceForm } from "./accounts/UpdateBalanceForm";
 import { BillForm } from "./bills/BillForm";
 import { AddOneTimeItem, OneTimeItemEditor } from "./cashflow/editors";
-import { oneTimeExpense } from "./cashflow/testFixtures";
+import { SpendingEnvelopeEditor } from "./cashflow/editors/SpendingEnvelopeEditor";
+import { bill, oneTimeExpense } from "./cashflow/testFixtures";
+import { QuickBalanceUpdate } from "./dashboard/QuickBalanceUpdate";
 import { OneTimeItemForm } from "./events/OneTimeItemForm";
 import { SandboxBillForm, SandboxStreamForm } from "./harvest/SandboxItemForms";
 import { IncomeStreamForm } from "./income/IncomeStreamForm";
+import { PruneView } from "./prune/PruneView";
 import { renderWithStore } from "../testing/renderWithStore";
 
 const ACCOUNTS = [{ id: 1, name: "Checking", type: "checking", current_balance: 1000 }] as Account[];
@@ -197,7 +202,7 @@ function show(c: Case, label: string) {
   return { onSave, sent };
 }
 
-async function pressSave(name: string) {
+async function pressSave(name: string | RegExp) {
   const save = screen.getByRole("button", { name }) as HTMLButtonElement;
   await act(async () => {
     fireEvent.click(save);
@@ -318,3 +323,223 @@ describe("a balance or a card's fixed payment", () => {
   });
 });
 const save = vi.fn(async () => null);
+
+// The amounts typed into a row of a log or a list, a budget, a card's set-up and its statement: a
+// pending charge and a balance may be below zero, the others not; only Prune's budget, a credit
+// limit, a pending charge and the statement amounts may be left empty.
+describe("an amount in a log, a budget, a card's set-up or its statement", () => {
+  const PAID_IN_FULL = {
+    id: 3,
+    name: "Visa",
+    type: "credit_card",
+    current_balance: 500,
+    cc_payment_type: "full",
+  } as Account;
+  const FIXED = {
+    id: 4,
+    name: "Amex",
+    type: "credit_card",
+    is_active: 1,
+    current_balance: 900,
+    cc_payment_type: "fixed",
+    interest_rate: 0.2,
+  } as Account;
+  const CHECKING = { ...ACCOUNTS[0]!, is_active: 1 } as Account;
+  const AMEX_PAYMENT = {
+    id: 11,
+    label: "Amex payment",
+    pay_to_account_id: 4,
+    is_active: 1,
+    is_auto_generated: 0,
+    default_amount: 90,
+    display_amount: 90,
+  } as Bill;
+  const byPlaceholder = (text: string) => () => screen.getByPlaceholderText(text);
+  const accountSave = vi.fn(async () => null);
+
+  interface Place {
+    render: () => ReactElement;
+    // Every command the screen may ask; `sends` names those that would store the amount.
+    methods: () => Record<string, ReturnType<typeof vi.fn>>;
+    sends: string[];
+    open?: () => void;
+    field: () => HTMLElement;
+    save: string | RegExp;
+    // A sound amount the place takes.
+    sound: string;
+  }
+
+  const PLACES: Array<[string, Place]> = [
+    [
+      "a purchase in the spending log",
+      {
+        render: () => (
+          <SpendingEnvelopeEditor
+            bill={bill({ is_envelope: 1, default_amount: 400 })}
+            month="2027-03-01"
+            onSave={vi.fn()}
+            onClose={vi.fn()}
+          />
+        ),
+        methods: () => ({ listSpending: vi.fn(async () => []), createSpending: vi.fn(async () => null) }),
+        sends: ["createSpending"],
+        field: () => textbox("Amount spent"),
+        save: "+ Add",
+        sound: "12.50",
+      },
+    ],
+    [
+      "Prune's monthly budget",
+      {
+        render: () => <PruneView />,
+        methods: () => ({
+          getStrategyConfig: vi.fn(async () => null),
+          getAllBillSchedules: vi.fn(async () => []),
+          previewStrategy: vi.fn(async () => null),
+        }),
+        sends: ["previewStrategy"],
+        field: () => textbox("Monthly debt budget"),
+        save: "Preview",
+        sound: "",
+      },
+    ],
+    [
+      "a new card's balance",
+      {
+        render: () => (
+          <AccountForm
+            initial={null}
+            accounts={ACCOUNTS}
+            defaultAccountId={1}
+            onSave={accountSave}
+            onCancel={vi.fn()}
+          />
+        ),
+        methods: () => ({ save: accountSave }),
+        sends: ["save"],
+        open: () => {
+          fireEvent.change(screen.getByRole("combobox", { name: /^Type/ }), {
+            target: { value: "credit_card" },
+          });
+          type(textbox(/^Account name/), "Visa");
+          fireEvent.click(screen.getByRole("radio", { name: /Minimum payment/ }));
+        },
+        field: () => textbox("Current balance"),
+        save: "Add card →",
+        sound: "0",
+      },
+    ],
+    [
+      "a card's credit limit",
+      {
+        render: () => (
+          <AccountForm
+            initial={FIXED}
+            accounts={ACCOUNTS}
+            defaultAccountId={1}
+            onSave={accountSave}
+            onCancel={vi.fn()}
+          />
+        ),
+        methods: () => ({ save: accountSave }),
+        sends: ["save"],
+        field: () => textbox("Credit limit"),
+        save: "Save account",
+        sound: "5000",
+      },
+    ],
+    [
+      "a pending charge with a new balance",
+      {
+        render: () => <UpdateBalanceForm account={FIXED} onSave={accountSave} onCancel={vi.fn()} />,
+        methods: () => ({ save: accountSave }),
+        sends: ["save"],
+        open: () => fireEvent.click(screen.getByRole("button", { name: "+ Add pending charge" })),
+        field: () => textbox("Pending amount"),
+        save: "Update balance",
+        sound: "-12.50",
+      },
+    ],
+    [
+      "a pending charge in the dashboard's balance update",
+      {
+        render: () => <QuickBalanceUpdate account={FIXED} onSave={vi.fn()} onClose={vi.fn()} />,
+        methods: () => ({ updateBalance: vi.fn(async () => null) }),
+        sends: ["updateBalance"],
+        open: () => fireEvent.click(screen.getByRole("button", { name: "+ Add pending charge" })),
+        field: () => textbox("Pending amount"),
+        save: /^Update to/,
+        sound: "20",
+      },
+    ],
+    [
+      "next month's statement in the dashboard's balance update",
+      {
+        render: () => <QuickBalanceUpdate account={PAID_IN_FULL} onSave={vi.fn()} onClose={vi.fn()} />,
+        methods: () => ({
+          getStatementWindow: vi.fn(async () => null),
+          updateBalance: vi.fn(async () => null),
+          setStatementWindow: vi.fn(async () => null),
+        }),
+        sends: ["updateBalance", "setStatementWindow"],
+        field: byPlaceholder("Not posted yet"),
+        save: /^Update to/,
+        sound: "120.5",
+      },
+    ],
+    [
+      "this month's statement after adding a card",
+      {
+        render: () => <StatementSetup card={PAID_IN_FULL} onDone={vi.fn()} onSkip={vi.fn()} />,
+        methods: () => ({ setStatementWindow: vi.fn(async () => null) }),
+        sends: ["setStatementWindow"],
+        field: byPlaceholder("Amount due"),
+        save: "Done",
+        sound: "250",
+      },
+    ],
+  ];
+
+  async function show(place: Place) {
+    accountSave.mockClear();
+    const methods = place.methods();
+    renderWithStore(place.render(), methods as never, {
+      accounts: [CHECKING, PAID_IN_FULL, FIXED],
+      bills: [AMEX_PAYMENT],
+    });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    place.open?.();
+    const sent = () => place.sends.flatMap((name) => methods[name]!.mock.calls);
+    return sent;
+  }
+
+  const REFUSED: Array<[string, string]> = [
+    ["1.234,56", CENTS_REFUSAL],
+    ["12.3.4", CENTS_REFUSAL],
+    [".", AMOUNT_MISSING],
+  ];
+  const REFUSALS = PLACES.flatMap(([place, p]) =>
+    REFUSED.map(([typed, refusal]) => [place, JSON.stringify(typed), p, typed, refusal] as const),
+  );
+
+  it.each(REFUSALS)("%s refuses %s in place", async (_, __, place, typed, refusal) => {
+    const sent = await show(place);
+    type(place.field(), typed);
+    await pressSave(place.save);
+    expect(sent()).toEqual([]);
+    const field = place.field().closest(".field, .field-row") as HTMLElement;
+    expect(within(field).getByText(refusal)).toBeTruthy();
+    expect(document.activeElement).toBe(place.field());
+  });
+
+  it.each(PLACES)("%s takes a sound amount", async (_, place) => {
+    const sent = await show(place);
+    type(place.field(), place.sound);
+    await pressSave(place.save);
+    expect(sent()).not.toEqual([]);
+    expect(screen.queryByText(CENTS_REFUSAL)).toBeNull();
+    expect(screen.queryByText(AMOUNT_MISSING)).toBeNull();
+  });
+});

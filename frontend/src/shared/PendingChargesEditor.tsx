@@ -1,7 +1,9 @@
 // Charges the card app shows as pending, added to the posted balance to give the balance owed.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { formatMoney, parseAmount } from "../format";
+import type { AmountRule } from "../format";
 import { NumberInput, TextInput } from "../kit";
+import type { AmountField } from "./typedValues";
 
 export interface PendingCharge {
   id: number;
@@ -14,6 +16,14 @@ export function pendingTotal(rows: readonly PendingCharge[]): number {
   return rows.reduce((sum, row) => sum + parseAmount(row.amount), 0);
 }
 
+// A pending amount may be a credit (below zero), and a row left empty counts 0; a text that says no
+// amount, or cents past two digits, is refused in its row.
+export const PENDING_AMOUNT_RULE: AmountRule = { signed: true, optional: true };
+
+export function pendingAmountFields(rows: readonly PendingCharge[]): AmountField[] {
+  return rows.map((row) => ({ text: row.amount, rule: PENDING_AMOUNT_RULE }));
+}
+
 // Ids come from the clock; two rows added within one millisecond still get different ids.
 function newRowId(rows: readonly PendingCharge[]): number {
   const now = Date.now();
@@ -24,10 +34,13 @@ export interface PendingChargesEditorProps {
   rows: readonly PendingCharge[];
   onChange: (rows: PendingCharge[]) => void;
   postedBalance: number;
+  // Each row's refusal of its amount, in the order of `rows`.
+  errors?: ReadonlyArray<string | null>;
 }
 
-export function PendingChargesEditor({ rows, onChange, postedBalance }: PendingChargesEditorProps) {
+export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: PendingChargesEditorProps) {
   const list = useRef<HTMLDivElement>(null);
+  const errorId = useId();
   const [added, setAdded] = useState<number | null>(null);
 
   useEffect(() => {
@@ -48,33 +61,43 @@ export function PendingChargesEditor({ rows, onChange, postedBalance }: PendingC
 
   return (
     <div className="pending-charges" ref={list}>
-      {rows.map((row) => (
-        <div className="pending-row" key={row.id} data-row={row.id}>
-          <TextInput
-            className="pending-label"
-            value={row.label}
-            placeholder="Description (optional)"
-            aria-label="Description (optional)"
-            onChange={(label) => change(row.id, { label })}
-          />
-          <NumberInput
-            className="pending-amount"
-            value={row.amount}
-            placeholder="0.00"
-            aria-label="Pending amount"
-            onChange={(amount) => change(row.id, { amount })}
-          />
-          <button
-            type="button"
-            className="pending-remove"
-            aria-label="Remove"
-            title="Remove"
-            onClick={() => onChange(rows.filter((r) => r.id !== row.id))}
-          >
-            ×
-          </button>
-        </div>
-      ))}
+      {rows.map((row, index) => {
+        const error = errors?.[index] ?? null;
+        return (
+          <div className="pending-row field-row" key={row.id} data-row={row.id}>
+            <TextInput
+              className="pending-label"
+              value={row.label}
+              placeholder="Description (optional)"
+              aria-label="Description (optional)"
+              onChange={(label) => change(row.id, { label })}
+            />
+            <NumberInput
+              className="pending-amount"
+              value={row.amount}
+              placeholder="0.00"
+              aria-label="Pending amount"
+              aria-invalid={error !== null}
+              aria-describedby={error === null ? undefined : `${errorId}-${row.id}`}
+              onChange={(amount) => change(row.id, { amount })}
+            />
+            <button
+              type="button"
+              className="pending-remove"
+              aria-label="Remove"
+              title="Remove"
+              onClick={() => onChange(rows.filter((r) => r.id !== row.id))}
+            >
+              ×
+            </button>
+            {error !== null && (
+              <p className="field-error pending-error" id={`${errorId}-${row.id}`} role="alert">
+                {error}
+              </p>
+            )}
+          </div>
+        );
+      })}
       <button type="button" className="pending-add" onClick={add}>
         + Add pending charge
       </button>

@@ -8,9 +8,11 @@ export interface StatementWindowEditorProps {
   balance: number;
   state: StatementWindow;
   onChange: (state: StatementWindow) => void;
+  // The refusals of the two typed amounts, this month's first.
+  errors?: ReadonlyArray<string | null>;
 }
 
-export function StatementWindowEditor({ balance, state, onChange }: StatementWindowEditorProps) {
+export function StatementWindowEditor({ balance, state, onChange, errors }: StatementWindowEditorProps) {
   if (!(balance > 0)) return null;
   const summary = statementSummary(balance, state);
   const overpay = summary.overpayNote !== null && (
@@ -21,7 +23,7 @@ export function StatementWindowEditor({ balance, state, onChange }: StatementWin
       <p className="statement-hint">
         Tell us only what you already know. Anything you leave blank is worked out from the balance.
       </p>
-      <Field label={`${monthLabelFromNow(0)} payment`}>
+      <Field label={`${monthLabelFromNow(0)} payment`} error={errors?.[0]}>
         <div className="statement-row">
           <Toggle
             label="Already paid"
@@ -33,12 +35,17 @@ export function StatementWindowEditor({ balance, state, onChange }: StatementWin
             value={state.m1}
             placeholder="Amount due"
             disabled={state.paid}
+            aria-invalid={Boolean(errors?.[0])}
             onChange={(m1) => onChange({ ...state, m1 })}
           />
         </div>
       </Field>
       {summary.overpayAfter === "m1" && overpay}
-      <Field label={`${monthLabelFromNow(1)} payment`} hint="Leave blank if this statement hasn't posted yet">
+      <Field
+        label={`${monthLabelFromNow(1)} payment`}
+        hint="Leave blank if this statement hasn't posted yet"
+        error={errors?.[1]}
+      >
         <NumberInput
           className="statement-amount"
           value={state.m2}

@@ -1,11 +1,17 @@
 export { HelpBlock, Tip } from "./help";
 export { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "./cardCredit";
-export { PendingChargesEditor, pendingTotal } from "./PendingChargesEditor";
+export {
+  PENDING_AMOUNT_RULE,
+  PendingChargesEditor,
+  pendingAmountFields,
+  pendingTotal,
+} from "./PendingChargesEditor";
 export type { PendingCharge, PendingChargesEditorProps } from "./PendingChargesEditor";
 export {
   emptyStatementWindow,
   monthLabelFromNow,
   sameStatementWindow,
+  statementAmountFields,
   statementSummary,
   statementWindowBody,
   statementWindowFromAnswer,

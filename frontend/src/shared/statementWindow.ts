@@ -2,6 +2,7 @@
 // `get_statement_window` / `set_statement_window` carry it.
 import type { StatementWindowAnswer, StatementWindowBody } from "../api";
 import { formatMoney, parseAmount } from "../format";
+import type { AmountField } from "./typedValues";
 
 export type { StatementWindowBody };
 
@@ -27,6 +28,16 @@ export function statementWindowFromAnswer(answer: StatementWindowAnswer | null):
 // A typed amount counts only when it holds at least one digit.
 function hasDigit(text: string): boolean {
   return /\d/.test(text.trim());
+}
+
+// The amounts the statement editor sends, each of which may be left blank: this month's only while
+// it is not marked paid, and neither while the editor is not shown (a balance of 0 or less).
+export function statementAmountFields(state: StatementWindow, balance: number): AmountField[] {
+  const shown = balance > 0;
+  return [
+    { text: shown && !state.paid ? state.m1 : "", rule: { optional: true } },
+    { text: shown ? state.m2 : "", rule: { optional: true } },
+  ];
 }
 
 export function statementWindowBody(state: StatementWindow): StatementWindowBody {

@@ -21,17 +21,34 @@ export interface AmountCheck {
   refuses: (root: EventTarget | Element | null | undefined) => boolean;
 }
 
-export function useAmountCheck(text: string | null | undefined, rule: AmountRule = {}): AmountCheck {
+export interface AmountField {
+  text: string | null | undefined;
+  rule?: AmountRule;
+}
+
+// Several amounts checked as one: `shown` holds each field's sentence in the order given, and
+// `refuses` answers true when any of them keeps the form from sending.
+export interface AmountChecks {
+  shown: Array<string | null>;
+  refuses: (root: EventTarget | Element | null | undefined) => boolean;
+}
+
+export function useAmountChecks(fields: readonly AmountField[]): AmountChecks {
   const [tried, setTried] = useState(false);
-  const problem = amountProblem(text, rule);
+  const problems = fields.map((field) => amountProblem(field.text, field.rule));
   return {
-    shown: problem === AMOUNT_MISSING && !tried ? null : problem,
+    shown: problems.map((problem) => (problem === AMOUNT_MISSING && !tried ? null : problem)),
     refuses: (root) => {
-      if (problem === null) return false;
+      if (problems.every((problem) => problem === null)) return false;
       // Drawn at once, so the field already shows its sentence when it takes the focus.
       flushSync(() => setTried(true));
       showFieldError(root);
       return true;
     },
   };
+}
+
+export function useAmountCheck(text: string | null | undefined, rule: AmountRule = {}): AmountCheck {
+  const checks = useAmountChecks([{ text, rule }]);
+  return { shown: checks.shown[0] ?? null, refuses: checks.refuses };
 }

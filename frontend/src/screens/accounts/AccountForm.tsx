@@ -32,7 +32,7 @@ import {
 } from "./form";
 import type { AccountFormBody, AccountFormState } from "./form";
 import { PAY_FROM_HINT, PayerField } from "./PayerField";
-import { useAmountCheck } from "../../shared/typedValues";
+import { useAmountChecks } from "../../shared/typedValues";
 
 export const NAME_MISSING = "Type a name in the Account name field.";
 
@@ -64,8 +64,13 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
   const newCard = card && adding;
   const payers = payerOptions(accounts, initial);
   const blocked = accountSaveBlocked(state, adding);
-  // A balance may be below zero, and left empty it is 0.
-  const balance = useAmountCheck(state.balance, { signed: true, optional: true });
+  // A balance may be below zero, and left empty it is 0; a credit limit may be left empty.
+  const limitShown = line || (card && !adding);
+  const amounts = useAmountChecks([
+    { text: state.balance, rule: { signed: true, optional: true } },
+    { text: limitShown ? state.creditLimit : "", rule: { optional: true } },
+  ]);
+  const [balanceError, limitError] = amounts.shown;
   const storedRate = initial?.interest_rate != null && initial.interest_rate !== 0;
   const rateTyped = state.rate.trim() !== "";
 
@@ -76,7 +81,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
       setError(NAME_MISSING);
       return;
     }
-    if (balance.refuses(event?.currentTarget)) return;
+    if (amounts.refuses(event?.currentTarget)) return;
     setBusy(true);
     setError(null);
     try {
@@ -129,6 +134,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           style={state.payStyle}
           onStyle={(style) => setField("payStyle", style)}
           accounts={accounts}
+          balanceError={balanceError}
         />
       ) : line ? (
         <section className="account-form-section">
@@ -136,7 +142,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           <Field
             label="Current balance drawn"
             hint="Amount currently owed — enter 0 if unused"
-            error={balance.shown}
+            error={balanceError}
           >
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
@@ -144,6 +150,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           <Field
             label="Credit limit (max draw)"
             hint={keptValueHint(initial?.credit_limit, state.creditLimit, "Optional — for your reference")}
+            error={limitError}
           >
             <NumberInput
               value={state.creditLimit}
@@ -181,14 +188,18 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           <Field
             label="Current balance"
             hint={card ? CARD_BALANCE_HINT : "Enter today's balance"}
-            error={balance.shown}
+            error={balanceError}
           >
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
           {card && <CardCreditNote credit={cardCredit(state.balance)} />}
           {card && (
             <>
-              <Field label="Credit limit" hint={keptValueHint(initial?.credit_limit, state.creditLimit)}>
+              <Field
+                label="Credit limit"
+                hint={keptValueHint(initial?.credit_limit, state.creditLimit)}
+                error={limitError}
+              >
                 <NumberInput
                   value={state.creditLimit}
                   onChange={(t) => setField("creditLimit", t)}

@@ -12,6 +12,8 @@ export interface CardSetupWizardProps {
   style: CardPaymentStyle | "";
   onStyle: (style: CardPaymentStyle) => void;
   accounts: readonly Account[];
+  // The refusal of the typed balance, shown under it.
+  balanceError?: string | null;
 }
 
 const STYLE_TILES: ReadonlyArray<{ value: CardPaymentStyle; icon: string; title: string; text: string }> = [
@@ -30,7 +32,14 @@ const STYLE_TILES: ReadonlyArray<{ value: CardPaymentStyle; icon: string; title:
   },
 ];
 
-export function CardSetupWizard({ state, setField, style, onStyle, accounts }: CardSetupWizardProps) {
+export function CardSetupWizard({
+  state,
+  setField,
+  style,
+  onStyle,
+  accounts,
+  balanceError,
+}: CardSetupWizardProps) {
   const payers = payerOptions(accounts, null);
   return (
     <div className="cc-wizard">
@@ -72,7 +81,7 @@ export function CardSetupWizard({ state, setField, style, onStyle, accounts }: C
         ))}
       </div>
 
-      <Field label="Current balance" hint={CARD_BALANCE_HINT}>
+      <Field label="Current balance" hint={CARD_BALANCE_HINT} error={balanceError}>
         <NumberInput
           value={state.balance}
           onChange={(text) => setField("balance", text)}

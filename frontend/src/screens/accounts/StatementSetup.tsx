@@ -9,7 +9,12 @@ import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { shownBalance } from "../../shared/accounts";
 import { StatementWindowEditor } from "../../shared/StatementWindowEditor";
-import { emptyStatementWindow, statementWindowBody } from "../../shared/statementWindow";
+import {
+  emptyStatementWindow,
+  statementAmountFields,
+  statementWindowBody,
+} from "../../shared/statementWindow";
+import { useAmountChecks } from "../../shared/typedValues";
 
 export interface StatementSetupProps {
   card: Account;
@@ -23,10 +28,13 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
   const [statement, setStatement] = useState(emptyStatementWindow);
   useUnsavedChanges(statement);
   const [busy, setBusy] = useState(false);
+  const balance = shownBalance(card);
+  const amounts = useAmountChecks(statementAmountFields(statement, balance));
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (busy) return;
+    if (amounts.refuses(event?.currentTarget)) return;
     setBusy(true);
     try {
       await createThen({
@@ -48,7 +56,12 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
         <strong>{card.name}</strong> is set to pay off in full each month. If part of the balance is already
         paid or already posted, say so here so the forecast lands in the right months.
       </p>
-      <StatementWindowEditor balance={shownBalance(card)} state={statement} onChange={setStatement} />
+      <StatementWindowEditor
+        balance={balance}
+        state={statement}
+        onChange={setStatement}
+        errors={amounts.shown}
+      />
       <div className="sticky-actions">
         <div className="account-form-actions">
           <Button variant="ghost" onClick={onSkip}>

@@ -15,9 +15,9 @@ import {
 } from "../../kit";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
-import { PendingChargesEditor, pendingTotal } from "../../shared/PendingChargesEditor";
+import { PendingChargesEditor, pendingAmountFields, pendingTotal } from "../../shared/PendingChargesEditor";
 import type { PendingCharge } from "../../shared/PendingChargesEditor";
-import { useAmountCheck } from "../../shared/typedValues";
+import { useAmountChecks } from "../../shared/typedValues";
 
 export interface UpdateBalanceFormProps {
   account: Account;
@@ -41,7 +41,11 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   const [error, setError] = useState<string | null>(null);
   const mounted = useMounted();
   const cancel = useGuardedClose(onCancel);
-  const typed = useAmountCheck(balance, { signed: true });
+  const amounts = useAmountChecks([
+    { text: balance, rule: { signed: true } },
+    ...(card ? pendingAmountFields(pending) : []),
+  ]);
+  const [balanceError, ...pendingErrors] = amounts.shown;
 
   const posted = parseAmount(balance);
   const pendingAmount = pendingTotal(pending);
@@ -50,7 +54,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (busy || credit > 0) return;
-    if (typed.refuses(event?.currentTarget)) return;
+    if (amounts.refuses(event?.currentTarget)) return;
     setBusy(true);
     setError(null);
     try {
@@ -73,11 +77,18 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
       <Field
         label={card ? "Posted balance" : "Current balance"}
         hint={card ? CARD_BALANCE_HINT : undefined}
-        error={typed.shown}
+        error={balanceError}
       >
         <NumberInput value={balance} onChange={setBalance} placeholder="0.00" />
       </Field>
-      {card && <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={posted} />}
+      {card && (
+        <PendingChargesEditor
+          rows={pending}
+          onChange={setPending}
+          postedBalance={posted}
+          errors={pendingErrors}
+        />
+      )}
       <CardCreditNote credit={credit} />
       <div className="sticky-actions">
         <FormError error={error} />

@@ -11,13 +11,15 @@ import {
   CardCreditNote,
   PendingChargesEditor,
   StatementWindowEditor,
+  pendingAmountFields,
+  statementAmountFields,
   emptyStatementWindow,
   sameStatementWindow,
   statementWindowBody,
   statementWindowFromAnswer,
 } from "../../shared";
 import type { PendingCharge, StatementWindow } from "../../shared";
-import { useAmountCheck } from "../../shared/typedValues";
+import { useAmountChecks } from "../../shared/typedValues";
 import { useApp } from "../../store";
 import { isCreditCard, isPayInFullCard } from "./accounts";
 import type { Account } from "./accounts";
@@ -63,11 +65,19 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
 
   const { newBalance, credit } = quickUpdateAmounts(account, typed, pending);
   const blocked = credit > 0;
-  const balance = useAmountCheck(typed, { signed: true });
+  const amounts = useAmountChecks([
+    { text: typed, rule: { signed: true } },
+    ...(payInFull ? statementAmountFields(statement, newBalance) : []),
+    ...(card ? pendingAmountFields(pending) : []),
+  ]);
+  const balanceError = amounts.shown[0] ?? null;
+  const statementErrors = payInFull ? amounts.shown.slice(1, 3) : [];
+  const pendingErrors = amounts.shown.slice(payInFull ? 3 : 1);
 
   const save = async () => {
     if (blocked || saving) return;
-    if (balance.refuses(input.current)) return;
+    // The whole dialog, so a refused pending charge or statement amount is found too.
+    if (amounts.refuses(input.current?.closest('[role="dialog"]'))) return;
     setSaving(true);
     try {
       await client.updateBalance(account.id, { current_balance: newBalance });
@@ -104,7 +114,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           <Field
             label="Posted balance"
             hint="Enter the balance shown in your CC app, then add any pending charges not yet posted."
-            error={balance.shown}
+            error={balanceError}
           >
             <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
           </Field>
@@ -112,7 +122,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           <Field
             label="Current balance"
             hint="Enter your current balance as shown in your bank or app."
-            error={balance.shown}
+            error={balanceError}
           >
             <NumberInput value={typed} onChange={setTyped} placeholder="0.00" />
           </Field>
@@ -122,10 +132,22 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
         <>
           <p className="field-hint quick-update-card-hint">{CARD_BALANCE_HINT}</p>
           <CardCreditNote credit={credit} />
-          <PendingChargesEditor rows={pending} onChange={setPending} postedBalance={parseAmount(typed)} />
+          <PendingChargesEditor
+            rows={pending}
+            onChange={setPending}
+            postedBalance={parseAmount(typed)}
+            errors={pendingErrors}
+          />
         </>
       )}
-      {payInFull && <StatementWindowEditor balance={newBalance} state={statement} onChange={setStatement} />}
+      {payInFull && (
+        <StatementWindowEditor
+          balance={newBalance}
+          state={statement}
+          onChange={setStatement}
+          errors={statementErrors}
+        />
+      )}
       <div className="quick-update-actions sticky-actions">
         <Button variant="ghost" onClick={onClose}>
           Cancel

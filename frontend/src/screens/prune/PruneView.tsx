@@ -10,6 +10,7 @@ import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "..
 import { Badge, Button, ConfirmDialog, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { SortableList } from "../../shared/SortableList";
+import { useAmountCheck } from "../../shared/typedValues";
 import { useApp } from "../../store";
 import { EXHAUSTIVE_LIMIT, SearchCancelled, searchAttackOrder } from "./attackOrder";
 import { AttackOrderItem } from "./AttackOrderItem";
@@ -95,6 +96,10 @@ export function PruneView() {
 
   const [order, setOrder] = useState<number[]>([]);
   const [budgetText, setBudgetText] = useState("");
+  // Left empty the budget is the cards' minimums; a text that says no amount, or cents past two
+  // digits, is refused in its field before anything is sent.
+  const budgetCheck = useAmountCheck(budgetText, { optional: true });
+  const budgetField = useRef<HTMLDivElement>(null);
   const [result, setResult] = useState<StrategyResult | null>(null);
   const [previewing, setPreviewing] = useState(false);
   const [applying, setApplying] = useState(false);
@@ -167,6 +172,7 @@ export function PruneView() {
   };
 
   const preview = async () => {
+    if (budgetCheck.refuses(budgetField.current)) return;
     const version = orderVersion.current;
     setPreviewing(true);
     try {
@@ -184,6 +190,7 @@ export function PruneView() {
   // user set is named and confirmed first.
   const askThenApply = async () => {
     if (checking.current) return;
+    if (budgetCheck.refuses(budgetField.current)) return;
     checking.current = true;
     let replaced: ReplacedPayment[];
     try {
@@ -395,8 +402,12 @@ export function PruneView() {
 
       <section className="strategy-section">
         <SectionHeader title="Configure your attack" />
-        <div className="strategy-budget">
-          <Field label="Monthly debt budget" hint="Total you can put toward all cards combined">
+        <div className="strategy-budget" ref={budgetField}>
+          <Field
+            label="Monthly debt budget"
+            hint="Total you can put toward all cards combined"
+            error={budgetCheck.shown}
+          >
             <NumberInput value={budgetText} onChange={setBudgetText} placeholder="0.00" />
           </Field>
         </div>

@@ -6,7 +6,7 @@ import { useCommandData } from "../../../api";
 import type { MonthBill, SpendingEntry } from "../../../api";
 import { useApi } from "../../../api/context";
 import { errorMessage } from "../../../api/errors";
-import { formatMoney, minusSignProblem } from "../../../format";
+import { formatMoney } from "../../../format";
 import {
   Button,
   FlowerBurst,
@@ -19,6 +19,7 @@ import {
   useMounted,
   useUnsavedChanges,
 } from "../../../kit";
+import { useAmountCheck } from "../../../shared/typedValues";
 import { useApp } from "../../../store";
 import {
   BURST_MS,
@@ -59,15 +60,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const list: SpendingEntry[] = entries.data ?? [];
   const sums = envelopeSums(bill, list);
   const label = bill.label ?? "";
-  // A purchase is money spent: a minus sign is refused in the field rather than dropped unseen.
-  const amountProblem = minusSignProblem(amountText);
+  // A purchase is money spent: a minus sign, an amount without a digit and cents past two digits
+  // are refused in the field rather than read as some other amount. An empty field adds nothing
+  // (its button is off), and stays quiet after an entry was added.
+  const typed = useAmountCheck(amountText, { optional: true });
+  const amountProblem = typed.shown;
 
   const add = async () => {
     if (busy) return;
-    if (amountProblem !== null) {
-      addRow.current?.querySelector<HTMLInputElement>(".spending-amount")?.focus();
-      return;
-    }
+    if (typed.refuses(addRow.current)) return;
     const body = spendingEntryBody(month, amountText, note);
     if (body === null) return;
     setBusy(true);
@@ -159,7 +160,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
         )
       )}
 
-      <div className="spending-add" ref={addRow}>
+      <div className="spending-add field-row" ref={addRow}>
         <NumberInput
           value={amountText}
           onChange={setAmountText}
