@@ -1,44 +1,32 @@
 // @vitest-environment jsdom
 // Every amount whose item already says which way the money goes refuses a minus sign in its field
 // and sends nothing with it, neither a save nor a preview.
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { fireEvent, screen, within } from "@testing-library/react";
 import type { ReactElement } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Account, Sandbox } from "../api";
+import { describe, expect, it, vi } from "vitest";
+import type { Account } from "../api";
 import { MINUS_SIGN_REFUSAL } from "../format";
 import { PaymentBillSetup } from "./accounts/PaymentBillSetup";
-import { BillForm } from "./bills/BillForm";
+import { BillMonthEditor } from "./cashflow/editors";
+import { bill } from "./cashflow/testFixtures";
 import {
-  AddOneTimeItem,
-  BillMonthEditor,
-  OneTimeItemEditor,
-  SpendingEnvelopeEditor,
-} from "./cashflow/editors";
-import { bill, oneTimeExpense } from "./cashflow/testFixtures";
-import { OneTimeItemForm } from "./events/OneTimeItemForm";
-import { SandboxBillForm, SandboxStreamForm } from "./harvest/SandboxItemForms";
-import { IncomeStreamForm } from "./income/IncomeStreamForm";
-import { renderWithStore } from "../testing/renderWithStore";
+  CHECKING,
+  NEVER,
+  formsFor,
+  pressSave,
+  renderForm,
+  textbox,
+  typeInto,
+  useFormClock,
+} from "../testing/formCases";
 
 const ACCOUNTS = [
-  { id: 1, name: "Checking", type: "checking", current_balance: 1000 },
+  CHECKING,
   { id: 3, name: "Visa", type: "credit_card", current_balance: 800, cc_payment_type: "fixed" },
 ] as Account[];
-const SANDBOX = { id: 5, label: "Retire early" } as Sandbox;
-const NEVER = () => new Promise<never>(() => {});
+const FORM = formsFor(ACCOUNTS);
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
-  vi.setSystemTime(new Date(2027, 2, 15, 12));
-  Element.prototype.scrollIntoView = vi.fn();
-});
-
-afterEach(() => {
-  vi.useRealTimers();
-});
-
-const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name });
-const type = (field: HTMLElement, value: string) => fireEvent.change(field, { target: { value } });
+useFormClock();
 
 interface Case {
   render: () => ReactElement;
@@ -59,12 +47,12 @@ const CASES: Array<[string, Case]> = [
   [
     "a new bill",
     {
-      render: () => <BillForm accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />,
+      render: () => FORM.bill({ onSave }),
       sends: [],
       saver: onSave,
       amount: () => textbox(/^Amount/),
       fill: () => {
-        type(textbox(/^Label/), "Internet");
+        typeInto(textbox(/^Label/), "Internet");
         fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
       },
       save: "Save bill",
@@ -93,16 +81,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a one-time expense in its month",
     {
-      render: () => (
-        <OneTimeItemEditor
-          item={oneTimeExpense()}
-          type="one_time_expense"
-          month="2027-03-01"
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.oneTimeExpenseEditor(),
       sends: ["updateOneTimeExpense"],
       amount: () => textbox("Amount"),
       save: "Save changes",
@@ -111,68 +90,44 @@ const CASES: Array<[string, Case]> = [
   [
     "a one-time expense added to a month",
     {
-      render: () => (
-        <AddOneTimeItem
-          type="one_time_expense"
-          month="2027-03-01"
-          accounts={ACCOUNTS}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.addOneTimeExpense(),
       sends: ["createOneTimeExpense"],
       amount: () => textbox(/^Amount/),
-      fill: () => type(textbox(/^Label/), "Repair"),
+      fill: () => typeInto(textbox(/^Label/), "Repair"),
       save: "Add event",
     },
   ],
   [
     "a planned expense",
     {
-      render: () => (
-        <OneTimeItemForm
-          item={{ type: "expense", row: null }}
-          accounts={ACCOUNTS}
-          onSave={onSave}
-          onCancel={vi.fn()}
-        />
-      ),
+      render: () => FORM.oneTimeItem("expense", { onSave }),
       sends: [],
       saver: onSave,
       amount: () => textbox(/^Amount/),
-      fill: () => type(textbox(/^Label/), "Europe trip"),
+      fill: () => typeInto(textbox(/^Label/), "Europe trip"),
       save: "Save expense",
     },
   ],
   [
     "an income event",
     {
-      render: () => (
-        <OneTimeItemForm
-          item={{ type: "income", row: null }}
-          accounts={ACCOUNTS}
-          onSave={onSave}
-          onCancel={vi.fn()}
-        />
-      ),
+      render: () => FORM.oneTimeItem("income", { onSave }),
       sends: [],
       saver: onSave,
       amount: () => textbox(/^Amount/),
-      fill: () => type(textbox(/^Label/), "Bonus"),
+      fill: () => typeInto(textbox(/^Label/), "Bonus"),
       save: "Save income",
     },
   ],
   [
     "an income stream",
     {
-      render: () => (
-        <IncomeStreamForm scenarioId={2} accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />
-      ),
+      render: () => FORM.incomeStream({ onSave }),
       sends: [],
       saver: onSave,
       amount: () => textbox(/^Amount/),
       fill: () => {
-        type(textbox(/^Label/), "Tutoring");
+        typeInto(textbox(/^Label/), "Tutoring");
         fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
       },
       save: "Save stream",
@@ -181,50 +136,27 @@ const CASES: Array<[string, Case]> = [
   [
     "a sandbox's income",
     {
-      render: () => (
-        <SandboxStreamForm
-          item={null}
-          sandbox={SANDBOX}
-          accounts={ACCOUNTS}
-          onSaved={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.sandboxStream(),
       sends: ["createSandboxStream"],
       amount: () => textbox(/^Amount/),
-      fill: () => type(textbox(/^Label/), "Pension"),
+      fill: () => typeInto(textbox(/^Label/), "Pension"),
       save: "Add stream",
     },
   ],
   [
     "a sandbox's expense",
     {
-      render: () => (
-        <SandboxBillForm
-          item={null}
-          sandbox={SANDBOX}
-          accounts={ACCOUNTS}
-          onSaved={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.sandboxBill(),
       sends: ["createSandboxBill"],
       amount: () => textbox(/^Amount/),
-      fill: () => type(textbox(/^Label/), "HOA"),
+      fill: () => typeInto(textbox(/^Label/), "HOA"),
       save: "Add expense",
     },
   ],
   [
     "a purchase logged against an envelope",
     {
-      render: () => (
-        <SpendingEnvelopeEditor
-          bill={bill({ is_envelope: 1, default_amount: 400 })}
-          month="2027-03-01"
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.envelope(),
       sends: ["listSpending", "createSpending"],
       amount: () => textbox("Amount spent"),
       scope: () => textbox("Amount spent").closest(".spending-add") as HTMLElement,
@@ -248,19 +180,12 @@ describe("an amount typed with a minus sign", () => {
   it.each(CASES)("%s is refused in its field and nothing is sent", async (_, c) => {
     onSave.mockClear();
     const methods = Object.fromEntries(c.sends.map((name) => [name, vi.fn(NEVER)]));
-    renderWithStore(c.render(), methods, {
-      accounts: ACCOUNTS,
-      settings: { default_account_id: 1 } as never,
-    });
+    renderForm(c.render(), methods, ACCOUNTS);
     c.fill?.();
-    type(c.amount(), "-120");
+    typeInto(c.amount(), "-120");
     const field = c.scope?.() ?? (c.amount().closest(".field") as HTMLElement);
     expect(within(field).getByText(MINUS_SIGN_REFUSAL)).toBeTruthy();
-    const save = screen.getByRole("button", { name: c.save }) as HTMLButtonElement;
-    await act(async () => {
-      fireEvent.click(save);
-      await vi.advanceTimersByTimeAsync(1000);
-    });
+    const save = await pressSave(c.save);
     // A Save that can be pressed brings the refused field back into view, with the focus in it.
     if (!save.disabled) expect(document.activeElement).toBe(c.amount());
     const sent = [...Object.values(methods), ...(c.saver ? [c.saver] : [])].flatMap((m) => m.mock.calls);
@@ -268,7 +193,7 @@ describe("an amount typed with a minus sign", () => {
     if (c.saver) expect(c.saver).not.toHaveBeenCalled();
 
     // Without the sign the sentence goes.
-    type(c.amount(), "120");
+    typeInto(c.amount(), "120");
     expect(screen.queryByText(MINUS_SIGN_REFUSAL)).toBeNull();
   });
 });

@@ -4,40 +4,30 @@
 // nothing is sent with them; "0" typed on purpose is an amount.
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import type { ReactElement } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Account, Bill, Sandbox } from "../api";
+import { describe, expect, it, vi } from "vitest";
+import type { Account, Bill } from "../api";
 import { LABEL_MISSING } from "../api/errors";
 import { AMOUNT_MISSING, CENTS_REFUSAL } from "../format";
-import { AccountForm } from "./accounts/AccountForm";
 import { CardPaymentModeForm } from "./accounts/CardPaymentModeForm";
 import { StatementSetup } from "./accounts/StatementSetup";
-import { UpdateBalanceForm } from "./accounts/UpdateBalanceForm";
-import { BillForm } from "./bills/BillForm";
-import { AddOneTimeItem, OneTimeItemEditor } from "./cashflow/editors";
-import { SpendingEnvelopeEditor } from "./cashflow/editors/SpendingEnvelopeEditor";
-import { bill, oneTimeExpense } from "./cashflow/testFixtures";
 import { QuickBalanceUpdate } from "./dashboard/QuickBalanceUpdate";
-import { OneTimeItemForm } from "./events/OneTimeItemForm";
-import { SandboxBillForm, SandboxStreamForm } from "./harvest/SandboxItemForms";
-import { IncomeStreamForm } from "./income/IncomeStreamForm";
 import { PruneView } from "./prune/PruneView";
 import { renderWithStore } from "../testing/renderWithStore";
+import {
+  CHECKING,
+  formsFor,
+  pressSave,
+  renderForm,
+  textbox,
+  typeInto,
+  useFormClock,
+} from "../testing/formCases";
 
-const ACCOUNTS = [{ id: 1, name: "Checking", type: "checking", current_balance: 1000 }] as Account[];
-const SANDBOX = { id: 5, label: "Retire early" } as Sandbox;
+const ACCOUNTS = [CHECKING];
+const FORM = formsFor(ACCOUNTS);
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
-  vi.setSystemTime(new Date(2027, 2, 15, 12));
-  Element.prototype.scrollIntoView = vi.fn();
-});
+useFormClock();
 
-afterEach(() => {
-  vi.useRealTimers();
-});
-
-const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name });
-const type = (field: HTMLElement, value: string) => fireEvent.change(field, { target: { value } });
 const notYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
 
 interface Case {
@@ -54,7 +44,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a new bill",
     {
-      render: (onSave) => <BillForm accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />,
+      render: (onSave) => FORM.bill({ onSave }),
       sends: [],
       amount: /^Amount/,
       fill: notYet,
@@ -64,9 +54,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a new income stream",
     {
-      render: (onSave) => (
-        <IncomeStreamForm scenarioId={2} accounts={ACCOUNTS} onSave={onSave} onCancel={vi.fn()} />
-      ),
+      render: (onSave) => FORM.incomeStream({ onSave }),
       sends: [],
       amount: /^Amount/,
       fill: notYet,
@@ -76,14 +64,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a planned expense",
     {
-      render: (onSave) => (
-        <OneTimeItemForm
-          item={{ type: "expense", row: null }}
-          accounts={ACCOUNTS}
-          onSave={onSave}
-          onCancel={vi.fn()}
-        />
-      ),
+      render: (onSave) => FORM.oneTimeItem("expense", { onSave }),
       sends: [],
       amount: /^Amount/,
       save: "Save expense",
@@ -92,14 +73,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "an income event",
     {
-      render: (onSave) => (
-        <OneTimeItemForm
-          item={{ type: "income", row: null }}
-          accounts={ACCOUNTS}
-          onSave={onSave}
-          onCancel={vi.fn()}
-        />
-      ),
+      render: (onSave) => FORM.oneTimeItem("income", { onSave }),
       sends: [],
       amount: /^Amount/,
       save: "Save income",
@@ -108,15 +82,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a one-time expense added to a month",
     {
-      render: () => (
-        <AddOneTimeItem
-          type="one_time_expense"
-          month="2027-03-01"
-          accounts={ACCOUNTS}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.addOneTimeExpense(),
       sends: ["createOneTimeExpense"],
       amount: /^Amount/,
       save: "Add event",
@@ -125,16 +91,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a one-time expense in its month",
     {
-      render: () => (
-        <OneTimeItemEditor
-          item={oneTimeExpense()}
-          type="one_time_expense"
-          month="2027-03-01"
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.oneTimeExpenseEditor(),
       sends: ["updateOneTimeExpense"],
       amount: "Amount",
       save: "Save changes",
@@ -143,15 +100,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a sandbox's income",
     {
-      render: () => (
-        <SandboxStreamForm
-          item={null}
-          sandbox={SANDBOX}
-          accounts={ACCOUNTS}
-          onSaved={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.sandboxStream(),
       sends: ["createSandboxStream"],
       amount: /^Amount/,
       save: "Add stream",
@@ -160,15 +109,7 @@ const FORMS: Array<[string, Case]> = [
   [
     "a sandbox's expense",
     {
-      render: () => (
-        <SandboxBillForm
-          item={null}
-          sandbox={SANDBOX}
-          accounts={ACCOUNTS}
-          onSaved={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      render: () => FORM.sandboxBill(),
       sends: ["createSandboxBill"],
       amount: /^Amount/,
       save: "Add expense",
@@ -192,29 +133,17 @@ const CASES = FORMS.flatMap(([form, c]) =>
 function show(c: Case, label: string) {
   const onSave = vi.fn(async () => null);
   const methods = Object.fromEntries(c.sends.map((name) => [name, vi.fn(async () => null)]));
-  renderWithStore(c.render(onSave), methods, {
-    accounts: ACCOUNTS,
-    settings: { default_account_id: 1, projection_end_year: 2060 } as never,
-  });
+  renderForm(c.render(onSave), methods, ACCOUNTS, { projection_end_year: 2060 });
   c.fill?.();
-  type(textbox(/^Label/), label);
+  typeInto(textbox(/^Label/), label);
   const sent = () => [...Object.values(methods), onSave].flatMap((m) => m.mock.calls);
   return { onSave, sent };
-}
-
-async function pressSave(name: string | RegExp) {
-  const save = screen.getByRole("button", { name }) as HTMLButtonElement;
-  await act(async () => {
-    fireEvent.click(save);
-    await vi.advanceTimersByTimeAsync(1000);
-  });
-  return save;
 }
 
 describe("an amount typed into a form", () => {
   it.each(CASES)("%s with %s", async (_, __, c, typed, refusal) => {
     const { sent } = show(c, "Repair");
-    type(textbox(c.amount), typed);
+    typeInto(textbox(c.amount), typed);
     const save = await pressSave(c.save);
     if (refusal === null) {
       expect(JSON.stringify(sent())).toMatch(/"(default_)?amount":0[,}]/);
@@ -232,7 +161,7 @@ describe("an amount typed into a form", () => {
 describe("a name of spaces only", () => {
   it.each(FORMS)("%s is refused in the Label field", async (_, c) => {
     const { sent } = show(c, "   ");
-    type(textbox(c.amount), "120");
+    typeInto(textbox(c.amount), "120");
     const save = await pressSave(c.save);
     expect(sent()).toEqual([]);
     if (save.disabled) return;
@@ -241,8 +170,8 @@ describe("a name of spaces only", () => {
     expect(document.activeElement).toBe(textbox(/^Label/));
 
     // Once the name is mended, the next refusal is the amount's alone.
-    type(textbox(/^Label/), "Repair");
-    type(textbox(c.amount), "12.345");
+    typeInto(textbox(/^Label/), "Repair");
+    typeInto(textbox(c.amount), "12.345");
     await pressSave(c.save);
     expect(field.hasAttribute("data-missing")).toBe(false);
     expect(screen.queryByText(LABEL_MISSING)).toBeNull();
@@ -268,11 +197,10 @@ describe("a balance or a card's fixed payment", () => {
     cc_payment_type: "fixed",
     cc_fixed_amount: 150,
   } as Account;
-  const CHECKING = ACCOUNTS[0]!;
   it.each<[string, () => ReactElement, string, string, string[], string, string | null]>([
     [
       "a balance typed below zero",
-      () => <UpdateBalanceForm account={CHECKING} onSave={save} onCancel={vi.fn()} />,
+      () => FORM.balance(CHECKING, { onSave: save }),
       "Current balance",
       "Update balance",
       [],
@@ -281,7 +209,7 @@ describe("a balance or a card's fixed payment", () => {
     ],
     [
       "a balance past the cents",
-      () => <UpdateBalanceForm account={CHECKING} onSave={save} onCancel={vi.fn()} />,
+      () => FORM.balance(CHECKING, { onSave: save }),
       "Current balance",
       "Update balance",
       [],
@@ -290,7 +218,7 @@ describe("a balance or a card's fixed payment", () => {
     ],
     [
       "an emptied balance",
-      () => <UpdateBalanceForm account={CHECKING} onSave={save} onCancel={vi.fn()} />,
+      () => FORM.balance(CHECKING, { onSave: save }),
       "Current balance",
       "Update balance",
       [],
@@ -310,7 +238,7 @@ describe("a balance or a card's fixed payment", () => {
     save.mockClear();
     const methods = Object.fromEntries(sends.map((name) => [name, vi.fn(async () => null)]));
     renderWithStore(ui(), methods, { accounts: [...ACCOUNTS, CARD] });
-    type(textbox(label), typed);
+    typeInto(textbox(label), typed);
     await pressSave(button);
     const sent = [...Object.values(methods), save].flatMap((m) => m.mock.calls);
     if (refusal === null) {
@@ -344,7 +272,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     cc_payment_type: "fixed",
     interest_rate: 0.2,
   } as Account;
-  const CHECKING = { ...ACCOUNTS[0]!, is_active: 1 } as Account;
+  const ACTIVE_CHECKING = { ...CHECKING, is_active: 1 } as Account;
   const AMEX_PAYMENT = {
     id: 11,
     label: "Amex payment",
@@ -373,14 +301,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     [
       "a purchase in the spending log",
       {
-        render: () => (
-          <SpendingEnvelopeEditor
-            bill={bill({ is_envelope: 1, default_amount: 400 })}
-            month="2027-03-01"
-            onSave={vi.fn()}
-            onClose={vi.fn()}
-          />
-        ),
+        render: () => FORM.envelope(),
         methods: () => ({ listSpending: vi.fn(async () => []), createSpending: vi.fn(async () => null) }),
         sends: ["createSpending"],
         field: () => textbox("Amount spent"),
@@ -406,22 +327,14 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     [
       "a new card's balance",
       {
-        render: () => (
-          <AccountForm
-            initial={null}
-            accounts={ACCOUNTS}
-            defaultAccountId={1}
-            onSave={accountSave}
-            onCancel={vi.fn()}
-          />
-        ),
+        render: () => FORM.account(null, { onSave: accountSave }),
         methods: () => ({ save: accountSave }),
         sends: ["save"],
         open: () => {
           fireEvent.change(screen.getByRole("combobox", { name: /^Type/ }), {
             target: { value: "credit_card" },
           });
-          type(textbox(/^Account name/), "Visa");
+          typeInto(textbox(/^Account name/), "Visa");
           fireEvent.click(screen.getByRole("radio", { name: /Minimum payment/ }));
         },
         field: () => textbox("Current balance"),
@@ -432,15 +345,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     [
       "a card's credit limit",
       {
-        render: () => (
-          <AccountForm
-            initial={FIXED}
-            accounts={ACCOUNTS}
-            defaultAccountId={1}
-            onSave={accountSave}
-            onCancel={vi.fn()}
-          />
-        ),
+        render: () => FORM.account(FIXED, { onSave: accountSave }),
         methods: () => ({ save: accountSave }),
         sends: ["save"],
         field: () => textbox("Credit limit"),
@@ -451,7 +356,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     [
       "a pending charge with a new balance",
       {
-        render: () => <UpdateBalanceForm account={FIXED} onSave={accountSave} onCancel={vi.fn()} />,
+        render: () => FORM.balance(FIXED, { onSave: accountSave }),
         methods: () => ({ save: accountSave }),
         sends: ["save"],
         open: () => fireEvent.click(screen.getByRole("button", { name: "+ Add pending charge" })),
@@ -504,7 +409,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     accountSave.mockClear();
     const methods = place.methods();
     renderWithStore(place.render(), methods as never, {
-      accounts: [CHECKING, PAID_IN_FULL, FIXED],
+      accounts: [ACTIVE_CHECKING, PAID_IN_FULL, FIXED],
       bills: [AMEX_PAYMENT],
     });
     await act(async () => {
@@ -526,7 +431,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
 
   it.each(REFUSALS)("%s refuses %s in place", async (_, __, place, typed, refusal) => {
     const sent = await show(place);
-    type(place.field(), typed);
+    typeInto(place.field(), typed);
     await pressSave(place.save);
     expect(sent()).toEqual([]);
     const field = place.field().closest(".field, .field-row") as HTMLElement;
@@ -536,7 +441,7 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
 
   it.each(PLACES)("%s takes a sound amount", async (_, place) => {
     const sent = await show(place);
-    type(place.field(), place.sound);
+    typeInto(place.field(), place.sound);
     await pressSave(place.save);
     expect(sent()).not.toEqual([]);
     expect(screen.queryByText(CENTS_REFUSAL)).toBeNull();

@@ -5,38 +5,18 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import type { ReactElement } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Account, Sandbox } from "../api";
+import { describe, expect, it, vi } from "vitest";
+import type { Account } from "../api";
 import { SlidePanel } from "../kit";
-import { renderWithStore } from "../testing/renderWithStore";
-import { AccountForm } from "./accounts/AccountForm";
-import { UpdateBalanceForm } from "./accounts/UpdateBalanceForm";
-import { BillForm } from "./bills/BillForm";
-import { AddOneTimeItem, SpendingEnvelopeEditor } from "./cashflow/editors";
-import { bill } from "./cashflow/testFixtures";
+import { CHECKING, NEVER, formsFor, renderForm, textbox, useFormClock } from "../testing/formCases";
 import { MilestoneForm } from "./events/MilestoneForm";
-import { OneTimeItemForm } from "./events/OneTimeItemForm";
-import { SandboxBillForm } from "./harvest/SandboxItemForms";
-import { IncomeStreamForm } from "./income/IncomeStreamForm";
 import { TransferForm } from "../shared/transfers";
 
-const ACCOUNTS = [
-  { id: 1, name: "Checking", type: "checking", current_balance: 1000 },
-  { id: 2, name: "Savings", type: "savings", current_balance: 5000 },
-] as Account[];
-const SANDBOX = { id: 5, label: "Retire early" } as Sandbox;
-const NEVER = () => new Promise<never>(() => {});
+const ACCOUNTS = [CHECKING, { id: 2, name: "Savings", type: "savings", current_balance: 5000 }] as Account[];
+const FORM = formsFor(ACCOUNTS);
 const QUESTION = "Discard what you typed?";
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
-  vi.setSystemTime(new Date(2027, 2, 15, 12));
-  Element.prototype.scrollIntoView = vi.fn();
-});
-
-afterEach(() => {
-  vi.useRealTimers();
-});
+useFormClock();
 
 interface Case {
   // The form, given the action that closes its panel.
@@ -49,13 +29,11 @@ interface Case {
   methods?: Record<string, (...args: never[]) => Promise<unknown>>;
 }
 
-const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name }) as HTMLInputElement;
-
 const CASES: Array<[string, Case]> = [
   [
     "a new bill",
     {
-      form: (close) => <BillForm accounts={ACCOUNTS} onSave={vi.fn(NEVER)} onCancel={close} />,
+      form: (close) => FORM.bill({ close }),
       field: () => textbox(/^Label/),
       text: "Car insurance",
       cancel: "Cancel",
@@ -64,9 +42,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a new income stream",
     {
-      form: (close) => (
-        <IncomeStreamForm scenarioId={2} accounts={ACCOUNTS} onSave={vi.fn(NEVER)} onCancel={close} />
-      ),
+      form: (close) => FORM.incomeStream({ close }),
       field: () => textbox(/^Amount/),
       text: "2400",
       cancel: "Cancel",
@@ -75,14 +51,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a planned expense",
     {
-      form: (close) => (
-        <OneTimeItemForm
-          item={{ type: "expense", row: null }}
-          accounts={ACCOUNTS}
-          onSave={vi.fn(NEVER)}
-          onCancel={close}
-        />
-      ),
+      form: (close) => FORM.oneTimeItem("expense", { close }),
       field: () => textbox(/^Label/),
       text: "Europe trip",
       cancel: "Cancel",
@@ -100,15 +69,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a new account",
     {
-      form: (close) => (
-        <AccountForm
-          initial={null}
-          accounts={ACCOUNTS}
-          defaultAccountId={1}
-          onSave={vi.fn(NEVER)}
-          onCancel={close}
-        />
-      ),
+      form: (close) => FORM.account(null, { close }),
       field: () => textbox(/^Account name/),
       text: "Credit union",
       cancel: "Cancel",
@@ -117,7 +78,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a balance update",
     {
-      form: (close) => <UpdateBalanceForm account={ACCOUNTS[0]!} onSave={vi.fn(NEVER)} onCancel={close} />,
+      form: (close) => FORM.balance(ACCOUNTS[0]!, { close }),
       field: () => textbox(/^Current balance/),
       text: "1250",
       cancel: "Cancel",
@@ -136,15 +97,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a one-time expense added on Cash Flow",
     {
-      form: (close) => (
-        <AddOneTimeItem
-          type="one_time_expense"
-          month="2027-03-01"
-          accounts={ACCOUNTS}
-          onSave={vi.fn()}
-          onClose={close}
-        />
-      ),
+      form: (close) => FORM.addOneTimeExpense({ close }),
       field: () => textbox(/^Label/),
       text: "Repair",
       cancel: "Cancel",
@@ -153,14 +106,7 @@ const CASES: Array<[string, Case]> = [
   [
     "an envelope's spending log",
     {
-      form: (close) => (
-        <SpendingEnvelopeEditor
-          bill={bill({ is_envelope: 1, default_amount: 400 })}
-          month="2027-03-01"
-          onSave={vi.fn()}
-          onClose={close}
-        />
-      ),
+      form: (close) => FORM.envelope({ close }),
       field: () => textbox("Amount spent"),
       text: "42",
       cancel: "Done",
@@ -170,15 +116,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a sandbox's expense",
     {
-      form: (close) => (
-        <SandboxBillForm
-          item={null}
-          sandbox={SANDBOX}
-          accounts={ACCOUNTS}
-          onSaved={vi.fn()}
-          onClose={close}
-        />
-      ),
+      form: (close) => FORM.sandboxBill({ close }),
       field: () => textbox(/^Label/),
       text: "HOA",
       cancel: "Cancel",
@@ -208,10 +146,7 @@ function Host({ form, onClosed }: { form: Case["form"]; onClosed: () => void }) 
 
 async function openPanel(c: Case) {
   const onClosed = vi.fn();
-  renderWithStore(<Host form={c.form} onClosed={onClosed} />, c.methods ?? {}, {
-    accounts: ACCOUNTS,
-    settings: { default_account_id: 1 } as never,
-  });
+  renderForm(<Host form={c.form} onClosed={onClosed} />, c.methods ?? {}, ACCOUNTS);
   const opener = screen.getByRole("button", { name: "+ Open" });
   opener.focus();
   await act(async () => {

@@ -1,11 +1,17 @@
-// The clock of the form tests: it stands at 10 March 2027 and runs only when a test moves it; the
-// forms' guard scrolls, which the test document cannot.
+// The clock of the form tests: it stands at 10 March 2027 unless a test set says otherwise, and
+// runs only when a test moves it; the forms' guard scrolls, which the test document cannot.
 import { afterEach, beforeEach, vi } from "vitest";
 
-export function useTestClock(): void {
+export interface TestClock {
+  at?: Date;
+  // Only these timers stand still; all of them when left out.
+  toFake?: NonNullable<Parameters<typeof vi.useFakeTimers>[0]>["toFake"];
+}
+
+export function useTestClock({ at = new Date(2027, 2, 10, 12), toFake }: TestClock = {}): void {
   beforeEach(() => {
-    vi.useFakeTimers();
-    vi.setSystemTime(new Date(2027, 2, 10, 12));
+    vi.useFakeTimers(toFake ? { toFake } : undefined);
+    vi.setSystemTime(at);
     Element.prototype.scrollIntoView = vi.fn();
   });
   afterEach(() => {
