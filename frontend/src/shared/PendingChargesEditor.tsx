@@ -73,7 +73,7 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
               onChange={(label) => change(row.id, { label })}
             />
             <NumberInput
-              className="pending-amount"
+              className="pending-amount row-amount"
               value={row.amount}
               placeholder="0.00"
               aria-label="Pending amount"
@@ -91,7 +91,7 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
               ×
             </button>
             {error !== null && (
-              <p className="field-error pending-error" id={`${errorId}-${row.id}`} role="alert">
+              <p className="field-error row-error" id={`${errorId}-${row.id}`} role="alert">
                 {error}
               </p>
             )}

@@ -169,7 +169,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
           aria-label="Amount spent"
           aria-invalid={amountProblem !== null}
           aria-describedby={amountProblem === null ? undefined : errorId}
-          className="spending-amount"
+          className="spending-amount row-amount"
         />
         <TextInput
           value={note}
@@ -184,7 +184,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
         </Button>
         <FlowerBurst active={burst} />
         {amountProblem !== null && (
-          <p className="field-error spending-error" id={errorId} role="alert">
+          <p className="field-error row-error" id={errorId} role="alert">
             {amountProblem}
           </p>
         )}
