@@ -196,7 +196,8 @@ export const tests = [
           ["12.345", statement, "statement"],
         ]) {
           await into.fill(typed);
-          await dialog.getByRole("button", { name: /^Update to/ }).click();
+          // No figure is worked out from a refused amount: the button names no balance.
+          await dialog.getByRole("button", { name: "Update balance", exact: true }).click();
           const refusal = dialog.getByText("Type cents with at most two digits after the point.");
           await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
           await checkInWindow(page, refusal, `the ${where} refusal at ${width}`);

@@ -1,6 +1,6 @@
 // Charges the card app shows as pending, added to the posted balance to give the balance owed.
 import { useEffect, useId, useRef, useState } from "react";
-import { formatMoney, parseAmount } from "../format";
+import { amountProblem, formatMoney, parseAmount } from "../format";
 import type { AmountRule } from "../format";
 import { NumberInput, TextInput } from "../kit";
 import type { AmountField } from "./typedValues";
@@ -11,14 +11,18 @@ export interface PendingCharge {
   amount: string;
 }
 
-// A row whose amount holds no number counts 0.
-export function pendingTotal(rows: readonly PendingCharge[]): number {
-  return rows.reduce((sum, row) => sum + parseAmount(row.amount), 0);
-}
-
 // A pending amount may be a credit (below zero), and a row left empty counts 0; a text that says no
 // amount, or cents past two digits, is refused in its row.
 export const PENDING_AMOUNT_RULE: AmountRule = { signed: true, optional: true };
+
+// A row left empty, or refused, counts 0: a total never shows a figure read from a refused text.
+export function pendingTotal(rows: readonly PendingCharge[]): number {
+  return rows.reduce(
+    (sum, row) =>
+      sum + (amountProblem(row.amount, PENDING_AMOUNT_RULE) === null ? parseAmount(row.amount) : 0),
+    0,
+  );
+}
 
 export function pendingAmountFields(rows: readonly PendingCharge[]): AmountField[] {
   return rows.map((row) => ({ text: row.amount, rule: PENDING_AMOUNT_RULE }));

@@ -39,6 +39,15 @@ describe("pendingTotal", () => {
     expect(pendingTotal(rows)).toBe(20);
     expect(pendingTotal([])).toBe(0);
   });
+
+  it("counts a refused row as 0, never as the number it might be read as", () => {
+    const rows = ["1.234,56", "12.345", "abc", "12.34", "-5"].map((amount, id) => ({
+      id,
+      label: "",
+      amount,
+    }));
+    expect(pendingTotal(rows)).toBe(7.34);
+  });
 });
 
 describe("the statement window body", () => {

@@ -30,6 +30,8 @@ export interface AmountField {
 // `refuses` answers true when any of them keeps the form from sending.
 export interface AmountChecks {
   shown: Array<string | null>;
+  // Every amount means what it says, so a figure worked out from them may be shown.
+  sound: boolean;
   refuses: (root: EventTarget | Element | null | undefined) => boolean;
 }
 
@@ -38,6 +40,7 @@ export function useAmountChecks(fields: readonly AmountField[]): AmountChecks {
   const problems = fields.map((field) => amountProblem(field.text, field.rule));
   return {
     shown: problems.map((problem) => (problem === AMOUNT_MISSING && !tried ? null : problem)),
+    sound: problems.every((problem) => problem === null),
     refuses: (root) => {
       if (problems.every((problem) => problem === null)) return false;
       // Drawn at once, so the field already shows its sentence when it takes the focus.

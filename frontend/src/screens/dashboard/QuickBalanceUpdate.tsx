@@ -153,7 +153,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           Cancel
         </Button>
         <Button onClick={() => void save()} disabled={blocked || saving}>
-          {saving ? "Saving…" : `Update to ${formatMoney(newBalance)}`}
+          {saving ? "Saving…" : amounts.sound ? `Update to ${formatMoney(newBalance)}` : "Update balance"}
         </Button>
       </div>
     </Dialog>

@@ -159,6 +159,20 @@ describe("the quick balance update", () => {
     expect(screen.getByTestId("notice").textContent).toBe("Visa updated to $300.00");
   });
 
+  it("names no balance on its button while an amount is refused", async () => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const client = fakeClient();
+    withStore(client, <QuickBalanceUpdate account={CARD} onSave={vi.fn()} onClose={() => {}} />);
+    await waitFor(() => expect(client.getStatementWindow).toHaveBeenCalledWith(3));
+    fireEvent.change(screen.getByRole("textbox", { name: /posted balance/i }), {
+      target: { value: "1.234,56" },
+    });
+    expect(screen.getByRole("button", { name: "Update balance" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /^Update to/ })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Update balance" }));
+    expect(client.updateBalance).not.toHaveBeenCalled();
+  });
+
   it("sends the changed statement window after the balance", async () => {
     const client = fakeClient();
     const onSave = vi.fn();
