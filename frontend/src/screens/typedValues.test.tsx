@@ -373,7 +373,8 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
         sends: ["updateBalance"],
         open: () => fireEvent.click(screen.getByRole("button", { name: "+ Add pending charge" })),
         field: () => textbox("Pending amount"),
-        save: /^Update to/,
+        // "Update to $…" names the balance only while every amount is sound.
+        save: /^Update (to |balance$)/,
         sound: "20",
       },
     ],
@@ -388,7 +389,8 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
         }),
         sends: ["updateBalance", "setStatementWindow"],
         field: byPlaceholder("Not posted yet"),
-        save: /^Update to/,
+        // "Update to $…" names the balance only while every amount is sound.
+        save: /^Update (to |balance$)/,
         sound: "120.5",
       },
     ],
