@@ -5,7 +5,7 @@
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
 import {
-  THREE_CARDS,
+  atWindowSizes,
   monthFromNow,
   notice,
   openScreen,
@@ -13,6 +13,7 @@ import {
   paymentBillOf,
   seedAccounts,
   shot,
+  THREE_CARDS,
 } from "./helpers.mjs";
 
 // The plan every test uses, made once: {name: id}.
@@ -302,13 +303,9 @@ export const tests = [
           `the card closes at ${await cardLine(page, "Projected closing")}, the forecast at ${closing}`,
         );
         await checkAccessibility(page, "Cash Flow in the forecast's last month");
-        for (const [width, height] of [
-          [1280, 800],
-          [900, 600],
-        ]) {
-          await page.setViewportSize({ width, height });
+        await atWindowSizes(page, async (width) => {
           await shot(page, `cashflow-last-month-${width}`);
-        }
+        });
         check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
       } finally {
         await invoke("update_settings", { body: { projection_end_year: before } });
@@ -614,13 +611,9 @@ export const tests = [
       check((await cardLine(page, "− One-time expenses")) === "$200.00", "the card lost the month's expense");
       check((await cardLine(page, "− Regular bills")) === "$1,250.00", "the card lost the month's bills");
       await checkAccessibility(page, "Cash Flow last month");
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width) => {
         await shot(page, `cashflow-past-month-${width}`);
-      }
+      });
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],

@@ -178,11 +178,7 @@ export const tests = [
     "a pending charge or a statement amount past two digits of cents is refused in place",
     async ({ page, address, invoke, commands }) => {
       await seed(invoke);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width) => {
         await openDashboard(page, address);
         await tile(page, "Visa").click();
         const dialog = page.locator(".quick-update-dialog");
@@ -215,7 +211,7 @@ export const tests = [
         check(!commands.slice(sent).includes("update_balance"), "a refused amount was sent");
         await dialog.getByRole("button", { name: "Cancel" }).click();
         await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      }
+      });
     },
   ],
   [

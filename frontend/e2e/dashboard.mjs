@@ -249,11 +249,7 @@ export const tests = [
     "the tooltip stays inside the chart card at both ends of the chart, at 1280x800 and 900x600",
     async ({ page, address, invoke }) => {
       await seed(invoke);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await openDashboard(page, address);
         await chooseRange(page, "1Y");
         const card = await page.locator(".chart-card").boundingBox();
@@ -269,7 +265,7 @@ export const tests = [
           );
         }
         await page.mouse.move(5, 5);
-      }
+      });
     },
   ],
   [

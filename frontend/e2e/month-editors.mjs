@@ -15,6 +15,7 @@ import {
   focusedName,
 } from "./harness.mjs";
 import {
+  atWindowSizes,
   clickBesidePanel,
   discardQuestion,
   monthFromNow,
@@ -331,13 +332,9 @@ export const tests = [
           "a sentence says the paused month moves money again",
         );
         await checkAccessibility(page, "the transfer month editor before a paused month");
-        for (const [width, height] of [
-          [1280, 800],
-          [900, 600],
-        ]) {
-          await page.setViewportSize({ width, height });
+        await atWindowSizes(page, async (width) => {
           if (SHOTS) await page.screenshot({ path: join(SHOTS, `transfer-month-paused-next-${width}.png`) });
-        }
+        });
         await closePanel(page);
       } finally {
         await invoke("delete_transfer", { itemId: transfer.id });
@@ -435,11 +432,7 @@ export const tests = [
     "the spending log refuses a minus sign in words and asks before dropping a typed entry",
     async ({ page, address, invoke, commands }) => {
       await seed(invoke);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width) => {
         await openCashFlow(page, address);
         await openEditor(page, "Groceries", "Groceries — Spending");
         const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
@@ -476,18 +469,14 @@ export const tests = [
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         const focused = await focusedName(page);
         check(focused === "Edit Groceries", `the focus went to ${focused}`);
-      }
+      });
     },
   ],
   [
     "the spending log refuses cents past two digits in place and adds the mended amount",
     async ({ page, address, invoke, commands }) => {
       await seed(invoke);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width) => {
         await openCashFlow(page, address);
         await openEditor(page, "Groceries", "Groceries — Spending");
         const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
@@ -519,7 +508,7 @@ export const tests = [
         check(commands.slice(sent).includes("create_spending"), "the mended amount was not sent");
         await panel(page).getByRole("button", { name: "Done" }).click();
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      }
+      });
     },
   ],
   [

@@ -8,7 +8,7 @@
 import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
 import {
-  THREE_CARDS,
+  atWindowSizes,
   forecastCell,
   layoutFaults,
   monthFromNow,
@@ -17,6 +17,7 @@ import {
   projectedPayoff,
   seedThreeCards,
   shortMonth,
+  THREE_CARDS,
   unblocked,
 } from "./helpers.mjs";
 
@@ -459,11 +460,7 @@ export const tests = [
     "at 1280x800 and 900x600 nothing overlaps, is cut off or leaves the window",
     async ({ page, address, invoke }) => {
       await seed(invoke);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await openPrune(page, address);
         await page
           .getByRole("heading", { name: "Recommended attack order" })
@@ -484,7 +481,7 @@ export const tests = [
             await page.screenshot({ path: join(SHOTS, `prune-${width}x${height}-${where}.png`) });
           }
         }
-      }
+      });
     },
   ],
   [

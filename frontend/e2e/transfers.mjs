@@ -2,7 +2,7 @@
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
-import { discardTyped, layoutFaults, shot } from "./helpers.mjs";
+import { atWindowSizes, discardTyped, layoutFaults, shot } from "./helpers.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
 function monthFromNow(offset) {
@@ -404,11 +404,7 @@ export const tests = [
       const next = await amount.locator(".transfer-amount-later").textContent();
       check(now === "$250.00", `the row moves ${now} this month`);
       check(next === `From ${later.long}: $300.00`, `the row's later amount reads ${next}`);
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await amount.scrollIntoViewIfNeeded();
         await checkInWindow(
           page,
@@ -416,7 +412,7 @@ export const tests = [
           `at ${width}x${height} the later amount`,
         );
         await shot(page, `transfers-row-later-${width}`);
-      }
+      });
       await page.setViewportSize({ width: 1280, height: 800 });
       await checkAccessibility(page, "the transfers with a later amount");
       await row
@@ -486,16 +482,12 @@ export const tests = [
         ".slide-panel",
         "the transfer panel with a lasting change",
       );
-      for (const [width, height] of [
-        [1280, 800],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
+      await atWindowSizes(page, async (width, height) => {
         await panel(page).locator(".lasting-change").scrollIntoViewIfNeeded();
         const faults = await layoutFaults(page, ".slide-panel .lasting-change, .slide-panel .field");
         check(faults.length === 0, `at ${width}×${height}: ${faults.join("; ")}`);
         await shot(page, `transfer-lasting-change-${width}`);
-      }
+      });
 
       await panel(page)
         .getByRole("radio", { name: /^Replace it with \$7\.00/ })
