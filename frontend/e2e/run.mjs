@@ -22,6 +22,7 @@ const AREAS = [
   "transfers",
   "bills",
   "frame",
+  "window-fit",
   "cashflow",
   "dashboard-tiles",
   "events",
