@@ -413,6 +413,68 @@ export const tests = [
     },
   ],
   [
+    "scrolled, the table's Forecast head row sticks right under its first head row, whatever that row's height, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await widen(invoke);
+      // Six accounts with short names, then a seventh whose name takes two lines in both head rows.
+      for (const added of [null, "Joint Household Emergency Fund For The Roof"]) {
+        if (added !== null)
+          await invoke("create_account", { body: { name: added, type: "savings", current_balance: 800 } });
+        await atWindowSizes(page, async (width, height) => {
+          await openDashboard(page, address);
+          await chooseRange(page, "All");
+          const region = page.getByRole("region", { name: "Account balances" });
+          await region.evaluate((el) => el.scrollIntoView({ block: "start" }));
+          for (const share of [0.25, 1]) {
+            const seen = await region.evaluate(async (el, part) => {
+              el.scrollTop = (el.scrollHeight - el.clientHeight) * part;
+              await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+              // A head row's cells are what sticks, not the row itself.
+              const [first, second] = [...el.querySelectorAll(".balance-head-row")].map((row) => {
+                const cells = [...row.cells].map((cell) => cell.getBoundingClientRect());
+                return {
+                  top: Math.min(...cells.map((r) => r.top)),
+                  bottom: Math.max(...cells.map((r) => r.bottom)),
+                };
+              });
+              const inner = el.getBoundingClientRect();
+              // What shows just under the first head row and just above the second, across the table.
+              const between = [];
+              for (let x = inner.left + 8; x < inner.left + el.clientWidth; x += 40) {
+                for (const y of [first.bottom - 0.5, second.top + 0.5]) {
+                  const row = document.elementFromPoint(x, y)?.closest("tr");
+                  if (row && !row.classList.contains("balance-head-row"))
+                    between.push(row.textContent.trim());
+                }
+              }
+              return {
+                regionTop: inner.top + el.clientTop,
+                firstTop: first.top,
+                firstBottom: first.bottom,
+                secondTop: second.top,
+                between: [...new Set(between)],
+              };
+            }, share);
+            const where = `${added ? "seven accounts" : "six accounts"} at ${width}x${height}, scrolled ${share * 100}%`;
+            check(
+              Math.abs(seen.firstTop - seen.regionTop) <= 0.5,
+              `${where}: the first head row's top is at ${seen.firstTop}, the region's at ${seen.regionTop}`,
+            );
+            check(
+              Math.abs(seen.secondTop - seen.firstBottom) <= 0.5,
+              `${where}: the Forecast head row's top is at ${seen.secondTop}, the first head row's bottom at ${seen.firstBottom}`,
+            );
+            check(
+              seen.between.length === 0,
+              `${where}: rows show between the head rows: ${seen.between.join(" | ")}`,
+            );
+          }
+          await shot(page, `dashboard-head-rows-${added ? 7 : 6}-${width}`);
+        });
+      }
+    },
+  ],
+  [
     "milestone labels of nearby months never overlap and a cut one holds its whole label as its title",
     async ({ page, address, invoke }) => {
       await widen(invoke);

@@ -1,6 +1,6 @@
 // The account balance table: today's actual balances, this month's projected closing and the
 // following months' closing balances (a pay-in-full card's column shows the payment due).
-import { useEffect, useId, useState } from "react";
+import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { formatMoney, formatMonthLong } from "../../format";
 import { LongName, classNames } from "../../kit";
 import { prefs } from "../../store";
@@ -51,6 +51,30 @@ function useColumns(accounts: readonly Account[]): [Columns, (order: string[], h
     setStored({ order, hidden });
   };
   return [{ order: columns.order, hidden: columns.hidden }, change];
+}
+
+// The Forecast head row sticks right under the first head row, so no month shows between the
+// two. Its offset is the first row's height as drawn, measured again whenever it changes (a font
+// that loads late, a name that takes two lines), and set on the table as a style variable.
+const FIRST_HEAD_HEIGHT = "--balance-first-head-height";
+
+function useFirstHeadRow(): (row: HTMLTableRowElement | null) => void {
+  const watched = useRef<{ table: HTMLTableElement; observer: ResizeObserver | null } | null>(null);
+  return useCallback((row: HTMLTableRowElement | null) => {
+    if (watched.current !== null) {
+      watched.current.observer?.disconnect();
+      watched.current.table.style.removeProperty(FIRST_HEAD_HEIGHT);
+      watched.current = null;
+    }
+    const table = row?.closest("table");
+    if (!row || !table) return;
+    const measure = () =>
+      table.style.setProperty(FIRST_HEAD_HEIGHT, `${row.getBoundingClientRect().height}px`);
+    measure();
+    const observer = typeof ResizeObserver === "function" ? new ResizeObserver(measure) : null;
+    observer?.observe(row);
+    watched.current = { table, observer };
+  }, []);
 }
 
 function MoneyCell({
@@ -120,6 +144,7 @@ export function BalanceTable({
 }: BalanceTableProps) {
   const [columnChoice, setColumns] = useColumns(accounts);
   const titleId = useId();
+  const firstHeadRow = useFirstHeadRow();
   if (accounts.length === 0) return null;
 
   const columns = visibleColumns(accounts, columnChoice);
@@ -148,7 +173,7 @@ export function BalanceTable({
         <table className="balance-table">
           {withCurrent && (
             <tbody className="balance-current">
-              <tr className="balance-head-row">
+              <tr className="balance-head-row" ref={firstHeadRow}>
                 <th className="balance-label-head">Balance</th>
                 {columns.map((account) => (
                   <th key={account.id}>
