@@ -52,6 +52,31 @@ function row(page, name) {
   return page.locator(".data-table tbody tr", { hasText: start(name) }).first();
 }
 
+// The deletion's preview, once it has answered.
+async function deletePreview(page) {
+  await page.locator(".delete-confirm .delete-consequences").waitFor({ timeout: STEP_TIMEOUT_MS });
+  await page
+    .locator(".delete-confirm .delete-waiting")
+    .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
+// The edit panel of the row named `name`, and what its delete strip's button opens.
+async function deleteFromPanel(page, name) {
+  await row(page, name).getByRole("button", { name: "Edit" }).click();
+  await settled(panel(page));
+  await panel(page).locator(".end-close-delete-zone").getByRole("button", { name: "Delete…" }).click();
+}
+
+// Harvest's scenario named `name`, chosen in its list: a choice made before stays while the page is not loaded again.
+async function chooseScenario(page, name) {
+  await page.locator(".harvest-scenario-select", { hasText: start(name) }).click();
+}
+
+// The account check of a close or a delete, once it has answered.
+async function accountCheck(page) {
+  await page.locator(".end-close-dialog .end-close-reasons").waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
 // Each screen: its sidebar entry, its heading, and what opens from it: a name, the step that opens
 // it and what then shows (by default a panel, dialog or menu).
 const SCREENS = [
@@ -61,6 +86,10 @@ const SCREENS = [
       [
         "a tile's balance dialog",
         (page) => page.locator(".acct-status-tile", { hasText: start(NAMES.fund) }).click(),
+      ],
+      [
+        "the balance dialog of a name without a space",
+        (page) => page.locator(".acct-status-tile", { hasText: start(NAMES.unbrokenAccount) }).click(),
       ],
       [
         "the tiles' account menu",
@@ -105,6 +134,10 @@ const SCREENS = [
         "an income's month editor",
         (page) => page.getByRole("button", { name: `Edit ${NAMES.stream}` }).click(),
       ],
+      [
+        "a bill's month editor, named without a space",
+        (page) => page.getByRole("button", { name: `Edit ${NAMES.unbrokenBill}` }).click(),
+      ],
     ],
   },
   {
@@ -119,6 +152,24 @@ const SCREENS = [
         "the close dialog",
         (page) => row(page, NAMES.savings).getByRole("button", { name: "Close…" }).click(),
       ],
+      [
+        "the edit panel's delete strip, named without a space",
+        (page) => row(page, NAMES.unbrokenAccount).getByRole("button", { name: "Edit" }).click(),
+      ],
+      [
+        "the close check of a name without a space",
+        async (page) => {
+          await row(page, NAMES.unbrokenAccount).getByRole("button", { name: "Close…" }).click();
+          await accountCheck(page);
+        },
+      ],
+      [
+        "the delete check of a name without a space",
+        async (page) => {
+          await deleteFromPanel(page, NAMES.unbrokenAccount);
+          await accountCheck(page);
+        },
+      ],
     ],
   },
   {
@@ -131,6 +182,21 @@ const SCREENS = [
         (page) => row(page, NAMES.stream).getByRole("button", { name: "Adjustments" }).click(),
       ],
       ["the end dialog", (page) => row(page, NAMES.stream).getByRole("button", { name: "End…" }).click()],
+      [
+        "the edit panel's delete strip, named without a space",
+        (page) => row(page, NAMES.unbrokenStream).getByRole("button", { name: "Edit" }).click(),
+      ],
+      [
+        "the end dialog of a name without a space",
+        (page) => row(page, NAMES.unbrokenStream).getByRole("button", { name: "End…" }).click(),
+      ],
+      [
+        "the delete preview of a name without a space",
+        async (page) => {
+          await deleteFromPanel(page, NAMES.unbrokenStream);
+          await deletePreview(page);
+        },
+      ],
     ],
   },
   {
@@ -147,6 +213,21 @@ const SCREENS = [
         (page) => row(page, NAMES.seasonal).getByRole("button", { name: "↑ scheduled" }).click(),
       ],
       ["the end dialog", (page) => row(page, NAMES.bill).getByRole("button", { name: "End…" }).click()],
+      [
+        "the edit panel's delete strip, named without a space",
+        (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: "Edit" }).click(),
+      ],
+      [
+        "the end dialog of a name without a space",
+        (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: "End…" }).click(),
+      ],
+      [
+        "the delete preview of a name without a space",
+        async (page) => {
+          await deleteFromPanel(page, NAMES.unbrokenBill);
+          await deletePreview(page);
+        },
+      ],
     ],
   },
   {
@@ -158,6 +239,14 @@ const SCREENS = [
         async (page) => {
           await row(page, NAMES.transfer).click();
           await panel(page).getByRole("button", { name: "Delete transfer…" }).click();
+        },
+      ],
+      [
+        "the delete preview of a name without a space",
+        async (page) => {
+          await row(page, NAMES.unbrokenTransfer).click();
+          await panel(page).getByRole("button", { name: "Delete transfer…" }).click();
+          await deletePreview(page);
         },
       ],
     ],
@@ -178,6 +267,17 @@ const SCREENS = [
         "a milestone's panel",
         (page) => row(page, NAMES.milestone).getByRole("button", { name: "Edit" }).click(),
       ],
+      [
+        "an expense's delete preview, named without a space",
+        async (page) => {
+          await row(page, NAMES.unbrokenExpense).getByRole("button", { name: "Delete" }).click();
+          await deletePreview(page);
+        },
+      ],
+      [
+        "a milestone's delete question, named without a space",
+        (page) => row(page, NAMES.unbrokenMilestone).getByRole("button", { name: "Delete" }).click(),
+      ],
     ],
   },
   {
@@ -195,14 +295,23 @@ const SCREENS = [
     opens: [
       [
         "a sandbox bill's panel",
-        (page) =>
-          page
+        async (page) => {
+          await chooseScenario(page, NAMES.sandbox);
+          await page
             .locator(".harvest-row", { hasText: start(NAMES.sandboxBill) })
             .getByRole("button")
             .first()
-            .click(),
+            .click();
+        },
       ],
       ["the delete dialog", (page) => page.getByRole("button", { name: "Delete", exact: true }).click()],
+      [
+        "the delete dialog of a scenario named without a space",
+        async (page) => {
+          await chooseScenario(page, NAMES.unbrokenSandbox);
+          await page.getByRole("button", { name: "Delete", exact: true }).click();
+        },
+      ],
     ],
   },
   { nav: "Settings", opens: [] },
@@ -287,6 +396,54 @@ export const tests = [
       await page.keyboard.press("ArrowRight");
       await page.waitForFunction(() => document.querySelector(".balance-table-wrap").scrollLeft > 0, null, {
         timeout: STEP_TIMEOUT_MS,
+      });
+    },
+  ],
+  [
+    "a long name heading the Dashboard's table is cut with … as on the Accounts screen, and a short one sits over its amounts, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      // How a cut name of the Accounts table is set: the "…" is drawn at the end of a line that
+      // starts at its box's left; a line set to the right loses it in Chromium.
+      await open(page, address, { nav: "Accounts" });
+      const accountsAlign = await row(page, NAMES.fund)
+        .locator(".long-name")
+        .evaluate((el) => getComputedStyle(el).textAlign);
+      await atWindowSizes(page, async (width, height) => {
+        await open(page, address, { nav: "Dashboard" });
+        const heads = await page.locator(".balance-table th .long-name").evaluateAll((names) =>
+          names.map((el) => {
+            const th = el.closest("th");
+            const style = getComputedStyle(th);
+            return {
+              name: el.title,
+              cut: el.scrollHeight > el.clientHeight + 1,
+              align: getComputedStyle(el).textAlign,
+              right: el.getBoundingClientRect().right,
+              cellRight:
+                th.getBoundingClientRect().right -
+                parseFloat(style.paddingRight) -
+                parseFloat(style.borderRightWidth),
+            };
+          }),
+        );
+        const where = `at ${width}x${height}`;
+        const long = heads.filter((h) => h.name === NAMES.fund);
+        check(
+          long.length === 2 && long.every((h) => h.cut),
+          `${where} the long name's headings: ${JSON.stringify(long)}`,
+        );
+        const unlike = long.filter((h) => h.align !== accountsAlign);
+        check(
+          unlike.length === 0,
+          `${where} the long name's headings are set "${unlike.map((h) => h.align)}", on Accounts "${accountsAlign}"`,
+        );
+        // A card's first heading carries a star.
+        const short = heads.filter((h) => h.name.replace(/ \*$/, "") === NAMES.store);
+        check(
+          short.length === 2 && short.every((h) => Math.abs(h.right - h.cellRight) <= 1),
+          `${where} the short name does not end at its column's right: ${JSON.stringify(short)}`,
+        );
       });
     },
   ],

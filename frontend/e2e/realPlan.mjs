@@ -1,7 +1,8 @@
 // A plan such as a real user keeps, for the layout tests: long names of every kind (100 characters
-// and more), three cards (one owing nothing), a line of credit, a negative balance, bills with
-// every badge (a yearly increase, a scheduled change, seasonal amounts, a card's payment bill, a
-// spending envelope), transfers, one-time items in past and later years, milestones and a sandbox.
+// and more, and 200 characters without a space), three cards (one owing nothing), a line of
+// credit, a negative balance, bills with every badge (a yearly increase, a scheduled change,
+// seasonal amounts, a card's payment bill, a spending envelope), transfers, one-time items in past
+// and later years, milestones and sandboxes.
 
 import { monthFromNow, readyProgram } from "./helpers.mjs";
 
@@ -10,6 +11,12 @@ function longName(words, length = 100) {
   let text = words;
   while (text.length < length) text += ` ${words}`;
   return text.slice(0, length).trimEnd();
+}
+
+// A name of 200 characters without a space (words run together, as pasted from a statement),
+// which can only break inside a word.
+function unbroken(words) {
+  return longName(words, 400).replaceAll(" ", "").slice(0, 200);
 }
 
 export const NAMES = {
@@ -32,6 +39,13 @@ export const NAMES = {
   sandbox: longName("What If I Take The Job Offer In Another City And We Sell The House And Rent"),
   sandboxBill: longName("Rent For A Two Bedroom Apartment Near The New Office With Parking Included"),
   scenario: longName("Current Jobs And Income Before Any Of The Changes We Are Thinking About"),
+  unbrokenAccount: unbroken("CreditUnionShareSavingsAccount Member0042 Joint"),
+  unbrokenBill: unbroken("MunicipalWaterAndSewerUtilityAutopay Reference 77310"),
+  unbrokenStream: unbroken("FreelanceDesignRetainerInvoicesPaidViaTransfer"),
+  unbrokenTransfer: unbroken("SweepToHighYieldSavingsAfterPayday Standing Order"),
+  unbrokenExpense: unbroken("KitchenRenovationDepositToContractor Invoice 2231"),
+  unbrokenMilestone: unbroken("MortgageFullyPaidOffAndDeedReturnedByTheBank"),
+  unbrokenSandbox: unbroken("WhatIfWeMoveAbroadForTheSecondmentAndRentOutTheFlat"),
 };
 
 let seeded = null;
@@ -155,6 +169,44 @@ export function seedRealPlan(invoke) {
       },
     });
     ids.sandbox = sandbox.id;
+
+    // The names without a space, on an account that still has money and pays a bill, so that it
+    // can be neither closed nor deleted yet.
+    await account("unbrokenAccount", { type: "checking", current_balance: 900 });
+    await bill({ label: NAMES.unbrokenBill, default_amount: 45, pay_from_account_id: ids.unbrokenAccount });
+    await invoke("create_income_stream", {
+      body: {
+        scenario_id: baseline.id,
+        label: NAMES.unbrokenStream,
+        amount: 800,
+        frequency: "monthly",
+        start_month: start,
+        deposit_account_id: ids.checking,
+      },
+    });
+    await invoke("create_transfer", {
+      body: {
+        label: NAMES.unbrokenTransfer,
+        from_account_id: ids.checking,
+        to_account_id: ids.unbrokenAccount,
+        frequency: "monthly",
+        amount_mode: "fixed",
+        amount: 100,
+        start_month: start,
+      },
+    });
+    await invoke("create_one_time_expense", {
+      body: {
+        label: NAMES.unbrokenExpense,
+        amount: 2500,
+        planned_month: monthFromNow(7).key,
+        pay_from_account_id: ids.fund,
+      },
+    });
+    await invoke("create_milestone", {
+      body: { label: NAMES.unbrokenMilestone, emoji: "🏡", planned_month: monthFromNow(30).key },
+    });
+    ids.unbrokenSandbox = (await invoke("create_sandbox", { body: { label: NAMES.unbrokenSandbox } })).id;
     return ids;
   })();
   return seeded;

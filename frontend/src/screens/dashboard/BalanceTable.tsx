@@ -77,6 +77,15 @@ function useFirstHeadRow(): (row: HTMLTableRowElement | null) => void {
   }, []);
 }
 
+// An account's name heading its column, over at most two lines.
+function ColumnName({ text }: { text: string }) {
+  return (
+    <span className="balance-col-name">
+      <LongName text={text} lines={2} />
+    </span>
+  );
+}
+
 function MoneyCell({
   amount,
   negative,
@@ -177,11 +186,7 @@ export function BalanceTable({
                 <th className="balance-label-head">Balance</th>
                 {columns.map((account) => (
                   <th key={account.id}>
-                    <LongName
-                      className="balance-col-name"
-                      text={isCreditCard(account) ? `${account.name} *` : account.name}
-                      lines={2}
-                    />
+                    <ColumnName text={isCreditCard(account) ? `${account.name} *` : account.name} />
                   </th>
                 ))}
                 {showNetWorth && <th>Net worth</th>}
@@ -219,7 +224,7 @@ export function BalanceTable({
                 </th>
                 {columns.map((account) => (
                   <th key={account.id}>
-                    <LongName className="balance-col-name" text={account.name} lines={2} />
+                    <ColumnName text={account.name} />
                     {isPayInFullCard(account) && <span className="cc-header-note">payment due</span>}
                   </th>
                 ))}
