@@ -218,6 +218,8 @@ export const tests = [
           .waitFor({ timeout: STEP_TIMEOUT_MS });
         const said = await field(page, "Planned month").locator(".field-hint").textContent();
         check(said.includes(note), `beside ${month}: ${said}`);
+        // Measured once the panel has slid into its place.
+        await settled(panel(page));
         await checkInWindow(
           page,
           field(page, "Planned month").locator(".field-hint"),
