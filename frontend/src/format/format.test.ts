@@ -15,6 +15,7 @@ import {
   formatMoney,
   formatMoneyAxis,
   formatMoneyFlow,
+  moneyFlowTone,
   minusSignProblem,
   formatMonthLong,
   formatMonthTick,
@@ -61,6 +62,17 @@ describe("formatMoneyFlow", () => {
     [null, "in", "\u2014"],
   ])("%s going %s reads %s", (amount, direction, text) => {
     expect(formatMoneyFlow(amount, direction)).toBe(text);
+  });
+
+  it.each<[number, "in" | "out", string]>([
+    [2150, "in", "positive"],
+    [124.01, "out", "negative"],
+    [-124.01, "out", "positive"],
+    [-500, "in", "negative"],
+    [0, "in", "muted"],
+    [-0.004, "out", "muted"],
+  ])("%s going %s is coloured %s", (amount, direction, tone) => {
+    expect(moneyFlowTone(amount, direction)).toBe(tone);
   });
 });
 

@@ -5,6 +5,7 @@ export {
   formatMoneyFlow,
   formatMoneyWhole,
   isZeroMoney,
+  moneyFlowTone,
 } from "./money";
 export {
   MONTH_NAMES,
