@@ -142,7 +142,10 @@ async function chooseAccounts(page, names) {
   }
   await page.keyboard.press("Escape");
   await box(names[0]).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-  const shown = (await card(page).getByTitle("Choose the accounts to add up").textContent()).replace(" ▾", "");
+  const shown = (await card(page).getByTitle("Choose the accounts to add up").textContent()).replace(
+    " ▾",
+    "",
+  );
   check(
     JSON.stringify(shown.split(", ").sort()) === JSON.stringify([...names].sort()),
     `the card adds up ${shown}, not ${names.join(", ")}`,
@@ -683,7 +686,12 @@ export const tests = [
       // sweeps everything above $1,500 into Nest egg at 4.25 %, which pays a $40 bill.
       const account = async (body) => (await invoke("create_account", { body })).id;
       const everyday = await account({ name: "Everyday", type: "checking", current_balance: 3200 });
-      const nest = await account({ name: "Nest egg", type: "savings", current_balance: 8000, interest_rate: 0.0425 });
+      const nest = await account({
+        name: "Nest egg",
+        type: "savings",
+        current_balance: 8000,
+        interest_rate: 0.0425,
+      });
       const line = await account({
         name: "Credit line",
         type: "line_of_credit",
@@ -727,7 +735,8 @@ export const tests = [
       const { months } = await invoke("project", { req: {} });
       const ids = { Everyday: everyday, "Nest egg": nest, "Credit line": line };
       const today = { Everyday: 3200, "Nest egg": 8000, "Credit line": -5000 };
-      const forecast = (month, names) => cents(names.reduce((t, n) => t + months[month].account_balances[ids[n]], 0));
+      const forecast = (month, names) =>
+        cents(names.reduce((t, n) => t + months[month].account_balances[ids[n]], 0));
       const interest = (month, names) => names.map((n) => months[month].interest_applied[ids[n]] ?? 0);
 
       await openCashFlow(page, address);
@@ -746,14 +755,16 @@ export const tests = [
               : forecast(monthFromNow(offset - 1).key, names);
           check(value("Starting balance") === start, `${where} does not start at ${start}`);
           const closing = forecast(month.key, names);
-          check(value("Projected closing") === closing, `${where} does not close at the forecast's ${closing}`);
+          check(
+            value("Projected closing") === closing,
+            `${where} does not close at the forecast's ${closing}`,
+          );
           const sum = cents(rows.filter(([l]) => l !== "Projected closing").reduce((t, [, n]) => t + n, 0));
           check(sum === closing, `${where} adds up to ${sum}`);
           // The interest is the forecast's: credited to savings, charged to the line of credit.
-          const [earned, charged] = [
-            cents(interest(month.key, names).filter((x) => x > 0).reduce((t, x) => t + x, 0)),
-            cents(interest(month.key, names).filter((x) => x < 0).reduce((t, x) => t + x, 0)),
-          ];
+          const total = (amounts) => cents(amounts.reduce((t, x) => t + x, 0));
+          const earned = total(interest(month.key, names).filter((x) => x > 0));
+          const charged = total(interest(month.key, names).filter((x) => x < 0));
           check((value("+ Interest earned") ?? 0) === earned, `${where} earns other than ${earned}`);
           check((value("− Interest charged") ?? 0) === charged, `${where} is charged other than ${charged}`);
           check(names.includes("Nest egg") === earned > 0, `${where} earns ${earned}`);
@@ -775,13 +786,21 @@ export const tests = [
       await openScreen(page, address, "Dashboard");
       const closingCell = async (name) => {
         const heads = await page.locator(".balance-current .balance-head-row th").allTextContents();
-        return page.locator(".balance-current tr.balance-projected td").nth(heads.indexOf(name)).textContent();
+        return page
+          .locator(".balance-current tr.balance-projected td")
+          .nth(heads.indexOf(name))
+          .textContent();
       };
       for (const [offset, month] of [0, 1].map((i) => [i, monthFromNow(i)])) {
         for (const [name, id] of Object.entries(ids)) {
-          const cell = (offset === 0 ? await closingCell(name) : await forecastCell(page, month.key, name)).trim();
+          const cell = (
+            offset === 0 ? await closingCell(name) : await forecastCell(page, month.key, name)
+          ).trim();
           const want = months[month.key].account_balances[id];
-          check(amountOf(cell) === want, `the Dashboard shows ${name} in ${month.long} at ${cell}, not ${want}`);
+          check(
+            amountOf(cell) === want,
+            `the Dashboard shows ${name} in ${month.long} at ${cell}, not ${want}`,
+          );
         }
       }
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);

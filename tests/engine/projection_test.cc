@@ -64,6 +64,19 @@ struct Plan {
     return in.bills.back();
   }
 
+  // A monthly transfer of everything above `keep` in `from`.
+  Transfer& transfer_above(int64_t id, int64_t from, int64_t to, double keep) {
+    Transfer t;
+    t.id = id;
+    t.from_account_id = from;
+    t.to_account_id = to;
+    t.is_above = true;
+    t.keep_at_least = keep;
+    t.start_month = kStart;
+    in.transfers.push_back(t);
+    return in.transfers.back();
+  }
+
   void one_time_income(int64_t id, double amount, Date month, std::optional<int64_t> account = std::nullopt) {
     in.one_time_income.push_back(OneTimeItem{id, "Gift", amount, month, account});
   }
@@ -466,14 +479,7 @@ TEST(RunProjection, InterestAppliedIsWhatMonthEndDidToEachBalance) {
   p.bill(20, 621.23, 1);
   p.bill(21, 40, 2);
   p.bill(22, 0, 1, 3);
-  Transfer sweep;
-  sweep.id = 1;
-  sweep.from_account_id = 1;
-  sweep.to_account_id = 2;
-  sweep.is_above = true;
-  sweep.keep_at_least = 1500;
-  sweep.start_month = kStart;
-  p.in.transfers = {sweep};
+  p.transfer_above(1, 1, 2, 1500);  // the sweep into savings
   const ProjectionResult r = p.run(ym(2025, 3));
 
   const MonthProjection& jan = month_of(r, kStart);
@@ -507,13 +513,7 @@ TEST(RunProjection, TransfersRunInOrderAndCarryTheirAllowance) {
   Plan p;
   p.account(1, "checking", 1000);
   p.account(2, "savings", 0);
-  Transfer above;  // runs last: everything above 500
-  above.id = 1;
-  above.from_account_id = 1;
-  above.to_account_id = 2;
-  above.is_above = true;
-  above.keep_at_least = 500;
-  above.start_month = kStart;
+  Transfer above = p.transfer_above(1, 1, 2, 500);  // runs last: everything above 500
   Transfer fixed = above;
   fixed.id = 2;
   fixed.is_above = false;

@@ -343,7 +343,11 @@ describe("CashFlowView", () => {
       months: { [CURRENT]: { account_balances: { 1: 900, 4: -300 }, interest_applied: { 4: -2.25 } } },
     };
     setup(
-      [monthOf({ bills: [bill({ id: 11, label: "Line interest", display_amount: 2.25, pay_to_account_id: 4 })] })],
+      [
+        monthOf({
+          bills: [bill({ id: 11, label: "Line interest", display_amount: 2.25, pay_to_account_id: 4 })],
+        }),
+      ],
       {},
       CURRENT,
       2067,

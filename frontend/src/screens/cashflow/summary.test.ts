@@ -23,6 +23,20 @@ import {
   transfer,
 } from "./testFixtures";
 
+// The current month with checking (1) chosen and the default account; a test sets what it needs.
+function summaryInputs(patch: Partial<SummaryInputs>): SummaryInputs {
+  return {
+    data: monthOf(),
+    accounts: ACCOUNTS,
+    months: {},
+    month: CURRENT,
+    relation: "current",
+    chosen: ["1"],
+    defaultAccountId: 1,
+    ...patch,
+  };
+}
+
 describe("the account choice", () => {
   it("offers every account but credit cards", () => {
     expect(summaryChoices(ACCOUNTS).map((a) => a.name)).toEqual(["Checking", "Savings", "Line"]);
@@ -76,16 +90,7 @@ describe("monthSummary", () => {
       transfer({ id: 4, label: "Savings to line", amount: 50, from_account_id: 2, to_account_id: 4 }),
     ],
   });
-  const inputs = (patch: Partial<SummaryInputs>): SummaryInputs => ({
-    data,
-    accounts: ACCOUNTS,
-    months: {},
-    month: CURRENT,
-    relation: "current",
-    chosen: ["1"],
-    defaultAccountId: 1,
-    ...patch,
-  });
+  const inputs = (patch: Partial<SummaryInputs>): SummaryInputs => summaryInputs({ data, ...patch });
 
   it.each<[MonthRelation, number, number, number]>([
     ["current", 2500, 1200, 45],
@@ -182,7 +187,8 @@ describe("monthSummary", () => {
         interest_applied: { 1: 0.01, 2: 23.41, 3: -40, 4: -2.25 },
       },
     };
-    const s = (chosen: string[]) => monthSummary(inputs({ chosen, months, month: "2027-05-01", relation: "later" }));
+    const s = (chosen: string[]) =>
+      monthSummary(inputs({ chosen, months, month: "2027-05-01", relation: "later" }));
     // Not the opening balance × rate / 12 (6000 × 4 % / 12 = 20): a card that is not chosen adds nothing.
     expect([s(["2"]).interestEarned, s(["2"]).interestCharged]).toEqual([23.41, 0]);
     expect([s(["4"]).interestEarned, s(["4"]).interestCharged]).toEqual([0, 2.25]);
@@ -256,15 +262,7 @@ describe("the sums count what moves money in or out of the chosen accounts", () 
   ])(
     "with %j chosen: income, one-time income, bills, card payments, one-time expenses are %j",
     (chosen, sums) => {
-      const s = monthSummary({
-        data,
-        accounts: ACCOUNTS,
-        months: {},
-        month: CURRENT,
-        relation: "current",
-        chosen,
-        defaultAccountId: 2,
-      });
+      const s = monthSummary(summaryInputs({ data, chosen, defaultAccountId: 2 }));
       expect([s.regularIncome, s.oneTimeIncome, s.regularBills, s.cardPayments, s.oneTimeExpenses]).toEqual(
         sums,
       );
@@ -282,15 +280,13 @@ describe("the sums count what moves money in or out of the chosen accounts", () 
       ],
     });
     const accounts = ACCOUNTS.map((a) => (a.id === 1 ? { ...a, current_balance: 3200 } : a));
-    const s = monthSummary({
-      data: month,
-      accounts,
-      months: { [CURRENT]: { account_balances: { 1: 1500, 2: 5960 } } },
-      month: CURRENT,
-      relation: "current",
-      chosen: ["1"],
-      defaultAccountId: 1,
-    });
+    const s = monthSummary(
+      summaryInputs({
+        data: month,
+        accounts,
+        months: { [CURRENT]: { account_balances: { 1: 1500, 2: 5960 } } },
+      }),
+    );
     const rows = s.start! + s.regularIncome + s.oneTimeIncome - s.regularBills - s.cardPayments;
     expect(Math.round(rows * 100) / 100).toBe(s.closing);
     expect(s.closing).toBe(1500);
@@ -303,7 +299,14 @@ describe("the rows add up to the forecast's closing", () => {
   const accounts: Account[] = [
     { id: 1, name: "Checking", type: "checking", current_balance: 3200 },
     { id: 2, name: "Savings", type: "savings", current_balance: 8000, interest_rate: 0.0425 },
-    { id: 4, name: "Line", type: "line_of_credit", current_balance: 5000, interest_rate: 0.085, loc_payment_type: "interest_only" },
+    {
+      id: 4,
+      name: "Line",
+      type: "line_of_credit",
+      current_balance: 5000,
+      interest_rate: 0.085,
+      loc_payment_type: "interest_only",
+    },
   ];
   const NEXT = "2027-04-01";
   const months = {
@@ -329,15 +332,16 @@ describe("the rows add up to the forecast's closing", () => {
       transfers: [transfer({ id: 1, label: "Sweep", amount: swept, amount_mode: "above" })],
     });
   const summaryOf = (month: string, chosen: string[]) =>
-    monthSummary({
-      data: monthData(month, month === CURRENT ? 3193.35 : 1493.35),
-      accounts,
-      months,
-      month,
-      relation: month === CURRENT ? "current" : "next",
-      chosen,
-      defaultAccountId: 1,
-    });
+    monthSummary(
+      summaryInputs({
+        data: monthData(month, month === CURRENT ? 3193.35 : 1493.35),
+        accounts,
+        months,
+        month,
+        relation: month === CURRENT ? "current" : "next",
+        chosen,
+      }),
+    );
   const rowsTotal = (s: MonthSummary) =>
     s.start! +
     s.regularIncome +
@@ -361,18 +365,27 @@ describe("the rows add up to the forecast's closing", () => {
     [NEXT, ["2"], 44.79, 0, 12690.99],
     [NEXT, ["1", "4"], 0, 35.42, -3500],
     [NEXT, ["4"], 0, 35.42, -5000],
-  ])("%s with %j chosen: interest earned %s, charged %s, closing %s", (month, chosen, earned, charged, closing) => {
-    const s = summaryOf(month, chosen);
-    expect([s.interestEarned, s.interestCharged, s.closing]).toEqual([earned, charged, closing]);
-    expect(Math.round(rowsTotal(s) * 100) / 100).toBe(closing);
-  });
+  ])(
+    "%s with %j chosen: interest earned %s, charged %s, closing %s",
+    (month, chosen, earned, charged, closing) => {
+      const s = summaryOf(month, chosen);
+      expect([s.interestEarned, s.interestCharged, s.closing]).toEqual([earned, charged, closing]);
+      expect(Math.round(rowsTotal(s) * 100) / 100).toBe(closing);
+    },
+  );
 
   it("counts the line of credit's payment where its money goes", () => {
     // Checking pays it: a card payment. Only the line chosen: a payment received.
-    expect([summaryOf(CURRENT, ["1"]).cardPayments, summaryOf(CURRENT, ["1"]).paymentsIn]).toEqual([35.42, 0]);
-    expect([summaryOf(CURRENT, ["4"]).cardPayments, summaryOf(CURRENT, ["4"]).paymentsIn]).toEqual([0, 35.42]);
+    expect([summaryOf(CURRENT, ["1"]).cardPayments, summaryOf(CURRENT, ["1"]).paymentsIn]).toEqual([
+      35.42, 0,
+    ]);
+    expect([summaryOf(CURRENT, ["4"]).cardPayments, summaryOf(CURRENT, ["4"]).paymentsIn]).toEqual([
+      0, 35.42,
+    ]);
     // Between two chosen accounts it moves nothing in or out.
-    expect([summaryOf(CURRENT, ["1", "4"]).cardPayments, summaryOf(CURRENT, ["1", "4"]).paymentsIn]).toEqual([0, 0]);
+    expect([summaryOf(CURRENT, ["1", "4"]).cardPayments, summaryOf(CURRENT, ["1", "4"]).paymentsIn]).toEqual([
+      0, 0,
+    ]);
   });
 });
 
@@ -384,15 +397,9 @@ describe("card payments are the bills that pay into a card or line of credit", (
     ["a bill marked as made by the program that pays into no debt", { is_auto_generated: 1 }, 45, 0],
     ["an ordinary bill", {}, 45, 0],
   ])("%s", (_, patch, regular, cards) => {
-    const s = monthSummary({
-      data: monthOf({ bills: [bill({ display_amount: 45, ...patch })] }),
-      accounts: ACCOUNTS,
-      months: {},
-      month: CURRENT,
-      relation: "current",
-      chosen: ["1"],
-      defaultAccountId: 1,
-    });
+    const s = monthSummary(
+      summaryInputs({ data: monthOf({ bills: [bill({ display_amount: 45, ...patch })] }) }),
+    );
     expect([s.regularBills, s.cardPayments]).toEqual([regular, cards]);
   });
 });

@@ -121,8 +121,10 @@ export function monthSummary({
     const payer = accounts.find((a) => a.id === from);
     return payer !== undefined && isCreditCard(payer) ? defaultAccountId : from;
   };
-  const paidFrom = (bill: MonthBill) => isChosen(debitedFrom(bill)) && !isChosen(bill.pay_to_account_id ?? null);
-  const paidInto = (bill: MonthBill) => isChosen(bill.pay_to_account_id ?? null) && !isChosen(debitedFrom(bill));
+  const paidFrom = (bill: MonthBill) =>
+    isChosen(debitedFrom(bill)) && !isChosen(bill.pay_to_account_id ?? null);
+  const paidInto = (bill: MonthBill) =>
+    isChosen(bill.pay_to_account_id ?? null) && !isChosen(debitedFrom(bill));
 
   const bills = counted(data.bills);
   const paid = bills.filter(paidFrom);
