@@ -10,6 +10,7 @@ import type {
   MonthAmount,
 } from "../../api";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong, parseAmount } from "../../format";
+import { monthPaymentsText } from "../../shared/pay-schedule/paychecks";
 
 export type IncomeChange = { percent: number } | { new_amount: number };
 
@@ -127,12 +128,6 @@ function rateText(entry: MonthAmount | undefined, terms: StreamTerms): string {
   return `${formatMoney(entry === undefined ? null : paymentAmount(entry))} a payment`;
 }
 
-// "July 2027: 3 payments, $6,643.50": a month's total, only ever with its month and its paychecks.
-function monthTotalText(entry: MonthAmount): string {
-  const payments = entry.payments ?? 1;
-  return `${formatMonthLong(entry.month)}: ${payments} ${payments === 1 ? "payment" : "payments"}, ${formatMoney(entry.amount)}`;
-}
-
 export function readingChoiceTexts(
   n: number,
   streamAmount: number,
@@ -218,7 +213,7 @@ function endFrom(terms: StreamTerms, month: string): string | null {
 // Sentences joined as the choices show them: the month's total first, for a stream paid per payment.
 function withTotal(entry: MonthAmount | undefined, terms: StreamTerms, sentence: string): string {
   if (!perPaymentStream(terms) || entry === undefined) return sentence;
-  return `${monthTotalText(entry)}. ${sentence}`;
+  return `${monthPaymentsText(entry)}. ${sentence}`;
 }
 
 // The two ways a previewed change can last. An edited change keeps its own duration, so only that
