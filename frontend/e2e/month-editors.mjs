@@ -565,9 +565,14 @@ export const tests = [
         await paychecks.nth(1).getByRole("button", { name: "Edit Paycheck" }).click();
         await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         const amount = field(page, `This paycheck, ${day}`);
-        check((await amount.inputValue()) === "$2,150.00", `this paycheck reads ${await amount.inputValue()}`);
         check(
-          (await panel(page).getByText(/^Amount in /).count()) === 0,
+          (await amount.inputValue()) === "$2,150.00",
+          `this paycheck reads ${await amount.inputValue()}`,
+        );
+        check(
+          (await panel(page)
+            .getByText(/^Amount in /)
+            .count()) === 0,
           "the editor names one paycheck as the month's amount",
         );
         const projected = await invoke("project", { req: {} });
