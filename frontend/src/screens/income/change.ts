@@ -10,6 +10,8 @@ import type {
   MonthAmount,
 } from "../../api";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong, parseAmount } from "../../format";
+import { uncountedMonthNote } from "../../shared/forecastMonths";
+import type { ForecastMonths } from "../../shared/forecastMonths";
 import { monthPaymentsText } from "../../shared/pay-schedule/paychecks";
 
 export type IncomeChange = { percent: number } | { new_amount: number };
@@ -378,12 +380,19 @@ export function extraAsOneTime(
   };
 }
 
-export function extraTexts(extra: number, month: string | null): { note: string; button: string | null } {
+// The button opens Cash Flow at the month to add the extra there, so it is offered only for a month
+// the forecast counts; for another month the note says why.
+export function extraTexts(
+  extra: number,
+  month: string | null,
+  counted: ForecastMonths,
+): { note: string; button: string | null } {
   const amount = formatMoney(extra);
-  return {
-    note: `An extra ${amount} is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.`,
-    button: month === null ? null : `Add ${amount} as one-time income in ${formatMonthLong(month)} →`,
-  };
+  const note = `An extra ${amount} is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.`;
+  if (month === null) return { note, button: null };
+  const uncounted = uncountedMonthNote(month, counted);
+  if (uncounted !== null) return { note: `${note} ${uncounted}`, button: null };
+  return { note, button: `Add ${amount} as one-time income in ${formatMonthLong(month)} →` };
 }
 
 export function movingHint(month: string): string {
