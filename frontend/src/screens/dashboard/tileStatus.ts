@@ -82,8 +82,8 @@ function scheduleStatus(entry: ScheduleEntry, paid: number | null): TileStatus {
 }
 
 // The first rule that applies: a card without a payment bill, a schedule entry setting the
-// payment this month (with what the forecast pays), pay-in-full, the payoff month (the one Prune shows too), else how fresh the
-// balance is.
+// payment this month (with what the forecast pays), pay-in-full, the payoff month (the one Prune
+// shows too), else how fresh the balance is.
 export function tileStatus(
   account: Account,
   bills: readonly Bill[],
