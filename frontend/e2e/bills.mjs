@@ -436,6 +436,64 @@ export const tests = [
     },
   ],
   [
+    "with the forecast ending next January, a scheduled change's month opens in Cash Flow only where Cash Flow shows it",
+    async ({ page, address, invoke }) => {
+      const settings = await invoke("get_settings");
+      const year = new Date().getFullYear() + 1;
+      const last = { key: `${year}-01-01`, long: `January ${year}` };
+      const beyond = { key: `${year}-05-01`, long: `May ${year}` };
+      const bill = await createBill(invoke, { label: "Sewer", default_amount: 45 });
+      try {
+        await invoke("update_settings", { body: { projection_end_year: year } });
+        for (const [month, amount] of [
+          [last, 50],
+          [beyond, 55],
+        ]) {
+          await invoke("create_bill_schedule", {
+            body: { bill_id: bill.id, effective_month: month.key, amount },
+          });
+        }
+        await openBills(page, address);
+        await row(page, "Sewer").getByRole("button", { name: "↑ scheduled" }).click();
+        await page
+          .getByRole("heading", { name: "Scheduled payment changes — Sewer" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const rows = panel(page).locator(".schedule-row");
+        const after = rows.filter({ hasText: `Starting ${beyond.long}` });
+        check(
+          (await after.getByRole("button", { name: new RegExp(`^Starting ${beyond.long}`) }).count()) === 0,
+          `${beyond.long}, after the forecast's end, is offered as a link into Cash Flow`,
+        );
+        const note = await after.locator(".schedule-note").textContent();
+        check(
+          note === `Cash Flow shows months up to ${last.long}, where the forecast ends.`,
+          `the change in ${beyond.long} reads ${note}`,
+        );
+        await checkAccessibility(page, "the scheduled changes with a month after the forecast's end");
+        await atWindowSizes(page, async (width, height) => {
+          await checkInWindow(page, after.locator(".schedule-note"), `the note at ${width}x${height}`);
+          const faults = await layoutFaults(page, ".schedule-row > *");
+          check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+          await shot(page, `bills-schedule-beyond-${width}`);
+        });
+        await rows
+          .filter({ hasText: `Starting ${last.long}` })
+          .getByRole("button", { name: `Starting ${last.long} →` })
+          .click();
+        await page
+          .locator(".cf-status-strip", { hasText: `Forecast for ${last.long}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await page.getByText("No data for this period").count()) === 0,
+          `Cash Flow shows no data for ${last.long}`,
+        );
+      } finally {
+        await invoke("update_settings", { body: { projection_end_year: settings.projection_end_year } });
+        await invoke("delete_bill", { billId: bill.id });
+      }
+    },
+  ],
+  [
     "a bill sent from Cash Flow opens its edit panel once; an edit keeps a loan rate of 0.06125",
     async ({ page, address, invoke }) => {
       const bill = await createBill(invoke, {

@@ -309,6 +309,38 @@ export const tests = [
     },
   ],
   [
+    "an extra in a month after the forecast's end is not sent to Cash Flow, and the form says why",
+    async ({ page, address, invoke }) => {
+      const settings = await invoke("get_settings");
+      const year = new Date().getFullYear() + 1;
+      await invoke("update_settings", { body: { projection_end_year: year } });
+      try {
+        await openIncome(page, address);
+        await openAdjustments(page, "Salary");
+        await newChange(page, "Salary", "+500");
+        await pickMonth(page, "Starting month", `May ${year}`);
+        await panel(page)
+          .getByText(
+            `The forecast ends in January ${year}, so it does not count this item. Pick a month up to then to count it.`,
+            { exact: false },
+          )
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await panel(page)
+            .getByRole("button", { name: /^Add \$500\.00 as one-time income/ })
+            .count()) === 0,
+          `an extra in May ${year} is offered to Cash Flow`,
+        );
+        await pickMonth(page, "Starting month", `January ${year}`);
+        await panel(page)
+          .getByRole("button", { name: `Add $500.00 as one-time income in January ${year} →` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+      } finally {
+        await invoke("update_settings", { body: { projection_end_year: settings.projection_end_year } });
+      }
+    },
+  ],
+  [
     "End… with No end (keep it going) keeps the stream going",
     async ({ page, address, invoke }) => {
       const end = monthFromNow(14);

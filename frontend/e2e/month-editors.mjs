@@ -537,6 +537,61 @@ export const tests = [
     },
   ],
   [
+    "a paycheck of a stream paid every 2 weeks shows that paycheck, and the month's total with its paydays as the forecast pays it",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      // Every 14 days from the 1st of a coming month that is not February: paydays 1, 15 and 29.
+      const offset = monthFromNow(1).name === "February" ? 2 : 1;
+      const three = monthFromNow(offset);
+      const scenarios = await invoke("list_scenarios");
+      const stream = await invoke("create_income_stream", {
+        body: {
+          scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
+          label: "Paycheck",
+          amount: 2150,
+          frequency: "every_2_weeks",
+          pay_anchor_date: three.key,
+          start_month: monthFromNow(0).key,
+          deposit_account_id: ids.Checking,
+        },
+      });
+      try {
+        await openCashFlow(page, address);
+        await monthsOn(page, offset);
+        const paychecks = row(page, "Paycheck");
+        check((await paychecks.count()) === 3, `${three.long} lists ${await paychecks.count()} paychecks`);
+        const name = await paychecks.nth(1).locator(".checklist-label").textContent();
+        const day = name.replace(/^Paycheck — /, "");
+        await paychecks.nth(1).getByRole("button", { name: "Edit Paycheck" }).click();
+        await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const amount = field(page, `This paycheck, ${day}`);
+        check(
+          (await amount.inputValue()) === "$2,150.00",
+          `this paycheck reads ${await amount.inputValue()}`,
+        );
+        check(
+          (await panel(page)
+            .getByText(/^Amount in /)
+            .count()) === 0,
+          "the editor names one paycheck as the month's amount",
+        );
+        const projected = await invoke("project", { req: {} });
+        const paid = projected.months[three.key].income_applied[String(stream.id)];
+        const total = `$${paid.toLocaleString("en-US", { minimumFractionDigits: 2 })}`;
+        const hint = await panel(page).locator(".field-hint").first().textContent();
+        check(
+          hint === `${three.long}: 3 payments, ${total}.`,
+          `the editor reads ${hint}; the forecast pays ${total} in ${three.long}`,
+        );
+        await shot(page, "income-month-editor-paycheck");
+        await checkAccessibility(page, "the month editor of a paycheck");
+        await closePanel(page);
+      } finally {
+        await invoke("delete_income_stream", { streamId: stream.id });
+      }
+    },
+  ],
+  [
     "a one-time expense edited, then deleted",
     async ({ page, address, invoke }) => {
       await seed(invoke);

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { Api, IncomeAdjustment, JsonObject } from "../../api";
-import { ApiProvider } from "../../api/context";
+import type { IncomeAdjustment, JsonObject } from "../../api";
 import { deferred } from "../../testing/deferred";
+import { renderWithStore } from "../../testing/renderWithStore";
 import { IncomeChangeForm } from "./IncomeChangeForm";
 import { useTestClock } from "./testFixtures";
 
@@ -36,19 +36,19 @@ function setup(editing: IncomeAdjustment | null = null) {
   };
   const onSave = vi.fn(async () => undefined);
   const onAddOneTime = vi.fn();
-  render(
-    <ApiProvider client={client as unknown as Api}>
-      <IncomeChangeForm
-        editing={editing}
-        streamId={7}
-        streamAmount={4000}
-        streamLabel="Union salary"
-        depositAccountId={2}
-        onSave={onSave}
-        onCancel={() => undefined}
-        onAddOneTime={onAddOneTime}
-      />
-    </ApiProvider>,
+  renderWithStore(
+    <IncomeChangeForm
+      editing={editing}
+      streamId={7}
+      streamAmount={4000}
+      streamLabel="Union salary"
+      depositAccountId={2}
+      onSave={onSave}
+      onCancel={() => undefined}
+      onAddOneTime={onAddOneTime}
+    />,
+    client,
+    { settings: { projection_end_year: 2040 } },
   );
   return { client, previews, onSave, onAddOneTime };
 }

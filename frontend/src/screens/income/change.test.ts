@@ -459,15 +459,35 @@ describe("the previews", () => {
 });
 
 describe("an extra", () => {
+  // The forecast counts March 2027 through January 2028.
+  const COUNTED = { first: "2027-03-01", last: "2028-01-01" };
+  const NOTE =
+    "An extra $500.00 is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.";
+
   it("is offered as one-time income in the change month", () => {
-    expect(extraTexts(500, "2027-03-01")).toEqual({
-      note: "An extra $500.00 is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.",
+    expect(extraTexts(500, "2027-03-01", COUNTED)).toEqual({
+      note: NOTE,
       button: "Add $500.00 as one-time income in March 2027 →",
     });
-    expect(extraTexts(500, null).button).toBeNull();
+    expect(extraTexts(500, null, COUNTED).button).toBeNull();
     expect(extraAsOneTime(500, "2027-03-01", "Union salary", null)).toEqual({
       month: "2027-03-01",
       addOneTime: { amount: 500, label: "Extra – Union salary", accountId: null },
     });
+  });
+
+  it.each([
+    [
+      "after the forecast's end",
+      "2028-05-01",
+      "The forecast ends in January 2028, so it does not count this item. Pick a month up to then to count it.",
+    ],
+    [
+      "in a past month",
+      "2027-01-01",
+      "January 2027 has passed, so the forecast does not count this item. Pick a month from March 2027 on to count it.",
+    ],
+  ])("is not sent to Cash Flow %s, and the form says why", (_case, month, why) => {
+    expect(extraTexts(500, month, COUNTED)).toEqual({ note: `${NOTE} ${why}`, button: null });
   });
 });

@@ -10,6 +10,9 @@ import type {
   MonthAmount,
 } from "../../api";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong, parseAmount } from "../../format";
+import { uncountedMonthNote } from "../../shared/forecastMonths";
+import type { ForecastMonths } from "../../shared/forecastMonths";
+import { monthPaymentsText } from "../../shared/pay-schedule/paychecks";
 
 export type IncomeChange = { percent: number } | { new_amount: number };
 
@@ -127,12 +130,6 @@ function rateText(entry: MonthAmount | undefined, terms: StreamTerms): string {
   return `${formatMoney(entry === undefined ? null : paymentAmount(entry))} a payment`;
 }
 
-// "July 2027: 3 payments, $6,643.50": a month's total, only ever with its month and its paychecks.
-function monthTotalText(entry: MonthAmount): string {
-  const payments = entry.payments ?? 1;
-  return `${formatMonthLong(entry.month)}: ${payments} ${payments === 1 ? "payment" : "payments"}, ${formatMoney(entry.amount)}`;
-}
-
 export function readingChoiceTexts(
   n: number,
   streamAmount: number,
@@ -218,7 +215,7 @@ function endFrom(terms: StreamTerms, month: string): string | null {
 // Sentences joined as the choices show them: the month's total first, for a stream paid per payment.
 function withTotal(entry: MonthAmount | undefined, terms: StreamTerms, sentence: string): string {
   if (!perPaymentStream(terms) || entry === undefined) return sentence;
-  return `${monthTotalText(entry)}. ${sentence}`;
+  return `${monthPaymentsText(entry)}. ${sentence}`;
 }
 
 // The two ways a previewed change can last. An edited change keeps its own duration, so only that
@@ -383,12 +380,19 @@ export function extraAsOneTime(
   };
 }
 
-export function extraTexts(extra: number, month: string | null): { note: string; button: string | null } {
+// The button opens Cash Flow at the month to add the extra there, so it is offered only for a month
+// the forecast counts; for another month the note says why.
+export function extraTexts(
+  extra: number,
+  month: string | null,
+  counted: ForecastMonths,
+): { note: string; button: string | null } {
   const amount = formatMoney(extra);
-  return {
-    note: `An extra ${amount} is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.`,
-    button: month === null ? null : `Add ${amount} as one-time income in ${formatMonthLong(month)} →`,
-  };
+  const note = `An extra ${amount} is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.`;
+  if (month === null) return { note, button: null };
+  const uncounted = uncountedMonthNote(month, counted);
+  if (uncounted !== null) return { note: `${note} ${uncounted}`, button: null };
+  return { note, button: `Add ${amount} as one-time income in ${formatMonthLong(month)} →` };
 }
 
 export function movingHint(month: string): string {

@@ -1,11 +1,12 @@
 // An income stream seen from one month: only its label is edited here (amounts are changed on the
-// Income screen); a different amount this month is added as one-time income.
+// Income screen); a different amount this month is added as one-time income. A row of a stream paid
+// more than once a month is one paycheck, and shows that paycheck's amount.
 import { useState } from "react";
 import type { FormEvent } from "react";
 import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
-import { formatMoney, formatMonthLong } from "../../../format";
+import { formatDayShort, formatMoney } from "../../../format";
 import { Button, Field, FormError, Spinner, TextInput, useUnsavedChanges } from "../../../kit";
 import { labelProblem } from "../../../shared/typedValues";
 import {
@@ -16,12 +17,15 @@ import {
   incomeHint,
   incomeLabelBody,
   incomeStreamId,
+  paycheckTexts,
 } from "./income";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
 
 export interface IncomeMonthEditorProps {
   item: MonthIncome;
   month: string;
+  // The month's rows of the same stream, one per paycheck; the item alone when not given.
+  paychecks?: readonly MonthIncome[];
   onSave: () => void;
   onDelete: () => void;
   onClose: () => void;
@@ -31,6 +35,7 @@ export interface IncomeMonthEditorProps {
 export function IncomeMonthEditor({
   item,
   month,
+  paychecks,
   onSave,
   onDelete,
   onClose,
@@ -66,6 +71,7 @@ export function IncomeMonthEditor({
       stream={stream}
       item={item}
       month={month}
+      paychecks={paychecks}
       onSave={onSave}
       onDelete={onDelete}
       onClose={onClose}
@@ -78,6 +84,7 @@ function StreamForm({
   stream,
   item,
   month,
+  paychecks = [item],
   onSave,
   onDelete,
   onClose,
@@ -89,6 +96,7 @@ function StreamForm({
   useUnsavedChanges(label);
   const [deleting, setDeleting] = useState(false);
   const hint = incomeHint(month);
+  const amount = paycheckTexts(item, paychecks, month, formatDayShort);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
@@ -108,7 +116,7 @@ function StreamForm({
       <Field label="Label">
         <TextInput value={label} onChange={(text) => (setLabel(text), call.setError(null))} />
       </Field>
-      <Field label={`Amount in ${formatMonthLong(month)}`}>
+      <Field label={amount.field} hint={amount.monthTotal}>
         <TextInput value={formatMoney(item.amount ?? 0)} onChange={() => undefined} readOnly />
       </Field>
       <Button variant="secondary" className="cf-editor-add" onClick={() => onAddOneTime(stream)}>
