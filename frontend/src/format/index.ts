@@ -20,19 +20,27 @@ export {
   toMonthInput,
 } from "./months";
 export {
+  AMOUNT_DIGITS_REFUSAL,
   AMOUNT_MISSING,
   CENTS_REFUSAL,
   MINUS_SIGN_REFUSAL,
+  PERCENT_MINUS_REFUSAL,
+  PERCENT_REFUSAL,
+  amountDigitsProblem,
   amountInputText,
   amountProblem,
   centsProblem,
+  fractionPercentText,
   missingAmountProblem,
   minusSignProblem,
   parseAmount,
   parseInteger,
+  percentProblem,
+  percentToFraction,
+  percentValue,
   sanitizeNumberText,
 } from "./numbers";
-export type { AmountRule, NumberKind } from "./numbers";
+export type { AmountRule, NumberKind, PercentRule } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labels";
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";

@@ -21,7 +21,7 @@ import { hasStoredValue, keptValueHint } from "../../shared/keptValues";
 import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
-import { labelProblem, useAmountCheck } from "../../shared/typedValues";
+import { labelProblem, useAmountChecks } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import {
@@ -95,7 +95,11 @@ export function BillForm({
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amount = useAmountCheck(state.default_amount);
+  const typed = useAmountChecks([
+    { text: state.default_amount },
+    { text: state.escalation_rate, percent: {} },
+  ]);
+  const [amountError, increaseError] = typed.shown;
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -104,7 +108,7 @@ export function BillForm({
     // A refusal the user has since mended must not stay marked on its field.
     setError(label);
     if (label !== null) return;
-    if (amount.refuses(event?.currentTarget)) return;
+    if (typed.refuses(event?.currentTarget)) return;
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -137,7 +141,7 @@ export function BillForm({
           placeholder="Utilities, Housing…"
         />
       </Field>
-      <Field label="Amount" required error={amount.shown}>
+      <Field label="Amount" required error={amountError}>
         <NumberInput
           value={state.default_amount}
           onChange={(default_amount) => change({ default_amount })}
@@ -188,10 +192,15 @@ export function BillForm({
           label="Spending envelope — track individual purchases throughout the month"
         />
       </div>
-      <MoreOptions label="yearly increase, extra card payment, notes" defaultOpen={moreOpen}>
+      <MoreOptions
+        label="yearly increase, extra card payment, notes"
+        defaultOpen={moreOpen}
+        reveal={increaseError !== null}
+      >
         <YearlyIncreaseFields
           words={INCREASE_WORDS}
           rate={state.escalation_rate}
+          error={increaseError}
           inUse={increase}
           month={increaseMonth}
           onRate={(escalation_rate) => change({ escalation_rate })}

@@ -1,6 +1,13 @@
 // What the sandbox item forms hold and the request bodies they build from it.
 import type { Account, Bill, IncomeStream, SandboxBillBody, SandboxStreamBody } from "../../api";
-import { fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import {
+  fractionPercentText,
+  fromMonthInput,
+  parseAmount,
+  percentToFraction,
+  percentValue,
+  toMonthInput,
+} from "../../format";
 import { billPayingAccounts } from "../../shared/accounts";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 
@@ -26,9 +33,9 @@ function amountText(amount: number | null | undefined): string {
   return amount === null || amount === undefined ? "" : String(amount);
 }
 
-// 0.018 → "1.80"; none for no rate.
+// 0.018 → "1.8", the rate the forecast uses; none for no rate.
 export function percentText(rate: number | null | undefined): string {
-  return typeof rate === "number" && Number.isFinite(rate) ? (rate * 100).toFixed(2) : "";
+  return typeof rate === "number" && Number.isFinite(rate) ? fractionPercentText(rate) : "";
 }
 
 const EMPTY: ItemFormState = {
@@ -95,7 +102,7 @@ export function streamBody(state: ItemFormState, defaultAccountId: number | null
     amount: parseAmount(state.amount),
     ...schedule(state),
     deposit_account_id: accountOf(state, defaultAccountId),
-    escalation_rate: state.extra.trim() === "" ? null : parseAmount(state.extra) / 100,
+    escalation_rate: state.extra.trim() === "" ? null : percentToFraction(percentValue(state.extra) ?? 0),
   };
 }
 

@@ -25,7 +25,6 @@ import {
   WAITING_HINT,
   amountFieldHint,
   amountFieldLabel,
-  asksPercentOrAmount,
   changeText,
   durationChoices,
   editedDuration,
@@ -35,7 +34,7 @@ import {
   mainPreviewBody,
   movingHint,
   percentPreviewBody,
-  readChangeText,
+  readChange,
   readingChoiceTexts,
   submitDisabled,
   submitLabel,
@@ -97,8 +96,7 @@ export function IncomeChangeForm({
   const { saving, error, setError, save } = useFormSave();
   const cancel = useGuardedClose(onCancel);
 
-  const reading = readChangeText(text);
-  const asked = asksPercentOrAmount(reading, text, openedText, streamAmount);
+  const { reading, asked } = readChange(text, openedText, streamAmount);
   const change = effectiveChange(reading, asked, readingChoice);
   const month = fromMonthInput(monthInput);
   const live = workspace === "";
