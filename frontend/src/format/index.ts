@@ -7,10 +7,12 @@ export {
   isZeroMoney,
 } from "./money";
 export {
+  END_BEFORE_START,
   MONTH_NAMES,
   MONTH_SHORT,
   addMonths,
   currentMonthStart,
+  endMonthProblem,
   formatDayShort,
   formatMonthLong,
   formatMonthTick,

@@ -1,12 +1,14 @@
 // Adds or edits one recurring bill.
 import { useState } from "react";
 import type { FormEvent } from "react";
+import { endMonthProblem } from "../../format";
 import type { Account, Bill, BillBody, ScheduleEntry } from "../../api";
 import {
   CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
+  showFieldError,
   MonthPicker,
   MoreOptions,
   NumberInput,
@@ -94,6 +96,7 @@ export function BillForm({
   const storedCard = initial?.pay_to_account_id;
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
+  const endError = endMonthProblem(state.start_month, state.end_month);
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
   const typed = useAmountChecks([
     { text: state.default_amount },
@@ -109,6 +112,7 @@ export function BillForm({
     setError(label);
     if (label !== null) return;
     if (typed.refuses(event?.currentTarget)) return;
+    if (endError !== null) return showFieldError(event?.currentTarget);
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -167,6 +171,7 @@ export function BillForm({
       <Field
         label="End month (optional)"
         hint="Leave empty if this bill never ends. For a loan, pick the month of your last payment. If you only know the year, pick December."
+        error={endError}
       >
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>

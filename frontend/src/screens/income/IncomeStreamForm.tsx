@@ -1,12 +1,14 @@
 // Adds or edits one recurring income stream.
 import { useState } from "react";
 import type { FormEvent } from "react";
+import { endMonthProblem } from "../../format";
 import type { Account, Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
 import {
   CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
+  showFieldError,
   MonthPicker,
   NumberInput,
   SelectInput,
@@ -85,6 +87,7 @@ export function IncomeStreamForm({
   const raise = raiseInUse(state.escalation_rate);
   const raiseMonth = raiseMonthOf(state, isNew);
 
+  const endError = endMonthProblem(state.start_month, state.end_month);
   const change = (patch: Partial<StreamFormState>) => setState((previous) => ({ ...previous, ...patch }));
   const typed = useAmountChecks([{ text: state.amount }, { text: state.escalation_rate, percent: {} }]);
   const [amountError, raiseError] = typed.shown;
@@ -97,6 +100,7 @@ export function IncomeStreamForm({
     setError(label);
     if (label !== null) return;
     if (typed.refuses(event?.currentTarget)) return;
+    if (endError !== null) return showFieldError(event?.currentTarget);
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -158,7 +162,7 @@ export function IncomeStreamForm({
         onRate={(escalation_rate) => change({ escalation_rate })}
         onMonth={(raise_month) => change({ raise_month })}
       />
-      <Field label="End month (optional)" hint={INCOME_END_MONTH_HINT}>
+      <Field label="End month (optional)" hint={INCOME_END_MONTH_HINT} error={endError}>
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
       <FormError error={error} />
