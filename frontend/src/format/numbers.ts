@@ -65,6 +65,15 @@ export function centsProblem(text: string | null | undefined): string | null {
   return point < 0 || /^[0-9]{0,2}$/.test(trimmed.slice(point + 1)) ? null : CENTS_REFUSAL;
 }
 
+// A comma only separates thousands: "4,25" is not read as $425, nor "1,2,3" as $123.
+export const COMMA_REFUSAL = "Type the amount with a point before the cents, such as 1234.56.";
+
+export function commaProblem(text: string | null | undefined): string | null {
+  const whole = (text ?? "").split(".")[0] ?? "";
+  if (!whole.includes(",")) return null;
+  return /^[^0-9,]*[0-9]{1,3}(,[0-9]{3})+\s*$/.test(whole) ? null : COMMA_REFUSAL;
+}
+
 // Beside digits, commas and a point, an amount may only carry a leading sign and dollar sign:
 // "1e3" or "12abc" would otherwise be read as 13 and 12.
 export const AMOUNT_DIGITS_REFUSAL = "Type the amount in digits, such as 1234.56.";
@@ -89,7 +98,7 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
   const cents = centsProblem(text);
   if (cents !== null) return cents;
   if (rule.optional && (text ?? "").trim() === "") return null;
-  return missingAmountProblem(text) ?? amountDigitsProblem(text);
+  return missingAmountProblem(text) ?? amountDigitsProblem(text) ?? commaProblem(text);
 }
 
 // A percent field holds a plain number: digits with at most one point, and nothing else but

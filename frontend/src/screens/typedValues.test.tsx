@@ -1,13 +1,14 @@
 // @vitest-environment jsdom
 // What is typed into a name or an amount must mean something before any form sends it: a blank
-// name, an amount without a digit and cents past two digits are refused in their field, and
-// nothing is sent with them; "0" typed on purpose is an amount.
+// name, an amount without a digit, cents past two digits and a comma that does not separate
+// thousands are refused in their field, and nothing is sent with them; "0" typed on purpose is an
+// amount.
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { Account, Bill } from "../api";
 import { LABEL_MISSING } from "../api/errors";
-import { AMOUNT_MISSING, CENTS_REFUSAL } from "../format";
+import { AMOUNT_MISSING, CENTS_REFUSAL, COMMA_REFUSAL } from "../format";
 import { CardPaymentModeForm } from "./accounts/CardPaymentModeForm";
 import { StatementSetup } from "./accounts/StatementSetup";
 import { QuickBalanceUpdate } from "./dashboard/QuickBalanceUpdate";
@@ -123,6 +124,7 @@ const INPUTS: Array<[string, string | null]> = [
   ["abc", AMOUNT_MISSING],
   ["1.234,56", CENTS_REFUSAL],
   ["12.345", CENTS_REFUSAL],
+  ["4,25", COMMA_REFUSAL],
   ["0", null],
 ];
 

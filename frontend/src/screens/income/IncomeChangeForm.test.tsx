@@ -2,7 +2,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, PERCENT_REFUSAL } from "../../format";
+import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
 import type { Api, IncomeAdjustment, JsonObject } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { deferred } from "../../testing/deferred";
@@ -184,7 +184,9 @@ describe("IncomeChangeForm's save", () => {
     ["1.234,56", CENTS_REFUSAL],
     ["12.345", CENTS_REFUSAL],
     ["1e3", AMOUNT_DIGITS_REFUSAL],
-    ["2,5", PERCENT_REFUSAL],
+    ["2,5", COMMA_REFUSAL],
+    ["4,25", COMMA_REFUSAL],
+    ["1 5", PERCENT_REFUSAL],
     ["4,25%", PERCENT_REFUSAL],
     ["1e3%", PERCENT_REFUSAL],
   ])("refuses %j in place, offers no choice and saves nothing", async (typed, refusal) => {

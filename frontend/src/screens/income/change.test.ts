@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { IncomeAdjustment, IncomeChangePreview } from "../../api";
-import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, PERCENT_REFUSAL } from "../../format";
+import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
 import {
   AMOUNT_ERROR,
   SIGN_ERROR,
@@ -49,6 +49,8 @@ describe("reading the change text", () => {
     ["1e3", { error: AMOUNT_DIGITS_REFUSAL }],
     ["+1.234,56", { error: CENTS_REFUSAL }],
     ["+1e3", { error: AMOUNT_DIGITS_REFUSAL }],
+    ["4,25", { error: COMMA_REFUSAL }],
+    ["+4,25", { error: COMMA_REFUSAL }],
     ["2,5%", { error: PERCENT_REFUSAL }],
     ["1.2.3%", { error: PERCENT_REFUSAL }],
     ["1e3%", { error: PERCENT_REFUSAL }],
@@ -77,14 +79,15 @@ describe("percent or amount", () => {
     expect(asksPercentOrAmount(readChangeText(text), text, opened, streamAmount)).toBe(asks);
   });
 
-  // A number the form would ask about must read the same as a percent: "2,5" is an amount of $25
-  // but no percent, so it is refused rather than offered as a 25% raise.
+  // A number the form would ask about must read the same as a percent: "1 5" is an amount of $15
+  // but no percent, so it is refused rather than offered as a 15% raise.
   it.each<[string, number, Partial<ChangeReading>, boolean]>([
-    ["2,5", 4000, { error: PERCENT_REFUSAL }, false],
+    ["1 5", 4000, { error: PERCENT_REFUSAL }, false],
+    ["2,5", 4000, { error: COMMA_REFUSAL }, false],
     ["2.5", 4000, { change: { new_amount: 2.5 } }, true],
     ["0", 4000, { change: { new_amount: 0 } }, true],
     ["5,500", 4000, { change: { new_amount: 5500 } }, false],
-    ["2,5", 40, { change: { new_amount: 25 } }, false],
+    ["1 5", 20, { change: { new_amount: 15 } }, false],
   ])("%j against %d reads as %j (asks: %s)", (text, streamAmount, expected, asks) => {
     expect(readChange(text, "", streamAmount)).toEqual({
       reading: { change: null, extra: null, error: null, ...expected },
