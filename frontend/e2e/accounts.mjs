@@ -24,7 +24,7 @@ import {
   openScreen,
   panel,
   readyProgram,
-  refuseTyped,
+  refusePercents,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -414,25 +414,7 @@ export const tests = [
       await row(page, "Rainy day").getByRole("button", { name: "Edit" }).click();
       const rate = panel(page).getByRole("textbox", { name: "Annual interest rate (%)" });
       check((await rate.inputValue()) === "2", `the rate field reads ${await rate.inputValue()}`);
-      await atWindowSizes(page, async (width, height) => {
-        for (const typed of ["4,25", "2,5", "1.234,56", "1e3"]) {
-          const refused = await refuseTyped(
-            page,
-            "Annual interest rate",
-            typed,
-            "Type the percent as a plain number, such as 4.25.",
-            "Save account",
-          );
-          const shown = await refused.locator("input").inputValue();
-          check(shown === typed, `the rate field shows ${shown} for ${typed}`);
-          await checkInWindow(
-            page,
-            refused.locator(".field-error"),
-            `the refusal of ${typed} at ${width}x${height}`,
-          );
-        }
-        await shot(page, `rate-refused-${width}`);
-      });
+      await refusePercents(page, "Annual interest rate", "Save account", "accounts-rate-refused");
       await checkAccessibility(page, "the edit account panel refusing a rate");
       check(!commands.includes("update_account"), `sent: ${commands.join(", ")}`);
       const stored = await storedAccount(invoke, "Rainy day");

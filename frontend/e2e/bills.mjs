@@ -27,6 +27,7 @@ import {
   panel,
   pickMonth,
   refuseMinusSign,
+  refusePercents,
   refuseTyped,
   settled,
   shot,
@@ -158,25 +159,7 @@ export const tests = [
       await field(page, "Amount").locator("input").fill("80");
       await panel(page).getByText("Not yet", { exact: true }).click();
       await openMoreOptions(page);
-      await atWindowSizes(page, async (width, height) => {
-        for (const typed of ["4,25", "2,5", "1.234,56", "1e3"]) {
-          const increase = await refuseTyped(
-            page,
-            "Yearly increase",
-            typed,
-            "Type the percent as a plain number, such as 4.25.",
-            "Save bill",
-          );
-          const shown = await increase.locator("input").inputValue();
-          check(shown === typed, `the Yearly increase field shows ${shown} for ${typed}`);
-          await checkInWindow(
-            page,
-            increase.locator(".field-error"),
-            `the refusal of ${typed} at ${width}x${height}`,
-          );
-        }
-        await shot(page, `bills-yearly-increase-refused-${width}`);
-      });
+      await refusePercents(page, "Yearly increase", "Save bill", "bills-yearly-increase-refused");
       await checkAccessibility(page, "the new bill panel refusing a yearly increase");
       await field(page, "Yearly increase").locator("input").fill("2.5");
 

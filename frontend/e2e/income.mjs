@@ -22,13 +22,12 @@ import {
   notice,
   openScreen,
   panel,
+  PERCENT_REFUSAL,
   pickMonth,
-  refuseTyped,
+  refusePercents,
   seedAccounts,
   shot,
 } from "./helpers.mjs";
-
-const PERCENT_REFUSAL = "Type the percent as a plain number, such as 4.25.";
 
 // The accounts and the baseline scenario every test uses, made once.
 let seeded = null;
@@ -260,19 +259,7 @@ export const tests = [
       await openIncome(page, address);
       await streamRow(page, "Scholarship").getByRole("button", { name: "Edit" }).click();
       await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      await atWindowSizes(page, async (width, height) => {
-        for (const typed of ["4,25", "2,5", "1.234,56", "1e3"]) {
-          const raise = await refuseTyped(page, "Yearly raise", typed, PERCENT_REFUSAL, "Save stream");
-          const shown = await raise.locator("input").inputValue();
-          check(shown === typed, `the Yearly raise field shows ${shown} for ${typed}`);
-          await checkInWindow(
-            page,
-            raise.locator(".field-error"),
-            `the refusal of ${typed} at ${width}x${height}`,
-          );
-        }
-        await shot(page, `income-yearly-raise-refused-${width}`);
-      });
+      await refusePercents(page, "Yearly raise", "Save stream", "income-yearly-raise-refused");
       await checkAccessibility(page, "the edit stream panel refusing a yearly raise");
       await page.keyboard.press("Escape");
       await discardTyped(page);
