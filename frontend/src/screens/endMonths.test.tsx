@@ -10,6 +10,7 @@ import { BillForm } from "./bills/BillForm";
 import { IncomeStreamForm } from "./income/IncomeStreamForm";
 import {
   CHECKING,
+  answerNotYet,
   formsFor,
   pressSave,
   renderForm,
@@ -49,7 +50,7 @@ function show(c: Case) {
   renderForm(c.render(onSave), {}, ACCOUNTS);
   typeInto(textbox(/^Label/), "Lease");
   typeInto(textbox(/^Amount/), "300");
-  fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
+  answerNotYet();
   return onSave;
 }
 

@@ -8,6 +8,7 @@ import type { Account } from "../api";
 import { PERCENT_MINUS_REFUSAL, PERCENT_REFUSAL } from "../format";
 import {
   CHECKING,
+  answerNotYet,
   formsFor,
   pressSave,
   renderForm,
@@ -42,7 +43,6 @@ const fold = (name: RegExp) => {
   const toggle = screen.getByRole("button", { name });
   if (toggle.getAttribute("aria-expanded") !== "true") fireEvent.click(toggle);
 };
-const notYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
 
 interface Place {
   render: (onSave: () => Promise<unknown>) => ReactElement;
@@ -116,7 +116,7 @@ const PLACES: Array<[string, Place]> = [
       fill: () => {
         typeInto(textbox(/^Label/), "Rent");
         typeInto(textbox(/^Amount/), "1200");
-        notYet();
+        answerNotYet();
         fold(/yearly increase/);
       },
       field: "Yearly increase, estimate (%)",
@@ -131,7 +131,7 @@ const PLACES: Array<[string, Place]> = [
       fill: () => {
         typeInto(textbox(/^Label/), "Salary");
         typeInto(textbox(/^Amount/), "4000");
-        notYet();
+        answerNotYet();
       },
       field: "Yearly raise, estimate (%)",
       save: "Save stream",

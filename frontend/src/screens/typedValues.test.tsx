@@ -16,6 +16,7 @@ import { PruneView } from "./prune/PruneView";
 import { renderWithStore } from "../testing/renderWithStore";
 import {
   CHECKING,
+  answerNotYet,
   formsFor,
   pressSave,
   renderForm,
@@ -28,8 +29,6 @@ const ACCOUNTS = [CHECKING];
 const FORM = formsFor(ACCOUNTS);
 
 useFormClock();
-
-const notYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
 
 interface Case {
   render: (onSave: () => Promise<unknown>) => ReactElement;
@@ -48,7 +47,7 @@ const FORMS: Array<[string, Case]> = [
       render: (onSave) => FORM.bill({ onSave }),
       sends: [],
       amount: /^Amount/,
-      fill: notYet,
+      fill: answerNotYet,
       save: "Save bill",
     },
   ],
@@ -58,7 +57,7 @@ const FORMS: Array<[string, Case]> = [
       render: (onSave) => FORM.incomeStream({ onSave }),
       sends: [],
       amount: /^Amount/,
-      fill: notYet,
+      fill: answerNotYet,
       save: "Save stream",
     },
   ],
