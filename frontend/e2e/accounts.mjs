@@ -24,6 +24,7 @@ import {
   openScreen,
   panel,
   readyProgram,
+  refusePercents,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -400,6 +401,30 @@ export const tests = [
       await checkAccessibility(page, "the edit account panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached" });
+    },
+  ],
+  [
+    "a rate typed as 4,25, 2,5, 1.234,56 or 1e3 stays as typed and is refused in its field; the stored rate stays",
+    async ({ page, address, invoke, commands }) => {
+      await prepare(invoke);
+      await invoke("create_account", {
+        body: { name: "Rainy day", type: "savings", current_balance: 5000, interest_rate: 0.02 },
+      });
+      await openAccounts(page, address, invoke);
+      await row(page, "Rainy day").getByRole("button", { name: "Edit" }).click();
+      const rate = panel(page).getByRole("textbox", { name: "Annual interest rate (%)" });
+      check((await rate.inputValue()) === "2", `the rate field reads ${await rate.inputValue()}`);
+      await refusePercents(page, "Annual interest rate", "Save account", "accounts-rate-refused");
+      await checkAccessibility(page, "the edit account panel refusing a rate");
+      check(!commands.includes("update_account"), `sent: ${commands.join(", ")}`);
+      const stored = await storedAccount(invoke, "Rainy day");
+      check(stored.interest_rate === 0.02, `the stored rate is ${stored.interest_rate}`);
+
+      await rate.fill("4.25");
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account updated");
+      const saved = await storedAccount(invoke, "Rainy day");
+      check(saved.interest_rate === 0.0425, `the saved rate is ${saved.interest_rate}`);
     },
   ],
   [

@@ -1,7 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check, checkFocusRings } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkFocusRings, checkInWindow } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -256,6 +256,26 @@ export async function refuseTyped(page, label, text, sentence, save) {
     { timeout: STEP_TIMEOUT_MS },
   );
   return typed;
+}
+
+export const PERCENT_REFUSAL = "Type the percent as a plain number, such as 4.25.";
+
+// At both window sizes, types each text that is no plain number into the panel's percent field
+// `label` and presses `save`: each stays as typed and is refused in its field, inside the window.
+export async function refusePercents(page, label, save, shotName) {
+  await atWindowSizes(page, async (width, height) => {
+    for (const typed of ["4,25", "2,5", "1.234,56", "1e3"]) {
+      const refused = await refuseTyped(page, label, typed, PERCENT_REFUSAL, save);
+      const shown = await refused.locator("input").inputValue();
+      check(shown === typed, `the ${label} field shows ${shown} for ${typed}`);
+      await checkInWindow(
+        page,
+        refused.locator(".field-error"),
+        `the refusal of ${typed} at ${width}x${height}`,
+      );
+    }
+    await shot(page, `${shotName}-${width}`);
+  });
 }
 
 // What a person would see as broken on the page as it stands, as sentences: the page scrolling

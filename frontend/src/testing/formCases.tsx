@@ -30,6 +30,9 @@ export function useFormClock(): void {
 export const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name }) as HTMLInputElement;
 export const typeInto = (field: HTMLElement, value: string) => fireEvent.change(field, { target: { value } });
 
+// Answers a new bill's or stream's question about this month's payment: not yet.
+export const answerNotYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
+
 // Presses a form's save button and lets its timers run; returns the button.
 export async function pressSave(name: string | RegExp) {
   const save = screen.getByRole("button", { name }) as HTMLButtonElement;

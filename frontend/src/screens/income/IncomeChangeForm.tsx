@@ -26,7 +26,6 @@ import {
   WAITING_HINT,
   amountFieldHint,
   amountFieldLabel,
-  asksPercentOrAmount,
   changeText,
   durationChoices,
   editedDuration,
@@ -36,7 +35,7 @@ import {
   mainPreviewBody,
   movingHint,
   percentPreviewBody,
-  readChangeText,
+  readChange,
   readingChoiceTexts,
   submitDisabled,
   submitLabel,
@@ -100,8 +99,7 @@ export function IncomeChangeForm({
   // The months an extra can be added in, in Cash Flow.
   const counted = useForecastMonths();
 
-  const reading = readChangeText(text);
-  const asked = asksPercentOrAmount(reading, text, openedText, streamAmount);
+  const { reading, asked } = readChange(text, openedText, streamAmount);
   const change = effectiveChange(reading, asked, readingChoice);
   const month = fromMonthInput(monthInput);
   const live = workspace === "";
