@@ -167,7 +167,7 @@ describe("TransferForm's save", () => {
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
     });
-    expect(screen.getByText("invalid: That account no longer exists. Choose another one.")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("That account no longer exists. Choose another one.");
     expect((screen.getByRole("button", { name: "Add transfer" }) as HTMLButtonElement).disabled).toBe(false);
   });
 
