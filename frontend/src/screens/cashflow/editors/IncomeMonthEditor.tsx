@@ -6,7 +6,15 @@ import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
 import { formatMoney, formatMonthLong } from "../../../format";
-import { Button, Field, FormError, Spinner, TextInput, useGuardedClose, useUnsavedChanges } from "../../../kit";
+import {
+  Button,
+  Field,
+  FormError,
+  Spinner,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import { labelProblem } from "../../../shared/typedValues";
 import {
   INCOME_DELETE_NOTES,
