@@ -575,12 +575,12 @@ export const tests = [
         const question = discardQuestion(page);
         await question.waitFor({ timeout: STEP_TIMEOUT_MS });
         await atWindowSizes(page, async (width, height) => {
+          await settled(question);
           await checkInWindow(
             page,
             question.getByRole("button", { name: "Discard" }),
             `at ${width}x${height} Discard`,
           );
-          await settled(question);
           await shot(page, `switch-question-${label.replace(/ /g, "-")}-${width}`);
         });
         await page.setViewportSize({ width: 1280, height: 800 });

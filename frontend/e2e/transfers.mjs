@@ -2,7 +2,7 @@
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
-import { atWindowSizes, discardTyped, field, layoutFaults, monthFromNow, shot } from "./helpers.mjs";
+import { atWindowSizes, discardTyped, field, layoutFaults, monthFromNow, settled, shot } from "./helpers.mjs";
 
 const UNBLOCK_WAIT_MS = 180_000;
 
@@ -704,6 +704,7 @@ export const tests = [
         await openTransfers(page, address);
         await group(page, "Once").locator("tr", { hasText: label }).click();
         await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await settled(panel(page));
         const said = panel(page).locator(".transfer-month-note");
         check((await said.textContent()).includes(note), `beside ${month}: ${await said.textContent()}`);
         await checkAccessibility(page, `the transfer stored for ${month}`);
