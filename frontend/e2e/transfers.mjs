@@ -2,7 +2,16 @@
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
-import { atWindowSizes, discardTyped, field, layoutFaults, monthFromNow, settled, shot } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  discardTyped,
+  field,
+  layoutFaults,
+  monthFromNow,
+  pickMonth,
+  settled,
+  shot,
+} from "./helpers.mjs";
 
 const UNBLOCK_WAIT_MS = 180_000;
 
@@ -724,6 +733,39 @@ export const tests = [
       }
       const sent = commands.slice(sentBefore);
       check(!sent.includes("preview_transfer"), `the page sent ${JSON.stringify(sent)}`);
+    },
+  ],
+  [
+    "a refusal of the program reads as a plain sentence: a monthly transfer that ends before it starts",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await panel(page).getByRole("button", { name: "Every month" }).click();
+      await choose(page, "From", "Checking");
+      await choose(page, "To", "Savings");
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("50");
+      await pickMonth(page, "Starting", monthFromNow(2).long);
+      await panel(page).getByRole("radio", { name: "Until a month you choose" }).check();
+      await panel(page).locator(".choice-body .month-picker-button").click();
+      await page.locator(".month-picker-menu").getByRole("button", { name: "This month" }).click();
+      await panel(page).getByRole("button", { name: "Add transfer" }).click();
+      const refusal = panel(page).locator(".form-error");
+      await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await refusal.textContent();
+      check(
+        text === "The end month can't be before the start month.",
+        `the refusal reads ${JSON.stringify(text)}`,
+      );
+      check(commands.includes("create_transfer"), `the page sent ${JSON.stringify(commands)}`);
+      await atWindowSizes(page, async (width, height) => {
+        await checkInWindow(page, refusal, `at ${width}x${height} the refusal`);
+        await shot(page, `transfer-refusal-${width}`);
+      });
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await page.keyboard.press("Escape");
+      await discardTyped(page);
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],
 ];
