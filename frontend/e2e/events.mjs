@@ -13,6 +13,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkForecastMonths,
   checkPanelFocusRings,
   field,
   monthFromNow,
@@ -161,27 +162,11 @@ export const tests = [
       await picker.getByRole("button").first().click();
       const menu = picker.locator(".month-picker-menu");
       await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
-      const now = monthFromNow(0);
-      const before = monthFromNow(-1);
-      if (before.year === now.year) {
-        const last = menu.getByRole("button", { name: before.name.slice(0, 3), exact: true });
-        check(await last.isDisabled(), `${before.long} can be picked`);
-      }
-      check(await menu.getByTitle("Previous year").isDisabled(), "last year can be shown");
       await checkAccessibility(page, "the month picker with months it does not offer");
       await shot(page, "events-month-bounds");
       const settings = await invoke("get_settings");
       const end = Number(settings.projection_end_year);
-      for (let year = now.year; year < end; year += 1) await menu.getByTitle("Next year").click();
-      check(
-        (await menu.locator(".month-picker-year").textContent()) === String(end),
-        "the end year is not shown",
-      );
-      check(await menu.getByTitle("Next year").isDisabled(), "a year past the forecast can be shown");
-      check(
-        await menu.getByRole("button", { name: "Feb", exact: true }).isDisabled(),
-        `Feb ${end} can be picked`,
-      );
+      await checkForecastMonths(menu, end);
       await menu.getByRole("button", { name: "Jan", exact: true }).click();
       await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 

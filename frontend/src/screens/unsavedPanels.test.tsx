@@ -9,13 +9,9 @@ import { describe, expect, it, vi } from "vitest";
 import type { Account } from "../api";
 import { SlidePanel } from "../kit";
 import { CHECKING, NEVER, formsFor, renderForm, textbox, useFormClock } from "../testing/formCases";
-import { PaymentBillSetup } from "./accounts/PaymentBillSetup";
 import { StatementSetup } from "./accounts/StatementSetup";
-import { BillMonthEditor, IncomeMonthEditor, TransferMonthEditor } from "./cashflow/editors";
-import { CURRENT, bill, income, transfer } from "./cashflow/testFixtures";
 import { MilestoneForm } from "./events/MilestoneForm";
 import { TransferForm } from "../shared/transfers";
-import { testTransfer } from "../shared/transfers/testFixtures";
 
 const ACCOUNTS = [CHECKING, { id: 2, name: "Savings", type: "savings", current_balance: 5000 }] as Account[];
 // A new card that is paid in full (its statement set-up) or by a set amount (its payment bill).
@@ -123,7 +119,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a new card's payment bill",
     {
-      form: (close) => <PaymentBillSetup card={CARD} accounts={ACCOUNTS} onDone={vi.fn()} onSkip={close} />,
+      form: (close) => FORM.paymentBill(CARD, { close }),
       field: () => textbox(/^Monthly payment amount/),
       text: "640",
       cancel: "Skip for now",
@@ -254,18 +250,7 @@ const SWITCHES: Array<[string, Switch]> = [
   [
     "Cash Flow's bill editor configuring the bill",
     {
-      form: (onSwitch) => (
-        <BillMonthEditor
-          bill={bill()}
-          accounts={ACCOUNTS}
-          month="2027-04-01"
-          future
-          past={false}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-          onConfigure={onSwitch}
-        />
-      ),
+      form: (onSwitch) => FORM.billMonth({ onSwitch }),
       field: () => textbox(/^Label/),
       text: "Rent and parking",
       button: "Configure bill…",
@@ -275,16 +260,7 @@ const SWITCHES: Array<[string, Switch]> = [
   [
     "Cash Flow's income editor adding one-time income",
     {
-      form: (onSwitch) => (
-        <IncomeMonthEditor
-          item={income()}
-          month={CURRENT}
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-          onAddOneTime={onSwitch}
-        />
-      ),
+      form: (onSwitch) => FORM.incomeMonth({ onSwitch }),
       field: () => textbox(/^Label/),
       text: "Wages",
       button: /^＋ Add one-time income/,
@@ -296,19 +272,7 @@ const SWITCHES: Array<[string, Switch]> = [
   [
     "Cash Flow's transfer month changing the whole transfer",
     {
-      form: (onSwitch) => (
-        <TransferMonthEditor
-          item={transfer()}
-          rule={testTransfer({ id: 50 })}
-          month={CURRENT}
-          past={false}
-          accounts={ACCOUNTS}
-          onSave={vi.fn()}
-          onWhole={onSwitch}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
+      form: (onSwitch) => FORM.transferMonth({ onSwitch }),
       field: () => screen.getAllByRole("textbox")[0] as HTMLInputElement,
       text: "640",
       button: "Change the whole transfer…",
