@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  discardQuestion,
   discardTyped,
   failCommand,
   monthFromNow,
@@ -25,6 +26,7 @@ import {
   panel,
   readyProgram,
   refusePercents,
+  settled,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -205,6 +207,48 @@ export const tests = [
       await row(page, "Visa").getByText("Fixed $25.00").waitFor();
       const visa = await storedAccount(invoke, "Visa");
       check(visa.interest_rate === 0.2499, `the stored rate is ${visa.interest_rate}`);
+    },
+  ],
+  [
+    "Skip for now asks before dropping a typed payment; Escape closes only the question",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Discover", "credit_card");
+      await panel(page)
+        .getByRole("radio", { name: /Fixed monthly payment/ })
+        .click();
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("900");
+      await panel(page).getByRole("button", { name: "Add card →" }).click();
+      await notice(page, "Account created");
+      await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
+      await panel(page).getByRole("textbox", { name: "Monthly payment amount" }).fill("640");
+      const skip = panel(page).getByRole("button", { name: "Skip for now" });
+      await skip.focus();
+      await page.keyboard.press("Enter");
+      const question = discardQuestion(page);
+      await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await atWindowSizes(page, async (width, height) => {
+        await settled(question);
+        await checkInWindow(
+          page,
+          question.getByRole("button", { name: "Discard" }),
+          `at ${width}x${height} Discard`,
+        );
+      });
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await page.keyboard.press("Escape");
+      await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).count()) === 1, "Escape closed the panel with the question");
+      check((await focusedName(page)) === "Skip for now", `the focus went to ${await focusedName(page)}`);
+      await page.keyboard.press("Enter");
+      await discardTyped(page);
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const bills = await invoke("list_bills");
+      const card = await storedAccount(invoke, "Discover");
+      check(
+        !bills.some((b) => b.pay_to_account_id === card.id && b.default_amount === 640),
+        "the typed payment was stored",
+      );
     },
   ],
   [

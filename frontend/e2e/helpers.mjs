@@ -128,6 +128,29 @@ export async function pickMonth(page, label, month) {
   await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
+// Checks that the open month picker `menu`, showing this year, offers the months the forecast
+// counts: last month and last year cannot be picked, and the arrows stop at `end`, the forecast's
+// end year, where only January can be. The arrows move the month itself; it is left in `end`.
+export async function checkForecastMonths(menu, end) {
+  const now = monthFromNow(0);
+  const before = monthFromNow(-1);
+  if (before.year === now.year) {
+    const last = menu.getByRole("button", { name: before.name.slice(0, 3), exact: true });
+    check(await last.isDisabled(), `${before.long} can be picked`);
+  }
+  check(await menu.getByTitle("Previous year").isDisabled(), "last year can be shown");
+  for (let year = now.year; year < end; year += 1) await menu.getByTitle("Next year").click();
+  check(
+    (await menu.locator(".month-picker-year").textContent()) === String(end),
+    "the end year is not shown",
+  );
+  check(await menu.getByTitle("Next year").isDisabled(), "a year past the forecast can be shown");
+  check(
+    await menu.getByRole("button", { name: "Feb", exact: true }).isDisabled(),
+    `Feb ${end} can be picked`,
+  );
+}
+
 // Waits until the element's own animations (a panel sliding in) are over.
 export async function settled(locator) {
   await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));

@@ -23,6 +23,7 @@ import {
   openScreen,
   panel,
   readyProgram,
+  settled,
   shot,
 } from "./helpers.mjs";
 
@@ -589,6 +590,75 @@ export const tests = [
       } finally {
         await invoke("delete_income_stream", { streamId: stream.id });
       }
+    },
+  ],
+  [
+    "a button that opens another form asks before dropping what was typed; Escape closes only the question",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = monthFromNow(0);
+      const stored = async () => ({
+        bills: (await invoke("list_bills")).map((b) => b.label),
+        streams: (await invoke("list_income_streams")).map((s) => s.label),
+      });
+      const before = await stored();
+      for (const [label, title, input, typed, button, next] of [
+        ["Rent", "Edit bill", () => field(page, "Label"), "Rent and parking", "Configure bill…", "Edit bill"],
+        [
+          "Salary",
+          "Edit income stream",
+          () => field(page, "Label"),
+          "Wages",
+          `＋ Add one-time income for ${month.long}`,
+          "Add income event",
+        ],
+        [
+          "Rainy day",
+          "Change this month",
+          () => panel(page).locator(".cf-editor input").first(),
+          "640",
+          "Change the whole transfer…",
+          "Edit transfer",
+        ],
+      ]) {
+        await openEditor(page, label, title);
+        await input().fill(typed);
+        const opener = panel(page).getByRole("button", { name: button, exact: true });
+        await opener.focus();
+        await page.keyboard.press("Enter");
+        const question = discardQuestion(page);
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await atWindowSizes(page, async (width, height) => {
+          await settled(question);
+          await checkInWindow(
+            page,
+            question.getByRole("button", { name: "Discard" }),
+            `at ${width}x${height} Discard`,
+          );
+          await shot(page, `switch-question-${label.replace(/ /g, "-")}-${width}`);
+        });
+        await page.setViewportSize({ width: 1280, height: 800 });
+        await checkAccessibility(page, `the question of ${title}'s ${button}`);
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await panel(page).count()) === 1, `Escape closed ${title} with the question`);
+        check((await focusedName(page)) === button, `the focus went to ${await focusedName(page)}`);
+        check((await input().inputValue()) === typed, `${title} lost what was typed`);
+
+        await page.keyboard.press("Enter");
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Enter");
+        await page.getByRole("heading", { name: next }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        check((await question.count()) === 0, "the question stayed");
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        // Configuring the bill went on to the Bills screen.
+        if (label === "Rent") await openCashFlow(page, address);
+      }
+      const after = await stored();
+      check(JSON.stringify(after) === JSON.stringify(before), `stored: ${JSON.stringify(after)}`);
     },
   ],
   [

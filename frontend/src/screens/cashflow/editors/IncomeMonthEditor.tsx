@@ -7,7 +7,15 @@ import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
 import { formatDayShort, formatMoney } from "../../../format";
-import { Button, Field, FormError, Spinner, TextInput, useUnsavedChanges } from "../../../kit";
+import {
+  Button,
+  Field,
+  FormError,
+  Spinner,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import { labelProblem } from "../../../shared/typedValues";
 import {
   INCOME_DELETE_NOTES,
@@ -94,6 +102,8 @@ function StreamForm({
   const call = useEditorCall();
   const [label, setLabel] = useState(stream.label);
   useUnsavedChanges(label);
+  // The one-time income's form takes this panel's place, dropping what was typed here.
+  const addOneTime = useGuardedClose(() => onAddOneTime(stream));
   const [deleting, setDeleting] = useState(false);
   const hint = incomeHint(month);
   const amount = paycheckTexts(item, paychecks, month, formatDayShort);
@@ -119,7 +129,7 @@ function StreamForm({
       <Field label={amount.field} hint={amount.monthTotal}>
         <TextInput value={formatMoney(item.amount ?? 0)} onChange={() => undefined} readOnly />
       </Field>
-      <Button variant="secondary" className="cf-editor-add" onClick={() => onAddOneTime(stream)}>
+      <Button variant="secondary" className="cf-editor-add" onClick={addOneTime}>
         {addOneTimeIncomeText(month)}
       </Button>
 

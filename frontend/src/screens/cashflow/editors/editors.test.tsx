@@ -6,6 +6,7 @@ import type { BillChangePreview, MonthIncome, SpendingEntry } from "../../../api
 import { WIPE_QUESTION } from "../../../shared/card-mode";
 import { testTransfer } from "../../../shared/transfers/testFixtures";
 import { deferred } from "../../../testing/deferred";
+import { formsFor } from "../../../testing/formCases";
 import { renderWithStore } from "../../../testing/renderWithStore";
 import type { FakeMethods } from "../../../testing/renderWithStore";
 import { formatDayShort } from "../../../format";
@@ -20,6 +21,7 @@ import { TransferMonthEditor } from "./TransferMonthEditor";
 import { streamPaychecks } from "./income";
 
 const NEXT = "2027-04-01";
+const FORM = formsFor(ACCOUNTS);
 
 beforeEach(() => {
   // "Today" is in March 2027; the previews' waits run on the fake clock.
@@ -382,16 +384,7 @@ describe("a failed save", () => {
     ],
     [
       "the income editor",
-      () => (
-        <IncomeMonthEditor
-          item={income()}
-          month={CURRENT}
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-          onAddOneTime={vi.fn()}
-        />
-      ),
+      () => FORM.incomeMonth(),
       {
         listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
         updateIncomeStream: refusal,
@@ -436,16 +429,7 @@ describe("an emptied label", () => {
     ],
     [
       "the income editor",
-      () => (
-        <IncomeMonthEditor
-          item={income()}
-          month={CURRENT}
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-          onAddOneTime={vi.fn()}
-        />
-      ),
+      () => FORM.incomeMonth(),
       {
         listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
         updateIncomeStream: sent,
@@ -622,18 +606,7 @@ describe("a month editor's amount typed past two digits of cents", () => {
   it.each<[string, () => JSX.Element, string[], string]>([
     [
       "a bill's month",
-      () => (
-        <BillMonthEditor
-          bill={bill()}
-          accounts={ACCOUNTS}
-          month={NEXT}
-          future
-          past={false}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-          onConfigure={vi.fn()}
-        />
-      ),
+      () => FORM.billMonth(),
       ["previewBillChange", "setMonthOverride", "createScheduleEntry", "updateBill"],
       "Save",
     ],
@@ -651,24 +624,7 @@ describe("a month editor's amount typed past two digits of cents", () => {
       ["setMonthOverride", "ccSetMode", "updateAccount"],
       "Just this month",
     ],
-    [
-      "a transfer's month",
-      () => (
-        <TransferMonthEditor
-          item={transfer()}
-          rule={testTransfer({ id: 50 })}
-          month={CURRENT}
-          past={false}
-          accounts={ACCOUNTS}
-          onSave={vi.fn()}
-          onWhole={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
-      ["previewTransfer", "setTransferChange"],
-      "Save",
-    ],
+    ["a transfer's month", () => FORM.transferMonth(), ["previewTransfer", "setTransferChange"], "Save"],
   ])("%s is refused in its field and nothing is sent", async (_, ui, sends, save) => {
     const methods = Object.fromEntries(sends.map((name) => [name, never()]));
     renderWithStore(ui(), methods);
