@@ -223,6 +223,8 @@ void ProjectionJsonWriter::add_month(const MonthProjection& m) {
     return write_raw(at, ",\"income_applied\":");
   });
   income_.write(out_, m.income_applied, amount_room, write_amount);
+  append_written(out_, 32, [](char* at) { return write_raw(at, ",\"interest_applied\":"); });
+  interest_.write(out_, m.interest_applied, amount_room, write_amount);
   const size_t rest_room = 192 + kMonthRoom + 3 * kNumberRoom + one_time_items_room(m.one_time_expenses) +
                            one_time_items_room(m.one_time_income) + transfers_room(m.transfers);
   append_written(out_, rest_room, [&](char* at) {

@@ -64,6 +64,7 @@ class ProjectionJsonWriter {
   IdKeyOrder balances_;
   IdKeyOrder income_;
   IdKeyOrder bills_;
+  IdKeyOrder interest_;
 };
 
 // The answer of a projection held whole.

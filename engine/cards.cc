@@ -129,8 +129,8 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
 }
 
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
-                              const IdAmounts& bills_applied, Balances& balances) {
-  MonthEndInterest(accounts, bills).apply(bills_applied, balances);
+                              const IdAmounts& bills_applied, Balances& balances, IdAmounts& interest) {
+  MonthEndInterest(accounts, bills).apply(bills_applied, balances, interest);
 }
 
 MonthEndInterest::MonthEndInterest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills) {
@@ -158,24 +158,29 @@ MonthEndInterest::MonthEndInterest(const std::map<int64_t, Account>& accounts, c
   }
 }
 
-void MonthEndInterest::apply(const IdAmounts& bills_applied, Balances& balances) const {
+void MonthEndInterest::apply(const IdAmounts& bills_applied, Balances& balances, IdAmounts& interest) const {
   for (const Entry& e : entries_) {
     auto it = balances.find(e.id);
     if (it == balances.end()) continue;
     double& b = it->second;
+    const double before = b;
     if (e.kind == Kind::Grows) {
       b = round_cents((e.rate / 12.0 + 1.0) * b);
-      continue;
-    }
-    if (!(b < 0.0)) continue;
-    // The month's largest payment into the account.
-    double largest = 0.0;
-    for (int64_t bill_id : e.paying_bills) {
-      if (auto applied = bills_applied.find(bill_id); applied != bills_applied.end()) {
-        largest = std::max(largest, applied->second);
+    } else {
+      if (!(b < 0.0)) continue;
+      // The month's largest payment into the account.
+      double largest = 0.0;
+      for (int64_t bill_id : e.paying_bills) {
+        if (auto applied = bills_applied.find(bill_id); applied != bills_applied.end()) {
+          largest = std::max(largest, applied->second);
+        }
       }
+      b = charge_debt_interest(b, e.rate, largest);
+      // A debt without a rate is only rounded: it is charged nothing.
+      if (!(e.rate > 0.0)) continue;
     }
-    b = charge_debt_interest(b, e.rate, largest);
+    // Entries come in id order, so each goes at the end.
+    interest.emplace_hint(interest.end(), e.id, b - before);
   }
 }
 

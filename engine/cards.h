@@ -57,16 +57,17 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
                            int64_t bill_id, Balances& balances, MonthProjection& month);
 
 // Month-end interest of every loaded account, in id order: savings and investments grow,
-// debts are charged on what they owed before the month's largest payment into them.
+// debts are charged on what they owed before the month's largest payment into them. `interest`
+// gets, per account that earns or is charged interest, what that did to its balance.
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
-                              const IdAmounts& bills_applied, Balances& balances);
+                              const IdAmounts& bills_applied, Balances& balances, IdAmounts& interest);
 
 // `apply_month_end_interest` for a caller that applies it month after month: which accounts earn
 // or are charged interest, at what rate, and which bills pay into them are read once.
 class MonthEndInterest {
  public:
   MonthEndInterest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills);
-  void apply(const IdAmounts& bills_applied, Balances& balances) const;
+  void apply(const IdAmounts& bills_applied, Balances& balances, IdAmounts& interest) const;
 
  private:
   enum class Kind : uint8_t { Grows, Card, Line };

@@ -241,7 +241,7 @@ class MonthLoop {
         m.transfers.push_back(*outcome);
       }
     }
-    interest_.apply(m.bills_applied, balances_);
+    interest_.apply(m.bills_applied, balances_, m.interest_applied);
 
     m.account_balances = balances_;
     double sum = 0.0;
@@ -261,6 +261,7 @@ class MonthLoop {
     m.active_scenario_name.clear();
     m.income_applied.clear();
     m.bills_applied.clear();
+    m.interest_applied.clear();
     m.total_income = 0.0;
     m.total_expenses = 0.0;
     m.net_worth = 0.0;

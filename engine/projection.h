@@ -28,6 +28,9 @@ struct MonthProjection {
   IdAmounts account_balances;              // every open account at month end
   IdAmounts income_applied;                // income stream id to what it deposited
   IdAmounts bills_applied;                 // bill id to what it took out
+  // Account id to the month-end interest credited (+) or charged (−): every account that earns
+  // interest, and every debt charged interest on what it owes.
+  IdAmounts interest_applied;
   double total_income = 0.0;
   double total_expenses = 0.0;
   double net_worth = 0.0;

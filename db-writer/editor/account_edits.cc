@@ -151,6 +151,9 @@ WriteResult<Json> update_account(const DbConnection& db, int64_t id, const Accou
     if (auto ok = check_card_balance(*stored, *f.current_balance); !ok) return std::unexpected(std::move(ok.error()));
   }
   if (auto ok = check_payment_amounts(f); !ok) return std::unexpected(std::move(ok.error()));
+  // Read as on create, so one typed rate is stored the same whichever command carries it.
+  std::optional<double> rate = f.interest_rate;
+  if (rate) rate = stored_interest_rate(*rate);
   auto updated = lift(db.execute(
       "UPDATE accounts SET name = COALESCE(?1, name), type = COALESCE(?2, type), "
       "current_balance = COALESCE(?3, current_balance), credit_limit = COALESCE(?4, credit_limit), "
@@ -162,7 +165,7 @@ WriteResult<Json> update_account(const DbConnection& db, int64_t id, const Accou
       "cc_fixed_amount = COALESCE(?15, cc_fixed_amount), loc_payment_type = COALESCE(?16, loc_payment_type) "
       "WHERE id = ?17",
       {opt_param(f.name), opt_param(f.type), opt_param(f.current_balance), opt_param(f.credit_limit),
-       opt_param(f.interest_rate), opt_param(f.cc_monthly_payment), opt_param(f.is_active), opt_param(f.sort_order),
+       opt_param(rate), opt_param(f.cc_monthly_payment), opt_param(f.is_active), opt_param(f.sort_order),
        opt_param(f.notes), opt_param(f.cc_closing_day), opt_param(f.cc_payment_day),
        opt_param(f.cc_payment_account_id.value), opt_param(f.cc_is_autopay), opt_param(f.cc_payment_type),
        opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type), id, flag_param(f.cc_payment_account_id.present)}));

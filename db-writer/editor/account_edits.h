@@ -44,8 +44,8 @@ struct AccountFields {
 [[nodiscard]] WriteResult<Json> create_account(const DbConnection& conn, const std::string& name,
                                                const AccountFields& fields);
 
-// Sets the given fields of the account (its type can't change) and follows its payment bill;
-// answers the account's row.
+// Sets the given fields of the account (its type can't change; a rate is read as `create_account`
+// reads it) and follows its payment bill; answers the account's row.
 [[nodiscard]] WriteResult<Json> update_account(const DbConnection& conn, int64_t id, const AccountFields& fields);
 
 // The balance that `update_balance` records: posted plus pending when a posted balance is given,

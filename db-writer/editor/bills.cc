@@ -82,18 +82,25 @@ WriteResult<Json> bill_json(const DbConnection& conn, int64_t id) {
 }
 
 SqlResult<BillRecurrenceFields> read_bill_recurrence_fields(const DbConnection& conn, int64_t id) {
-  return conn.query_row("SELECT frequency, pay_anchor_date, pay_to_account_id, is_envelope FROM bills WHERE id = ?1",
-                        {id}, [](const Statement& s) -> SqlResult<BillRecurrenceFields> {
-                          auto frequency = s.get_text(0);
-                          if (!frequency) return std::unexpected(frequency.error());
-                          auto anchor = s.get_opt_text(1);
-                          if (!anchor) return std::unexpected(anchor.error());
-                          auto pay_to = s.get_opt_i64(2);
-                          if (!pay_to) return std::unexpected(pay_to.error());
-                          auto envelope = s.get_i64(3);
-                          if (!envelope) return std::unexpected(envelope.error());
-                          return BillRecurrenceFields{std::move(*frequency), std::move(*anchor), *pay_to, *envelope};
-                        });
+  return conn.query_row(
+      "SELECT frequency, pay_anchor_date, pay_to_account_id, is_envelope, CAST(start_month AS TEXT), "
+      "CAST(end_month AS TEXT) FROM bills WHERE id = ?1",
+      {id}, [](const Statement& s) -> SqlResult<BillRecurrenceFields> {
+        auto frequency = s.get_text(0);
+        if (!frequency) return std::unexpected(frequency.error());
+        auto anchor = s.get_opt_text(1);
+        if (!anchor) return std::unexpected(anchor.error());
+        auto pay_to = s.get_opt_i64(2);
+        if (!pay_to) return std::unexpected(pay_to.error());
+        auto envelope = s.get_i64(3);
+        if (!envelope) return std::unexpected(envelope.error());
+        auto start = s.get_opt_text(4);
+        if (!start) return std::unexpected(start.error());
+        auto end = s.get_opt_text(5);
+        if (!end) return std::unexpected(end.error());
+        return BillRecurrenceFields{std::move(*frequency), std::move(*anchor), *pay_to, *envelope,
+                                    start->value_or(""), std::move(*end)};
+      });
 }
 
 WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
@@ -103,6 +110,7 @@ WriteResult<Json> insert_bill(const DbConnection& conn, const BillBody& body) {
   if (!start_month) return std::unexpected(std::move(start_month.error()));
   auto end_month = parse_optional_month(body.end_month);
   if (!end_month) return std::unexpected(std::move(end_month.error()));
+  if (auto ok = check_month_order(*start_month, *end_month); !ok) return std::unexpected(std::move(ok.error()));
   if (auto ok = check_loan_origination_date(body.loan_origination_date); !ok) {
     return std::unexpected(std::move(ok.error()));
   }
@@ -192,6 +200,11 @@ WriteResult<Json> update_bill(const DbConnection& db, int64_t bill_id, const Bil
   if (!tx) return std::unexpected(std::move(tx.error()));
   auto stored = read_bill_recurrence_fields(db, bill_id);
   if (!stored) return std::unexpected(not_found(item_name::kBill, bill_id));
+  if (auto ok = check_updated_month_order(stored->start_month, stored->end_month, *start_month, u.end_month.present,
+                                          *end_month);
+      !ok) {
+    return std::unexpected(std::move(ok.error()));
+  }
 
   // The rules apply to the bill as it will be, also to the values the body leaves alone.
   const std::string frequency = u.frequency.value_or(stored->frequency);

@@ -64,12 +64,14 @@ struct BillBody {
 [[nodiscard]] WriteResult<Json> bill_json(const DbConnection& conn, int64_t id);
 
 // The stored values that decide whether an update changes the bill's recurrence (frequency and
-// anchor; the amount schedule is bill_schedule.h's).
+// anchor; the amount schedule is bill_schedule.h's) and whether it still ends after it starts.
 struct BillRecurrenceFields {
   std::string frequency;
   std::optional<std::string> pay_anchor_date;
   std::optional<int64_t> pay_to_account_id;
   int64_t is_envelope = 0;
+  std::string start_month;
+  std::optional<std::string> end_month;
 };
 [[nodiscard]] SqlResult<BillRecurrenceFields> read_bill_recurrence_fields(const DbConnection& conn, int64_t id);
 

@@ -18,6 +18,8 @@ namespace {
 struct StoredSchedule {
   std::string frequency;
   std::optional<std::string> pay_anchor_date;
+  std::string start_month;
+  std::optional<std::string> end_month;
 };
 
 }  // namespace
@@ -54,6 +56,7 @@ WriteResult<Json> create_income_stream(const DbConnection& db, const IncomeStrea
   if (!start_month) return std::unexpected(std::move(start_month.error()));
   auto end_month = parse_optional_month(b.end_month);
   if (!end_month) return std::unexpected(std::move(end_month.error()));
+  if (auto ok = check_month_order(*start_month, *end_month); !ok) return std::unexpected(std::move(ok.error()));
   // A stream starting in July raises in July.
   const int64_t raise_month = b.raise_month.value_or(month_number_of_text(*start_month));
 
@@ -99,15 +102,27 @@ WriteResult<Json> update_income_stream(const DbConnection& db, int64_t stream_id
 
   auto tx = lift(Transaction::begin(db));
   if (!tx) return std::unexpected(std::move(tx.error()));
-  auto stored = db.query_row("SELECT frequency, pay_anchor_date FROM income_streams WHERE id = ?1", {stream_id},
-                             [](const Statement& s) -> SqlResult<StoredSchedule> {
-                               auto frequency = s.get_text(0);
-                               if (!frequency) return std::unexpected(std::move(frequency.error()));
-                               auto anchor = s.get_opt_text(1);
-                               if (!anchor) return std::unexpected(std::move(anchor.error()));
-                               return StoredSchedule{std::move(*frequency), std::move(*anchor)};
-                             });
+  auto stored = db.query_row(
+      "SELECT frequency, pay_anchor_date, CAST(start_month AS TEXT), CAST(end_month AS TEXT) FROM income_streams "
+      "WHERE id = ?1",
+      {stream_id},
+      [](const Statement& s) -> SqlResult<StoredSchedule> {
+        auto frequency = s.get_text(0);
+        if (!frequency) return std::unexpected(std::move(frequency.error()));
+        auto anchor = s.get_opt_text(1);
+        if (!anchor) return std::unexpected(std::move(anchor.error()));
+        auto start = s.get_opt_text(2);
+        if (!start) return std::unexpected(std::move(start.error()));
+        auto end = s.get_opt_text(3);
+        if (!end) return std::unexpected(std::move(end.error()));
+        return StoredSchedule{std::move(*frequency), std::move(*anchor), start->value_or(""), std::move(*end)};
+      });
   if (!stored) return std::unexpected(not_found(item_name::kIncomeStream, stream_id));
+  if (auto ok = check_updated_month_order(stored->start_month, stored->end_month, *start_month, u.end_month.present,
+                                          *end_month);
+      !ok) {
+    return std::unexpected(std::move(ok.error()));
+  }
 
   // The rules apply to the schedule as it will be, also to the parts the body leaves alone.
   const std::string frequency = u.frequency.value_or(stored->frequency);

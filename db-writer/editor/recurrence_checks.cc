@@ -74,6 +74,20 @@ WriteResult<std::optional<std::string>> parse_optional_month(const std::optional
   return std::optional<std::string>{std::move(*parsed)};
 }
 
+WriteResult<void> check_month_order(std::string_view start_month, const std::optional<std::string>& end_month) {
+  if (end_month && *end_month < start_month) {
+    return std::unexpected(invalid_input("The end month can't be before the start month."));
+  }
+  return {};
+}
+
+WriteResult<void> check_updated_month_order(std::string_view stored_start, const std::optional<std::string>& stored_end,
+                                            const std::optional<std::string>& start, bool end_given,
+                                            const std::optional<std::string>& end) {
+  if (!start && !end_given) return {};
+  return check_month_order(start ? std::string_view(*start) : stored_start, end_given ? end : stored_end);
+}
+
 int64_t month_number_of_text(std::string_view text) {
   if (text.size() < 7) return 1;
   // Bytes 6 and 7, counting from 1: the piece must not split a multi-byte character.

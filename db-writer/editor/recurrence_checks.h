@@ -1,7 +1,8 @@
-// The schedule checks that every editor of a recurring item (bills, income streams and their
-// sandbox variants) shares, so that each refuses the same inputs with the same words: the
-// frequency and its anchor date, the raise month, optional months, the default raise month,
-// the schedule-change test, the clearing of occurrence marks and an account's type.
+// The schedule checks that every editor of a recurring item (bills, income streams, transfers and
+// the sandbox variants) shares, so that each refuses the same inputs with the same words: the
+// frequency and its anchor date, the raise month, optional months, the order of the start and end
+// months, the default raise month, the schedule-change test, the clearing of occurrence marks and
+// an account's type.
 // None opens or ends a transaction; the two that touch the database run inside the caller's.
 #pragma once
 
@@ -37,6 +38,20 @@ namespace tr {
 // None stays none; a text becomes "YYYY-MM-01" by `parse_calendar_month`, since every month
 // these callers store is later read back as a date.
 [[nodiscard]] WriteResult<std::optional<std::string>> parse_optional_month(const std::optional<std::string>& month);
+
+// An item that ends before it starts is counted in no month: an end month before the start month
+// is refused with "The end month can't be before the start month.". Both are "YYYY-MM-01" texts;
+// no end month is always in order.
+[[nodiscard]] WriteResult<void> check_month_order(std::string_view start_month,
+                                                  const std::optional<std::string>& end_month);
+
+// The same for an update, on the months it leaves: a start it gives replaces the stored one, and
+// an end it gives (`end_given`, none clearing it) the stored end. An update that gives neither is
+// not checked, so a stored item keeps taking the changes that leave its months alone.
+[[nodiscard]] WriteResult<void> check_updated_month_order(std::string_view stored_start,
+                                                          const std::optional<std::string>& stored_end,
+                                                          const std::optional<std::string>& start, bool end_given,
+                                                          const std::optional<std::string>& end);
 
 // The month number spelt by bytes 6 and 7 of a "YYYY-MM…" text (two digits, or a sign and a
 // digit); 1 when the text is shorter, the piece splits a character, or it does not read.

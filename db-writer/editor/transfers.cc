@@ -7,6 +7,7 @@
 
 #include "db-loader/rows_json.h"
 #include "db-writer/editor/bills.h"
+#include "db-writer/editor/recurrence_checks.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/store/store_helpers.h"
 #include "db-writer/store/transactions.h"
@@ -50,8 +51,8 @@ WriteResult<void> check_monthly_amounts(TransferBody& body, const std::string& f
   if (body.end_month) {
     auto end = parse_calendar_month(*body.end_month);
     if (!end) return std::unexpected(std::move(end.error()));
-    if (*end < body.start_month) return refuse_invalid("The end month can't be before the start month.");
     body.end_month = std::move(*end);
+    if (auto ok = check_month_order(body.start_month, body.end_month); !ok) return ok;
   }
   return {};
 }

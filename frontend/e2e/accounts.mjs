@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  discardQuestion,
   discardTyped,
   failCommand,
   monthFromNow,
@@ -24,6 +25,8 @@ import {
   openScreen,
   panel,
   readyProgram,
+  refusePercents,
+  settled,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -204,6 +207,48 @@ export const tests = [
       await row(page, "Visa").getByText("Fixed $25.00").waitFor();
       const visa = await storedAccount(invoke, "Visa");
       check(visa.interest_rate === 0.2499, `the stored rate is ${visa.interest_rate}`);
+    },
+  ],
+  [
+    "Skip for now asks before dropping a typed payment; Escape closes only the question",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Discover", "credit_card");
+      await panel(page)
+        .getByRole("radio", { name: /Fixed monthly payment/ })
+        .click();
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("900");
+      await panel(page).getByRole("button", { name: "Add card →" }).click();
+      await notice(page, "Account created");
+      await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
+      await panel(page).getByRole("textbox", { name: "Monthly payment amount" }).fill("640");
+      const skip = panel(page).getByRole("button", { name: "Skip for now" });
+      await skip.focus();
+      await page.keyboard.press("Enter");
+      const question = discardQuestion(page);
+      await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+      await atWindowSizes(page, async (width, height) => {
+        await settled(question);
+        await checkInWindow(
+          page,
+          question.getByRole("button", { name: "Discard" }),
+          `at ${width}x${height} Discard`,
+        );
+      });
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await page.keyboard.press("Escape");
+      await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      check((await panel(page).count()) === 1, "Escape closed the panel with the question");
+      check((await focusedName(page)) === "Skip for now", `the focus went to ${await focusedName(page)}`);
+      await page.keyboard.press("Enter");
+      await discardTyped(page);
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const bills = await invoke("list_bills");
+      const card = await storedAccount(invoke, "Discover");
+      check(
+        !bills.some((b) => b.pay_to_account_id === card.id && b.default_amount === 640),
+        "the typed payment was stored",
+      );
     },
   ],
   [
@@ -400,6 +445,30 @@ export const tests = [
       await checkAccessibility(page, "the edit account panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached" });
+    },
+  ],
+  [
+    "a rate typed as 4,25, 2,5, 1.234,56 or 1e3 stays as typed and is refused in its field; the stored rate stays",
+    async ({ page, address, invoke, commands }) => {
+      await prepare(invoke);
+      await invoke("create_account", {
+        body: { name: "Rainy day", type: "savings", current_balance: 5000, interest_rate: 0.02 },
+      });
+      await openAccounts(page, address, invoke);
+      await row(page, "Rainy day").getByRole("button", { name: "Edit" }).click();
+      const rate = panel(page).getByRole("textbox", { name: "Annual interest rate (%)" });
+      check((await rate.inputValue()) === "2", `the rate field reads ${await rate.inputValue()}`);
+      await refusePercents(page, "Annual interest rate", "Save account", "accounts-rate-refused");
+      await checkAccessibility(page, "the edit account panel refusing a rate");
+      check(!commands.includes("update_account"), `sent: ${commands.join(", ")}`);
+      const stored = await storedAccount(invoke, "Rainy day");
+      check(stored.interest_rate === 0.02, `the stored rate is ${stored.interest_rate}`);
+
+      await rate.fill("4.25");
+      await panel(page).getByRole("button", { name: "Save account" }).click();
+      await notice(page, "Account updated");
+      const saved = await storedAccount(invoke, "Rainy day");
+      check(saved.interest_rate === 0.0425, `the saved rate is ${saved.interest_rate}`);
     },
   ],
   [

@@ -25,7 +25,9 @@ import {
   openMoreOptions,
   openScreen,
   panel,
+  pickMonth,
   refuseMinusSign,
+  refusePercents,
   refuseTyped,
   settled,
   shot,
@@ -143,6 +145,59 @@ export const tests = [
       check(stored?.default_amount === 12.34, `stored: ${JSON.stringify(stored)}`);
       const blank = (await invoke("list_bills")).filter((b) => String(b.label).trim() === "");
       check(blank.length === 0, `nameless bills: ${JSON.stringify(blank)}`);
+    },
+  ],
+  [
+    "a yearly increase typed as 4,25, 2,5, 1.234,56 or 1e3 and an end month before the start are refused in their fields; nothing is stored",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      const before = (await invoke("list_bills")).length;
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Storage unit");
+      await field(page, "Amount").locator("input").fill("80");
+      await panel(page).getByText("Not yet", { exact: true }).click();
+      await openMoreOptions(page);
+      await refusePercents(page, "Yearly increase", "Save bill", "bills-yearly-increase-refused");
+      await checkAccessibility(page, "the new bill panel refusing a yearly increase");
+      await field(page, "Yearly increase").locator("input").fill("2.5");
+
+      // Starting in two years and ending next month, it would be paid in no month.
+      await pickMonth(page, "Start month", monthFromNow(24).long);
+      await pickMonth(page, "End month", monthFromNow(1).long);
+      const end = field(page, "End month");
+      await end
+        .locator(".field-error", { hasText: "The end month can't be before the start month." })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await page.waitForFunction(
+        () =>
+          document.activeElement?.closest(".field")?.querySelector(".field-label")?.textContent ===
+          "End month (optional)",
+        null,
+        { timeout: STEP_TIMEOUT_MS },
+      );
+      await checkInWindow(page, end.locator(".field-error"), "the refusal of the end month");
+      await shot(page, "bills-end-before-start");
+      check(!commands.includes("create_bill"), `sent: ${commands.join(", ")}`);
+      const stored = await invoke("list_bills");
+      check(stored.length === before, `the program holds ${JSON.stringify(stored.map((b) => b.label))}`);
+
+      await pickMonth(page, "End month", monthFromNow(36).long);
+      check(
+        (await end.locator(".field-error").count()) === 0,
+        "the refusal stayed after the end month moved",
+      );
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill added");
+      const saved = await billNamed(invoke, "Storage unit");
+      check(
+        saved?.escalation_rate === 0.025 &&
+          saved.start_month === monthFromNow(24).key &&
+          saved.end_month === monthFromNow(36).key,
+        `stored: ${JSON.stringify(saved)}`,
+      );
     },
   ],
   [
@@ -433,6 +488,64 @@ export const tests = [
       await panel(page).getByText("No scheduled changes.").waitFor({ timeout: STEP_TIMEOUT_MS });
       await page.keyboard.press("Escape");
       await badge.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "with the forecast ending next January, a scheduled change's month opens in Cash Flow only where Cash Flow shows it",
+    async ({ page, address, invoke }) => {
+      const settings = await invoke("get_settings");
+      const year = new Date().getFullYear() + 1;
+      const last = { key: `${year}-01-01`, long: `January ${year}` };
+      const beyond = { key: `${year}-05-01`, long: `May ${year}` };
+      const bill = await createBill(invoke, { label: "Sewer", default_amount: 45 });
+      try {
+        await invoke("update_settings", { body: { projection_end_year: year } });
+        for (const [month, amount] of [
+          [last, 50],
+          [beyond, 55],
+        ]) {
+          await invoke("create_bill_schedule", {
+            body: { bill_id: bill.id, effective_month: month.key, amount },
+          });
+        }
+        await openBills(page, address);
+        await row(page, "Sewer").getByRole("button", { name: "↑ scheduled" }).click();
+        await page
+          .getByRole("heading", { name: "Scheduled payment changes — Sewer" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const rows = panel(page).locator(".schedule-row");
+        const after = rows.filter({ hasText: `Starting ${beyond.long}` });
+        check(
+          (await after.getByRole("button", { name: new RegExp(`^Starting ${beyond.long}`) }).count()) === 0,
+          `${beyond.long}, after the forecast's end, is offered as a link into Cash Flow`,
+        );
+        const note = await after.locator(".schedule-note").textContent();
+        check(
+          note === `Cash Flow shows months up to ${last.long}, where the forecast ends.`,
+          `the change in ${beyond.long} reads ${note}`,
+        );
+        await checkAccessibility(page, "the scheduled changes with a month after the forecast's end");
+        await atWindowSizes(page, async (width, height) => {
+          await checkInWindow(page, after.locator(".schedule-note"), `the note at ${width}x${height}`);
+          const faults = await layoutFaults(page, ".schedule-row > *");
+          check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+          await shot(page, `bills-schedule-beyond-${width}`);
+        });
+        await rows
+          .filter({ hasText: `Starting ${last.long}` })
+          .getByRole("button", { name: `Starting ${last.long} →` })
+          .click();
+        await page
+          .locator(".cf-status-strip", { hasText: `Forecast for ${last.long}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await page.getByText("No data for this period").count()) === 0,
+          `Cash Flow shows no data for ${last.long}`,
+        );
+      } finally {
+        await invoke("update_settings", { body: { projection_end_year: settings.projection_end_year } });
+        await invoke("delete_bill", { billId: bill.id });
+      }
     },
   ],
   [

@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
 import {
   atWindowSizes,
+  forecastCell,
   monthFromNow,
   notice,
   openScreen,
@@ -126,6 +127,30 @@ async function cardRows(page) {
 }
 
 const cents = (n) => Math.round(n * 100) / 100;
+
+// Ticks exactly the accounts `names` in the summary card's account menu and closes it.
+async function chooseAccounts(page, names) {
+  await card(page).getByTitle("Choose the accounts to add up").click();
+  const box = (name) => card(page).getByRole("checkbox", { name, exact: true });
+  await box(names[0]).waitFor({ timeout: STEP_TIMEOUT_MS });
+  // Ticked first, so that the last chosen account is never the one unticked.
+  for (const name of names) if (!(await box(name).isChecked())) await box(name).check();
+  for (const other of await card(page).locator(".cf-summary-choice").all()) {
+    const name = (await other.textContent()).trim();
+    const tick = other.getByRole("checkbox");
+    if (!names.includes(name) && (await tick.isChecked())) await tick.uncheck();
+  }
+  await page.keyboard.press("Escape");
+  await box(names[0]).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  const shown = (await card(page).getByTitle("Choose the accounts to add up").textContent()).replace(
+    " ▾",
+    "",
+  );
+  check(
+    JSON.stringify(shown.split(", ").sort()) === JSON.stringify([...names].sort()),
+    `the card adds up ${shown}, not ${names.join(", ")}`,
+  );
+}
 
 async function waitForText(locator, text) {
   await locator.getByText(text, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -650,6 +675,134 @@ export const tests = [
       check(colour === "rgb(217, 119, 6)", `the overspent figure is in ${colour}`);
       await checkAccessibility(page, "an overspent envelope's spending log");
       await shot(page, "cashflow-overspent-envelope");
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "the summary card adds up to the forecast's closing for checking and savings, savings alone, and checking with a line of credit, this month and next",
+    async ({ page, address, invoke, problems }) => {
+      await seed(invoke);
+      // Pay every two weeks into Everyday, which pays the bills and the credit line's interest and
+      // sweeps everything above $1,500 into Nest egg at 4.25 %, which pays a $40 bill.
+      const account = async (body) => (await invoke("create_account", { body })).id;
+      const everyday = await account({ name: "Everyday", type: "checking", current_balance: 3200 });
+      const nest = await account({
+        name: "Nest egg",
+        type: "savings",
+        current_balance: 8000,
+        interest_rate: 0.0425,
+      });
+      const line = await account({
+        name: "Credit line",
+        type: "line_of_credit",
+        current_balance: 5000,
+        interest_rate: 0.085,
+        loc_payment_type: "interest_only",
+        cc_payment_account_id: everyday,
+      });
+      const { id: scenarioId } = (await invoke("list_scenarios")).find((s) => s.is_baseline);
+      const now = monthFromNow(0);
+      await invoke("create_income_stream", {
+        body: {
+          scenario_id: scenarioId,
+          label: "Pay",
+          amount: 2150,
+          frequency: "every_2_weeks",
+          pay_anchor_date: now.key.replace(/01$/, "05"),
+          start_month: now.key,
+          deposit_account_id: everyday,
+        },
+      });
+      for (const [label, amount, from] of [
+        ["Utilities", 621.23, everyday],
+        ["Gym", 40, nest],
+      ]) {
+        await invoke("create_bill", {
+          body: { label, default_amount: amount, start_month: now.key, pay_from_account_id: from },
+        });
+      }
+      await invoke("create_transfer", {
+        body: {
+          label: "Sweep",
+          from_account_id: everyday,
+          to_account_id: nest,
+          frequency: "monthly",
+          amount_mode: "above",
+          keep_at_least: 1500,
+          start_month: now.key,
+        },
+      });
+      const { months } = await invoke("project", { req: {} });
+      const ids = { Everyday: everyday, "Nest egg": nest, "Credit line": line };
+      const today = { Everyday: 3200, "Nest egg": 8000, "Credit line": -5000 };
+      const forecast = (month, names) =>
+        cents(names.reduce((t, n) => t + months[month].account_balances[ids[n]], 0));
+      const interest = (month, names) => names.map((n) => months[month].interest_applied[ids[n]] ?? 0);
+
+      await openCashFlow(page, address);
+      const choices = [["Everyday", "Nest egg"], ["Nest egg"], ["Everyday", "Credit line"]];
+      for (const [offset, month] of [0, 1].map((i) => [i, monthFromNow(i)])) {
+        if (offset > 0) await nudgeMonths(page, offset, offset - 1);
+        await row(page, "Utilities").waitFor({ timeout: STEP_TIMEOUT_MS });
+        for (const names of choices) {
+          await chooseAccounts(page, names);
+          const rows = await cardRows(page);
+          const value = (label) => rows.find(([l]) => l === label)?.[1];
+          const where = `${month.long}, ${names.join(" and ")}: ${JSON.stringify(rows)}`;
+          const start =
+            offset === 0
+              ? cents(names.reduce((t, n) => t + today[n], 0))
+              : forecast(monthFromNow(offset - 1).key, names);
+          check(value("Starting balance") === start, `${where} does not start at ${start}`);
+          const closing = forecast(month.key, names);
+          check(
+            value("Projected closing") === closing,
+            `${where} does not close at the forecast's ${closing}`,
+          );
+          const sum = cents(rows.filter(([l]) => l !== "Projected closing").reduce((t, [, n]) => t + n, 0));
+          check(sum === closing, `${where} adds up to ${sum}`);
+          // The interest is the forecast's: credited to savings, charged to the line of credit.
+          const total = (amounts) => cents(amounts.reduce((t, x) => t + x, 0));
+          const earned = total(interest(month.key, names).filter((x) => x > 0));
+          const charged = total(interest(month.key, names).filter((x) => x < 0));
+          check((value("+ Interest earned") ?? 0) === earned, `${where} earns other than ${earned}`);
+          check((value("− Interest charged") ?? 0) === charged, `${where} is charged other than ${charged}`);
+          check(names.includes("Nest egg") === earned > 0, `${where} earns ${earned}`);
+          check(names.includes("Credit line") === charged < 0, `${where} is charged ${charged}`);
+          await shot(page, `cashflow-summary-${offset}-${names.join("-").replace(/ /g, "")}`);
+        }
+        await checkAccessibility(page, `the summary card for Everyday and the credit line in ${month.long}`);
+        await atWindowSizes(page, async (width) => {
+          await card(page).scrollIntoViewIfNeeded();
+          await shot(page, `cashflow-summary-line-${offset}-${width}`);
+          const box = await card(page).boundingBox();
+          check(box.x >= 0 && box.x + box.width <= width, `at ${width} the card leaves the window`);
+        });
+      }
+      await chooseAccounts(page, ["Checking"]);
+
+      // The Dashboard's table shows the same forecast balances: this month's closing above the
+      // forecast's rows.
+      await openScreen(page, address, "Dashboard");
+      const closingCell = async (name) => {
+        const heads = await page.locator(".balance-current .balance-head-row th").allTextContents();
+        return page
+          .locator(".balance-current tr.balance-projected td")
+          .nth(heads.indexOf(name))
+          .textContent();
+      };
+      for (const [offset, month] of [0, 1].map((i) => [i, monthFromNow(i)])) {
+        for (const [name, id] of Object.entries(ids)) {
+          const cell = (
+            offset === 0 ? await closingCell(name) : await forecastCell(page, month.key, name)
+          ).trim();
+          const want = months[month.key].account_balances[id];
+          check(
+            amountOf(cell) === want,
+            `the Dashboard shows ${name} in ${month.long} at ${cell}, not ${want}`,
+          );
+        }
+      }
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
     },
   ],

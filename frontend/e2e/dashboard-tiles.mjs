@@ -382,4 +382,52 @@ export const tests = [
       check((await forecastCell(page, sooner, "Store")) === "$0.00", "the table shows no $0.00 then");
     },
   ],
+  [
+    "a pay-in-full card whose statement asks more than it owes: its tile quotes what the forecast pays this month",
+    async ({ page, address, invoke }) => {
+      const { Everyday } = await seed(invoke);
+      const card = await invoke("create_account", {
+        body: {
+          name: "Travel card",
+          type: "credit_card",
+          current_balance: 800,
+          cc_payment_type: "full",
+          cc_payment_account_id: Everyday.id,
+        },
+      });
+      try {
+        // $900 due this month and $100 next month, on a card owing $800.
+        await invoke("set_statement_window", {
+          accountId: card.id,
+          body: { paid_this_month: false, m1_amount: 900, m2_amount: 100 },
+        });
+        const bill = await paymentBillOf(invoke, card.id);
+        const projected = await invoke("project", { req: {} });
+        const paid = [0, 1].map((k) => projected.months[monthFromNow(k).key].bills_applied[String(bill.id)]);
+        check(paid[0] === 800 && paid[1] === undefined, `the forecast pays ${JSON.stringify(paid)}`);
+        await openDashboard(page, address);
+        const travel = tile(page, "Travel card");
+        const line = travel.locator(".acct-status-line");
+        await line
+          .filter({ hasText: "Statement · $800.00 this month" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const title = await line.getAttribute("title");
+        check(
+          title.endsWith("It sets $900.00; the forecast pays $800.00 this month."),
+          `the line's tool tip reads ${title}`,
+        );
+        await atWindowSizes(page, async (width, height) => {
+          await checkInWindow(page, line, `the Travel card's status line at ${width}x${height}`);
+          const cut = await line.evaluate((el) => el.scrollWidth > el.clientWidth + 1);
+          check(!cut, `the Travel card's status line is cut at ${width}x${height}`);
+          if (SHOTS)
+            await page.screenshot({ path: join(SHOTS, `dashboard-statement-tile-${width}x${height}.png`) });
+        });
+      } finally {
+        // An account that holds money is not deleted.
+        await invoke("update_balance", { accountId: card.id, body: { current_balance: 0 } });
+        await invoke("delete_account", { accountId: card.id });
+      }
+    },
+  ],
 ];

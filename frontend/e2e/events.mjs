@@ -13,6 +13,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkForecastMonths,
   checkPanelFocusRings,
   field,
   monthFromNow,
@@ -161,27 +162,11 @@ export const tests = [
       await picker.getByRole("button").first().click();
       const menu = picker.locator(".month-picker-menu");
       await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
-      const now = monthFromNow(0);
-      const before = monthFromNow(-1);
-      if (before.year === now.year) {
-        const last = menu.getByRole("button", { name: before.name.slice(0, 3), exact: true });
-        check(await last.isDisabled(), `${before.long} can be picked`);
-      }
-      check(await menu.getByTitle("Previous year").isDisabled(), "last year can be shown");
       await checkAccessibility(page, "the month picker with months it does not offer");
       await shot(page, "events-month-bounds");
       const settings = await invoke("get_settings");
       const end = Number(settings.projection_end_year);
-      for (let year = now.year; year < end; year += 1) await menu.getByTitle("Next year").click();
-      check(
-        (await menu.locator(".month-picker-year").textContent()) === String(end),
-        "the end year is not shown",
-      );
-      check(await menu.getByTitle("Next year").isDisabled(), "a year past the forecast can be shown");
-      check(
-        await menu.getByRole("button", { name: "Feb", exact: true }).isDisabled(),
-        `Feb ${end} can be picked`,
-      );
+      await checkForecastMonths(menu, end);
       await menu.getByRole("button", { name: "Jan", exact: true }).click();
       await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 
@@ -216,6 +201,8 @@ export const tests = [
         await page
           .getByRole("heading", { name: "Edit planned expense" })
           .waitFor({ timeout: STEP_TIMEOUT_MS });
+        // Measured once the panel has slid in.
+        await settled(panel(page));
         const said = await field(page, "Planned month").locator(".field-hint").textContent();
         check(said.includes(note), `beside ${month}: ${said}`);
         // Measured once the panel has slid into its place.
@@ -317,6 +304,71 @@ export const tests = [
       const row = group(page, 2).locator("tbody tr", { hasText: "Retire" });
       const text = await row.textContent();
       check(text.includes(`June ${year}`) && !text.includes(`${year}-06`), `the row reads ${text}`);
+    },
+  ],
+  [
+    "a milestone's date is one of the years the charts show, refused in its field otherwise; one stored in year 1 shows its own year",
+    async ({ page, address, invoke, commands }) => {
+      const old = await invoke("create_milestone", {
+        body: { label: "Founding", planned_date: "0001-01-01", planned_month: "0001-01-01" },
+      });
+      await openEvents(page, address);
+      const row = group(page, 2).locator("tbody tr", { hasText: "Founding" });
+      const text = await row.textContent();
+      check(text.includes("Jan 1, 1") && !text.includes("1901"), `the row reads ${text}`);
+
+      const end = Number((await invoke("get_settings")).projection_end_year);
+      const sentence = `Choose a date from 1900 to ${end}.`;
+      await page.getByRole("button", { name: "+ Add milestone" }).click();
+      await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Far off");
+      const date = field(page, "Date").locator("input");
+      check(
+        (await date.getAttribute("min")) === "1900-01-01" &&
+          (await date.getAttribute("max")) === `${end}-12-31`,
+        `the date field offers ${await date.getAttribute("min")} to ${await date.getAttribute("max")}`,
+      );
+      for (const typed of ["0001-01-01", "1899-12-31", `${end + 1}-01-01`, "9999-12-31"]) {
+        await date.fill(typed);
+        const said = field(page, "Date").locator(".field-error");
+        check((await said.textContent()) === sentence, `beside ${typed}: ${await said.textContent()}`);
+        await panel(page).getByRole("button", { name: "Save milestone" }).click();
+        check(
+          await date.evaluate((input) => input === document.activeElement),
+          "the date field lost the focus",
+        );
+      }
+      check(!commands.includes("create_milestone"), "a milestone outside the years was sent");
+      await checkAccessibility(page, "the milestone panel refusing a date");
+      await atWindowSizes(page, async (width, height) => {
+        const said = field(page, "Date").locator(".field-error");
+        await said.scrollIntoViewIfNeeded();
+        await checkInWindow(page, said, `at ${width}x${height} the date's refusal`);
+        await shot(page, `events-milestone-date-${width}`);
+      });
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await date.fill(`${end}-12-31`);
+      check(
+        (await field(page, "Date").locator(".field-error").count()) === 0,
+        "the mended date is still refused",
+      );
+      await panel(page).getByRole("button", { name: "Save milestone" }).click();
+      await notice(page, "Milestone added");
+
+      // The stored date stays as it is when something else is changed.
+      await row.getByRole("button", { name: "Edit" }).click();
+      await page.getByRole("heading", { name: "Edit milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      check((await date.inputValue()) === "0001-01-01", `the form shows ${await date.inputValue()}`);
+      check((await field(page, "Date").locator(".field-error").count()) === 0, "the stored date is refused");
+      await field(page, "Label").locator("input").fill("Founding day");
+      await panel(page).getByRole("button", { name: "Save milestone" }).click();
+      await notice(page, "Milestone updated");
+      const listed = await invoke("list_milestones");
+      const kept = listed.find((m) => m.id === old.id);
+      check(kept?.label === "Founding day" && kept.planned_date === "0001-01-01", JSON.stringify(kept));
+      const far = listed.find((m) => m.label === "Far off");
+      check(far?.planned_date === `${end}-12-31`, JSON.stringify(far));
+      for (const m of [kept, far]) await invoke("delete_milestone", { milestoneId: m.id });
     },
   ],
   [

@@ -1,7 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check, checkFocusRings } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkFocusRings, checkInWindow } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -126,6 +126,29 @@ export async function pickMonth(page, label, month) {
   }
   await menu.getByRole("button", { name: name.slice(0, 3), exact: true }).click();
   await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
+// Checks that the open month picker `menu`, showing this year, offers the months the forecast
+// counts: last month and last year cannot be picked, and the arrows stop at `end`, the forecast's
+// end year, where only January can be. The arrows move the month itself; it is left in `end`.
+export async function checkForecastMonths(menu, end) {
+  const now = monthFromNow(0);
+  const before = monthFromNow(-1);
+  if (before.year === now.year) {
+    const last = menu.getByRole("button", { name: before.name.slice(0, 3), exact: true });
+    check(await last.isDisabled(), `${before.long} can be picked`);
+  }
+  check(await menu.getByTitle("Previous year").isDisabled(), "last year can be shown");
+  for (let year = now.year; year < end; year += 1) await menu.getByTitle("Next year").click();
+  check(
+    (await menu.locator(".month-picker-year").textContent()) === String(end),
+    "the end year is not shown",
+  );
+  check(await menu.getByTitle("Next year").isDisabled(), "a year past the forecast can be shown");
+  check(
+    await menu.getByRole("button", { name: "Feb", exact: true }).isDisabled(),
+    `Feb ${end} can be picked`,
+  );
 }
 
 // Waits until the element's own animations (a panel sliding in) are over.
@@ -256,6 +279,26 @@ export async function refuseTyped(page, label, text, sentence, save) {
     { timeout: STEP_TIMEOUT_MS },
   );
   return typed;
+}
+
+export const PERCENT_REFUSAL = "Type the percent as a plain number, such as 4.25.";
+
+// At both window sizes, types each text that is no plain number into the panel's percent field
+// `label` and presses `save`: each stays as typed and is refused in its field, inside the window.
+export async function refusePercents(page, label, save, shotName) {
+  await atWindowSizes(page, async (width, height) => {
+    for (const typed of ["4,25", "2,5", "1.234,56", "1e3"]) {
+      const refused = await refuseTyped(page, label, typed, PERCENT_REFUSAL, save);
+      const shown = await refused.locator("input").inputValue();
+      check(shown === typed, `the ${label} field shows ${shown} for ${typed}`);
+      await checkInWindow(
+        page,
+        refused.locator(".field-error"),
+        `the refusal of ${typed} at ${width}x${height}`,
+      );
+    }
+    await shot(page, `${shotName}-${width}`);
+  });
 }
 
 // What a person would see as broken on the page as it stands, as sentences: the page scrolling

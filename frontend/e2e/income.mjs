@@ -22,7 +22,9 @@ import {
   notice,
   openScreen,
   panel,
+  PERCENT_REFUSAL,
   pickMonth,
+  refusePercents,
   seedAccounts,
   shot,
 } from "./helpers.mjs";
@@ -250,6 +252,73 @@ export const tests = [
     },
   ],
   [
+    "a yearly raise and a change typed as 4,25, 2,5, 1.234,56 or 1e3 are refused in place before any choice; nothing is stored",
+    async ({ page, address, invoke, commands }) => {
+      const { scenarioId } = await seed(invoke);
+      const stream = await addStream(invoke, { label: "Scholarship", amount: 2000 });
+      await openIncome(page, address);
+      await streamRow(page, "Scholarship").getByRole("button", { name: "Edit" }).click();
+      await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await refusePercents(page, "Yearly raise", "Save stream", "income-yearly-raise-refused");
+      await checkAccessibility(page, "the edit stream panel refusing a yearly raise");
+      await page.keyboard.press("Escape");
+      await discardTyped(page);
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+      await openAdjustments(page, "Scholarship");
+      await newChange(page, "Scholarship", "");
+      const text = panel(page).getByPlaceholder("e.g. 5500 or 2%");
+      const refusal = panel(page).locator(".adj-reading-error");
+      await atWindowSizes(page, async (width, height) => {
+        for (const [typed, sentence] of [
+          ["4,25", "Type the amount with a point before the cents, such as 1234.56."],
+          ["2,5", "Type the amount with a point before the cents, such as 1234.56."],
+          ["4,25%", PERCENT_REFUSAL],
+          ["1.234,56", "Type cents with at most two digits after the point."],
+          ["12.345", "Type cents with at most two digits after the point."],
+          ["1e3", "Type the amount in digits, such as 1234.56."],
+          ["1e3%", PERCENT_REFUSAL],
+        ]) {
+          await text.fill(typed);
+          await refusal.filter({ hasText: sentence }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          // Past the preview's wait, still no choice is offered and nothing can be saved.
+          await page.waitForTimeout(400);
+          const question = panel(page).getByRole("radiogroup", {
+            name: "Did you mean a percent or an amount?",
+          });
+          check((await question.count()) === 0, `${typed} is offered as a percent or an amount`);
+          check((await durations(page).count()) === 0, `${typed} is offered durations`);
+          check(
+            await panel(page).getByRole("button", { name: "Choose one above" }).isDisabled(),
+            `${typed} can be saved`,
+          );
+          await checkInWindow(page, refusal, `the refusal of ${typed} at ${width}x${height}`);
+        }
+        await shot(page, `income-change-refused-${width}`);
+      });
+      await checkAccessibility(page, "the new change panel refusing a change");
+      check(
+        !commands.includes("preview_income_change") &&
+          !commands.includes("create_income_adjustment") &&
+          !commands.includes("update_income_stream"),
+        `the page sent ${JSON.stringify(commands)}`,
+      );
+      const changes = await invoke("list_adjustments", { streamId: stream.id });
+      check(changes.length === 0, `the program holds ${JSON.stringify(changes)}`);
+      const streams = await invoke("list_scenario_income_streams", { scenarioId });
+      const stored = streams.find((s) => s.id === stream.id);
+      check(stored?.escalation_rate === null, `the stored stream is ${JSON.stringify(stored)}`);
+
+      // "0" is a change the user may mean either way.
+      await text.fill("0");
+      await panel(page)
+        .getByRole("radiogroup", { name: "Did you mean a percent or an amount?" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.press("Escape");
+      await discardTyped(page);
+    },
+  ],
+  [
     "a duration that already has a change turns the button into Edit that change, which updates it",
     async ({ page, address, invoke }) => {
       await openIncome(page, address);
@@ -306,6 +375,38 @@ export const tests = [
       check(label === "Extra – Salary", `the label reads "${label}"`);
       check(Number(amount) === 500, `the amount reads "${amount}"`);
       check(account.includes("Checking"), `the account reads "${account}"`);
+    },
+  ],
+  [
+    "an extra in a month after the forecast's end is not sent to Cash Flow, and the form says why",
+    async ({ page, address, invoke }) => {
+      const settings = await invoke("get_settings");
+      const year = new Date().getFullYear() + 1;
+      await invoke("update_settings", { body: { projection_end_year: year } });
+      try {
+        await openIncome(page, address);
+        await openAdjustments(page, "Salary");
+        await newChange(page, "Salary", "+500");
+        await pickMonth(page, "Starting month", `May ${year}`);
+        await panel(page)
+          .getByText(
+            `The forecast ends in January ${year}, so it does not count this item. Pick a month up to then to count it.`,
+            { exact: false },
+          )
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await panel(page)
+            .getByRole("button", { name: /^Add \$500\.00 as one-time income/ })
+            .count()) === 0,
+          `an extra in May ${year} is offered to Cash Flow`,
+        );
+        await pickMonth(page, "Starting month", `January ${year}`);
+        await panel(page)
+          .getByRole("button", { name: `Add $500.00 as one-time income in January ${year} →` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+      } finally {
+        await invoke("update_settings", { body: { projection_end_year: settings.projection_end_year } });
+      }
     },
   ],
   [

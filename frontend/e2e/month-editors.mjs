@@ -23,6 +23,7 @@ import {
   openScreen,
   panel,
   readyProgram,
+  settled,
   shot,
 } from "./helpers.mjs";
 
@@ -534,6 +535,130 @@ export const tests = [
       await panel(page).getByRole("button", { name: "Add event" }).click();
       await notice(page, "Event added");
       await row(page, "Extra – Salary").getByText("+$120.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "a paycheck of a stream paid every 2 weeks shows that paycheck, and the month's total with its paydays as the forecast pays it",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      // Every 14 days from the 1st of a coming month that is not February: paydays 1, 15 and 29.
+      const offset = monthFromNow(1).name === "February" ? 2 : 1;
+      const three = monthFromNow(offset);
+      const scenarios = await invoke("list_scenarios");
+      const stream = await invoke("create_income_stream", {
+        body: {
+          scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
+          label: "Paycheck",
+          amount: 2150,
+          frequency: "every_2_weeks",
+          pay_anchor_date: three.key,
+          start_month: monthFromNow(0).key,
+          deposit_account_id: ids.Checking,
+        },
+      });
+      try {
+        await openCashFlow(page, address);
+        await monthsOn(page, offset);
+        const paychecks = row(page, "Paycheck");
+        check((await paychecks.count()) === 3, `${three.long} lists ${await paychecks.count()} paychecks`);
+        const name = await paychecks.nth(1).locator(".checklist-label").textContent();
+        const day = name.replace(/^Paycheck — /, "");
+        await paychecks.nth(1).getByRole("button", { name: "Edit Paycheck" }).click();
+        await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const amount = field(page, `This paycheck, ${day}`);
+        check(
+          (await amount.inputValue()) === "$2,150.00",
+          `this paycheck reads ${await amount.inputValue()}`,
+        );
+        check(
+          (await panel(page)
+            .getByText(/^Amount in /)
+            .count()) === 0,
+          "the editor names one paycheck as the month's amount",
+        );
+        const projected = await invoke("project", { req: {} });
+        const paid = projected.months[three.key].income_applied[String(stream.id)];
+        const total = `$${paid.toLocaleString("en-US", { minimumFractionDigits: 2 })}`;
+        const hint = await panel(page).locator(".field-hint").first().textContent();
+        check(
+          hint === `${three.long}: 3 payments, ${total}.`,
+          `the editor reads ${hint}; the forecast pays ${total} in ${three.long}`,
+        );
+        await shot(page, "income-month-editor-paycheck");
+        await checkAccessibility(page, "the month editor of a paycheck");
+        await closePanel(page);
+      } finally {
+        await invoke("delete_income_stream", { streamId: stream.id });
+      }
+    },
+  ],
+  [
+    "a button that opens another form asks before dropping what was typed; Escape closes only the question",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = monthFromNow(0);
+      const stored = async () => ({
+        bills: (await invoke("list_bills")).map((b) => b.label),
+        streams: (await invoke("list_income_streams")).map((s) => s.label),
+      });
+      const before = await stored();
+      for (const [label, title, input, typed, button, next] of [
+        ["Rent", "Edit bill", () => field(page, "Label"), "Rent and parking", "Configure bill…", "Edit bill"],
+        [
+          "Salary",
+          "Edit income stream",
+          () => field(page, "Label"),
+          "Wages",
+          `＋ Add one-time income for ${month.long}`,
+          "Add income event",
+        ],
+        [
+          "Rainy day",
+          "Change this month",
+          () => panel(page).locator(".cf-editor input").first(),
+          "640",
+          "Change the whole transfer…",
+          "Edit transfer",
+        ],
+      ]) {
+        await openEditor(page, label, title);
+        await input().fill(typed);
+        const opener = panel(page).getByRole("button", { name: button, exact: true });
+        await opener.focus();
+        await page.keyboard.press("Enter");
+        const question = discardQuestion(page);
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await atWindowSizes(page, async (width, height) => {
+          await settled(question);
+          await checkInWindow(
+            page,
+            question.getByRole("button", { name: "Discard" }),
+            `at ${width}x${height} Discard`,
+          );
+          await shot(page, `switch-question-${label.replace(/ /g, "-")}-${width}`);
+        });
+        await page.setViewportSize({ width: 1280, height: 800 });
+        await checkAccessibility(page, `the question of ${title}'s ${button}`);
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await panel(page).count()) === 1, `Escape closed ${title} with the question`);
+        check((await focusedName(page)) === button, `the focus went to ${await focusedName(page)}`);
+        check((await input().inputValue()) === typed, `${title} lost what was typed`);
+
+        await page.keyboard.press("Enter");
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Enter");
+        await page.getByRole("heading", { name: next }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        check((await question.count()) === 0, "the question stayed");
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        // Configuring the bill went on to the Bills screen.
+        if (label === "Rent") await openCashFlow(page, address);
+      }
+      const after = await stored();
+      check(JSON.stringify(after) === JSON.stringify(before), `stored: ${JSON.stringify(after)}`);
     },
   ],
   [

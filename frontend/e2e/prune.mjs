@@ -437,6 +437,36 @@ export const tests = [
     },
   ],
   [
+    "with the strategy applied, each tile quotes the payment the forecast makes this month beside its payoff month",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      check((await invoke("get_strategy_config")) !== null, "no strategy is applied");
+      const projected = await invoke("project", { req: {} });
+      const thisMonth = projected.months[monthFromNow(0).key];
+      await openPrune(page, address);
+      for (const name of BY_BALANCE) {
+        const bill = await paymentBillOf(invoke, ids[name]);
+        const paid = thisMonth.bills_applied[String(bill.id)];
+        const payment = `$${paid.toLocaleString("en-US", { minimumFractionDigits: 2 })}/mo`;
+        const tile = page.locator(".strategy-tile", { hasText: name });
+        const line = await tile.locator(".strategy-tile-line").textContent();
+        check(line.endsWith(` · ${payment}`), `${name}'s tile reads ${line}; the forecast pays ${payment}`);
+        const payoff = await projectedPayoff(invoke, ids[name]);
+        const pace = await paceOf(page, name);
+        check(
+          pace === paceText(payoff),
+          `${name}'s tile reads ${pace}; the forecast pays it off in ${payoff}`,
+        );
+      }
+      // Store's bill still shows the minimum rule's amount; the strategy pays more.
+      const store = await paymentBillOf(invoke, ids.Store);
+      check(
+        thisMonth.bills_applied[String(store.id)] > store.display_amount,
+        `the strategy pays Store ${thisMonth.bills_applied[String(store.id)]}, its bill ${store.display_amount}`,
+      );
+    },
+  ],
+  [
     "a later visit reads Strategy active with the debt-free month only",
     async ({ page, address, invoke }) => {
       await seed(invoke);

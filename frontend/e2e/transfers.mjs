@@ -2,15 +2,17 @@
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
-import { atWindowSizes, discardTyped, layoutFaults, shot } from "./helpers.mjs";
-
-// The month `offset` months from now: its "YYYY-MM-01" text and its long name.
-function monthFromNow(offset) {
-  const now = new Date();
-  const date = new Date(now.getFullYear(), now.getMonth() + offset, 1);
-  const key = `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, "0")}-01`;
-  return { key, long: date.toLocaleString("en-US", { month: "long", year: "numeric" }) };
-}
+import {
+  atWindowSizes,
+  checkForecastMonths,
+  discardTyped,
+  field,
+  layoutFaults,
+  monthFromNow,
+  pickMonth,
+  settled,
+  shot,
+} from "./helpers.mjs";
 
 const UNBLOCK_WAIT_MS = 180_000;
 
@@ -69,6 +71,16 @@ async function choose(page, label, account) {
 
 async function notice(page, text) {
   await page.locator(".notification", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Opens a new monthly transfer from Checking to Savings.
+async function newMonthlyTransfer(page, address, invoke) {
+  await accounts(invoke);
+  await openTransfers(page, address);
+  await page.getByRole("button", { name: "+ Add transfer" }).click();
+  await panel(page).getByRole("button", { name: "Every month" }).click();
+  await choose(page, "From", "Checking");
+  await choose(page, "To", "Savings");
 }
 
 export const tests = [
@@ -138,9 +150,9 @@ export const tests = [
       await month.click();
       await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
       await menu.getByRole("button", { name: "Jun" }).focus();
-      await page.keyboard.press("Escape");
+      // The arrows moved the month itself; this month again.
+      await menu.getByRole("button", { name: "This month" }).click();
       await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      check((await panel(page).count()) === 1, "Escape closed the panel too");
       check((await amount.inputValue()) === "123", `the amount reads ${await amount.inputValue()}`);
       check(await month.evaluate((button) => button === document.activeElement), "the focus left the picker");
 
@@ -218,12 +230,7 @@ export const tests = [
   [
     "a monthly everything-above transfer needs the amount that stays, then is listed every month",
     async ({ page, address, invoke, problems }) => {
-      await accounts(invoke);
-      await openTransfers(page, address);
-      await page.getByRole("button", { name: "+ Add transfer" }).click();
-      await panel(page).getByRole("button", { name: "Every month" }).click();
-      await choose(page, "From", "Checking");
-      await choose(page, "To", "Savings");
+      await newMonthlyTransfer(page, address, invoke);
       await panel(page).getByRole("radio", { name: "Everything above" }).check();
       await panel(page).getByRole("button", { name: "Add transfer" }).click();
       const refusal = panel(page).getByText("Type the amount that stays in Checking.");
@@ -631,6 +638,122 @@ export const tests = [
         (await group(page, "Once").locator("tr", { hasText: "Gift" }).count()) === 0,
         "Gift is still listed",
       );
+    },
+  ],
+  [
+    "a transfer's month is picked from this month to the forecast's last; one stored outside says the forecast does not count it",
+    async ({ page, address, invoke, commands }) => {
+      const ids = await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await choose(page, "From", "Wallet");
+      await choose(page, "To", "Savings");
+      await field(page, "Amount").locator("input").fill("500");
+      await panel(page).getByRole("textbox", { name: /^Name/ }).fill("Back then");
+
+      // Once: last month cannot be picked, however it is tried.
+      const picker = field(page, "Month");
+      const menu = picker.locator(".month-picker-menu");
+      await picker.locator(".month-picker-button").click();
+      await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const now = monthFromNow(0);
+      const before = monthFromNow(-1);
+      if (before.year === now.year) {
+        await menu.getByRole("button", { name: before.name.slice(0, 3), exact: true }).click({ force: true });
+      }
+      await checkAccessibility(page, "the transfer's month picker with months it does not offer");
+      const end = Number((await invoke("get_settings")).projection_end_year);
+      await checkForecastMonths(menu, end);
+      // The arrows moved the month itself; this month again.
+      await menu.getByRole("button", { name: "This month" }).click();
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+      // Every month: its start has the same bounds.
+      await panel(page).getByRole("button", { name: "Every month" }).click();
+      await field(page, "Starting").locator(".month-picker-button").click();
+      const startMenu = field(page, "Starting").locator(".month-picker-menu");
+      await startMenu.waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(await startMenu.getByTitle("Previous year").isDisabled(), "a monthly start can go back a year");
+      await page.keyboard.press("Escape");
+      await page.keyboard.press("Escape");
+      await discardTyped(page);
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const listed = await invoke("list_transfers", { sandboxId: null });
+      check(!listed.some((t) => t.label === "Back then"), "the transfer was stored");
+      check(
+        !listed.some((t) => t.start_month < now.key && t.frequency === "once"),
+        `a one-time transfer was stored before ${now.long}`,
+      );
+
+      // Stored in months the forecast does not count.
+      const sentBefore = commands.length;
+      for (const [label, month, note] of [
+        ["Old move", "2023-05-01", `May 2023 has passed, so the forecast does not count this item.`],
+        ["Far move", "2226-05-01", `The forecast ends in January ${end}, so it does not count this item.`],
+      ]) {
+        const stored = await invoke("create_transfer", {
+          body: {
+            label,
+            from_account_id: ids.Wallet,
+            to_account_id: ids.Savings,
+            frequency: "once",
+            amount: 500,
+            start_month: month,
+          },
+        });
+        // Stored behind the screen's back: the screen loads its list anew.
+        await page.reload({ waitUntil: "load" });
+        await openTransfers(page, address);
+        await group(page, "Once").locator("tr", { hasText: label }).click();
+        await page.getByRole("heading", { name: "Edit transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await settled(panel(page));
+        const said = panel(page).locator(".transfer-month-note");
+        check((await said.textContent()).includes(note), `beside ${month}: ${await said.textContent()}`);
+        await checkAccessibility(page, `the transfer stored for ${month}`);
+        await atWindowSizes(page, async (width, height) => {
+          await said.scrollIntoViewIfNeeded();
+          await checkInWindow(page, said, `at ${width}x${height} the note beside ${month}`);
+          const faults = await layoutFaults(page, ".slide-panel .field, .slide-panel .transfer-month-note");
+          check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+          await shot(page, `transfer-uncounted-${month.slice(0, 4)}-${width}`);
+        });
+        await page.setViewportSize({ width: 1280, height: 800 });
+        // Nothing is previewed for a month no forecast shows.
+        check((await panel(page).locator(".transfer-note").count()) === 0, "a preview is shown");
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await invoke("delete_transfer", { itemId: stored.id });
+      }
+      const sent = commands.slice(sentBefore);
+      check(!sent.includes("preview_transfer"), `the page sent ${JSON.stringify(sent)}`);
+    },
+  ],
+  [
+    "a refusal of the program reads as a plain sentence: a monthly transfer that ends before it starts",
+    async ({ page, address, invoke, commands }) => {
+      await newMonthlyTransfer(page, address, invoke);
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("50");
+      await pickMonth(page, "Starting", monthFromNow(2).long);
+      await panel(page).getByRole("radio", { name: "Until a month you choose" }).check();
+      await panel(page).locator(".choice-body .month-picker-button").click();
+      await page.locator(".month-picker-menu").getByRole("button", { name: "This month" }).click();
+      await panel(page).getByRole("button", { name: "Add transfer" }).click();
+      const refusal = panel(page).locator(".form-error");
+      await refusal.waitFor({ timeout: STEP_TIMEOUT_MS });
+      const text = await refusal.textContent();
+      check(
+        text === "The end month can't be before the start month.",
+        `the refusal reads ${JSON.stringify(text)}`,
+      );
+      check(commands.includes("create_transfer"), `the page sent ${JSON.stringify(commands)}`);
+      await atWindowSizes(page, async (width, height) => {
+        await checkInWindow(page, refusal, `at ${width}x${height} the refusal`);
+        await shot(page, `transfer-refusal-${width}`);
+      });
+      await page.setViewportSize({ width: 1280, height: 800 });
+      await page.keyboard.press("Escape");
+      await discardTyped(page);
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],
 ];

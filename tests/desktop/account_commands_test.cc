@@ -76,22 +76,29 @@ TEST_F(AccountCommandsTest, CreateWithOnlyANameGivesAnOpenCheckingAccountWithout
   EXPECT_EQ(create({{"name", "Overdrawn"}, {"current_balance", -40}})["current_balance"], -40.0);
 }
 
-TEST_F(AccountCommandsTest, APercentageRateIsStoredAsAFractionOnCreateOnly) {
+// A rate of 1 or more is a percentage and is stored as its fraction, by either command: one rate
+// typed into the add or the edit form is the same rate in the forecast.
+TEST_F(AccountCommandsTest, APercentageRateIsStoredAsAFractionOnCreateAndUpdate) {
   struct Case {
     double given;
     double stored;
   };
+  const int64_t id = create_id({{"name", "Card"}, {"type", "credit_card"}, {"interest_rate", 0.2}});
   for (const Case& c : std::vector<Case>{{24.99, 0.2499},
                                          {19.99, 0.1999},
+                                         {4.25, 0.0425},
                                          {1, 0.01},
                                          {0.5, 0.5},
                                          {0.2499, 0.2499},
+                                         {0, 0},
                                          {100, 1},
+                                         {425, 4.25},
                                          {3.123456789, 0.03123457}}) {
     EXPECT_EQ(create({{"name", "Card"}, {"interest_rate", c.given}})["interest_rate"], c.stored) << c.given;
+    EXPECT_EQ(update(id, {{"interest_rate", c.given}})["interest_rate"], c.stored) << c.given;
   }
-  const int64_t id = create_id({{"name", "Card"}, {"type", "credit_card"}});
-  EXPECT_EQ(update(id, {{"interest_rate", 19.99}})["interest_rate"], 19.99);
+  // Without a rate the stored one stays.
+  EXPECT_EQ(update(id, {{"name", "Visa"}})["interest_rate"], 0.03123457);
 }
 
 TEST_F(AccountCommandsTest, CreateMakesThePaymentBillByTypeAndMode) {

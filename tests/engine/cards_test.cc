@@ -192,21 +192,26 @@ TEST(MonthEndInterest, GrowsSavingsAndChargesDebtsBeforeTheLargestPayment) {
     double balance;
     double paid_in;  // the month's largest payment into the account
     double want;
+    std::optional<double> interest;  // what the month's interest did to the balance; none: no interest
   };
   const Case cases[] = {
-      {"savings earns a month of interest", account(1, "savings", 0.03), 10000, 0, 10025},
-      {"investment earns too", account(1, "investment", 0.06), 1000, 0, 1005},
-      {"negative savings are multiplied the same way", account(1, "savings", 0.12), -100, 0, -101},
-      {"savings at rate 0", account(1, "savings", 0.0), 10000, 0, 10000},
-      {"savings without a rate", account(1, "savings"), 10000.004, 0, 10000.004},
-      {"checking never earns", account(1, "checking", 0.05), 10000, 0, 10000},
-      {"card charged on the debt before the payment", card(1, "minimum", 0.12), -1000, 200, -1012},
-      {"card in full mode is only rounded", card(1, "full", 0.12), -1000.004, 200, -1000},
-      {"card without a rate is only rounded", card(1, "fixed", std::nullopt), -999.996, 0, -1000},
-      {"card in credit is left alone", card(1, "fixed", 0.12), 50.004, 0, 50.004},
-      {"line of credit charged", credit_line(1, "interest_only", 0.12), -1000, 200, -1012},
+      {"savings earns a month of interest", account(1, "savings", 0.03), 10000, 0, 10025, 25},
+      {"investment earns too", account(1, "investment", 0.06), 1000, 0, 1005, 5},
+      {"negative savings are multiplied the same way", account(1, "savings", 0.12), -100, 0, -101, -1},
+      {"savings at nothing earn nothing", account(1, "savings", 0.12), 0, 0, 0, 0},
+      {"savings at rate 0", account(1, "savings", 0.0), 10000, 0, 10000, std::nullopt},
+      {"savings without a rate", account(1, "savings"), 10000.004, 0, 10000.004, std::nullopt},
+      {"checking never earns", account(1, "checking", 0.05), 10000, 0, 10000, std::nullopt},
+      {"card charged on the debt before the payment", card(1, "minimum", 0.12), -1000, 200, -1012, -12},
+      {"card in full mode is only rounded", card(1, "full", 0.12), -1000.004, 200, -1000, std::nullopt},
+      {"card without a rate is only rounded", card(1, "fixed", std::nullopt), -999.996, 0, -1000, std::nullopt},
+      {"card in credit is left alone", card(1, "fixed", 0.12), 50.004, 0, 50.004, std::nullopt},
+      {"card owing nothing", card(1, "minimum", 0.12), 0, 0, 0, std::nullopt},
+      {"line of credit charged", credit_line(1, "interest_only", 0.12), -1000, 200, -1012, -12},
+      {"line of credit without a payment", credit_line(1, "fixed", 0.085), -5000, 0, -5035.42, -35.42},
       {"line of credit without a rate is unchanged", credit_line(1, "fixed", std::nullopt), -1000.004, 0,
-       -1000.004},
+       -1000.004, std::nullopt},
+      {"line of credit in credit is left alone", credit_line(1, "fixed", 0.12), 20, 0, 20, std::nullopt},
   };
   for (const Case& c : cases) {
     const std::map<int64_t, Account> accounts = {{1, c.account}};
@@ -218,16 +223,38 @@ TEST(MonthEndInterest, GrowsSavingsAndChargesDebtsBeforeTheLargestPayment) {
       applied[12] = c.paid_in * 10;  // into another account: not counted
     }
     Balances balances = {{1, c.balance}};
-    apply_month_end_interest(accounts, bills, applied, balances);
+    IdAmounts interest;
+    apply_month_end_interest(accounts, bills, applied, balances, interest);
     EXPECT_DOUBLE_EQ(balances[1], c.want) << c.what;
+    if (c.interest) {
+      ASSERT_EQ(interest.size(), 1u) << c.what;
+      EXPECT_NEAR(interest.at(1), *c.interest, 1e-9) << c.what;
+      // The balance before interest and the interest make the closing balance.
+      EXPECT_DOUBLE_EQ(c.balance + interest.at(1), c.want) << c.what;
+    } else {
+      EXPECT_TRUE(interest.empty()) << c.what;
+    }
   }
+}
+
+TEST(MonthEndInterest, RecordsEveryAccountInIdOrder) {
+  const std::map<int64_t, Account> accounts = {{3, account(3, "savings", 0.06)},
+                                               {5, account(5, "checking")},
+                                               {12, credit_line(12, "interest_only", 0.12)},
+                                               {20, card(20, "full", 0.2)}};
+  Balances balances = {{3, 2000}, {5, 100}, {12, -500}, {20, -300}};
+  IdAmounts interest;
+  apply_month_end_interest(accounts, {}, {}, balances, interest);
+  EXPECT_EQ(interest, (IdAmounts{{3, 10}, {12, -5}}));
 }
 
 TEST(MonthEndInterest, AccountsWithoutABalanceAreSkipped) {
   const std::map<int64_t, Account> accounts = {{1, account(1, "savings", 0.03)}};
   Balances balances;
-  apply_month_end_interest(accounts, {}, {}, balances);
+  IdAmounts interest;
+  apply_month_end_interest(accounts, {}, {}, balances, interest);
   EXPECT_TRUE(balances.empty());
+  EXPECT_TRUE(interest.empty());
 }
 
 }  // namespace

@@ -64,6 +64,19 @@ struct Plan {
     return in.bills.back();
   }
 
+  // A monthly transfer of everything above `keep` in `from`.
+  Transfer& transfer_above(int64_t id, int64_t from, int64_t to, double keep) {
+    Transfer t;
+    t.id = id;
+    t.from_account_id = from;
+    t.to_account_id = to;
+    t.is_above = true;
+    t.keep_at_least = keep;
+    t.start_month = kStart;
+    in.transfers.push_back(t);
+    return in.transfers.back();
+  }
+
   void one_time_income(int64_t id, double amount, Date month, std::optional<int64_t> account = std::nullopt) {
     in.one_time_income.push_back(OneTimeItem{id, "Gift", amount, month, account});
   }
@@ -453,17 +466,54 @@ TEST(RunProjection, MonthEndInterestComesAfterEverythingElse) {
   EXPECT_DOUBLE_EQ(feb.account_balances.at(1), -400);
 }
 
+// Savings fed by a sweep from checking and paying a bill of their own, and an interest-only line
+// of credit paid from checking: the month's interest is what month end did to each balance, so
+// that a month's opening balance, its money in and out, and its interest make its closing.
+TEST(RunProjection, InterestAppliedIsWhatMonthEndDidToEachBalance) {
+  Plan p;
+  p.account(1, "checking", 3200);
+  p.account(2, "savings", 8000, 0.0425);
+  p.account(3, "line_of_credit", 5000, 0.085).loc_payment_type = "interest_only";
+  p.account(4, "credit_card", 0, 0.2).cc_payment_type = "minimum";  // owes nothing: charged nothing
+  p.income(10, 2150, 1);
+  p.bill(20, 621.23, 1);
+  p.bill(21, 40, 2);
+  p.bill(22, 0, 1, 3);
+  p.transfer_above(1, 1, 2, 1500);  // the sweep into savings
+  const ProjectionResult r = p.run(ym(2025, 3));
+
+  const MonthProjection& jan = month_of(r, kStart);
+  ASSERT_EQ(jan.transfers.size(), 1u);
+  EXPECT_DOUBLE_EQ(jan.transfers[0].moved, 3193.35);
+  EXPECT_EQ(jan.interest_applied.size(), 2u);
+  EXPECT_NEAR(jan.interest_applied.at(2), 39.50, 1e-9);  // on 11,153.35, after the month's money moved
+  EXPECT_NEAR(jan.interest_applied.at(3), -35.42, 1e-9);
+  EXPECT_DOUBLE_EQ(jan.account_balances.at(2), 11192.85);
+  EXPECT_DOUBLE_EQ(jan.account_balances.at(3), -5000);
+
+  IdAmounts opening = {{1, 3200}, {2, 8000}, {3, -5000}, {4, 0}};
+  for (const auto& [month, m] : r.months) {
+    SCOPED_TRACE(month_key_text(month));
+    ASSERT_EQ(m.transfers.size(), 1u);
+    const double swept = m.transfers[0].moved;
+    const IdAmounts flows = {
+        {1, m.income_applied.at(10) - m.bills_applied.at(20) - m.bills_applied.at(22) - swept},
+        {2, swept - m.bills_applied.at(21)},
+        {3, m.bills_applied.at(22)},
+        {4, 0}};
+    for (const auto& [id, closing] : m.account_balances) {
+      const double interest = m.interest_applied.contains(id) ? m.interest_applied.at(id) : 0.0;
+      EXPECT_NEAR(opening.at(id) + flows.at(id) + interest, closing, 1e-6) << "account " << id;
+    }
+    opening = m.account_balances;
+  }
+}
+
 TEST(RunProjection, TransfersRunInOrderAndCarryTheirAllowance) {
   Plan p;
   p.account(1, "checking", 1000);
   p.account(2, "savings", 0);
-  Transfer above;  // runs last: everything above 500
-  above.id = 1;
-  above.from_account_id = 1;
-  above.to_account_id = 2;
-  above.is_above = true;
-  above.keep_at_least = 500;
-  above.start_month = kStart;
+  Transfer above = p.transfer_above(1, 1, 2, 500);  // runs last: everything above 500
   Transfer fixed = above;
   fixed.id = 2;
   fixed.is_above = false;

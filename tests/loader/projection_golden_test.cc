@@ -2,9 +2,12 @@
 // and written as JSON, compared with the expected text under tests/golden.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -82,6 +85,73 @@ TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
   }
   EXPECT_EQ(text, test::bytes_of(kGolden)) << "run with TR_UPDATE_GOLDEN=1 to rewrite " << kGolden
                                       << " after checking the difference";
+}
+
+// Where the small plan's money goes, by account: an income stream into one, a bill out of one
+// and into another (a bill charged to the card is paid from the default account), a transfer
+// from one to another, a one-time expense without an account out of the default account.
+struct Route {
+  const char* list;  // "income_applied", "bills_applied", "transfers", "one_time_expenses"
+  int64_t id;
+  std::optional<int64_t> from;
+  std::optional<int64_t> to;
+};
+constexpr int64_t kEveryday = 1;
+constexpr int64_t kRainyDay = 2;
+constexpr int64_t kTravelCard = 3;
+const Route kSmallPlanRoutes[] = {
+    {"income_applied", 1, std::nullopt, kEveryday},  {"bills_applied", 1, kEveryday, std::nullopt},
+    {"bills_applied", 2, kEveryday, kTravelCard},    {"bills_applied", 3, kEveryday, std::nullopt},
+    {"bills_applied", 4, kEveryday, std::nullopt},   {"transfers", 1, kEveryday, kRainyDay},
+    {"one_time_expenses", 1, kEveryday, std::nullopt},
+};
+
+int64_t cents_of(const Json& amount) { return std::llround(amount.get<double>() * 100); }
+
+// What one route moved in a month of the answer, in cents; 0 when it did not run.
+int64_t moved_by(const Json& month, const Route& route) {
+  const Json& list = month.at(route.list);
+  if (list.is_object()) {
+    auto it = list.find(std::to_string(route.id));
+    return it == list.end() ? 0 : cents_of(*it);
+  }
+  for (const Json& item : list) {
+    if (item.at("id") == route.id) return cents_of(item.contains("moved") ? item.at("moved") : item.at("amount"));
+  }
+  return 0;
+}
+
+// Read the way the page reads it: every account closes each month at the balance it opened with,
+// plus the money the month moved in and out of it, plus the interest the month credited or
+// charged it, to the cent.
+TEST(ProjectionGolden, EveryBalanceIsTheMonthBeforeWithTheMonthsMoneyAndInterest) {
+  auto inputs = small_plan_inputs();
+  ASSERT_TRUE(inputs) << inputs.error().text();
+  const Json answer = Json::parse(projection_json_text(run_projection(*inputs, ym(2025, 1), ym(2026, 12), std::nullopt)));
+  std::map<int64_t, int64_t> opening = {{kEveryday, 200000}, {kRainyDay, 500000}, {kTravelCard, -80000}};
+  std::map<int64_t, int64_t> interest_seen;
+  for (const auto& [month_text, month] : answer.at("months").items()) {
+    SCOPED_TRACE(month_text);
+    std::map<int64_t, int64_t> expected = opening;
+    for (const Route& route : kSmallPlanRoutes) {
+      const int64_t moved = moved_by(month, route);
+      if (route.from) expected[*route.from] -= moved;
+      if (route.to) expected[*route.to] += moved;
+    }
+    for (const auto& [id_text, interest] : month.at("interest_applied").items()) {
+      expected[std::stoll(id_text)] += cents_of(interest);
+      interest_seen[std::stoll(id_text)] += cents_of(interest);
+    }
+    for (const auto& [id_text, balance] : month.at("account_balances").items()) {
+      const int64_t id = std::stoll(id_text);
+      EXPECT_EQ(expected.at(id), cents_of(balance)) << "account " << id;
+      opening[id] = cents_of(balance);
+    }
+  }
+  // Savings earned and the card was charged in every month; checking never earns.
+  EXPECT_GT(interest_seen[kRainyDay], 0);
+  EXPECT_LT(interest_seen[kTravelCard], 0);
+  EXPECT_FALSE(interest_seen.contains(kEveryday));
 }
 
 // The answer as the command writes it, month by month while projecting.

@@ -33,6 +33,7 @@ ProjectionResult one_month_result() {
   m.account_balances = {{2, 1234.5}, {10, -250.004}};
   m.income_applied = {{7, 3000}};
   m.bills_applied = {{3, 99.999}, {12, 40}};
+  m.interest_applied = {{10, -3.754}};
   m.one_time_income = {OneTimeItem{4, "Gift", 50, ym(2025, 3), 2}};
   m.one_time_expenses = {OneTimeItem{5, std::nullopt, 20.5, ym(2025, 3), std::nullopt}};
   m.transfers = {TransferOutcome{200, 800, 9, 200, 100, 1434.5, 1234.5, TransferReason::Full},
@@ -75,7 +76,8 @@ TEST(ProjectionJsonText, WritesTheWholeAnswerWithSortedKeys) {
       R"({"accounts":{"10":"Card","2":"Checking"},"chart_series":[],"end_month":"2025-03-01","generated_at":null,)"
       R"("months":{"2025-03-01":{"account_balances":{"10":-250.0,"2":1234.5},"active_scenario_id":1,)"
       R"("active_scenario_name":"Baseline","bills_applied":{"12":40.0,"3":100.0},)"
-      R"("estimated":{"bills":[12],"income":[]},"income_applied":{"7":3000.0},"month":"2025-03-01",)"
+      R"("estimated":{"bills":[12],"income":[]},"income_applied":{"7":3000.0},"interest_applied":{"10":-3.75},)"
+      R"("month":"2025-03-01",)"
       R"("net_worth":984.5,"one_time_expenses":[{"amount":20.5,"id":5,"label":null,)"
       R"("pay_from_account_id":null,"planned_month":"2025-03-01"}],)"
       R"("one_time_income":[{"amount":50.0,"deposit_account_id":2,"id":4,"label":"Gift",)"
@@ -282,6 +284,7 @@ TEST(ProjectionJsonText, EscapedTextsAndExtremeAmountsMatchTheTree) {
   next.account_balances = {{2, 1e16}, {7, -123456789012.345}, {10, 0.004}};
   next.bills_applied = {{1, 5e-324}, {12, -0.0}, {30, 2.5e15}};
   next.income_applied.clear();
+  next.interest_applied = {{2, -0.0}, {7, kNaN}, {10, 41666.665}};
   next.one_time_income[0].label = "new\nline";
   next.one_time_expenses[0].amount = -99.995;
   r.months[next.month] = next;

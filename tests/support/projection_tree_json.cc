@@ -47,6 +47,7 @@ Json month_json(const std::string& month_text, const MonthProjection& m) {
             {"active_scenario_name", m.active_scenario_name},
             {"bills_applied", id_amounts_tree_json(m.bills_applied)},
             {"income_applied", id_amounts_tree_json(m.income_applied)},
+            {"interest_applied", id_amounts_tree_json(m.interest_applied)},
             {"month", month_text},
             {"net_worth", amount_json(m.net_worth)},
             {"one_time_expenses", one_time_items_json(m.one_time_expenses, "pay_from_account_id")},

@@ -25,8 +25,15 @@ describe("friendlyMessage", () => {
     ["open db: unable to open database file", `${TECH}open db: unable to open database file)`],
     ["invalid: amount must be a number or null", `${TECH}amount must be a number or null)`],
     ["error: open db: disk I/O error", `${TECH}open db: disk I/O error)`],
-    // A capitalised sentence that is no row is shown whole, prefix included.
-    ["invalid: Pick an account first.", "invalid: Pick an account first."],
+    // A refusal written for the user is its sentence alone, whichever command sent it.
+    ["invalid: Pick an account first.", "Pick an account first."],
+    [
+      "invalid: The end month can't be before the start month.",
+      "The end month can't be before the start month.",
+    ],
+    ["Error: That Harvest scenario no longer exists.", "That Harvest scenario no longer exists."],
+    ["sqlite: database is locked", `${TECH}sqlite: database is locked)`],
+    ["invalid: ", "invalid:"],
     // A command's own prefix never shows: its refusal is the sentence after it, capitalised, and
     // any other failure the detail sentence.
     ["create_bill: invalid: Type a name.", "Type a name."],

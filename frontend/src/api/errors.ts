@@ -96,10 +96,11 @@ export function friendlyMessage(text: string | null | undefined): string {
   const core = whole.replace(KIND_PREFIX, "");
   const known = knownSentence(core);
   if (known !== undefined) return known;
-  // A lower-case technical word followed by a blank ("open db: …", "amount must be …") is the
-  // native side talking.
-  if (/^[a-z][a-z0-9_]*\s/.test(core)) return technicalDetail(core);
-  return whole;
+  // A lower-case technical word followed by a blank ("open db: …", "sqlite: …", "amount must be
+  // …") is the native side talking.
+  if (/^[a-z][a-z0-9_]*:?\s/.test(core)) return technicalDetail(core);
+  // A refusal written for the user ("invalid: The end month …") is its sentence alone.
+  return core === "" ? whole : core;
 }
 
 export function makeUiError(text: string, code?: string): UiError {

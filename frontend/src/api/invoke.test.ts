@@ -30,6 +30,25 @@ describe("invokeCommand", () => {
       { message: "Type a short name in the Label field.", code: "error", detail: "invalid: label required" },
     ],
     [
+      "a refusal answered without the command's name",
+      { code: "error", detail: "invalid: The end month can't be before the start month." },
+      {
+        message: "The end month can't be before the start month.",
+        code: "error",
+        detail: "invalid: The end month can't be before the start month.",
+      },
+    ],
+    [
+      "a failure of the database answered without the command's name",
+      { code: "error", detail: "sqlite: database is locked" },
+      {
+        message:
+          "Tallyroost could not save this. Please try again. (Technical detail \u2013 sqlite: database is locked)",
+        code: "error",
+        detail: "sqlite: database is locked",
+      },
+    ],
+    [
       "a CommandError without detail falls back to its code",
       { code: "error" },
       { message: "error", code: "error", detail: "error" },

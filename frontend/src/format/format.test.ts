@@ -9,12 +9,21 @@ import {
   MONTH_SHORT,
   accountColor,
   addMonths,
+  AMOUNT_DIGITS_REFUSAL,
+  COMMA_REFUSAL,
+  PERCENT_MINUS_REFUSAL,
+  PERCENT_REFUSAL,
   amountProblem,
+  fractionPercentText,
+  percentProblem,
+  percentToFraction,
+  percentValue,
   currentMonthStart,
   formatDayShort,
   formatMoney,
   formatMoneyAxis,
   formatMoneyFlow,
+  moneyFlowTone,
   minusSignProblem,
   formatMonthLong,
   formatMonthTick,
@@ -61,6 +70,17 @@ describe("formatMoneyFlow", () => {
     [null, "in", "\u2014"],
   ])("%s going %s reads %s", (amount, direction, text) => {
     expect(formatMoneyFlow(amount, direction)).toBe(text);
+  });
+
+  it.each<[number, "in" | "out", string]>([
+    [2150, "in", "positive"],
+    [124.01, "out", "negative"],
+    [-124.01, "out", "positive"],
+    [-500, "in", "negative"],
+    [0, "in", "muted"],
+    [-0.004, "out", "muted"],
+  ])("%s going %s is coloured %s", (amount, direction, tone) => {
+    expect(moneyFlowTone(amount, direction)).toBe(tone);
   });
 });
 
@@ -225,14 +245,17 @@ describe("parseInteger", () => {
 describe("sanitizeNumberText", () => {
   it.each<[string, NumberKind, string]>([
     ["12.3.4", "money", "12.3.4"],
-    ["12.3.4", "percent", "12.34"],
+    // A percent field keeps what is typed, so its form can refuse what is not a plain number.
+    ["12.3.4", "percent", "12.3.4"],
     ["12.3.4", "integer", "1234"],
     ["-5-0", "money", "-50"],
-    ["-5-0", "percent", "50"],
+    ["-5-0", "percent", "-5-0"],
     ["-5-0", "integer", "50"],
     ["$1,234.50", "money", "1,234.50"],
     ["1.234,56", "money", "1.234,56"],
-    ["1,234", "percent", "1234"],
+    ["1,234", "percent", "1,234"],
+    ["4,25", "percent", "4,25"],
+    ["1e3", "percent", "1e3"],
     ["abc", "money", ""],
     ["5-", "money", "5"],
     ["--5", "money", "-5"],
@@ -319,7 +342,71 @@ describe("amountProblem", () => {
     ["", { optional: true }, null],
     ["abc", { optional: true }, AMOUNT_MISSING],
     ["0.001", { optional: true }, CENTS_REFUSAL],
+    ["$1,234.56", {}, null],
+    ["1e3", {}, AMOUNT_DIGITS_REFUSAL],
+    ["12,345", {}, null],
+    ["-$1,234,567.89", { signed: true }, null],
+    ["4,25", {}, COMMA_REFUSAL],
+    ["1,2,3", {}, COMMA_REFUSAL],
+    ["1234,567", {}, COMMA_REFUSAL],
+    [",5", { optional: true }, COMMA_REFUSAL],
+    ["12abc", { optional: true }, AMOUNT_DIGITS_REFUSAL],
+    ["-1e3", { signed: true }, AMOUNT_DIGITS_REFUSAL],
   ])("%j with %j gives %j", (text, rule, problem) => {
     expect(amountProblem(text, rule)).toBe(problem);
+  });
+});
+
+describe("percentProblem and percentValue", () => {
+  // A percent is a plain number; a field without one holds no rate.
+  it.each<[string | null, Parameters<typeof percentProblem>[1], string | null, number | null]>([
+    ["4.25", {}, null, 4.25],
+    [" 4.25 % ", {}, null, 4.25],
+    ["0", {}, null, 0],
+    ["7.", {}, null, 7],
+    [".5", {}, null, 0.5],
+    ["250", {}, null, 250],
+    ["", {}, null, null],
+    ["   ", {}, null, null],
+    [null, {}, null, null],
+    ["4,25", {}, PERCENT_REFUSAL, null],
+    ["1.234,56", {}, PERCENT_REFUSAL, null],
+    ["1.2.3", {}, PERCENT_REFUSAL, null],
+    ["1e3", {}, PERCENT_REFUSAL, null],
+    ["abc", {}, PERCENT_REFUSAL, null],
+    ["%", {}, PERCENT_REFUSAL, null],
+    [".", {}, PERCENT_REFUSAL, null],
+    ["4.25%%", {}, PERCENT_REFUSAL, null],
+    ["+2", {}, PERCENT_REFUSAL, null],
+    ["-2", {}, PERCENT_MINUS_REFUSAL, null],
+    ["-2,5", {}, PERCENT_MINUS_REFUSAL, null],
+    ["-2", { signed: true }, null, -2],
+    ["- 3 %", { signed: true }, null, -3],
+    ["+2", { signed: true }, null, 2],
+    ["-2,5", { signed: true }, PERCENT_REFUSAL, null],
+  ])("%j with %j gives %j and reads %j", (text, rule, problem, value) => {
+    expect(percentProblem(text, rule)).toBe(problem);
+    expect(percentValue(text, rule)).toBe(value);
+  });
+
+  it.each<[number, number]>([
+    [4.25, 0.0425],
+    [24.99, 0.2499],
+    [2.9, 0.029],
+    [0.5, 0.005],
+    [425, 4.25],
+    [3.123456789, 0.03123457],
+  ])("%d %% is stored as the fraction %d", (percent, fraction) => {
+    expect(percentToFraction(percent)).toBe(fraction);
+  });
+
+  it.each<[number, string]>([
+    [0.0425, "4.25"],
+    [0.24989999999999998, "24.99"],
+    [0.123456, "12.3456"],
+    [4.25, "425"],
+    [0, "0"],
+  ])("the fraction %d is shown as %j", (fraction, text) => {
+    expect(fractionPercentText(fraction)).toBe(text);
   });
 });

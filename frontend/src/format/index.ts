@@ -5,12 +5,15 @@ export {
   formatMoneyFlow,
   formatMoneyWhole,
   isZeroMoney,
+  moneyFlowTone,
 } from "./money";
 export {
+  END_BEFORE_START,
   MONTH_NAMES,
   MONTH_SHORT,
   addMonths,
   currentMonthStart,
+  endMonthProblem,
   formatDayShort,
   formatMonthLong,
   formatMonthTick,
@@ -20,19 +23,29 @@ export {
   toMonthInput,
 } from "./months";
 export {
+  AMOUNT_DIGITS_REFUSAL,
   AMOUNT_MISSING,
   CENTS_REFUSAL,
+  COMMA_REFUSAL,
   MINUS_SIGN_REFUSAL,
+  PERCENT_MINUS_REFUSAL,
+  PERCENT_REFUSAL,
+  amountDigitsProblem,
   amountInputText,
   amountProblem,
   centsProblem,
+  commaProblem,
+  fractionPercentText,
   missingAmountProblem,
   minusSignProblem,
   parseAmount,
   parseInteger,
+  percentProblem,
+  percentToFraction,
+  percentValue,
   sanitizeNumberText,
 } from "./numbers";
-export type { AmountRule, NumberKind } from "./numbers";
+export type { AmountRule, NumberKind, PercentRule } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labels";
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";

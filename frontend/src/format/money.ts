@@ -51,10 +51,24 @@ export function formatMoneyAxis(amount: number): string {
 // Nothing moves either way: zero reads "$0.00".
 export function formatMoneyFlow(amount: number | null | undefined, direction: "in" | "out"): string {
   if (amount === null || amount === undefined || !Number.isFinite(amount)) return MISSING_AMOUNT;
-  if (isZeroMoney(amount)) return formatMoney(0);
+  const moves = moneyFlowDirection(amount, direction);
+  if (moves === null) return formatMoney(0);
+  return `${moves === "in" ? "+" : "\u2212"}${formatMoney(Math.abs(amount))}`;
+}
+
+// Which way money meant to move one way really moves: below zero the other way, and an amount
+// that rounds to no cents moves nothing.
+function moneyFlowDirection(amount: number, direction: "in" | "out"): "in" | "out" | null {
+  if (!Number.isFinite(amount) || isZeroMoney(amount)) return null;
   const reversed = Math.round(amount * 100) < 0;
-  const incoming = (direction === "in") !== reversed;
-  return `${incoming ? "+" : "\u2212"}${formatMoney(Math.abs(amount))}`;
+  return (direction === "in") !== reversed ? "in" : "out";
+}
+
+// The colour of such money: the positive colour coming in, the negative going out, and neither
+// (muted) when nothing moves.
+export function moneyFlowTone(amount: number, direction: "in" | "out"): "positive" | "negative" | "muted" {
+  const moves = moneyFlowDirection(amount, direction);
+  return moves === null ? "muted" : moves === "in" ? "positive" : "negative";
 }
 
 // True for an amount that rounds to no cents, which is shown as $0.00: neither owed nor below zero.

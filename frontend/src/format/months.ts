@@ -73,6 +73,18 @@ export function fromMonthInput(value: string | null | undefined): string | null 
   return value ? `${value}-01` : null;
 }
 
+// An item that ends before it starts is counted in no month, so its end month is refused.
+export const END_BEFORE_START = "The end month can't be before the start month.";
+
+// Months as "YYYY-MM" or "YYYY-MM-01"; no start or no end is never out of order.
+export function endMonthProblem(
+  start: string | null | undefined,
+  end: string | null | undefined,
+): string | null {
+  if (!start || !end) return null;
+  return end.slice(0, 7) < start.slice(0, 7) ? END_BEFORE_START : null;
+}
+
 // "Fri, Mar 7" in the system's locale.
 export function formatDayShort(day: string | null | undefined): string {
   if (!day) return "";

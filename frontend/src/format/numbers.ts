@@ -13,16 +13,16 @@ export function parseAmount(value: unknown): number {
 
 // Filters a number field's text on every keystroke so that it never holds other characters.
 // A money field keeps commas and every point as typed: joining "1.234,56" into "1.23456" would
-// change the amount unseen, so such a text stays as it is and its form refuses it.
+// change the amount unseen, so such a text stays as it is and its form refuses it. A percent
+// field keeps everything typed: dropping the comma of "4,25" or the "e" of "1e3" would make
+// another rate of it, so its form refuses such a text instead (`percentProblem`).
 export function sanitizeNumberText(text: string, kind: NumberKind = "money"): string {
+  if (kind === "percent") return text;
   if (kind === "money") {
     const kept = text.replace(/[^0-9.,-]/g, "");
     return kept.slice(0, 1) + kept.slice(1).replace(/-/g, "");
   }
-  const kept = text.replace(/[^0-9.-]/g, "").replace(/-/g, "");
-  if (kind === "integer") return kept.replace(/\./g, "");
-  const point = kept.indexOf(".");
-  return point < 0 ? kept : kept.slice(0, point + 1) + kept.slice(point + 1).replace(/\./g, "");
+  return text.replace(/[^0-9]/g, "");
 }
 
 // A whole number, or null when there is none: numbers are truncated toward zero, texts keep only
@@ -65,6 +65,23 @@ export function centsProblem(text: string | null | undefined): string | null {
   return point < 0 || /^[0-9]{0,2}$/.test(trimmed.slice(point + 1)) ? null : CENTS_REFUSAL;
 }
 
+// A comma only separates thousands: "4,25" is not read as $425, nor "1,2,3" as $123.
+export const COMMA_REFUSAL = "Type the amount with a point before the cents, such as 1234.56.";
+
+export function commaProblem(text: string | null | undefined): string | null {
+  const whole = (text ?? "").split(".")[0] ?? "";
+  if (!whole.includes(",")) return null;
+  return /^[^0-9,]*[0-9]{1,3}(,[0-9]{3})+\s*$/.test(whole) ? null : COMMA_REFUSAL;
+}
+
+// Beside digits, commas and a point, an amount may only carry a leading sign and dollar sign:
+// "1e3" or "12abc" would otherwise be read as 13 and 12.
+export const AMOUNT_DIGITS_REFUSAL = "Type the amount in digits, such as 1234.56.";
+
+export function amountDigitsProblem(text: string | null | undefined): string | null {
+  return /^[-+]?\s*\$?[0-9.,\s]*$/.test((text ?? "").trim()) ? null : AMOUNT_DIGITS_REFUSAL;
+}
+
 export interface AmountRule {
   // A balance or another amount that may be below zero: the minus sign is its own.
   signed?: boolean;
@@ -81,5 +98,56 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
   const cents = centsProblem(text);
   if (cents !== null) return cents;
   if (rule.optional && (text ?? "").trim() === "") return null;
-  return missingAmountProblem(text);
+  return missingAmountProblem(text) ?? amountDigitsProblem(text) ?? commaProblem(text);
+}
+
+// A percent field holds a plain number: digits with at most one point, and nothing else but
+// blanks around it and a "%" after it. A comma, a second point, letters or an exponent are
+// refused, never read as some other rate.
+export const PERCENT_REFUSAL = "Type the percent as a plain number, such as 4.25.";
+export const PERCENT_MINUS_REFUSAL = "Type the percent without a minus sign.";
+
+export interface PercentRule {
+  // A change that may go either way (a raise or a cut): a leading "+" or "-" belongs to it.
+  signed?: boolean;
+}
+
+const PLAIN_PERCENT = /^([+-]?)\s*([0-9]+\.?[0-9]*|\.[0-9]+)$/;
+
+function percentBody(text: string | null | undefined): string {
+  return (text ?? "").trim().replace(/\s*%$/, "");
+}
+
+// The first thing wrong with a percent field's text, or null. An empty field means no rate; a
+// form that needs one says so itself.
+export function percentProblem(text: string | null | undefined, rule: PercentRule = {}): string | null {
+  const body = percentBody(text);
+  if ((text ?? "").trim() === "") return null;
+  const plain = PLAIN_PERCENT.exec(body);
+  const sign = plain?.[1] ?? body.slice(0, 1);
+  if (!rule.signed && sign === "-") return PERCENT_MINUS_REFUSAL;
+  if (plain === null || (!rule.signed && sign === "+")) return PERCENT_REFUSAL;
+  return null;
+}
+
+// The percent a text that `percentProblem` accepts holds ("2.5" is 2.5 %), or null for an empty
+// field or a refused text.
+export function percentValue(text: string | null | undefined, rule: PercentRule = {}): number | null {
+  if ((text ?? "").trim() === "" || percentProblem(text, rule) !== null) return null;
+  const plain = PLAIN_PERCENT.exec(percentBody(text));
+  if (plain === null) return null;
+  const size = Number(plain[2]);
+  return plain[1] === "-" ? -size : size;
+}
+
+// Rates are stored as fractions of 1 to eight decimal places: 24.99 % is 0.2499, not
+// 0.24989999999999998.
+export function percentToFraction(percent: number): number {
+  return Math.round(percent * 1_000_000) / 100_000_000;
+}
+
+// A stored fraction as the percent the forecast works with, to the places a fraction is stored
+// to: 0.0425 is "4.25", 4.25 is "425".
+export function fractionPercentText(fraction: number): string {
+  return String(Math.round(fraction * 100_000_000) / 1_000_000);
 }

@@ -186,7 +186,9 @@ describe("inputs", () => {
     ["money", "$1,200.50", "1,200.50"],
     ["money", "1.234,56", "1.234,56"],
     ["money", "12abc", "12"],
-    ["percent", "-4.5%", "4.5"],
+    // A percent field keeps everything, so its form can refuse what is not a plain number.
+    ["percent", "-4.5%", "-4.5%"],
+    ["percent", "4,25", "4,25"],
   ])("NumberInput of kind %s turns %s into %s", (kind, typed, kept) => {
     const onChange = vi.fn();
     render(<NumberInput kind={kind} value="" onChange={onChange} aria-label="Amount" />);

@@ -6,9 +6,6 @@ import type { ReactElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { Account } from "../api";
 import { MINUS_SIGN_REFUSAL } from "../format";
-import { PaymentBillSetup } from "./accounts/PaymentBillSetup";
-import { BillMonthEditor } from "./cashflow/editors";
-import { bill } from "./cashflow/testFixtures";
 import {
   CHECKING,
   NEVER,
@@ -61,18 +58,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a bill's amount for one month",
     {
-      render: () => (
-        <BillMonthEditor
-          bill={bill()}
-          accounts={ACCOUNTS}
-          month="2027-04-01"
-          future
-          past={false}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-          onConfigure={vi.fn()}
-        />
-      ),
+      render: () => FORM.billMonth(),
       sends: ["previewBillChange", "setMonthOverride", "createScheduleEntry", "updateBill"],
       amount: () => textbox("April 2027 amount"),
       save: "Save",
@@ -166,9 +152,7 @@ const CASES: Array<[string, Case]> = [
   [
     "a new card's payment bill",
     {
-      render: () => (
-        <PaymentBillSetup card={ACCOUNTS[1]!} accounts={ACCOUNTS} onDone={vi.fn()} onSkip={vi.fn()} />
-      ),
+      render: () => FORM.paymentBill(ACCOUNTS[1]!),
       sends: ["updateAccount"],
       amount: () => textbox("Monthly payment amount"),
       save: "Create payment bill",

@@ -1,13 +1,14 @@
 // @vitest-environment jsdom
 // What is typed into a name or an amount must mean something before any form sends it: a blank
-// name, an amount without a digit and cents past two digits are refused in their field, and
-// nothing is sent with them; "0" typed on purpose is an amount.
+// name, an amount without a digit, cents past two digits and a comma that does not separate
+// thousands are refused in their field, and nothing is sent with them; "0" typed on purpose is an
+// amount.
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { Account, Bill } from "../api";
 import { LABEL_MISSING } from "../api/errors";
-import { AMOUNT_MISSING, CENTS_REFUSAL } from "../format";
+import { AMOUNT_MISSING, CENTS_REFUSAL, COMMA_REFUSAL } from "../format";
 import { CardPaymentModeForm } from "./accounts/CardPaymentModeForm";
 import { StatementSetup } from "./accounts/StatementSetup";
 import { QuickBalanceUpdate } from "./dashboard/QuickBalanceUpdate";
@@ -15,6 +16,7 @@ import { PruneView } from "./prune/PruneView";
 import { renderWithStore } from "../testing/renderWithStore";
 import {
   CHECKING,
+  answerNotYet,
   formsFor,
   pressSave,
   renderForm,
@@ -27,8 +29,6 @@ const ACCOUNTS = [CHECKING];
 const FORM = formsFor(ACCOUNTS);
 
 useFormClock();
-
-const notYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
 
 interface Case {
   render: (onSave: () => Promise<unknown>) => ReactElement;
@@ -47,7 +47,7 @@ const FORMS: Array<[string, Case]> = [
       render: (onSave) => FORM.bill({ onSave }),
       sends: [],
       amount: /^Amount/,
-      fill: notYet,
+      fill: answerNotYet,
       save: "Save bill",
     },
   ],
@@ -57,7 +57,7 @@ const FORMS: Array<[string, Case]> = [
       render: (onSave) => FORM.incomeStream({ onSave }),
       sends: [],
       amount: /^Amount/,
-      fill: notYet,
+      fill: answerNotYet,
       save: "Save stream",
     },
   ],
@@ -123,6 +123,7 @@ const INPUTS: Array<[string, string | null]> = [
   ["abc", AMOUNT_MISSING],
   ["1.234,56", CENTS_REFUSAL],
   ["12.345", CENTS_REFUSAL],
+  ["4,25", COMMA_REFUSAL],
   ["0", null],
 ];
 

@@ -9,10 +9,13 @@ import { describe, expect, it, vi } from "vitest";
 import type { Account } from "../api";
 import { SlidePanel } from "../kit";
 import { CHECKING, NEVER, formsFor, renderForm, textbox, useFormClock } from "../testing/formCases";
+import { StatementSetup } from "./accounts/StatementSetup";
 import { MilestoneForm } from "./events/MilestoneForm";
 import { TransferForm } from "../shared/transfers";
 
 const ACCOUNTS = [CHECKING, { id: 2, name: "Savings", type: "savings", current_balance: 5000 }] as Account[];
+// A new card that is paid in full (its statement set-up) or by a set amount (its payment bill).
+const CARD = { id: 3, name: "Visa", type: "credit_card", current_balance: 1200 } as Account;
 const FORM = formsFor(ACCOUNTS);
 const QUESTION = "Discard what you typed?";
 
@@ -114,6 +117,24 @@ const CASES: Array<[string, Case]> = [
     },
   ],
   [
+    "a new card's payment bill",
+    {
+      form: (close) => FORM.paymentBill(CARD, { close }),
+      field: () => textbox(/^Monthly payment amount/),
+      text: "640",
+      cancel: "Skip for now",
+    },
+  ],
+  [
+    "a new card's statement",
+    {
+      form: (close) => <StatementSetup card={CARD} onDone={vi.fn()} onSkip={close} />,
+      field: () => screen.getAllByPlaceholderText("Amount due")[0] as HTMLInputElement,
+      text: "300",
+      cancel: "Skip for now",
+    },
+  ],
+  [
     "a sandbox's expense",
     {
       form: (close) => FORM.sandboxBill({ close }),
@@ -212,5 +233,96 @@ describe("a panel with a form", () => {
     expect(panelOpen()).toBe(false);
     expect(question()).toBeNull();
     expect(document.activeElement).toBe(opener);
+  });
+});
+
+// A button inside the panel that puts another form in its place (or opens another screen's) leaves
+// this form as closing the panel would.
+interface Switch {
+  form: (onSwitch: () => void) => ReactElement;
+  field: () => HTMLInputElement;
+  text: string;
+  button: string | RegExp;
+  methods?: Record<string, (...args: never[]) => Promise<unknown>>;
+}
+
+const SWITCHES: Array<[string, Switch]> = [
+  [
+    "Cash Flow's bill editor configuring the bill",
+    {
+      form: (onSwitch) => FORM.billMonth({ onSwitch }),
+      field: () => textbox(/^Label/),
+      text: "Rent and parking",
+      button: "Configure bill…",
+      methods: { previewBillChange: NEVER },
+    },
+  ],
+  [
+    "Cash Flow's income editor adding one-time income",
+    {
+      form: (onSwitch) => FORM.incomeMonth({ onSwitch }),
+      field: () => textbox(/^Label/),
+      text: "Wages",
+      button: /^＋ Add one-time income/,
+      methods: {
+        listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
+      },
+    },
+  ],
+  [
+    "Cash Flow's transfer month changing the whole transfer",
+    {
+      form: (onSwitch) => FORM.transferMonth({ onSwitch }),
+      field: () => screen.getAllByRole("textbox")[0] as HTMLInputElement,
+      text: "640",
+      button: "Change the whole transfer…",
+      methods: { previewTransfer: NEVER },
+    },
+  ],
+];
+
+describe("a button that opens another form in a panel", () => {
+  async function openWith(c: Switch) {
+    const onSwitch = vi.fn();
+    const { onClosed } = await openPanel({
+      form: () => c.form(onSwitch),
+      field: c.field,
+      text: c.text,
+      cancel: "Cancel",
+      methods: c.methods,
+    });
+    return { onSwitch, onClosed, button: () => screen.getByRole("button", { name: c.button }) };
+  }
+
+  it.each(SWITCHES)("%s goes at once while nothing was typed", async (_, c) => {
+    const { onSwitch, button } = await openWith(c);
+    fireEvent.click(button());
+    expect(question()).toBeNull();
+    expect(onSwitch).toHaveBeenCalledTimes(1);
+  });
+
+  it.each(SWITCHES)("%s asks before dropping what was typed", async (_, c) => {
+    const { onSwitch, onClosed, button } = await openWith(c);
+    fireEvent.change(c.field(), { target: { value: c.text } });
+
+    // Escape on the question closes only the question; the focus goes back to the button.
+    button().focus();
+    fireEvent.click(button());
+    expect(question()).not.toBeNull();
+    pressEscape();
+    expect(question()).toBeNull();
+    expect(panelOpen()).toBe(true);
+    expect(document.activeElement).toBe(button());
+    expect(onSwitch).not.toHaveBeenCalled();
+    expect(c.field().value).toBe(c.text);
+
+    fireEvent.click(button());
+    fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
+    expect(onSwitch).not.toHaveBeenCalled();
+
+    fireEvent.click(button());
+    fireEvent.click(within(question()!).getByRole("button", { name: "Discard" }));
+    expect(onSwitch).toHaveBeenCalledTimes(1);
+    expect(onClosed).not.toHaveBeenCalled();
   });
 });

@@ -15,8 +15,9 @@ export interface YearlyIncreaseWords {
 
 export interface YearlyIncreaseFieldsProps {
   words: YearlyIncreaseWords;
-  // The percent text as typed.
+  // The percent text as typed, and what is wrong with it.
   rate: string;
+  error?: string | null;
   inUse: boolean;
   // 1 to 12.
   month: number;
@@ -27,6 +28,7 @@ export interface YearlyIncreaseFieldsProps {
 export function YearlyIncreaseFields({
   words,
   rate,
+  error = null,
   inUse,
   month,
   onRate,
@@ -34,7 +36,7 @@ export function YearlyIncreaseFields({
 }: YearlyIncreaseFieldsProps) {
   return (
     <>
-      <Field label={words.rate} hint={words.rateHint}>
+      <Field label={words.rate} hint={words.rateHint} error={error}>
         <NumberInput kind="percent" value={rate} onChange={onRate} placeholder={words.placeholder} />
       </Field>
       {inUse && (

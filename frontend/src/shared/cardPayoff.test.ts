@@ -1,7 +1,13 @@
 import { describe, expect, it } from "vitest";
 import type { ProjectionMonth } from "../api";
 import { addMonths } from "../format";
-import { cardPayoffMonth, minimumRulePayment, owedAfterMonth } from "./cardPayoff";
+import {
+  cardPayoffMonth,
+  forecastPaidIn,
+  forecastPayment,
+  minimumRulePayment,
+  owedAfterMonth,
+} from "./cardPayoff";
 import type { PayoffCard, ProjectedMonths } from "./cardPayoff";
 
 const NOW = "2026-12-01";
@@ -123,5 +129,25 @@ describe("the payoff month", () => {
     ["the last month of the limit", card({ owed: 600, payment: 1 }), addMonths(NOW, 599)],
   ])("%s", (_, c, expected) => {
     expect(cardPayoffMonth(c, [], NOW)).toBe(expected);
+  });
+});
+
+describe("what the forecast pays with a card's bill", () => {
+  // This month, next month and the one after; the bill (50) pays what each month holds.
+  const months = (paid: Array<number | undefined>): ProjectedMonths =>
+    paid.map((amount, i) => [
+      addMonths(NOW, i),
+      { bills_applied: amount === undefined ? {} : { "50": amount } } as unknown as ProjectionMonth,
+    ]);
+
+  it.each<[string, ProjectedMonths, number | null, { month: string; amount: number } | null]>([
+    ["this month's payment", months([180, 180, 380]), 180, { month: NOW, amount: 180 }],
+    // Checked off this month, so the forecast counts it no more: next month's is the one it makes.
+    ["a month paid already", months([undefined, 180]), 0, { month: addMonths(NOW, 1), amount: 180 }],
+    ["a payment of 0", months([0, 0]), 0, null],
+    ["no forecast", [], null, null],
+  ])("%s", (_, projected, thisMonth, payment) => {
+    expect(forecastPaidIn(projected, 50, NOW)).toBe(thisMonth);
+    expect(forecastPayment(projected, 50, NOW)).toEqual(payment);
   });
 });

@@ -72,6 +72,34 @@ function appliedIn(month: ProjectionMonth, billId: number | null): number | null
   return typeof amount === "number" && amount > 0 ? amount : null;
 }
 
+// What the forecast pays with the bill `billId` in `month`: 0 when the forecast holds the month and
+// pays nothing then (the month's payment is already checked off, or nothing is owed), null when the
+// forecast does not hold the month.
+export function forecastPaidIn(months: ProjectedMonths, billId: number, month: string): number | null {
+  const found = months.find(([m]) => m === month);
+  return found === undefined ? null : (appliedIn(found[1], billId) ?? 0);
+}
+
+export interface ForecastPayment {
+  month: string;
+  amount: number;
+}
+
+// The payment the forecast makes with the bill from `currentMonth` on: this month's, or, when it
+// pays nothing this month, the first later month's; null when it pays nothing at all.
+export function forecastPayment(
+  months: ProjectedMonths,
+  billId: number,
+  currentMonth: string,
+): ForecastPayment | null {
+  for (const [month, data] of months) {
+    if (month < currentMonth) continue;
+    const amount = appliedIn(data, billId);
+    if (amount !== null) return { month, amount };
+  }
+  return null;
+}
+
 // The payoff month ("YYYY-MM-01") of `card`, or null when it is never paid off: a payment that
 // does not bring the debt down, or still owing fifty years after the forecast's end. A card that
 // owes nothing today is paid off this month. Without a forecast the rule runs from this month,

@@ -26,6 +26,23 @@ export function forecastMonths(projectionEndYear: unknown, today: string): Forec
   return { first: today, last: lastForecastMonth(projectionEndYear, today) };
 }
 
+// Cash Flow shows every month from January 2000 through the forecast's last; a later month has no
+// projected balances to start or close from. A link opens Cash Flow only at a month it shows.
+export const FIRST_CASH_FLOW_MONTH = "2000-01-01";
+
+export function cashFlowMonths(projectionEndYear: unknown, today: string): ForecastMonths {
+  return { first: FIRST_CASH_FLOW_MONTH, last: lastForecastMonth(projectionEndYear, today) };
+}
+
+// Said in place of a link into Cash Flow at a month it does not show; null for a month it shows.
+export function cashFlowMonthNote(month: string, range: ForecastMonths): string | null {
+  const start = `${month.slice(0, 7)}-01`;
+  if (start < range.first) return `Cash Flow shows months from ${formatMonthLong(range.first)} on.`;
+  if (start > range.last)
+    return `Cash Flow shows months up to ${formatMonthLong(range.last)}, where the forecast ends.`;
+  return null;
+}
+
 // Said beside a stored item's month that the forecast does not count; null for a counted month.
 export function uncountedMonthNote(month: string | null | undefined, range: ForecastMonths): string | null {
   if (!month) return null;
@@ -44,4 +61,10 @@ export function useForecastMonths(): ForecastMonths & { min: string; max: string
   const { settings } = useApp();
   const range = forecastMonths(settings?.projection_end_year, currentMonthStart());
   return { ...range, min: toMonthInput(range.first), max: toMonthInput(range.last) };
+}
+
+// The months Cash Flow shows, for the links that open it.
+export function useCashFlowMonths(): ForecastMonths {
+  const { settings } = useApp();
+  return cashFlowMonths(settings?.projection_end_year, currentMonthStart());
 }

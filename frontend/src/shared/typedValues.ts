@@ -1,10 +1,11 @@
 // The checks every form makes on what was typed before it sends anything: a name that is not
-// blank, and an amount that says one amount of dollars and cents.
+// blank, an amount that says one amount of dollars and cents, and a percent that is a plain
+// number.
 import { useState } from "react";
 import { flushSync } from "react-dom";
 import { LABEL_MISSING } from "../api/errors";
-import { AMOUNT_MISSING, amountProblem } from "../format";
-import type { AmountRule } from "../format";
+import { AMOUNT_MISSING, amountProblem, percentProblem } from "../format";
+import type { AmountRule, PercentRule } from "../format";
 import { showFieldError } from "../kit";
 
 // A name of spaces only would list the item as a nameless row.
@@ -24,6 +25,12 @@ export interface AmountCheck {
 export interface AmountField {
   text: string | null | undefined;
   rule?: AmountRule;
+  // A rate in percent, checked by the percent rule instead (an empty one means none).
+  percent?: PercentRule;
+}
+
+function fieldProblem(field: AmountField): string | null {
+  return field.percent ? percentProblem(field.text, field.percent) : amountProblem(field.text, field.rule);
 }
 
 // Several amounts checked as one: `shown` holds each field's sentence in the order given, and
@@ -37,7 +44,7 @@ export interface AmountChecks {
 
 export function useAmountChecks(fields: readonly AmountField[]): AmountChecks {
   const [tried, setTried] = useState(false);
-  const problems = fields.map((field) => amountProblem(field.text, field.rule));
+  const problems = fields.map(fieldProblem);
   return {
     shown: problems.map((problem) => (problem === AMOUNT_MISSING && !tried ? null : problem)),
     sound: problems.every((problem) => problem === null),

@@ -8,11 +8,20 @@ import type { Account, Sandbox, Settings } from "../api";
 import { AccountForm } from "../screens/accounts/AccountForm";
 import { UpdateBalanceForm } from "../screens/accounts/UpdateBalanceForm";
 import { BillForm } from "../screens/bills/BillForm";
-import { AddOneTimeItem, OneTimeItemEditor, SpendingEnvelopeEditor } from "../screens/cashflow/editors";
-import { bill, oneTimeExpense } from "../screens/cashflow/testFixtures";
+import { PaymentBillSetup } from "../screens/accounts/PaymentBillSetup";
+import {
+  AddOneTimeItem,
+  BillMonthEditor,
+  IncomeMonthEditor,
+  OneTimeItemEditor,
+  SpendingEnvelopeEditor,
+  TransferMonthEditor,
+} from "../screens/cashflow/editors";
+import { CURRENT, bill, income, oneTimeExpense, transfer } from "../screens/cashflow/testFixtures";
 import { OneTimeItemForm } from "../screens/events/OneTimeItemForm";
 import { SandboxBillForm, SandboxStreamForm } from "../screens/harvest/SandboxItemForms";
 import { IncomeStreamForm } from "../screens/income/IncomeStreamForm";
+import { testTransfer } from "../shared/transfers/testFixtures";
 import { useTestClock } from "./clock";
 import { renderWithStore } from "./renderWithStore";
 import type { FakeMethods } from "./renderWithStore";
@@ -29,6 +38,9 @@ export function useFormClock(): void {
 
 export const textbox = (name: string | RegExp) => screen.getByRole("textbox", { name }) as HTMLInputElement;
 export const typeInto = (field: HTMLElement, value: string) => fireEvent.change(field, { target: { value } });
+
+// Answers a new bill's or stream's question about this month's payment: not yet.
+export const answerNotYet = () => fireEvent.click(screen.getByRole("radio", { name: "Not yet" }));
 
 // Presses a form's save button and lets its timers run; returns the button.
 export async function pressSave(name: string | RegExp) {
@@ -58,6 +70,8 @@ export interface FormHandlers {
   onSave?: (...body: unknown[]) => Promise<unknown>;
   // The form's own way out (Cancel, Done, Close).
   close?: () => void;
+  // A button of the form that opens another form in its place.
+  onSwitch?: () => void;
 }
 
 // The forms drawn with the given accounts.
@@ -126,6 +140,47 @@ export function formsFor(accounts: Account[]) {
     ),
     balance: (account: Account, { onSave = vi.fn(NEVER), close = vi.fn() }: FormHandlers = {}) => (
       <UpdateBalanceForm account={account} onSave={onSave} onCancel={close} />
+    ),
+    // The payment bill set up for a new card paid by a set amount; Skip is its way out.
+    paymentBill: (card: Account, { close = vi.fn() }: FormHandlers = {}) => (
+      <PaymentBillSetup card={card} accounts={accounts} onDone={vi.fn()} onSkip={close} />
+    ),
+    // Cash Flow's editors of April's rent, March's salary and March's transfer; each has a button
+    // that opens another form (Configure bill…, Add one-time income…, Change the whole transfer…).
+    billMonth: ({ onSwitch = vi.fn() }: FormHandlers = {}) => (
+      <BillMonthEditor
+        bill={bill()}
+        accounts={accounts}
+        month="2027-04-01"
+        future
+        past={false}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+        onConfigure={onSwitch}
+      />
+    ),
+    incomeMonth: ({ onSwitch = vi.fn() }: FormHandlers = {}) => (
+      <IncomeMonthEditor
+        item={income()}
+        month={CURRENT}
+        onSave={vi.fn()}
+        onDelete={vi.fn()}
+        onClose={vi.fn()}
+        onAddOneTime={onSwitch}
+      />
+    ),
+    transferMonth: ({ onSwitch = vi.fn() }: FormHandlers = {}) => (
+      <TransferMonthEditor
+        item={transfer()}
+        rule={testTransfer({ id: 50 })}
+        month={CURRENT}
+        past={false}
+        accounts={accounts}
+        onSave={vi.fn()}
+        onWhole={onSwitch}
+        onDelete={vi.fn()}
+        onClose={vi.fn()}
+      />
     ),
   };
 }

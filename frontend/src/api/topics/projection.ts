@@ -35,6 +35,8 @@ export interface ProjectionMonth {
   account_balances?: Record<string, number | null>;
   income_applied?: Record<string, number | null>;
   bills_applied?: Record<string, number | null>;
+  // Account id text to the month-end interest credited (+) or charged (−).
+  interest_applied?: Record<string, number | null>;
   one_time_income?: ProjectedOneTimeItem[];
   one_time_expenses?: ProjectedOneTimeItem[];
   transfers?: ProjectedTransfer[];

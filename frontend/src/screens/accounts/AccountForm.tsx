@@ -28,6 +28,7 @@ import {
   creditLineModeChange,
   initialAccountForm,
   payerOptions,
+  rateAsked,
   withType,
 } from "./form";
 import type { AccountFormBody, AccountFormState } from "./form";
@@ -69,8 +70,9 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
   const amounts = useAmountChecks([
     { text: state.balance, rule: { signed: true, optional: true } },
     { text: limitShown ? state.creditLimit : "", rule: { optional: true } },
+    { text: rateAsked(state, adding) ? state.rate : "", percent: {} },
   ]);
-  const [balanceError, limitError] = amounts.shown;
+  const [balanceError, limitError, rateError] = amounts.shown;
   const storedRate = initial?.interest_rate != null && initial.interest_rate !== 0;
   const rateTyped = state.rate.trim() !== "";
 
@@ -95,7 +97,11 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
 
   // Once saved, a rate, a credit limit and notes can be changed but not removed.
   const rateField = (label: string, hint: string) => (
-    <Field label={label} hint={keptValueHint(initial?.interest_rate, state.rate, hint, KEPT_RATE_HINT)}>
+    <Field
+      label={label}
+      hint={keptValueHint(initial?.interest_rate, state.rate, hint, KEPT_RATE_HINT)}
+      error={rateError}
+    >
       <NumberInput
         kind="percent"
         value={state.rate}
@@ -135,6 +141,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           onStyle={(style) => setField("payStyle", style)}
           accounts={accounts}
           balanceError={balanceError}
+          rateError={rateError}
         />
       ) : line ? (
         <section className="account-form-section">

@@ -12,8 +12,9 @@ export interface CardSetupWizardProps {
   style: CardPaymentStyle | "";
   onStyle: (style: CardPaymentStyle) => void;
   accounts: readonly Account[];
-  // The refusal of the typed balance, shown under it.
+  // The refusals of the typed balance and rate, shown under them.
   balanceError?: string | null;
+  rateError?: string | null;
 }
 
 const STYLE_TILES: ReadonlyArray<{ value: CardPaymentStyle; icon: string; title: string; text: string }> = [
@@ -39,6 +40,7 @@ export function CardSetupWizard({
   onStyle,
   accounts,
   balanceError,
+  rateError,
 }: CardSetupWizardProps) {
   const payers = payerOptions(accounts, null);
   return (
@@ -109,6 +111,7 @@ export function CardSetupWizard({
           <Field
             label="Interest rate / APR (%)"
             hint="e.g. 24.99 for 24.99% APR — used to project your balance declining over time"
+            error={rateError}
           >
             <NumberInput
               kind="percent"

@@ -5,7 +5,7 @@ import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { amountProblem as typedAmountProblem } from "../../format";
-import { Button, Field, NumberInput, useUnsavedChanges } from "../../kit";
+import { Button, Field, NumberInput, useGuardedClose, useUnsavedChanges } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import {
@@ -31,6 +31,7 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
   const [amount, setAmount] = useState(String(suggestion));
   const [payFrom, setPayFrom] = useState(() => firstCheckingId(accounts));
   useUnsavedChanges({ amount, payFrom });
+  const skip = useGuardedClose(onSkip);
   const [busy, setBusy] = useState(false);
   const amountProblem = typedAmountProblem(amount);
   const ready = amount.trim() !== "" && payFrom !== "" && amountProblem === null;
@@ -71,7 +72,7 @@ export function PaymentBillSetup({ card, accounts, onDone, onSkip }: PaymentBill
       />
       <div className="sticky-actions">
         <div className="account-form-actions">
-          <Button variant="ghost" onClick={onSkip}>
+          <Button variant="ghost" onClick={skip}>
             Skip for now
           </Button>
           <Button type="submit" disabled={busy || !ready}>

@@ -4,7 +4,7 @@ import type { FormEvent } from "react";
 import type { Account } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Button, useUnsavedChanges } from "../../kit";
+import { Button, useGuardedClose, useUnsavedChanges } from "../../kit";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { shownBalance } from "../../shared/accounts";
@@ -27,6 +27,7 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
   const { notify, refreshWorld } = useApp();
   const [statement, setStatement] = useState(emptyStatementWindow);
   useUnsavedChanges(statement);
+  const skip = useGuardedClose(onSkip);
   const [busy, setBusy] = useState(false);
   const balance = shownBalance(card);
   const amounts = useAmountChecks(statementAmountFields(statement, balance));
@@ -64,7 +65,7 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
       />
       <div className="sticky-actions">
         <div className="account-form-actions">
-          <Button variant="ghost" onClick={onSkip}>
+          <Button variant="ghost" onClick={skip}>
             Skip for now
           </Button>
           <Button type="submit" disabled={busy}>

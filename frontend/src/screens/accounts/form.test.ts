@@ -70,9 +70,11 @@ describe("rates", () => {
   it.each<[number | null, string]>([
     [0.0425, "4.25"],
     [0.07, "7"],
-    [0.123456, "12.35"],
-    [4.25, "4.25"],
-    [1, "1"],
+    [0.123456, "12.3456"],
+    // A stored 4.25 is the 425 % the forecast works with, and the form says so.
+    [4.25, "425"],
+    [1, "100"],
+    [0, "0"],
     [null, ""],
   ])("stored %s is shown as %j", (rate, text) => {
     expect(rateToPercentText(rate)).toBe(text);
@@ -85,6 +87,11 @@ describe("rates", () => {
     ["7.0", 0.07],
     ["", null],
     ["  ", null],
+    ["0.5", 0.005],
+    // The account commands read 1 or more as a percentage, so 100 % and more go as percentages.
+    ["99.99", 0.9999],
+    ["100", 100],
+    ["425", 425],
   ])("typed %j is sent as %s", (text, rate) => {
     expect(percentTextToRate(text)).toBe(rate);
   });

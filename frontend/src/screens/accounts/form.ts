@@ -1,7 +1,14 @@
 // The account form's state, where it starts, and the request body it sends. Rates are typed as
 // percentages and stored as fractions; amounts and ids are read from the typed texts.
 import type { Account, AccountBody, AccountType, CardModeBody } from "../../api";
-import { formatMoney, parseAmount, parseInteger } from "../../format";
+import {
+  formatMoney,
+  fractionPercentText,
+  parseAmount,
+  parseInteger,
+  percentToFraction,
+  percentValue,
+} from "../../format";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
 import { cardCredit } from "../../shared/cardCredit";
 
@@ -60,16 +67,21 @@ export function payingAccounts(accounts: readonly Account[]): Account[] {
   return accounts.filter((account) => canPayBills(account.type));
 }
 
-// A stored fraction below 1 is shown as a percent (to two decimals); older rows hold percents.
+// A stored rate as the percent the forecast uses: 0.0425 shows "4.25", and a stored 4.25 shows
+// the 425 % that the forecast works with.
 export function rateToPercentText(rate: number | null | undefined): string {
   if (rate === null || rate === undefined || !Number.isFinite(rate)) return "";
-  return String(rate < 1 ? Math.round(rate * 10000) / 100 : rate);
+  return fractionPercentText(rate);
 }
 
-// Typed percent to the stored fraction; the rounding keeps 24.99 from becoming 0.24989999999999998.
+// Typed percent to what the account commands store as its fraction. They read a rate of 1 or more
+// as a percentage, so a rate of 100 % or more is sent as its percentage and any other as its
+// fraction; either way the fraction stored is the typed rate. An empty field sends none.
 export function percentTextToRate(text: string): number | null {
-  if (text.trim() === "") return null;
-  return Math.round(parseAmount(text) * 1_000_000) / 100_000_000;
+  const percent = percentValue(text);
+  if (percent === null) return null;
+  const fraction = percentToFraction(percent);
+  return fraction >= 1 ? percent : fraction;
 }
 
 // On when editing the default account, or when adding an account while none is the default.
@@ -237,6 +249,14 @@ export function defaultAfterEdit(
   if (setAsDefault && !isDefault) return account.id;
   if (!setAsDefault && isDefault) return null;
   return undefined;
+}
+
+// Whether the form shows, and so sends, a rate: savings, investments, credit lines and cards, but
+// a new card only when it is not paid in full.
+export function rateAsked(state: Pick<AccountFormState, "type" | "payStyle">, adding: boolean): boolean {
+  if (state.type === "credit_card" && adding)
+    return state.payStyle === "fixed" || state.payStyle === "minimum";
+  return ["savings", "investment", "line_of_credit", "credit_card"].includes(state.type);
 }
 
 // Saving waits while a card credit is typed and, for a new card, until a payment style is chosen

@@ -1,12 +1,14 @@
 // Adds or edits one recurring bill.
 import { useState } from "react";
 import type { FormEvent } from "react";
+import { endMonthProblem } from "../../format";
 import type { Account, Bill, BillBody, ScheduleEntry } from "../../api";
 import {
   CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
+  showFieldError,
   MonthPicker,
   MoreOptions,
   NumberInput,
@@ -21,7 +23,7 @@ import { hasStoredValue, keptValueHint } from "../../shared/keptValues";
 import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
-import { labelProblem, useAmountCheck } from "../../shared/typedValues";
+import { labelProblem, useAmountChecks } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import {
@@ -94,8 +96,13 @@ export function BillForm({
   const storedCard = initial?.pay_to_account_id;
   const moreOpen = increase || state.pay_to_account_id !== "" || state.notes !== "";
 
+  const endError = endMonthProblem(state.start_month, state.end_month);
   const change = (patch: Partial<BillFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amount = useAmountCheck(state.default_amount);
+  const typed = useAmountChecks([
+    { text: state.default_amount },
+    { text: state.escalation_rate, percent: {} },
+  ]);
+  const [amountError, increaseError] = typed.shown;
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -104,7 +111,8 @@ export function BillForm({
     // A refusal the user has since mended must not stay marked on its field.
     setError(label);
     if (label !== null) return;
-    if (amount.refuses(event?.currentTarget)) return;
+    if (typed.refuses(event?.currentTarget)) return;
+    if (endError !== null) return showFieldError(event?.currentTarget);
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -137,7 +145,7 @@ export function BillForm({
           placeholder="Utilities, Housing…"
         />
       </Field>
-      <Field label="Amount" required error={amount.shown}>
+      <Field label="Amount" required error={amountError}>
         <NumberInput
           value={state.default_amount}
           onChange={(default_amount) => change({ default_amount })}
@@ -163,6 +171,7 @@ export function BillForm({
       <Field
         label="End month (optional)"
         hint="Leave empty if this bill never ends. For a loan, pick the month of your last payment. If you only know the year, pick December."
+        error={endError}
       >
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
@@ -188,10 +197,15 @@ export function BillForm({
           label="Spending envelope — track individual purchases throughout the month"
         />
       </div>
-      <MoreOptions label="yearly increase, extra card payment, notes" defaultOpen={moreOpen}>
+      <MoreOptions
+        label="yearly increase, extra card payment, notes"
+        defaultOpen={moreOpen}
+        reveal={increaseError !== null}
+      >
         <YearlyIncreaseFields
           words={INCREASE_WORDS}
           rate={state.escalation_rate}
+          error={increaseError}
           inUse={increase}
           month={increaseMonth}
           onRate={(escalation_rate) => change({ escalation_rate })}

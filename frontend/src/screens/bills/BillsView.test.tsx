@@ -83,6 +83,54 @@ describe("BillsView", () => {
     expect(screen.queryByRole("button", { name: "↑ scheduled" })).toBeNull();
   });
 
+  describe("scheduled changes", () => {
+    useTestClock({ toFake: ["Date"] });
+
+    it("open their month in Cash Flow only where Cash Flow shows it, and say why elsewhere", async () => {
+      const navigateTo = vi.fn();
+      const lasting = (id: number, month: string) => ({
+        ...entry,
+        id,
+        effective_month: month,
+        amount: 1300,
+        is_terminator: 0,
+      });
+      renderWithStore(
+        <BillsView navigateTo={navigateTo} />,
+        {
+          getAllBillSchedules: async () => [
+            lasting(1, "1999-06-01"),
+            lasting(2, "2026-05-01"),
+            { ...lasting(3, "2028-01-01"), one_month: 1 },
+            lasting(4, "2028-05-01"),
+          ],
+        },
+        { accounts, bills, settings: { projection_end_year: 2028 } },
+      );
+      fireEvent.click(await screen.findByRole("button", { name: "↑ scheduled" }));
+      const panel = screen
+        .getByText("Scheduled payment changes — Rent")
+        .closest(".slide-panel") as HTMLElement;
+      const links = within(panel)
+        .getAllByRole("button")
+        .map((button) => button.getAttribute("title"))
+        .filter((title) => title?.endsWith("in Cash Flow"));
+      expect(links).toEqual(["Open May 2026 in Cash Flow", "Open January 2028 in Cash Flow"]);
+      const rows = Array.from(panel.querySelectorAll(".schedule-row")).map(
+        (row) => row.querySelector(".schedule-note")?.textContent ?? null,
+      );
+      expect(rows).toEqual([
+        "Cash Flow shows months from January 2000 on.",
+        null,
+        null,
+        "Cash Flow shows months up to January 2028, where the forecast ends.",
+      ]);
+      expect(within(panel).getByText("Starting May 2028").tagName).toBe("SPAN");
+      fireEvent.click(within(panel).getByTitle("Open January 2028 in Cash Flow"));
+      expect(navigateTo).toHaveBeenCalledWith("cashflow", { month: "2028-01-01" });
+    });
+  });
+
   describe("seasonal amounts", () => {
     const heat: Bill = {
       id: 4,

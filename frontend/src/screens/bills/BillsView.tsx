@@ -10,6 +10,7 @@ import { errorMessage } from "../../api/errors";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong } from "../../format";
 import { Badge, Button, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
+import { useCashFlowMonths } from "../../shared/forecastMonths";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
@@ -161,6 +162,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     notify("Scheduled change removed");
   };
 
+  const cashFlowMonths = useCashFlowMonths();
   const openMonth = (month: string) => {
     const go = navigateTo ?? window.__navigateTo;
     go?.("cashflow", { month });
@@ -353,6 +355,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
           <SchedulePanel
             bill={panel.bill}
             entries={byBill.get(panel.bill.id) ?? NO_ENTRIES}
+            cashFlow={cashFlowMonths}
             onOpenMonth={openMonth}
             onRemove={(entry) => setRemoving({ entry, bill: panel.bill })}
           />

@@ -1,7 +1,10 @@
-// A bill's scheduled payment changes, each with the month it opens in Cash Flow and its removal.
+// A bill's scheduled payment changes, each with the month it opens in Cash Flow (where Cash Flow
+// shows that month) and its removal.
 import type { Bill } from "../../api";
 import { formatMoney, formatMonthLong } from "../../format";
 import { Button } from "../../kit";
+import { cashFlowMonthNote } from "../../shared/forecastMonths";
+import type { ForecastMonths } from "../../shared/forecastMonths";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
 import type { ScheduleEntry } from "../../shared/schedule";
 import { scheduleAmountText, scheduleMonthText } from "./bills";
@@ -9,11 +12,13 @@ import { scheduleAmountText, scheduleMonthText } from "./bills";
 export interface SchedulePanelProps {
   bill: Bill;
   entries: readonly ScheduleEntry[];
+  // The months Cash Flow shows.
+  cashFlow: ForecastMonths;
   onOpenMonth: (month: string) => void;
   onRemove: (entry: ScheduleEntry) => void;
 }
 
-export function SchedulePanel({ bill, entries, onOpenMonth, onRemove }: SchedulePanelProps) {
+export function SchedulePanel({ bill, entries, cashFlow, onOpenMonth, onRemove }: SchedulePanelProps) {
   return (
     <div className="schedule-panel">
       <p className="schedule-hint">
@@ -26,26 +31,34 @@ export function SchedulePanel({ bill, entries, onOpenMonth, onRemove }: Schedule
         <p className="schedule-empty">No scheduled changes.</p>
       ) : (
         <ul className="schedule-list">
-          {entries.map((entry) => (
-            <li key={entry.id} className="schedule-row">
-              <button
-                type="button"
-                className="schedule-month"
-                title={`Open ${formatMonthLong(entry.effective_month)} in Cash Flow`}
-                onClick={() => onOpenMonth(entry.effective_month)}
-              >
-                {scheduleMonthText(entry)}
-              </button>
-              <span className="schedule-amount mono">{scheduleAmountText(entry)}</span>
-              <ProvenanceChip entry={entry} />
-              {entry.label ? <span className="schedule-label muted">{entry.label}</span> : null}
-              <span className="schedule-remove">
-                <Button size="sm" variant="danger" onClick={() => onRemove(entry)}>
-                  Remove
-                </Button>
-              </span>
-            </li>
-          ))}
+          {entries.map((entry) => {
+            const unshown = cashFlowMonthNote(entry.effective_month, cashFlow);
+            return (
+              <li key={entry.id} className="schedule-row">
+                {unshown === null ? (
+                  <button
+                    type="button"
+                    className="schedule-month"
+                    title={`Open ${formatMonthLong(entry.effective_month)} in Cash Flow`}
+                    onClick={() => onOpenMonth(entry.effective_month)}
+                  >
+                    {scheduleMonthText(entry)}
+                  </button>
+                ) : (
+                  <span className="schedule-month-text">{scheduleMonthText(entry, false)}</span>
+                )}
+                <span className="schedule-amount mono">{scheduleAmountText(entry)}</span>
+                <ProvenanceChip entry={entry} />
+                {entry.label ? <span className="schedule-label muted">{entry.label}</span> : null}
+                <span className="schedule-remove">
+                  <Button size="sm" variant="danger" onClick={() => onRemove(entry)}>
+                    Remove
+                  </Button>
+                </span>
+                {unshown !== null && <span className="schedule-note muted">{unshown}</span>}
+              </li>
+            );
+          })}
         </ul>
       )}
     </div>

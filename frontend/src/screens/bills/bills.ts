@@ -162,9 +162,11 @@ export function seasonalSavedNotice(changes: readonly SeasonalChange[]): string 
 
 // --- Scheduled payment changes ---
 
-export function scheduleMonthText(entry: ScheduleEntry): string {
+// The arrow marks a month that opens in Cash Flow.
+export function scheduleMonthText(entry: ScheduleEntry, opens = true): string {
   const month = formatMonthLong(entry.effective_month);
-  return isOneMonth(entry) ? `${month} only →` : `Starting ${month} →`;
+  const text = isOneMonth(entry) ? `${month} only` : `Starting ${month}`;
+  return opens ? `${text} →` : text;
 }
 
 export function scheduleAmountText(entry: ScheduleEntry): string {

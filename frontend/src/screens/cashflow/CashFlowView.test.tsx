@@ -337,6 +337,38 @@ describe("CashFlowView", () => {
     expect(screen.queryByText(/remaining/)).toBeNull();
   });
 
+  it("adds up a chosen line of credit: zero rows in neither colour, its payment in and its interest from the forecast", async () => {
+    window.localStorage.setItem("cashflow_summary_accounts", JSON.stringify(["4"]));
+    const projection = {
+      months: { [CURRENT]: { account_balances: { 1: 900, 4: -300 }, interest_applied: { 4: -2.25 } } },
+    };
+    setup(
+      [
+        monthOf({
+          bills: [bill({ id: 11, label: "Line interest", display_amount: 2.25, pay_to_account_id: 4 })],
+        }),
+      ],
+      {},
+      CURRENT,
+      2067,
+      { projection },
+    );
+    await screen.findByText("Line interest");
+    const card = screen.getByRole("region", { name: "Month summary" });
+    const line = (label: string) => {
+      const row = within(card).getByText(label).closest(".cf-summary-row")!;
+      return [row.querySelector(".cf-summary-amount")?.textContent, row.className];
+    };
+    expect(line("Starting balance")).toEqual(["−$300.00", "cf-summary-row"]);
+    expect(line("+ Regular income")).toEqual(["$0.00", "cf-summary-row muted"]);
+    expect(line("− Regular bills")).toEqual(["$0.00", "cf-summary-row muted"]);
+    expect(line("+ Payments received")).toEqual(["$2.25", "cf-summary-row positive"]);
+    expect(line("− Interest charged")).toEqual(["$2.25", "cf-summary-row negative"]);
+    expect(line("Projected closing")[0]).toBe("−$300.00");
+    expect(within(card).queryByText("+ Interest earned")).toBeNull();
+    expect(within(card).queryByText("− Credit card payments")).toBeNull();
+  });
+
   it("opens the pre-filled one-time income once and clears it", async () => {
     const consume = vi.fn();
     window.__consumeNav = consume;

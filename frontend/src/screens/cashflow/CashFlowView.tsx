@@ -49,6 +49,7 @@ import {
   cardPaymentTitle,
   extraIncomeLabel,
   spendingTitle,
+  streamPaychecks,
 } from "./editors";
 import type { OneTimeType } from "./editors";
 import { MonthSummaryCard } from "./MonthSummaryCard";
@@ -475,6 +476,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
           <IncomeMonthEditor
             item={row.item}
             month={month}
+            paychecks={streamPaychecks(monthData?.income_streams ?? [row.item], row.item)}
             onSave={saved}
             onDelete={deleted}
             onClose={closePanel}

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { MouseEvent, ReactNode } from "react";
 import type { MonthBill, MonthTransfer } from "../../api";
-import { formatDayShort, formatMoney, formatMoneyFlow } from "../../format";
+import { formatDayShort, formatMoney, formatMoneyFlow, moneyFlowTone } from "../../format";
 import { Spinner, classNames } from "../../kit";
 import { Tip } from "../../shared/help";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
@@ -79,17 +79,15 @@ function IconButton({
   );
 }
 
-const TONES: Readonly<Record<string, string>> = { "+": "positive", "\u2212": "negative" };
-
 // Signed the way the money moves: an expense below zero adds to the balance, and says so. Zero
 // moves nothing: "$0.00", in neither colour.
 function AmountCell({ row }: { row: ChecklistRow }) {
   const amount = rowAmount(row.item);
   if (row.type === "transfer")
     return <span className="checklist-amount mono muted">{formatMoney(Math.abs(amount))}</span>;
-  const text = formatMoneyFlow(amount, INCOME_TYPES.has(row.type) ? "in" : "out");
-  const tone = TONES[text.charAt(0)] ?? "muted";
-  return <span className={`checklist-amount mono ${tone}`}>{text}</span>;
+  const direction = INCOME_TYPES.has(row.type) ? "in" : "out";
+  const tone = moneyFlowTone(amount, direction);
+  return <span className={`checklist-amount mono ${tone}`}>{formatMoneyFlow(amount, direction)}</span>;
 }
 
 function TransferLines({

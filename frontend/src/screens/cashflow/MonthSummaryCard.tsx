@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { KeyboardEvent, ReactNode } from "react";
 import type { MonthTransfer, MonthView } from "../../api";
-import { formatMoney, formatMonthLong } from "../../format";
+import { formatMoney, formatMonthLong, isZeroMoney, moneyFlowTone } from "../../format";
 import { GearMenu, LongName, classNames } from "../../kit";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
@@ -45,6 +45,11 @@ function Line({ label, amount, className }: { label: string; amount: ReactNode; 
       <span className="cf-summary-amount mono money">{amount}</span>
     </div>
   );
+}
+
+// A row of money coming in or going out, coloured by which way it moves: nothing in neither colour.
+function FlowLine({ label, amount, direction }: { label: string; amount: number; direction: "in" | "out" }) {
+  return <Line label={label} amount={money(amount)} className={moneyFlowTone(amount, direction)} />;
 }
 
 function transferAmount(t: SummaryTransfer): string {
@@ -105,6 +110,7 @@ export function MonthSummaryCard({
   const chosen = chosenSummaryAccounts(stored, accounts);
   const s = monthSummary({ data, accounts, months, month, relation, chosen, defaultAccountId });
   const current = relation === "current";
+  const interest = !isZeroMoney(s.interestEarned) || !isZeroMoney(s.interestCharged);
 
   const toggle = (id: string) => {
     const next = toggleSummaryAccount(chosen, id);
@@ -154,24 +160,30 @@ export function MonthSummaryCard({
         <Line label="Starting balance" amount={money(s.start)} />
       )}
       <hr className="cf-summary-divider" />
-      <Line label="+ Regular income" amount={money(s.regularIncome)} className="positive" />
-      {s.oneTimeIncome > 0 && (
-        <Line label="+ One-time income" amount={money(s.oneTimeIncome)} className="positive" />
+      <FlowLine label="+ Regular income" amount={s.regularIncome} direction="in" />
+      {!isZeroMoney(s.oneTimeIncome) && (
+        <FlowLine label="+ One-time income" amount={s.oneTimeIncome} direction="in" />
+      )}
+      {!isZeroMoney(s.paymentsIn) && (
+        <FlowLine label="+ Payments received" amount={s.paymentsIn} direction="in" />
       )}
       <hr className="cf-summary-divider" />
-      <Line label="− Regular bills" amount={money(s.regularBills)} className="negative" />
-      {s.cardPayments > 0 && (
-        <Line label="− Credit card payments" amount={money(s.cardPayments)} className="negative" />
+      <FlowLine label="− Regular bills" amount={s.regularBills} direction="out" />
+      {!isZeroMoney(s.cardPayments) && (
+        <FlowLine label="− Credit card payments" amount={s.cardPayments} direction="out" />
       )}
-      {s.oneTimeExpenses > 0 && (
-        <Line label="− One-time expenses" amount={money(s.oneTimeExpenses)} className="negative" />
+      {!isZeroMoney(s.oneTimeExpenses) && (
+        <FlowLine label="− One-time expenses" amount={s.oneTimeExpenses} direction="out" />
       )}
-      {(s.transfers.length > 0 || s.interest > 0.005) && <hr className="cf-summary-divider" />}
+      {(s.transfers.length > 0 || interest) && <hr className="cf-summary-divider" />}
       {s.transfers.map((t) => (
         <TransferLine key={t.item.id} t={t} open={transferEditor(t.item)} />
       ))}
-      {s.interest > 0.005 && (
-        <Line label="+ Interest earned" amount={money(s.interest)} className="positive" />
+      {!isZeroMoney(s.interestEarned) && (
+        <FlowLine label="+ Interest earned" amount={s.interestEarned} direction="in" />
+      )}
+      {!isZeroMoney(s.interestCharged) && (
+        <FlowLine label="− Interest charged" amount={s.interestCharged} direction="out" />
       )}
       {s.closing !== null && (
         <>

@@ -135,7 +135,8 @@ export interface Section {
 
 const ONE_TIME: ReadonlySet<SectionKey> = new Set(["one_time_income", "one_time_expenses"]);
 
-function paysIntoDebt(bill: MonthBill, accounts: readonly Account[]): boolean {
+// A payment into a card or a credit line, whoever made the bill.
+export function paysIntoDebt(bill: MonthBill, accounts: readonly Account[]): boolean {
   const account = accountById(accounts, bill.pay_to_account_id);
   return account !== undefined && isDebtAccount(account);
 }

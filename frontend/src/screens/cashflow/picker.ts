@@ -1,9 +1,9 @@
 // The month and year choice above the checklist: months are "YYYY-MM-01", an empty value is
 // today's month, and no nudge leaves the months the picker offers.
 import { MONTH_NAMES, addMonths } from "../../format";
-import { lastForecastMonth } from "../../shared/forecastMonths";
+import { FIRST_CASH_FLOW_MONTH, cashFlowMonths } from "../../shared/forecastMonths";
 
-export const FIRST_YEAR = 2000;
+export const FIRST_YEAR = Number(FIRST_CASH_FLOW_MONTH.slice(0, 4));
 
 // The first and the last month offered, "YYYY-MM-01".
 export interface MonthRange {
@@ -18,7 +18,7 @@ export function monthText(year: number, monthNumber: number): string {
 // The forecast runs through January of the settings' end year: a later month would have no
 // projected balances to start or close from.
 export function pickerRange(projectionEndYear: unknown, today: string): MonthRange {
-  return { first: monthText(FIRST_YEAR, 1), last: lastForecastMonth(projectionEndYear, today) };
+  return cashFlowMonths(projectionEndYear, today);
 }
 
 export function pickerValue(value: string | null | undefined, today: string): string {

@@ -5,7 +5,7 @@ import { addMonths, formatMonthLong, isZeroMoney } from "../../format";
 import { isCreditCard, signedBalance } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
-import { isAutoBill } from "./checklist";
+import { paysIntoDebt } from "./checklist";
 import type { MonthRelation } from "./checklist";
 
 // Every account but a credit card can be summed; a line of credit counts what it owes as negative.
@@ -54,11 +54,17 @@ export interface MonthSummary {
   start: number | null;
   regularIncome: number;
   oneTimeIncome: number;
+  // Bills paid into a chosen account (a card or credit line) from one that is not chosen.
+  paymentsIn: number;
   regularBills: number;
+  // Bills paid into a card or credit line.
   cardPayments: number;
   oneTimeExpenses: number;
   transfers: SummaryTransfer[];
-  interest: number;
+  // What the forecast credits the chosen accounts at month end, and what it charges those that owe.
+  interestEarned: number;
+  interestCharged: number;
+  // The forecast's, or none when it does not hold the month.
   closing: number | null;
 }
 
@@ -85,8 +91,6 @@ function billAmount(bill: MonthBill): number {
   return bill.display_amount ?? bill.default_amount ?? 0;
 }
 
-const INTEREST_TYPES: ReadonlySet<string> = new Set(["savings", "investment"]);
-
 // The account an item's money moves in, as the forecast takes it: its own, else the default one.
 function resolvedAccount(id: number | null | undefined, defaultAccountId: number | null): number | null {
   return id === null || id === undefined || id === 0 ? defaultAccountId : id;
@@ -112,14 +116,18 @@ export function monthSummary({
   // start and close the month do. A bill the forecast would take from a card comes out of the
   // default account instead; a payment between two chosen accounts leaves their sum as it is.
   const into = (id: number | null | undefined) => isChosen(resolvedAccount(id, defaultAccountId));
-  const paidFrom = (bill: MonthBill) => {
+  const debitedFrom = (bill: MonthBill): number | null => {
     const from = resolvedAccount(bill.pay_from_account_id, defaultAccountId);
     const payer = accounts.find((a) => a.id === from);
-    const debited = payer !== undefined && isCreditCard(payer) ? defaultAccountId : from;
-    return isChosen(debited) && !isChosen(bill.pay_to_account_id ?? null);
+    return payer !== undefined && isCreditCard(payer) ? defaultAccountId : from;
   };
+  const paidFrom = (bill: MonthBill) =>
+    isChosen(debitedFrom(bill)) && !isChosen(bill.pay_to_account_id ?? null);
+  const paidInto = (bill: MonthBill) =>
+    isChosen(bill.pay_to_account_id ?? null) && !isChosen(debitedFrom(bill));
 
-  const bills = counted(data.bills).filter(paidFrom);
+  const bills = counted(data.bills);
+  const paid = bills.filter(paidFrom);
   const regularIncome = sumOf(
     counted(data.income_streams)
       .filter((i) => into(i.deposit_account_id))
@@ -130,8 +138,9 @@ export function monthSummary({
       .filter((i) => into(i.deposit_account_id))
       .map((i) => i.amount ?? 0),
   );
-  const regularBills = sumOf(bills.filter((b) => !isAutoBill(b)).map(billAmount));
-  const cardPayments = sumOf(bills.filter(isAutoBill).map(billAmount));
+  const paymentsIn = sumOf(bills.filter(paidInto).map(billAmount));
+  const regularBills = sumOf(paid.filter((b) => !paysIntoDebt(b, accounts)).map(billAmount));
+  const cardPayments = sumOf(paid.filter((b) => paysIntoDebt(b, accounts)).map(billAmount));
   const oneTimeExpenses = sumOf(
     counted(data.one_time_expenses)
       .filter((i) => into(i.pay_from_account_id))
@@ -153,7 +162,7 @@ export function monthSummary({
 
   // The balances the month starts and closes with: today's and the forecast's in the current month;
   // in any other month the forecast's month before and the month itself. A month the forecast does
-  // not hold (the past) has neither, and no interest grown from a balance either.
+  // not hold (the past) has neither.
   const previous = months[addMonths(month, -1)];
   const projected = months[month];
   const held = relation === "current" || (previous !== undefined && projected !== undefined);
@@ -163,39 +172,28 @@ export function monthSummary({
       : (previous.account_balances?.[String(account.id)] ?? 0);
   const start = held ? sumOf(chosenAccounts.map(opening)) : null;
 
-  const interest = held
-    ? cents(
-        sumOf(
-          chosenAccounts
-            .filter((a) => INTEREST_TYPES.has(a.type) && (a.interest_rate ?? 0) > 0)
-            .map((a) => (opening(a) * (a.interest_rate ?? 0)) / 12),
-        ),
-      )
-    : 0;
-
-  let closing: number | null = null;
-  if (projected !== undefined && held)
-    closing = sumOf(chosenAccounts.map((a) => projected.account_balances?.[String(a.id)] ?? 0));
-  else if (start !== null)
-    closing =
-      start +
-      regularIncome +
-      oneTimeIncome -
-      regularBills -
-      cardPayments -
-      oneTimeExpenses +
-      sumOf(transfers.map((t) => t.effect)) +
-      interest;
+  // The closing and the interest are the forecast's own, never worked out a second way: the
+  // forecast credits interest after the month's money has moved.
+  const forecast = held ? projected : undefined;
+  const interest = chosenAccounts.map((a) => forecast?.interest_applied?.[String(a.id)] ?? 0);
+  const interestEarned = cents(sumOf(interest.filter((x) => x > 0)));
+  const interestCharged = cents(sumOf(interest.filter((x) => x < 0).map((x) => -x)));
+  const closing =
+    forecast === undefined
+      ? null
+      : sumOf(chosenAccounts.map((a) => forecast.account_balances?.[String(a.id)] ?? 0));
 
   return {
     start,
     regularIncome,
     oneTimeIncome,
+    paymentsIn,
     regularBills,
     cardPayments,
     oneTimeExpenses,
     transfers,
-    interest,
+    interestEarned,
+    interestCharged,
     closing,
   };
 }

@@ -169,12 +169,52 @@ describe("the tile status", () => {
     });
   });
 
-  it("shows the schedule entry setting this month's payment, with its tool tip", () => {
-    const status = tileStatus(fullCard, bills, [entry({})], month, [], now);
-    expect(status.text).toBe("Prune plan · $90.00/mo");
-    expect(status.title).toBe(
-      "A schedule entry starting 2027-05 is setting this payment, not the card's usual rule. It keeps applying until a later entry replaces it.",
-    );
+  // This month and the next, the card's payment bill (40) paying what each month holds.
+  const paying = (paid: Array<number | undefined>): ProjectedMonths =>
+    paid.map((amount, i) => [
+      addMonths(month, i),
+      { bills_applied: amount === undefined ? {} : { "40": amount } } as ProjectionMonth,
+    ]);
+  const ONE_MONTH_TITLE =
+    "A schedule entry for 2027-05 only is setting this payment, not the card's usual rule. Other months are unaffected.";
+  const LASTING_TITLE =
+    "A schedule entry starting 2027-05 is setting this payment, not the card's usual rule. It keeps applying until a later entry replaces it.";
+
+  it.each<[string, Partial<ScheduleEntry>, ProjectedMonths, string, string]>([
+    [
+      "a statement's amount above what the forecast pays: the forecast's payment",
+      { source: "statement", amount: 900 },
+      paying([800, undefined]),
+      "Statement · $800.00 this month",
+      `${ONE_MONTH_TITLE} It sets $900.00; the forecast pays $800.00 this month.`,
+    ],
+    [
+      "a month the forecast pays nothing in",
+      { source: "statement", amount: 100 },
+      paying([undefined, 50]),
+      "Statement · nothing left to pay this month",
+      `${ONE_MONTH_TITLE} It sets $100.00; the forecast pays nothing more this month.`,
+    ],
+    [
+      "a lasting plan the forecast pays as set",
+      { one_month: 0 },
+      paying([90, 90]),
+      "Prune plan · $90.00 this month",
+      LASTING_TITLE,
+    ],
+    [
+      "no forecast: the entry's own amount, said to be its",
+      {},
+      [],
+      "Prune plan sets $90.00",
+      ONE_MONTH_TITLE,
+    ],
+  ])("shows the schedule entry setting this month's payment: %s", (_case, over, months, text, title) => {
+    expect(tileStatus(fullCard, bills, [entry(over)], month, months, now)).toEqual({
+      kind: "schedule",
+      text,
+      title,
+    });
   });
 
   it("falls back to the next rule when this month's entry is a terminator", () => {

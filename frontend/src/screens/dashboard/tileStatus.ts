@@ -1,8 +1,8 @@
 // The one status line of an account tile.
 import { formatMoney } from "../../format";
-import { scheduleEntryFor, sourceLabel } from "../../shared";
+import { isOneMonth, scheduleEntryFor, sourceLabel } from "../../shared";
 import type { ScheduleEntry } from "../../shared";
-import { cardPayoffMonth, payoffCardOf } from "../../shared/cardPayoff";
+import { cardPayoffMonth, forecastPaidIn, payoffCardOf } from "../../shared/cardPayoff";
 import type { ProjectedMonths } from "../../shared/cardPayoff";
 import { firstPaymentBill, isCreditCard, isPayInFullCard } from "./accounts";
 import type { Account, Bill } from "./accounts";
@@ -59,9 +59,31 @@ export interface TileStatus {
   stale?: boolean;
 }
 
+const EVEN = 0.005;
+
+// A schedule entry sets this month's payment. The tile quotes what the forecast pays with it, which
+// may be less than the entry's amount (never more than the card owes, nothing once this month's
+// payment is checked off); without the forecast, the entry's own amount, said to be the entry's.
+function scheduleStatus(entry: ScheduleEntry, paid: number | null): TileStatus {
+  const source = sourceLabel(entry.source).label;
+  const month = entry.effective_month.slice(0, 7);
+  const why = isOneMonth(entry)
+    ? `A schedule entry for ${month} only is setting this payment, not the card's usual rule. Other months are unaffected.`
+    : `A schedule entry starting ${month} is setting this payment, not the card's usual rule. It keeps applying until a later entry replaces it.`;
+  if (paid === null)
+    return { kind: "schedule", text: `${source} sets ${formatMoney(entry.amount)}`, title: why };
+  const pays = paid > 0 ? `${formatMoney(paid)} this month` : "nothing more this month";
+  const differs = Math.abs(paid - (entry.amount ?? 0)) >= EVEN;
+  return {
+    kind: "schedule",
+    text: paid > 0 ? `${source} · ${pays}` : `${source} · nothing left to pay this month`,
+    title: differs ? `${why} It sets ${formatMoney(entry.amount)}; the forecast pays ${pays}.` : why,
+  };
+}
+
 // The first rule that applies: a card without a payment bill, a schedule entry setting the
-// payment this month, pay-in-full, the payoff month (the one Prune shows too), else how fresh the
-// balance is.
+// payment this month (with what the forecast pays), pay-in-full, the payoff month (the one Prune
+// shows too), else how fresh the balance is.
 export function tileStatus(
   account: Account,
   bills: readonly Bill[],
@@ -77,13 +99,7 @@ export function tileStatus(
       entries.filter((e) => e.bill_id === bill.id),
       currentMonth,
     );
-    if (entry !== null) {
-      return {
-        kind: "schedule",
-        text: `${sourceLabel(entry.source).label} · ${formatMoney(entry.amount)}/mo`,
-        title: `A schedule entry starting ${entry.effective_month.slice(0, 7)} is setting this payment, not the card's usual rule. It keeps applying until a later entry replaces it.`,
-      };
-    }
+    if (entry !== null) return scheduleStatus(entry, forecastPaidIn(months, bill.id, currentMonth));
   }
   if (isPayInFullCard(account)) return { kind: "full", text: "Pays in full each month" };
   if (isCreditCard(account) && bill !== null) {

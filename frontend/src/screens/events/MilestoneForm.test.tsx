@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
-import { fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import { useTestClock } from "../../testing/clock";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { MilestoneForm } from "./MilestoneForm";
 
@@ -77,5 +78,64 @@ describe("MilestoneForm", () => {
   it("a new milestone can be Global", () => {
     setup();
     expect(screen.getByRole("option", { name: "Global (Dashboard)" })).toBeTruthy();
+  });
+});
+
+// Mid-March 2027, with a forecast that ends in January 2066.
+describe("MilestoneForm's date", () => {
+  useTestClock({ at: new Date(2027, 2, 15, 12), toFake: ["Date"] });
+
+  const retire = {
+    id: 3,
+    label: "Retire",
+    planned_date: "0001-01-01",
+    planned_month: "0001-01-01",
+    emoji: null,
+    notes: null,
+    sandbox_session_id: null,
+  };
+
+  function setupWith(initial: typeof retire | null) {
+    const onSave = vi.fn(async () => {});
+    const view = renderWithStore(
+      <MilestoneForm initial={initial} onSave={onSave} onCancel={() => {}} />,
+      {},
+      {
+        settings: { projection_end_year: 2066 } as never,
+      },
+    );
+    const date = view.container.querySelector('input[type="date"]') as HTMLInputElement;
+    return { onSave, date, field: date.closest(".field") as HTMLElement };
+  }
+
+  it("offers the years from 1900 through the forecast's end year", () => {
+    const { date } = setupWith(null);
+    expect([date.min, date.max]).toEqual(["1900-01-01", "2066-12-31"]);
+  });
+
+  it.each(["0001-01-01", "1899-12-31", "2067-01-01", "9999-12-31"])(
+    "refuses %s in place and sends nothing",
+    async (typed) => {
+      const { onSave, date, field } = setupWith(null);
+      fireEvent.change(screen.getAllByRole("textbox")[0]!, { target: { value: "Retire" } });
+      fireEvent.change(date, { target: { value: typed } });
+      expect(field.querySelector(".field-error")?.textContent).toBe("Choose a date from 1900 to 2066.");
+      expect(date.getAttribute("aria-invalid")).toBe("true");
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save milestone" })));
+      expect(onSave).not.toHaveBeenCalled();
+      expect(document.activeElement).toBe(date);
+
+      fireEvent.change(date, { target: { value: "2040-06-15" } });
+      expect(field.querySelector(".field-error")).toBeNull();
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save milestone" })));
+      expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ planned_date: "2040-06-15" }));
+    },
+  );
+
+  it("keeps a stored date outside those years until it is changed", async () => {
+    const { onSave, field } = setupWith(retire);
+    expect(field.querySelector(".field-error")).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save milestone" })));
+    expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ planned_date: "0001-01-01" }));
   });
 });

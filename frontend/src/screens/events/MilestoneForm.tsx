@@ -10,17 +10,23 @@ import {
   SelectInput,
   TextInput,
   classNames,
+  showFieldError,
   useUnsavedChanges,
 } from "../../kit";
+import { currentMonthStart } from "../../format";
+import { lastForecastMonth } from "../../shared/forecastMonths";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
+import { useApp } from "../../store";
 import {
   EMOJI_MAX_LENGTH,
   MILESTONE_EMOJIS,
   MILESTONE_PLACE_KEPT_HINT,
   initialMilestoneForm,
   milestoneBody,
+  milestoneDateProblem,
   milestoneProblem,
+  milestoneYears,
   toggledEmoji,
 } from "./events";
 import type { MilestoneFormState } from "./events";
@@ -56,6 +62,10 @@ export function MilestoneForm({
   // What the edited milestone holds: once stored, its emoji, notes and sandbox can be changed but
   // not removed.
   const stored = initial === null ? null : initialMilestoneForm(initial);
+  // The years the charts can show; a date outside them is refused in its field.
+  const { settings } = useApp();
+  const years = milestoneYears(lastForecastMonth(settings?.projection_end_year, currentMonthStart()));
+  const dateProblem = milestoneDateProblem(state.planned_date, years, stored?.planned_date);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -63,6 +73,11 @@ export function MilestoneForm({
     const problem = milestoneProblem(state);
     if (problem !== null) {
       setError(problem);
+      return;
+    }
+    setError(null);
+    if (dateProblem !== null) {
+      showFieldError(event?.currentTarget);
       return;
     }
     await save(() => onSave(milestoneBody(state)));
@@ -81,11 +96,19 @@ export function MilestoneForm({
           placeholder="Retire, Graduate, Move to Austin…"
         />
       </Field>
-      <Field label="Date" required hint="Day is stored for display; month drives chart placement">
+      <Field
+        label="Date"
+        required
+        hint="Day is stored for display; month drives chart placement"
+        error={dateProblem}
+      >
         <TextInput
           type="date"
           value={state.planned_date}
           onChange={(planned_date) => change({ planned_date })}
+          min={`${years.first}-01-01`}
+          max={`${years.last}-12-31`}
+          aria-invalid={dateProblem !== null}
         />
       </Field>
       <Field

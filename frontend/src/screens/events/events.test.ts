@@ -3,8 +3,10 @@ import {
   eventCountText,
   initialMilestoneForm,
   milestoneBody,
+  milestoneDateProblem,
   milestoneDateText,
   milestoneProblem,
+  milestoneYears,
   oneTimeBody,
   initialOneTimeForm,
   toggledEmoji,
@@ -52,6 +54,36 @@ describe("milestone dates", () => {
   );
   it("without a date shows the planned month as the other tables do", () => {
     expect(milestoneDateText({ planned_date: null, planned_month: "2027-03-01" })).toBe("March 2027");
+  });
+  it.each([
+    ["0001-01-01", "Jan 1, 1"],
+    ["0099-12-31", "Dec 31, 99"],
+    ["1900-02-28", "Feb 28, 1900"],
+    ["9999-12-31", "Dec 31, 9999"],
+  ])("a stored %s is shown with its own year: %s", (date, shown) => {
+    expect(milestoneDateText({ planned_date: date, planned_month: `${date.slice(0, 7)}-01` })).toBe(shown);
+  });
+});
+
+describe("a milestone's date field", () => {
+  const years = milestoneYears("2066-01-01");
+  it("offers the years from 1900 through the forecast's last", () => {
+    expect(years).toEqual({ first: 1900, last: 2066 });
+  });
+  it.each<[string, string | null, string | null]>([
+    ["1900-01-01", null, null],
+    ["2066-12-31", null, null],
+    ["", null, null],
+    ["1899-12-31", null, "Choose a date from 1900 to 2066."],
+    ["0001-01-01", null, "Choose a date from 1900 to 2066."],
+    ["2067-01-01", null, "Choose a date from 1900 to 2066."],
+    ["9999-12-31", null, "Choose a date from 1900 to 2066."],
+    ["+10000-01-01", null, "Choose a date from 1900 to 2066."],
+    // A stored date stays as it is until it is changed.
+    ["0001-01-01", "0001-01-01", null],
+    ["0002-01-01", "0001-01-01", "Choose a date from 1900 to 2066."],
+  ])("%s (stored %s): %s", (date, stored, problem) => {
+    expect(milestoneDateProblem(date, years, stored)).toBe(problem);
   });
 });
 

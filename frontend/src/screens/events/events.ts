@@ -9,7 +9,14 @@ import type {
   OneTimeIncomeBody,
 } from "../../api";
 import { LABEL_MISSING } from "../../api/errors";
-import { currentMonthStart, formatMonthLong, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import {
+  MONTH_SHORT,
+  currentMonthStart,
+  formatMonthLong,
+  fromMonthInput,
+  parseAmount,
+  toMonthInput,
+} from "../../format";
 
 export type OneTimeType = "income" | "expense";
 export type OneTimeRow = OneTimeIncome | OneTimeExpense;
@@ -78,15 +85,41 @@ export function eventCountText(count: number): string {
 
 // --- Milestones ---
 
-// "Mar 5, 2027". The day is read at local noon so that no time zone moves it to a neighbour;
-// without a day, the month as every table shows it ("March 2027").
+// "Mar 5, 2027", written from the text itself: no time zone moves the day, and a year before 100
+// stays that year; without a day, the month as every table shows it ("March 2027").
 export function milestoneDateText(milestone: Pick<Milestone, "planned_date" | "planned_month">): string {
   const match = /^(\d{4})-(\d{2})-(\d{2})/.exec(milestone.planned_date ?? "");
-  if (match) {
-    const date = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 12);
-    return date.toLocaleDateString("en-US", { month: "short", day: "numeric", year: "numeric" });
+  const month = Number(match?.[2]);
+  if (match && month >= 1 && month <= 12) {
+    return `${MONTH_SHORT[month - 1]} ${Number(match[3])}, ${Number(match[1])}`;
   }
   return formatMonthLong(milestone.planned_month);
+}
+
+// The years a milestone may be dated in: those the charts can show, from 1900 through the year
+// of the forecast's last month ("YYYY-MM-01").
+export interface MilestoneYears {
+  first: number;
+  last: number;
+}
+
+export const FIRST_MILESTONE_YEAR = 1900;
+
+export function milestoneYears(lastForecastMonth: string): MilestoneYears {
+  return { first: FIRST_MILESTONE_YEAR, last: Number(lastForecastMonth.slice(0, 4)) };
+}
+
+// The date field's own refusal: a date outside those years, unless it is the one already stored,
+// which stays as it is until it is changed. An empty date is refused on save instead.
+export function milestoneDateProblem(
+  date: string,
+  years: MilestoneYears,
+  stored: string | null | undefined,
+): string | null {
+  if (date === "" || date === stored) return null;
+  const year = /^(\d{4})-\d{2}-\d{2}$/.exec(date)?.[1];
+  if (year !== undefined && Number(year) >= years.first && Number(year) <= years.last) return null;
+  return `Choose a date from ${years.first} to ${years.last}.`;
 }
 
 export interface MilestoneFormState {

@@ -24,7 +24,7 @@ import {
   payDateMissingText,
 } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
-import { labelProblem, useAmountCheck } from "../../shared/typedValues";
+import { labelProblem, useAmountChecks } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import { billBody, initialBillState, initialStreamState, itemAccounts, streamBody } from "./itemForms";
@@ -46,6 +46,8 @@ interface Wording {
   accountHint?: ReactNode;
   endHint: string;
   extraFold: string;
+  // The folded extra is a percent (a stream's yearly raise), checked as one.
+  extraIsPercent?: boolean;
   addText: string;
 }
 
@@ -55,7 +57,7 @@ interface ItemFormBodyProps {
   savedDate: string | null;
   accounts: readonly Account[];
   wording: Wording;
-  renderExtra: (value: string, onChange: (value: string) => void) => ReactNode;
+  renderExtra: (value: string, onChange: (value: string) => void, error: string | null) => ReactNode;
   send: (state: ItemFormState, defaultAccountId: number | null) => Promise<unknown>;
   onSaved: () => void;
   onClose: () => void;
@@ -81,7 +83,11 @@ function ItemFormBody({
   const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
   const guard = useMissingGuard(missing);
   const change = (patch: Partial<ItemFormState>) => setState((before) => ({ ...before, ...patch }));
-  const amount = useAmountCheck(state.amount);
+  const typed = useAmountChecks([
+    { text: state.amount },
+    ...(wording.extraIsPercent ? [{ text: state.extra, percent: {} }] : []),
+  ]);
+  const [amountError, extraError = null] = typed.shown;
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -90,7 +96,7 @@ function ItemFormBody({
     // A refusal the user has since mended must not stay marked on its field.
     setError(label);
     if (label !== null) return;
-    if (amount.refuses(event.currentTarget)) return;
+    if (typed.refuses(event.currentTarget)) return;
     if (guard.blocked()) return;
     if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
@@ -105,7 +111,7 @@ function ItemFormBody({
           placeholder={wording.labelPlaceholder}
         />
       </Field>
-      <Field label="Amount" required hint={wording.amountHint} error={amount.shown}>
+      <Field label="Amount" required hint={wording.amountHint} error={amountError}>
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
       </Field>
       <PayScheduleFields
@@ -133,8 +139,8 @@ function ItemFormBody({
       <Field label="End month (optional)" hint={wording.endHint}>
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
-      <MoreOptions label={wording.extraFold} defaultOpen={initial.extra !== ""}>
-        {renderExtra(state.extra, (extra) => change({ extra }))}
+      <MoreOptions label={wording.extraFold} defaultOpen={initial.extra !== ""} reveal={extraError !== null}>
+        {renderExtra(state.extra, (extra) => change({ extra }), extraError)}
       </MoreOptions>
       <FormError error={error} />
       <div className="harvest-form-actions">
@@ -157,6 +163,7 @@ const STREAM_WORDING: Wording = {
   accountHint: DEPOSIT_ACCOUNT_HINT,
   endHint: INCOME_END_MONTH_HINT,
   extraFold: "yearly raise (COLA)",
+  extraIsPercent: true,
   addText: "Add stream",
 };
 
@@ -184,8 +191,8 @@ export function SandboxStreamForm({
       savedDate={item?.pay_anchor_date ?? null}
       accounts={accounts}
       wording={STREAM_WORDING}
-      renderExtra={(value, onChange) => (
-        <Field label="Annual COLA %" hint="e.g. 1.8 for 1.8% per year">
+      renderExtra={(value, onChange, error) => (
+        <Field label="Annual COLA %" hint="e.g. 1.8 for 1.8% per year" error={error}>
           <NumberInput kind="percent" value={value} onChange={onChange} placeholder="0" />
         </Field>
       )}

@@ -177,6 +177,7 @@ describe("the item forms' bodies", () => {
 
   it("opens an edited stream with its rate as a percent text", () => {
     expect(percentText(0.018)).toBe("1.80");
+    expect(percentText(0.012345)).toBe("1.2345");
     expect(
       initialStreamState({ id: 1, label: "P", amount: 10, frequency: "annual", escalation_rate: null }).extra,
     ).toBe("");

@@ -1,8 +1,9 @@
 // What the sandbox item forms hold and the request bodies they build from it.
 import type { Account, Bill, IncomeStream, SandboxBillBody, SandboxStreamBody } from "../../api";
-import { fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import { fractionPercentText, fromMonthInput, parseAmount, toMonthInput } from "../../format";
 import { billPayingAccounts } from "../../shared/accounts";
 import { needsPayAnchor } from "../../shared/pay-schedule";
+import { percentTextToRate } from "../income/streamForm";
 
 // Every input as typed; months as "YYYY-MM".
 export interface ItemFormState {
@@ -26,9 +27,12 @@ function amountText(amount: number | null | undefined): string {
   return amount === null || amount === undefined ? "" : String(amount);
 }
 
-// 0.018 → "1.80"; none for no rate.
+// 0.018 → "1.80"; a rate with more places keeps them all (0.012345 → "1.2345"), so the form shows
+// the rate the forecast uses; none for no rate.
 export function percentText(rate: number | null | undefined): string {
-  return typeof rate === "number" && Number.isFinite(rate) ? (rate * 100).toFixed(2) : "";
+  if (typeof rate !== "number" || !Number.isFinite(rate)) return "";
+  const exact = fractionPercentText(rate);
+  return /\.[0-9]{3,}$/.test(exact) ? exact : Number(exact).toFixed(2);
 }
 
 const EMPTY: ItemFormState = {
@@ -95,7 +99,7 @@ export function streamBody(state: ItemFormState, defaultAccountId: number | null
     amount: parseAmount(state.amount),
     ...schedule(state),
     deposit_account_id: accountOf(state, defaultAccountId),
-    escalation_rate: state.extra.trim() === "" ? null : parseAmount(state.extra) / 100,
+    escalation_rate: state.extra.trim() === "" ? null : percentTextToRate(state.extra),
   };
 }
 

@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { Api, IncomeAdjustment, JsonObject } from "../../api";
-import { ApiProvider } from "../../api/context";
+import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
+import type { IncomeAdjustment, JsonObject } from "../../api";
 import { deferred } from "../../testing/deferred";
+import { renderWithStore } from "../../testing/renderWithStore";
 import { IncomeChangeForm } from "./IncomeChangeForm";
 import { useTestClock } from "./testFixtures";
 
@@ -36,19 +37,19 @@ function setup(editing: IncomeAdjustment | null = null) {
   };
   const onSave = vi.fn(async () => undefined);
   const onAddOneTime = vi.fn();
-  render(
-    <ApiProvider client={client as unknown as Api}>
-      <IncomeChangeForm
-        editing={editing}
-        streamId={7}
-        streamAmount={4000}
-        streamLabel="Union salary"
-        depositAccountId={2}
-        onSave={onSave}
-        onCancel={() => undefined}
-        onAddOneTime={onAddOneTime}
-      />
-    </ApiProvider>,
+  renderWithStore(
+    <IncomeChangeForm
+      editing={editing}
+      streamId={7}
+      streamAmount={4000}
+      streamLabel="Union salary"
+      depositAccountId={2}
+      onSave={onSave}
+      onCancel={() => undefined}
+      onAddOneTime={onAddOneTime}
+    />,
+    client,
+    { settings: { projection_end_year: 2040 } },
   );
   return { client, previews, onSave, onAddOneTime };
 }
@@ -176,6 +177,37 @@ describe("IncomeChangeForm's save", () => {
     expect(client.previewIncomeChange).toHaveBeenLastCalledWith(
       expect.objectContaining({ percent: 3, count: 24 }),
     );
+  });
+
+  // What is typed goes through the amount and percent rules before any choice is offered.
+  it.each([
+    ["1.234,56", CENTS_REFUSAL],
+    ["12.345", CENTS_REFUSAL],
+    ["1e3", AMOUNT_DIGITS_REFUSAL],
+    ["2,5", COMMA_REFUSAL],
+    ["4,25", COMMA_REFUSAL],
+    ["1 5", PERCENT_REFUSAL],
+    ["4,25%", PERCENT_REFUSAL],
+    ["1e3%", PERCENT_REFUSAL],
+  ])("refuses %j in place, offers no choice and saves nothing", async (typed, refusal) => {
+    const { client, onSave } = setup();
+    type(typed);
+    expect(amount().value).toBe(typed);
+    expect(screen.getByText(refusal)).toBeTruthy();
+    expect(screen.queryByRole("radiogroup")).toBeNull();
+    await wait(300);
+    expect(client.previewIncomeChange).not.toHaveBeenCalled();
+    await act(async () => {
+      fireEvent.click(submit());
+    });
+    expect(onSave).not.toHaveBeenCalled();
+  });
+
+  it("asks whether 0 is a 0% raise or stops the pay", () => {
+    setup();
+    type("0");
+    expect(screen.getByRole("radio", { name: /^A 0% raise/ })).toBeTruthy();
+    expect(screen.getByRole("radio", { name: /^Set to \$0\.00 a month/ })).toBeTruthy();
   });
 
   it("moves an edited change without a preview and saves it as an update of itself", async () => {

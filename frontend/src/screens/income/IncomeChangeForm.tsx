@@ -18,6 +18,7 @@ import {
   useGuardedClose,
   useUnsavedChanges,
 } from "../../kit";
+import { useForecastMonths } from "../../shared/forecastMonths";
 import { keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
 import {
@@ -25,7 +26,6 @@ import {
   WAITING_HINT,
   amountFieldHint,
   amountFieldLabel,
-  asksPercentOrAmount,
   changeText,
   durationChoices,
   editedDuration,
@@ -35,7 +35,7 @@ import {
   mainPreviewBody,
   movingHint,
   percentPreviewBody,
-  readChangeText,
+  readChange,
   readingChoiceTexts,
   submitDisabled,
   submitLabel,
@@ -96,9 +96,10 @@ export function IncomeChangeForm({
   useUnsavedChanges({ text, monthInput, label, workspace, readingChoice, chosenDuration });
   const { saving, error, setError, save } = useFormSave();
   const cancel = useGuardedClose(onCancel);
+  // The months an extra can be added in, in Cash Flow.
+  const counted = useForecastMonths();
 
-  const reading = readChangeText(text);
-  const asked = asksPercentOrAmount(reading, text, openedText, streamAmount);
+  const { reading, asked } = readChange(text, openedText, streamAmount);
   const change = effectiveChange(reading, asked, readingChoice);
   const month = fromMonthInput(monthInput);
   const live = workspace === "";
@@ -164,7 +165,7 @@ export function IncomeChangeForm({
 
   const n = reading.change !== null && "new_amount" in reading.change ? reading.change.new_amount : 0;
   const readingTexts = asked ? readingChoiceTexts(n, streamAmount, streamFrequency, percent.answer) : null;
-  const extra = reading.extra === null ? null : extraTexts(reading.extra, month);
+  const extra = reading.extra === null ? null : extraTexts(reading.extra, month, counted);
   const showWaiting = main.waiting && main.error === null;
 
   return (

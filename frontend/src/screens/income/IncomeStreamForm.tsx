@@ -1,12 +1,14 @@
 // Adds or edits one recurring income stream.
 import { useState } from "react";
 import type { FormEvent } from "react";
+import { endMonthProblem } from "../../format";
 import type { Account, Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
 import {
   CancelSaveButtons,
   Field,
   FormError,
   MissingNote,
+  showFieldError,
   MonthPicker,
   NumberInput,
   SelectInput,
@@ -22,7 +24,7 @@ import {
 import { LastingAmountChoice, paysDoes, useLastingAmount } from "../../shared/lasting";
 import { defaultAccountOf } from "../../shared/transfers";
 import { YearlyIncreaseFields } from "../../shared/YearlyIncreaseFields";
-import { labelProblem, useAmountCheck } from "../../shared/typedValues";
+import { labelProblem, useAmountChecks } from "../../shared/typedValues";
 import { useFormSave } from "../../shared/useFormSave";
 import { useApp } from "../../store";
 import {
@@ -85,8 +87,10 @@ export function IncomeStreamForm({
   const raise = raiseInUse(state.escalation_rate);
   const raiseMonth = raiseMonthOf(state, isNew);
 
+  const endError = endMonthProblem(state.start_month, state.end_month);
   const change = (patch: Partial<StreamFormState>) => setState((previous) => ({ ...previous, ...patch }));
-  const amount = useAmountCheck(state.amount);
+  const typed = useAmountChecks([{ text: state.amount }, { text: state.escalation_rate, percent: {} }]);
+  const [amountError, raiseError] = typed.shown;
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -95,7 +99,8 @@ export function IncomeStreamForm({
     // A refusal the user has since mended must not stay marked on its field.
     setError(label);
     if (label !== null) return;
-    if (amount.refuses(event?.currentTarget)) return;
+    if (typed.refuses(event?.currentTarget)) return;
+    if (endError !== null) return showFieldError(event?.currentTarget);
     if (guard.blocked()) return;
     const defaultId = defaultAccount?.id ?? null;
     if (initial === null) {
@@ -117,7 +122,7 @@ export function IncomeStreamForm({
       <Field
         label="Amount of one paycheck"
         required
-        error={amount.shown}
+        error={amountError}
         hint="If you are paid more than once a month, enter ONE paycheck. Tallyroost adds them up for each month."
       >
         <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
@@ -151,12 +156,13 @@ export function IncomeStreamForm({
       <YearlyIncreaseFields
         words={RAISE_WORDS}
         rate={state.escalation_rate}
+        error={raiseError}
         inUse={raise}
         month={raiseMonth}
         onRate={(escalation_rate) => change({ escalation_rate })}
         onMonth={(raise_month) => change({ raise_month })}
       />
-      <Field label="End month (optional)" hint={INCOME_END_MONTH_HINT}>
+      <Field label="End month (optional)" hint={INCOME_END_MONTH_HINT} error={endError}>
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
       <FormError error={error} />

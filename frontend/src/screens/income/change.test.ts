@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { IncomeAdjustment, IncomeChangePreview } from "../../api";
+import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
 import {
   AMOUNT_ERROR,
-  PERCENT_ERROR,
   SIGN_ERROR,
   adjustmentValueText,
   amountFieldHint,
@@ -15,6 +15,7 @@ import {
   extraTexts,
   mainPreviewBody,
   percentPreviewBody,
+  readChange,
   readChangeText,
   readingChoiceTexts,
   submitDisabled,
@@ -37,11 +38,24 @@ describe("reading the change text", () => {
     ["+$1,000.50", { extra: 1000.5 }],
     ["-500", { error: SIGN_ERROR }],
     ["+0", { error: SIGN_ERROR }],
-    ["abc%", { error: PERCENT_ERROR }],
-    ["%", { error: PERCENT_ERROR }],
-    ["2x%", { error: PERCENT_ERROR }],
+    ["abc%", { error: PERCENT_REFUSAL }],
+    ["%", { error: PERCENT_REFUSAL }],
+    ["2x%", { error: PERCENT_REFUSAL }],
     ["abc", { error: AMOUNT_ERROR }],
-    ["x-5", { error: AMOUNT_ERROR }],
+    ["x-5", { error: AMOUNT_DIGITS_REFUSAL }],
+    // Nothing is read as another number than the one typed.
+    ["1.234,56", { error: CENTS_REFUSAL }],
+    ["12.345", { error: CENTS_REFUSAL }],
+    ["1e3", { error: AMOUNT_DIGITS_REFUSAL }],
+    ["+1.234,56", { error: CENTS_REFUSAL }],
+    ["+1e3", { error: AMOUNT_DIGITS_REFUSAL }],
+    ["4,25", { error: COMMA_REFUSAL }],
+    ["+4,25", { error: COMMA_REFUSAL }],
+    ["2,5%", { error: PERCENT_REFUSAL }],
+    ["1.2.3%", { error: PERCENT_REFUSAL }],
+    ["1e3%", { error: PERCENT_REFUSAL }],
+    ["-1,5 %", { error: PERCENT_REFUSAL }],
+    ["12.345%", { change: { percent: 12.345 } }],
     ["", {}],
     ["   ", {}],
   ])("%j reads as %j", (text, expected) => {
@@ -63,6 +77,22 @@ describe("percent or amount", () => {
     ["3%", "", 4000, false],
   ])("%j (opened with %j) against %d asks: %s", (text, opened, streamAmount, asks) => {
     expect(asksPercentOrAmount(readChangeText(text), text, opened, streamAmount)).toBe(asks);
+  });
+
+  // A number the form would ask about must read the same as a percent: "1 5" is an amount of $15
+  // but no percent, so it is refused rather than offered as a 15% raise.
+  it.each<[string, number, Partial<ChangeReading>, boolean]>([
+    ["1 5", 4000, { error: PERCENT_REFUSAL }, false],
+    ["2,5", 4000, { error: COMMA_REFUSAL }, false],
+    ["2.5", 4000, { change: { new_amount: 2.5 } }, true],
+    ["0", 4000, { change: { new_amount: 0 } }, true],
+    ["5,500", 4000, { change: { new_amount: 5500 } }, false],
+    ["1 5", 20, { change: { new_amount: 15 } }, false],
+  ])("%j against %d reads as %j (asks: %s)", (text, streamAmount, expected, asks) => {
+    expect(readChange(text, "", streamAmount)).toEqual({
+      reading: { change: null, extra: null, error: null, ...expected },
+      asked: asks,
+    });
   });
 
   it("makes the answer the change, nothing before it", () => {
@@ -376,7 +406,7 @@ describe("submitting a change", () => {
     [
       "no change shows the reading's error",
       { reading: readChangeText("abc%"), change: null },
-      { kind: "error", error: PERCENT_ERROR },
+      { kind: "error", error: PERCENT_REFUSAL },
     ],
     [
       "no change and no error asks for one",
@@ -459,15 +489,35 @@ describe("the previews", () => {
 });
 
 describe("an extra", () => {
+  // The forecast counts March 2027 through January 2028.
+  const COUNTED = { first: "2027-03-01", last: "2028-01-01" };
+  const NOTE =
+    "An extra $500.00 is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.";
+
   it("is offered as one-time income in the change month", () => {
-    expect(extraTexts(500, "2027-03-01")).toEqual({
-      note: "An extra $500.00 is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.",
+    expect(extraTexts(500, "2027-03-01", COUNTED)).toEqual({
+      note: NOTE,
       button: "Add $500.00 as one-time income in March 2027 →",
     });
-    expect(extraTexts(500, null).button).toBeNull();
+    expect(extraTexts(500, null, COUNTED).button).toBeNull();
     expect(extraAsOneTime(500, "2027-03-01", "Union salary", null)).toEqual({
       month: "2027-03-01",
       addOneTime: { amount: 500, label: "Extra – Union salary", accountId: null },
     });
+  });
+
+  it.each([
+    [
+      "after the forecast's end",
+      "2028-05-01",
+      "The forecast ends in January 2028, so it does not count this item. Pick a month up to then to count it.",
+    ],
+    [
+      "in a past month",
+      "2027-01-01",
+      "January 2027 has passed, so the forecast does not count this item. Pick a month from March 2027 on to count it.",
+    ],
+  ])("is not sent to Cash Flow %s, and the form says why", (_case, month, why) => {
+    expect(extraTexts(500, month, COUNTED)).toEqual({ note: `${NOTE} ${why}`, button: null });
   });
 });

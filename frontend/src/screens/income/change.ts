@@ -9,7 +9,20 @@ import type {
   IncomeChangePreview,
   MonthAmount,
 } from "../../api";
-import { FREQUENCY_LABELS, formatMoney, formatMonthLong, parseAmount } from "../../format";
+import {
+  AMOUNT_MISSING,
+  FREQUENCY_LABELS,
+  PERCENT_REFUSAL,
+  amountProblem,
+  formatMoney,
+  formatMonthLong,
+  parseAmount,
+  percentProblem,
+  percentValue,
+} from "../../format";
+import { uncountedMonthNote } from "../../shared/forecastMonths";
+import type { ForecastMonths } from "../../shared/forecastMonths";
+import { monthPaymentsText } from "../../shared/pay-schedule/paychecks";
 
 export type IncomeChange = { percent: number } | { new_amount: number };
 
@@ -20,33 +33,39 @@ export interface ChangeReading {
   error: string | null;
 }
 
-export const PERCENT_ERROR = "Try a percentage like 2%";
 export const SIGN_ERROR =
   "Type the new amount (e.g. 5500) or a % (e.g. 2%). For a one-off extra, add one-time income on the Cash Flow page.";
 export const AMOUNT_ERROR = "Type an amount (e.g. 5500) or a % (e.g. 2%)";
 
-const DECIMAL = /^(\d+\.?\d*|\.\d+)$/;
+const RAISE_RULE = { signed: true };
 
+function refused(error: string): ChangeReading {
+  return { change: null, extra: null, error };
+}
+
+// What is typed goes through the rules every amount and percent field follows, so "1.234,56",
+// "12.345" and "1e3" are refused here rather than read as some other number.
 export function readChangeText(text: string): ChangeReading {
   const typed = text.trim();
   if (typed === "") return { change: null, extra: null, error: null };
   if (typed.endsWith("%")) {
-    const number = typed.replace(/[%+\s]/g, "").replace(/^-/, "");
-    if (!DECIMAL.test(number)) return { change: null, extra: null, error: PERCENT_ERROR };
-    const size = Number(number);
-    return { change: { percent: typed.startsWith("-") ? -size : size }, extra: null, error: null };
+    const percent = percentValue(typed, RAISE_RULE);
+    if (percent === null) return refused(percentProblem(typed, RAISE_RULE) ?? PERCENT_REFUSAL);
+    return { change: { percent }, extra: null, error: null };
   }
   if (typed.startsWith("+")) {
-    const extra = parseAmount(typed.slice(1));
-    if (extra > 0) return { change: null, extra, error: null };
+    const rest = typed.slice(1);
+    const problem = amountProblem(rest);
+    if (problem !== null && problem !== AMOUNT_MISSING) return refused(problem);
+    const extra = parseAmount(rest);
+    if (problem === null && extra > 0) return { change: null, extra, error: null };
   }
-  if (typed.startsWith("+") || typed.startsWith("-")) return { change: null, extra: null, error: SIGN_ERROR };
+  if (typed.startsWith("+") || typed.startsWith("-")) return refused(SIGN_ERROR);
   // Without a digit the text names no amount; reading it as $0 would stop the income.
-  const amount = parseAmount(typed);
-  if (!/\d/.test(typed) || !Number.isFinite(amount) || amount < 0) {
-    return { change: null, extra: null, error: AMOUNT_ERROR };
-  }
-  return { change: { new_amount: amount }, extra: null, error: null };
+  if (!/\d/.test(typed)) return refused(AMOUNT_ERROR);
+  const problem = amountProblem(typed);
+  if (problem !== null) return refused(problem);
+  return { change: { new_amount: parseAmount(typed) }, extra: null, error: null };
 }
 
 // A small plain number against a much larger paycheck was probably meant as a raise: "3" against
@@ -67,6 +86,19 @@ export function asksPercentOrAmount(
     streamAmount > 0 &&
     amount < streamAmount / 2
   );
+}
+
+// The reading of the typed text and whether the form asks if it is a percent. A number it would
+// ask about must also be a plain percent: "2,5" is refused rather than offered as a 25% raise.
+export function readChange(
+  text: string,
+  openedText: string,
+  streamAmount: number,
+): { reading: ChangeReading; asked: boolean } {
+  const reading = readChangeText(text);
+  if (!asksPercentOrAmount(reading, text, openedText, streamAmount)) return { reading, asked: false };
+  const problem = percentProblem(text);
+  return problem === null ? { reading, asked: true } : { reading: refused(problem), asked: false };
 }
 
 export type ReadingChoice = "percent" | "amount";
@@ -125,12 +157,6 @@ export function paymentAmount(entry: MonthAmount): number | null {
 function rateText(entry: MonthAmount | undefined, terms: StreamTerms): string {
   if (!perPaymentStream(terms)) return `${formatMoney(entry?.amount ?? null)} a month`;
   return `${formatMoney(entry === undefined ? null : paymentAmount(entry))} a payment`;
-}
-
-// "July 2027: 3 payments, $6,643.50": a month's total, only ever with its month and its paychecks.
-function monthTotalText(entry: MonthAmount): string {
-  const payments = entry.payments ?? 1;
-  return `${formatMonthLong(entry.month)}: ${payments} ${payments === 1 ? "payment" : "payments"}, ${formatMoney(entry.amount)}`;
 }
 
 export function readingChoiceTexts(
@@ -218,7 +244,7 @@ function endFrom(terms: StreamTerms, month: string): string | null {
 // Sentences joined as the choices show them: the month's total first, for a stream paid per payment.
 function withTotal(entry: MonthAmount | undefined, terms: StreamTerms, sentence: string): string {
   if (!perPaymentStream(terms) || entry === undefined) return sentence;
-  return `${monthTotalText(entry)}. ${sentence}`;
+  return `${monthPaymentsText(entry)}. ${sentence}`;
 }
 
 // The two ways a previewed change can last. An edited change keeps its own duration, so only that
@@ -383,12 +409,19 @@ export function extraAsOneTime(
   };
 }
 
-export function extraTexts(extra: number, month: string | null): { note: string; button: string | null } {
+// The button opens Cash Flow at the month to add the extra there, so it is offered only for a month
+// the forecast counts; for another month the note says why.
+export function extraTexts(
+  extra: number,
+  month: string | null,
+  counted: ForecastMonths,
+): { note: string; button: string | null } {
   const amount = formatMoney(extra);
-  return {
-    note: `An extra ${amount} is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.`,
-    button: month === null ? null : `Add ${amount} as one-time income in ${formatMonthLong(month)} →`,
-  };
+  const note = `An extra ${amount} is one-time income, not a new pay rate: it shows as its own entry under the paycheck and is checked off on its own.`;
+  if (month === null) return { note, button: null };
+  const uncounted = uncountedMonthNote(month, counted);
+  if (uncounted !== null) return { note: `${note} ${uncounted}`, button: null };
+  return { note, button: `Add ${amount} as one-time income in ${formatMonthLong(month)} →` };
 }
 
 export function movingHint(month: string): string {

@@ -27,7 +27,8 @@ describe("the yearly raise as a percent text", () => {
   it.each<[number | null, string]>([
     [0.025, "2.5"],
     [0.03, "3"],
-    [0.012345, "1.23"],
+    // The rate the forecast uses, not one rounded for the form.
+    [0.012345, "1.2345"],
     [0, ""],
     [null, ""],
   ])("%j shows as %j", (rate, text) => {
@@ -37,6 +38,8 @@ describe("the yearly raise as a percent text", () => {
   it.each([
     ["2.5", 0.025],
     ["3", 0.03],
+    ["2.9", 0.029],
+    ["2.5 %", 0.025],
   ])("%j is sent as %d", (text, rate) => {
     expect(percentTextToRate(text)).toBe(rate);
   });

@@ -2,7 +2,15 @@
 import type { Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
 import { incomeAmountChanges, lastingSave } from "../../shared/lasting";
 import type { AmountEdit, LastingChoices, LastingOverride, LastingSave } from "../../shared/lasting";
-import { currentMonthStart, fromMonthInput, parseAmount, toMonthInput } from "../../format";
+import {
+  currentMonthStart,
+  fractionPercentText,
+  fromMonthInput,
+  parseAmount,
+  percentToFraction,
+  percentValue,
+  toMonthInput,
+} from "../../format";
 import { needsPayAnchor } from "../../shared/pay-schedule";
 
 // Every input as the user typed it; months as "YYYY-MM".
@@ -20,20 +28,20 @@ export interface StreamFormState {
   pay_anchor_date: string | null;
 }
 
-// 0.025 → "2.5"; none for no raise.
+// 0.025 → "2.5", the rate the forecast uses; none for no raise.
 export function rateToPercentText(rate: number | null | undefined): string {
   if (rate === null || rate === undefined || !Number.isFinite(rate) || rate === 0) return "";
-  return String(Math.round(rate * 100 * 100) / 100);
+  return fractionPercentText(rate);
 }
 
-// "2.5" → 0.025.
+// "2.5" → 0.025; a text the percent rule refuses is never sent, so it reads as none.
 export function percentTextToRate(text: string): number {
-  return parseAmount(text) / 100;
+  return percentToFraction(percentValue(text) ?? 0);
 }
 
+// A raise is set once a rate other than 0 is typed; a refused text sets none until it is mended.
 export function raiseInUse(escalationText: string): boolean {
-  const text = escalationText.trim();
-  return text !== "" && parseAmount(text) !== 0;
+  return (percentValue(escalationText) ?? 0) !== 0;
 }
 
 export function initialStreamForm(

@@ -172,6 +172,36 @@ describe("PruneView", () => {
     expect(visa!.textContent).toContain(`At current pace: ${formatMonthLong(later(49))} (49 mo)`);
   });
 
+  // Visa's bill pays 90 a month; a strategy applied pays 180 from this month on.
+  const visaForecast = (paid: Array<number | undefined>): Projection => ({
+    months: Object.fromEntries(
+      paid.map((amount, i) => [
+        later(i),
+        {
+          account_balances: { "1": -3000 + i * 100, "2": -500 },
+          bills_applied: amount === undefined ? {} : ({ "11": amount } as Record<string, number>),
+        },
+      ]),
+    ),
+  });
+  it.each<[string, Projection | null, string]>([
+    [
+      "the forecast's payment this month, not the bill's usual amount",
+      visaForecast([180, 180, 380]),
+      "$180.00/mo",
+    ],
+    [
+      "the next payment, with its month, when this month's is checked off",
+      visaForecast([undefined, 180, 180]),
+      `$180.00/mo from ${formatMonthLong(later(1))}`,
+    ],
+    ["the bill's amount until a forecast comes", null, "$90.00/mo"],
+  ])("quotes beside the payoff month %s", (_case, projection, payment) => {
+    setup({ projection });
+    const [visa] = Array.from(document.querySelectorAll<HTMLElement>(".strategy-tile"));
+    expect(visa!.querySelector(".strategy-tile-line")!.textContent).toBe(`20.0% APR · ${payment}`);
+  });
+
   it("shows only the heading and the hint without cards", () => {
     setup({ bills: [] });
     expect(screen.getByRole("heading", { name: "Prune" })).toBeTruthy();

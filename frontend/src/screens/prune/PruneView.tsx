@@ -25,11 +25,11 @@ import {
 } from "./cards";
 import type { PruneCard } from "./cards";
 import { monthsUntil } from "./payoff";
-import { cardPayoffMonth, payoffCardOf } from "../../shared/cardPayoff";
+import { cardPayoffMonth, forecastPayment, payoffCardOf } from "../../shared/cardPayoff";
 import { projectionMonthEntries } from "../../shared/projection";
 import { replacedPayments, replacedPaymentsText } from "./replaced";
 import type { ReplacedPayment } from "./replaced";
-import { aprText, attackReason, firstChangeMonth, scheduleEntryCardName } from "./texts";
+import { aprText, attackReason, firstChangeMonth, scheduleEntryCardName, tilePaymentText } from "./texts";
 import "./prune.css";
 
 // What "Strategy active." says: from an apply, or from the stored strategy on entry.
@@ -308,12 +308,14 @@ export function PruneView() {
         <div className="strategy-tiles">
           {cards.map((card) => {
             const payoff = cardPayoffMonth(payoffCardOf(card.account, card.bill), months, thisMonth);
+            const payment = forecastPayment(months, card.bill.id, thisMonth);
             return (
               <div key={card.account.id} className="strategy-tile" data-card={card.account.id}>
                 <div className="strategy-tile-name">{card.account.name}</div>
                 <div className="strategy-tile-balance mono">{formatMoney(balanceOf(card))}</div>
                 <div className="strategy-tile-line">
-                  {aprText(card.account.interest_rate)} · {formatMoney(card.bill.display_amount)}/mo
+                  {aprText(card.account.interest_rate)} ·{" "}
+                  {tilePaymentText(payment, card.bill.display_amount, thisMonth)}
                 </div>
                 <div className="strategy-tile-pace">
                   At current pace:{" "}

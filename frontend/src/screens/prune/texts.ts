@@ -1,4 +1,6 @@
 // The sentences the screen derives from the cards and from the native side's answers.
+import { formatMoney, formatMonthLong } from "../../format";
+import type { ForecastPayment } from "../../shared/cardPayoff";
 
 export interface ReasonCard {
   balance: number;
@@ -59,4 +61,17 @@ export function scheduleEntryCardName(
   const target = bills.find((bill) => bill.id === entry.bill_id)?.pay_to_account_id;
   if (target === null || target === undefined) return null;
   return accounts.find((account) => account.id === target)?.name ?? null;
+}
+
+// The payment a card's tile quotes beside its payoff month, which the forecast works out from the
+// payments it makes: this month's (an applied strategy's, not the bill's usual amount); when this
+// month's is already checked off, the next one with its month; the bill's amount without a forecast.
+export function tilePaymentText(
+  payment: ForecastPayment | null,
+  billAmount: number | null | undefined,
+  thisMonth: string,
+): string {
+  if (payment === null) return `${formatMoney(billAmount)}/mo`;
+  const perMonth = `${formatMoney(payment.amount)}/mo`;
+  return payment.month === thisMonth ? perMonth : `${perMonth} from ${formatMonthLong(payment.month)}`;
 }

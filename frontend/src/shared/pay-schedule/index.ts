@@ -29,3 +29,5 @@ export type { ScheduleMissing, ThisMonthAnswer, ThisMonthQuestion } from "./this
 export { ScheduleStartFields, useScheduleAnswer } from "./ScheduleStartFields";
 export type { ScheduleAnswer, ScheduleStartFieldsProps } from "./ScheduleStartFields";
 export { DEPOSIT_ACCOUNT_HINT, INCOME_END_MONTH_HINT } from "./hints";
+export { monthPaymentsText } from "./paychecks";
+export type { MonthPayments } from "./paychecks";

@@ -1,13 +1,14 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import type { Api, JsonObject } from "../../api";
-import { ApiProvider } from "../../api/context";
+import type { JsonObject, Settings } from "../../api";
 import type { Transfer } from "./accounts";
 import { TransferForm } from "./TransferForm";
 import { TEST_ACCOUNTS, testTransfer } from "./testFixtures";
 import { deferred } from "../../testing/deferred";
+import { renderWithStore } from "../../testing/renderWithStore";
+import type { FakeMethods } from "../../testing/renderWithStore";
 
 const lowest = (amount: number) => ({
   month: "2027-03-01",
@@ -31,16 +32,16 @@ function setup(initial: Transfer | null = null) {
   };
   const onSaved = vi.fn();
   const onCancel = vi.fn();
-  render(
-    <ApiProvider client={client as unknown as Api}>
-      <TransferForm
-        initial={initial}
-        month="2027-03-01"
-        accounts={TEST_ACCOUNTS}
-        onSaved={onSaved}
-        onCancel={onCancel}
-      />
-    </ApiProvider>,
+  renderWithStore(
+    <TransferForm
+      initial={initial}
+      month="2027-03-01"
+      accounts={TEST_ACCOUNTS}
+      onSaved={onSaved}
+      onCancel={onCancel}
+    />,
+    client as unknown as FakeMethods,
+    { settings: { projection_end_year: 2030 } as Settings },
   );
   return { client, previews, onSaved, onCancel };
 }
@@ -60,8 +61,10 @@ function fillOnce(amount: string) {
   fireEvent.change(amountInput(), { target: { value: amount } });
 }
 
+// Mid-March 2027: the forecast counts March 2027 through January 2030.
 beforeEach(() => {
   vi.useFakeTimers();
+  vi.setSystemTime(new Date(2027, 2, 15, 12));
 });
 afterEach(() => {
   vi.useRealTimers();
@@ -167,7 +170,7 @@ describe("TransferForm's save", () => {
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
     });
-    expect(screen.getByText("invalid: That account no longer exists. Choose another one.")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("That account no longer exists. Choose another one.");
     expect((screen.getByRole("button", { name: "Add transfer" }) as HTMLButtonElement).disabled).toBe(false);
   });
 
@@ -290,5 +293,68 @@ describe("editing an amount that a lasting change overrides", () => {
     expect(client.updateTransfer).not.toHaveBeenCalled();
     expect(onSaved).not.toHaveBeenCalled();
     expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("the transfer's month", () => {
+  const month = (name: string) => screen.getByRole("button", { name }) as HTMLButtonElement;
+  const arrow = (title: string) => screen.getByTitle(title) as HTMLButtonElement;
+  const monthButton = () => screen.getByRole("button", { name: /^(Month|Starting) / });
+
+  it.each([
+    ["a one-time transfer's month", "Once"],
+    ["a monthly transfer's start", "Every month"],
+  ])("%s is picked from this month to the forecast's last", (_name, how) => {
+    setup();
+    fireEvent.click(screen.getByRole("button", { name: how }));
+    fireEvent.click(monthButton());
+    expect(month("Feb").disabled).toBe(true);
+    expect(month("Mar").disabled).toBe(false);
+    expect(arrow("Previous year").disabled).toBe(true);
+    for (let i = 0; i < 3; i += 1) fireEvent.click(arrow("Next year"));
+    expect(screen.getByText("2030")).toBeTruthy();
+    expect(month("Jan").disabled).toBe(false);
+    expect(month("Feb").disabled).toBe(true);
+    expect(arrow("Next year").disabled).toBe(true);
+  });
+
+  it.each<[string, Partial<Transfer>, string | null]>([
+    [
+      "a one-time transfer in a past month",
+      { frequency: "once", start_month: "2023-05-01" },
+      "May 2023 has passed, so the forecast does not count this item. Pick a month from March 2027 on to count it.",
+    ],
+    [
+      "a one-time transfer after the forecast's end",
+      { frequency: "once", start_month: "2226-05-01" },
+      "The forecast ends in January 2030, so it does not count this item. Pick a month up to then to count it.",
+    ],
+    [
+      "a monthly transfer starting after the forecast's end",
+      { start_month: "2226-05-01" },
+      "The forecast ends in January 2030, so it does not count this item. Pick a month up to then to count it.",
+    ],
+    // It still moves money from this month on.
+    ["a monthly transfer that started in a past month", { start_month: "2023-05-01" }, null],
+    ["a one-time transfer this month", { frequency: "once", start_month: "2027-03-01" }, null],
+  ])("%s: the form says whether the forecast counts it", async (_name, patch, note) => {
+    const { client } = setup(testTransfer(patch));
+    const form = monthButton().closest("form") as HTMLElement;
+    if (note === null) {
+      expect(form.textContent).not.toContain("does not count");
+    } else {
+      expect(form.textContent).toContain(note);
+      // No month of the forecast would show it, so nothing is previewed; saving keeps its month.
+      fireEvent.change(screen.getByRole("textbox", { name: /^Name/ }), { target: { value: "Moved" } });
+      await wait(400);
+      expect(client.previewTransfer).not.toHaveBeenCalled();
+      await act(async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Save" }));
+      });
+      expect(client.updateTransfer).toHaveBeenCalledWith(
+        12,
+        expect.objectContaining({ start_month: patch.start_month, label: "Moved" }),
+      );
+    }
   });
 });

@@ -21,6 +21,7 @@ import {
   useMounted,
   useUnsavedChanges,
 } from "../../kit";
+import { useForecastMonths } from "../forecastMonths";
 import { TransferNoteLines } from "./notes";
 import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
@@ -32,6 +33,7 @@ import {
   transferAccountChoices,
   transferFormProblem,
   transferRequestBody,
+  transferMonthNote,
   transferSaveBody,
   withFrequency,
 } from "./form";
@@ -80,6 +82,10 @@ export function TransferForm({
     [state, initial, overrides, lastingChoices],
   );
   const problem = transferFormProblem(state, accounts);
+  // A new transfer is dated where the forecast counts it; a stored one elsewhere keeps its month,
+  // says so, and previews nothing, since no month of the forecast would show it.
+  const months = useForecastMonths();
+  const monthNote = transferMonthNote(state, months);
 
   const change = (patch: Partial<TransferFormState>) => {
     setState((previous) => ({ ...previous, ...patch }));
@@ -94,7 +100,7 @@ export function TransferForm({
         transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
       return client.previewTransfer(request);
     },
-    problem === null ? body : null,
+    problem === null && monthNote === null ? body : null,
     PREVIEW_WAIT_MS,
   );
   const lines: NoteLine[] = useMemo(
@@ -194,8 +200,14 @@ export function TransferForm({
             <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
           </Field>
           <Field label="Month">
-            <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
+            <MonthPicker
+              value={state.start_month}
+              onChange={(start_month) => change({ start_month })}
+              min={months.min}
+              max={months.max}
+            />
           </Field>
+          {monthNote !== null && <p className="field-hint transfer-month-note">{monthNote}</p>}
         </div>
       )}
 
@@ -253,8 +265,13 @@ export function TransferForm({
               }}
             />
           ))}
-          <Field label="Starting">
-            <MonthPicker value={state.start_month} onChange={(start_month) => change({ start_month })} />
+          <Field label="Starting" hint={monthNote ?? undefined}>
+            <MonthPicker
+              value={state.start_month}
+              onChange={(start_month) => change({ start_month })}
+              min={months.min}
+              max={months.max}
+            />
           </Field>
           <Field label="When should this stop?">
             <div className="choice-group" role="radiogroup" aria-label="When should this stop?">

@@ -10,6 +10,8 @@ import {
   toMonthInput,
 } from "../../format";
 import type { SelectOption } from "../../kit";
+import { uncountedMonthNote } from "../forecastMonths";
+import type { ForecastMonths } from "../forecastMonths";
 import { OWN_ACCOUNT_TYPES, accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
 
@@ -187,4 +189,12 @@ export function withFrequency(
     from_account_id: offered(state.from_account_id) ? state.from_account_id : "",
     to_account_id: offered(state.to_account_id) ? state.to_account_id : "",
   };
+}
+
+// Said beside the transfer's month when the forecast never counts it. A monthly transfer that
+// started before this month still moves from this month on; only a start after the forecast's
+// last month leaves it uncounted.
+export function transferMonthNote(state: TransferFormState, range: ForecastMonths): string | null {
+  if (state.frequency === "monthly" && `${state.start_month.slice(0, 7)}-01` < range.first) return null;
+  return uncountedMonthNote(state.start_month, range);
 }

@@ -130,6 +130,8 @@ export function BillMonthEditor({
   // The amount counts once it differs from the month's own figure, which may arrive after opening.
   useUnsavedChanges({ label, amount: changed ? amountText : null });
   const cancel = useGuardedClose(onClose);
+  // Configuring the bill leaves this form for the Bills screen's, dropping what was typed here.
+  const configure = useGuardedClose(() => onConfigure(bill));
   const fits = previewFits(answer, amount, seasonal);
   const blocked = fits && seasonal && answer?.usual?.blocked === true;
   const chosen = shownBillChoice(choice, blocked);
@@ -244,7 +246,7 @@ export function BillMonthEditor({
       <EditorFoot
         error={shownError}
         aside={
-          <Button variant="ghost" className="cf-editor-aside" onClick={() => onConfigure(bill)}>
+          <Button variant="ghost" className="cf-editor-aside" onClick={configure}>
             Configure bill…
           </Button>
         }

@@ -1,12 +1,21 @@
 // An income stream seen from one month: only its label is edited here (amounts are changed on the
-// Income screen); a different amount this month is added as one-time income.
+// Income screen); a different amount this month is added as one-time income. A row of a stream paid
+// more than once a month is one paycheck, and shows that paycheck's amount.
 import { useState } from "react";
 import type { FormEvent } from "react";
 import { useCommandData } from "../../../api";
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { useApi } from "../../../api/context";
-import { formatMoney, formatMonthLong } from "../../../format";
-import { Button, Field, FormError, Spinner, TextInput, useUnsavedChanges } from "../../../kit";
+import { formatDayShort, formatMoney } from "../../../format";
+import {
+  Button,
+  Field,
+  FormError,
+  Spinner,
+  TextInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import { labelProblem } from "../../../shared/typedValues";
 import {
   INCOME_DELETE_NOTES,
@@ -16,12 +25,15 @@ import {
   incomeHint,
   incomeLabelBody,
   incomeStreamId,
+  paycheckTexts,
 } from "./income";
 import { DeleteItemDialog, SaveOrDeleteFoot, useEditorCall } from "./parts";
 
 export interface IncomeMonthEditorProps {
   item: MonthIncome;
   month: string;
+  // The month's rows of the same stream, one per paycheck; the item alone when not given.
+  paychecks?: readonly MonthIncome[];
   onSave: () => void;
   onDelete: () => void;
   onClose: () => void;
@@ -31,6 +43,7 @@ export interface IncomeMonthEditorProps {
 export function IncomeMonthEditor({
   item,
   month,
+  paychecks,
   onSave,
   onDelete,
   onClose,
@@ -66,6 +79,7 @@ export function IncomeMonthEditor({
       stream={stream}
       item={item}
       month={month}
+      paychecks={paychecks}
       onSave={onSave}
       onDelete={onDelete}
       onClose={onClose}
@@ -78,6 +92,7 @@ function StreamForm({
   stream,
   item,
   month,
+  paychecks = [item],
   onSave,
   onDelete,
   onClose,
@@ -87,8 +102,11 @@ function StreamForm({
   const call = useEditorCall();
   const [label, setLabel] = useState(stream.label);
   useUnsavedChanges(label);
+  // The one-time income's form takes this panel's place, dropping what was typed here.
+  const addOneTime = useGuardedClose(() => onAddOneTime(stream));
   const [deleting, setDeleting] = useState(false);
   const hint = incomeHint(month);
+  const amount = paycheckTexts(item, paychecks, month, formatDayShort);
 
   const save = (event?: FormEvent) => {
     event?.preventDefault();
@@ -108,10 +126,10 @@ function StreamForm({
       <Field label="Label">
         <TextInput value={label} onChange={(text) => (setLabel(text), call.setError(null))} />
       </Field>
-      <Field label={`Amount in ${formatMonthLong(month)}`}>
+      <Field label={amount.field} hint={amount.monthTotal}>
         <TextInput value={formatMoney(item.amount ?? 0)} onChange={() => undefined} readOnly />
       </Field>
-      <Button variant="secondary" className="cf-editor-add" onClick={() => onAddOneTime(stream)}>
+      <Button variant="secondary" className="cf-editor-add" onClick={addOneTime}>
         {addOneTimeIncomeText(month)}
       </Button>
 

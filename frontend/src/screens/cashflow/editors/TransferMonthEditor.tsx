@@ -6,7 +6,15 @@ import { previewFor, usePreview } from "../../../api";
 import type { MonthTransfer, TransferChangeBody } from "../../../api";
 import { useApi } from "../../../api/context";
 import { amountInputText, amountProblem, parseAmount } from "../../../format";
-import { Button, CancelSaveButtons, ChoiceList, Field, NumberInput, useUnsavedChanges } from "../../../kit";
+import {
+  Button,
+  CancelSaveButtons,
+  ChoiceList,
+  Field,
+  NumberInput,
+  useGuardedClose,
+  useUnsavedChanges,
+} from "../../../kit";
 import {
   PREVIEW_WAIT_MS,
   TransferNoteLines,
@@ -66,6 +74,8 @@ function MonthForm({
   const [valueText, setValueText] = useState(() => amountInputText(transferStartValue(item, rule)));
   const [reach, setReach] = useState<TransferReach | null>(null);
   useUnsavedChanges({ valueText, reach });
+  // The whole transfer's form takes this panel's place, dropping what was typed here.
+  const whole = useGuardedClose(onWhole);
 
   const value = parseAmount(valueText);
   // An amount the field cannot stand for is refused in it; nothing is previewed or saved with it.
@@ -173,7 +183,7 @@ function MonthForm({
           </DeleteButton>
         }
       >
-        <Button variant="ghost" disabled={busy} onClick={onWhole}>
+        <Button variant="ghost" disabled={busy} onClick={whole}>
           Change the whole transfer…
         </Button>
         <CancelSaveButtons busy={busy} label="Save" onCancel={onClose} />

@@ -2,12 +2,14 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../../api";
-import type { BillChangePreview, SpendingEntry } from "../../../api";
+import type { BillChangePreview, MonthIncome, SpendingEntry } from "../../../api";
 import { WIPE_QUESTION } from "../../../shared/card-mode";
 import { testTransfer } from "../../../shared/transfers/testFixtures";
 import { deferred } from "../../../testing/deferred";
+import { formsFor } from "../../../testing/formCases";
 import { renderWithStore } from "../../../testing/renderWithStore";
 import type { FakeMethods } from "../../../testing/renderWithStore";
+import { formatDayShort } from "../../../format";
 import { ACCOUNTS, CURRENT, bill, income, oneTimeExpense, transfer } from "../testFixtures";
 import { AddOneTimeItem } from "./AddOneTimeItem";
 import { BillMonthEditor } from "./BillMonthEditor";
@@ -16,8 +18,10 @@ import { IncomeMonthEditor } from "./IncomeMonthEditor";
 import { OneTimeItemEditor } from "./OneTimeItemEditor";
 import { SpendingEnvelopeEditor } from "./SpendingEnvelopeEditor";
 import { TransferMonthEditor } from "./TransferMonthEditor";
+import { streamPaychecks } from "./income";
 
 const NEXT = "2027-04-01";
+const FORM = formsFor(ACCOUNTS);
 
 beforeEach(() => {
   // "Today" is in March 2027; the previews' waits run on the fake clock.
@@ -380,16 +384,7 @@ describe("a failed save", () => {
     ],
     [
       "the income editor",
-      () => (
-        <IncomeMonthEditor
-          item={income()}
-          month={CURRENT}
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-          onAddOneTime={vi.fn()}
-        />
-      ),
+      () => FORM.incomeMonth(),
       {
         listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
         updateIncomeStream: refusal,
@@ -434,16 +429,7 @@ describe("an emptied label", () => {
     ],
     [
       "the income editor",
-      () => (
-        <IncomeMonthEditor
-          item={income()}
-          month={CURRENT}
-          onSave={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-          onAddOneTime={vi.fn()}
-        />
-      ),
+      () => FORM.incomeMonth(),
       {
         listAllIncomeStreams: async () => [{ id: 20, label: "Salary", amount: 2500, frequency: "monthly" }],
         updateIncomeStream: sent,
@@ -481,6 +467,64 @@ describe("an emptied label", () => {
 });
 
 describe("IncomeMonthEditor", () => {
+  const fortnightly = (occurrence: number, date: string) =>
+    income({
+      label: "Paycheck",
+      amount: 2150,
+      frequency: "every_2_weeks",
+      original_stream_id: 20,
+      monthly_amount: 6450,
+      occurrence,
+      date,
+    });
+  const january = [fortnightly(1, "2027-01-01"), fortnightly(2, "2027-01-15"), fortnightly(3, "2027-01-29")];
+  const twice = (occurrence: number) =>
+    income({ frequency: "twice_a_month", original_stream_id: 20, monthly_amount: 5000, occurrence });
+  const other = income({ id: 21, label: "Rent share", amount: 400 });
+
+  it.each<[string, MonthIncome, MonthIncome[], string, string, string | null]>([
+    [
+      "a paycheck of a stream paid every 2 weeks",
+      january[1]!,
+      [...january, other],
+      `This paycheck, ${formatDayShort("2027-01-15")}`,
+      "$2,150.00",
+      "January 2027: 3 payments, $6,450.00.",
+    ],
+    [
+      "the second of a stream paid twice a month",
+      twice(2),
+      [twice(1), twice(2)],
+      "This paycheck (2 of 2)",
+      "$2,500.00",
+      "January 2027: 2 payments, $5,000.00.",
+    ],
+    ["a stream paid once a month", other, [...january, other], "Amount in January 2027", "$400.00", null],
+  ])("speaks of %s as the month pays it", async (_case, item, rows, label, amount, total) => {
+    renderWithStore(
+      <IncomeMonthEditor
+        item={item}
+        month="2027-01-01"
+        paychecks={streamPaychecks(rows, item)}
+        onSave={vi.fn()}
+        onDelete={vi.fn()}
+        onClose={vi.fn()}
+        onAddOneTime={vi.fn()}
+      />,
+      {
+        listAllIncomeStreams: async () => [
+          { id: 20, label: "Paycheck", amount: 2150, frequency: "every_2_weeks" },
+          { id: 21, label: "Rent share", amount: 400, frequency: "monthly" },
+        ],
+      },
+    );
+    await settle();
+    const field = screen.getByRole("textbox", { name: label }) as HTMLInputElement;
+    expect(field.value).toBe(amount);
+    const hint = field.closest(".field")?.querySelector(".field-hint")?.textContent ?? null;
+    expect(hint).toBe(total);
+  });
+
   it("says so when the stream is no longer in the plan", async () => {
     const onClose = vi.fn();
     renderWithStore(
@@ -562,18 +606,7 @@ describe("a month editor's amount typed past two digits of cents", () => {
   it.each<[string, () => JSX.Element, string[], string]>([
     [
       "a bill's month",
-      () => (
-        <BillMonthEditor
-          bill={bill()}
-          accounts={ACCOUNTS}
-          month={NEXT}
-          future
-          past={false}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-          onConfigure={vi.fn()}
-        />
-      ),
+      () => FORM.billMonth(),
       ["previewBillChange", "setMonthOverride", "createScheduleEntry", "updateBill"],
       "Save",
     ],
@@ -591,24 +624,7 @@ describe("a month editor's amount typed past two digits of cents", () => {
       ["setMonthOverride", "ccSetMode", "updateAccount"],
       "Just this month",
     ],
-    [
-      "a transfer's month",
-      () => (
-        <TransferMonthEditor
-          item={transfer()}
-          rule={testTransfer({ id: 50 })}
-          month={CURRENT}
-          past={false}
-          accounts={ACCOUNTS}
-          onSave={vi.fn()}
-          onWhole={vi.fn()}
-          onDelete={vi.fn()}
-          onClose={vi.fn()}
-        />
-      ),
-      ["previewTransfer", "setTransferChange"],
-      "Save",
-    ],
+    ["a transfer's month", () => FORM.transferMonth(), ["previewTransfer", "setTransferChange"], "Save"],
   ])("%s is refused in its field and nothing is sent", async (_, ui, sends, save) => {
     const methods = Object.fromEntries(sends.map((name) => [name, never()]));
     renderWithStore(ui(), methods);

@@ -2,6 +2,7 @@
 // a save sends.
 import type { IncomeStream, MonthIncome } from "../../../api";
 import { formatMonthLong } from "../../../format";
+import { monthPaymentsText } from "../../../shared/pay-schedule/paychecks";
 
 export const STREAM_GONE = "This income is no longer in your plan.";
 export const INCOME_DELETE_NOTES = [
@@ -12,6 +13,37 @@ export const INCOME_DELETE_NOTES = [
 // A paycheck row of a stream paid twice a month carries the stream's id separately.
 export function incomeStreamId(item: Pick<MonthIncome, "id" | "original_stream_id">): number {
   return item.original_stream_id ?? item.id;
+}
+
+// The month's rows of the stream that `item` belongs to, in the month's order.
+export function streamPaychecks(rows: readonly MonthIncome[], item: MonthIncome): MonthIncome[] {
+  const stream = incomeStreamId(item);
+  return rows.filter((row) => incomeStreamId(row) === stream);
+}
+
+export interface PaycheckTexts {
+  // The label of the read-only amount: the edited paycheck's, or the month's for a stream paid once.
+  field: string;
+  // The month's total with its number of paychecks; null for a stream paid once in the month.
+  monthTotal: string | null;
+}
+
+// A stream paid more than once a month has a row per paycheck, each carrying one paycheck's amount:
+// the row speaks of this paycheck, and the month's total comes only with its count of paychecks.
+export function paycheckTexts(
+  item: MonthIncome,
+  paychecks: readonly MonthIncome[],
+  month: string,
+  formatDay: (date: string) => string,
+): PaycheckTexts {
+  const occurrence = item.occurrence ?? 0;
+  if (occurrence === 0) return { field: `Amount in ${formatMonthLong(month)}`, monthTotal: null };
+  const payments = Math.max(paychecks.length, occurrence);
+  const field = item.date
+    ? `This paycheck, ${formatDay(item.date)}`
+    : `This paycheck (${occurrence} of ${payments})`;
+  const amount = item.monthly_amount ?? paychecks.reduce((sum, row) => sum + (row.amount ?? 0), 0);
+  return { field, monthTotal: `${monthPaymentsText({ month, amount, payments })}.` };
 }
 
 export function findLiveStream(streams: readonly IncomeStream[], id: number): IncomeStream | null {

@@ -9,5 +9,5 @@ export { setMonthAmount } from "./setMonthAmount";
 export { CARD_PAYMENT_WIDTH, cardPaymentTitle } from "./cardPayment";
 export { SPENDING_WIDTH, envelopeSums, isOverBudget, overBudgetText, spendingTitle } from "./spending";
 export { addTitle } from "./oneTime";
-export { extraIncomeLabel } from "./income";
+export { extraIncomeLabel, streamPaychecks } from "./income";
 export type { OneTimeType } from "./oneTime";
