@@ -12,6 +12,7 @@ import {
   checkFocusRings,
   checkInWindow,
   focusedName,
+  settle,
 } from "./harness.mjs";
 import {
   atWindowSizes,
@@ -24,6 +25,7 @@ import {
   openScreen,
   panel,
   readyProgram,
+  settled,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -60,6 +62,7 @@ async function addAccount(page, name, type) {
 
 // Boxes of the elements matching `selector` that leave the window, cut off their content or overlap.
 async function layoutFaults(page, selector) {
+  await settle(page);
   return page.evaluate((sel) => {
     const STICKY = ".sticky-actions, .confirm-actions";
     const faults = [];
@@ -162,9 +165,7 @@ export const tests = [
       await panel(page).getByRole("button", { name: "Save account" }).dblclick();
       await notice(page, "Account created, but it could not be made the default account");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      await page
-        .locator(".notification")
-        .evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+      await settled(page.locator(".notification"));
       if (SHOTS) await page.screenshot({ path: join(SHOTS, "accounts-default-failed.png") });
       await restore();
       await row(page, "Nest egg").waitFor({ timeout: STEP_TIMEOUT_MS });

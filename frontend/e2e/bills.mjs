@@ -11,6 +11,7 @@ import {
   checkFocusRings,
   checkInWindow,
   focusedName,
+  settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
@@ -612,7 +613,7 @@ export const tests = [
         await openBills(page, address);
         await shot(page, `bills-${width}`);
         const table = page.locator(".bill-view .table-wrap");
-        const box = await table.boundingBox();
+        const box = await settledBox(table);
         check(box.x + box.width <= width, `the table runs to ${Math.round(box.x + box.width)} at ${width}`);
         check(
           await table.evaluate((wrap) => wrap.scrollWidth <= wrap.clientWidth),

@@ -10,6 +10,7 @@ import {
   checkFocusRings,
   checkInWindow,
   focusedName,
+  settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
@@ -383,7 +384,7 @@ export const tests = [
       await atWindowSizes(page, async (width, height) => {
         await openEvents(page, address);
         for (const box of await page.locator(".event-view .table-wrap, .grouped-table-year-header").all()) {
-          const b = await box.boundingBox();
+          const b = await settledBox(box);
           check(
             b.x >= 0 && b.x + b.width <= width,
             `a table runs to ${Math.round(b.x + b.width)} at ${width}`,

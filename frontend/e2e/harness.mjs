@@ -88,7 +88,8 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
       const easing = element.parentElement
         .getAnimations({ subtree: true })
         .filter((animation) => animation instanceof CSSTransition);
-      await Promise.all(easing.map((animation) => animation.finished));
+      // One cancelled (another took its place) counts as over.
+      await Promise.all(easing.map((animation) => animation.finished.catch(() => undefined)));
       const probe = document.createElement("span");
       probe.style.color = "var(--amber)";
       document.body.append(probe);
@@ -118,9 +119,81 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
   check(missing.length === 0, `in ${where} these show no focus ring: ${missing.join(", ")}`);
 }
 
-// Fails unless the element of `locator` lies wholly inside the window.
+// Runs in the page: waits until `el` has stopped moving and answers its box ({x, y, width, height}),
+// or null when it is not drawn. Moving: a finite animation or transition of the element, of a box
+// holding it (a side panel sliding in) or of one inside it still runs (one cancelled counts as
+// over), or its box differs between two animation frames in a row (a smooth scroll). After `limit`
+// ms the box is answered as it stands, for the check to say where it is.
+async function stillBox(el, limit) {
+  const until = performance.now() + limit;
+  const running = () => {
+    const all = el.getAnimations({ subtree: true });
+    for (let up = el.parentElement; up !== null; up = up.parentElement) all.push(...up.getAnimations());
+    return all.filter(
+      (a) => a.playState === "running" && Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity),
+    );
+  };
+  const frame = () =>
+    new Promise((resolve) => requestAnimationFrame(() => resolve(el.getBoundingClientRect())));
+  const same = (a, b) => a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
+  for (;;) {
+    const left = until - performance.now();
+    const moving = running();
+    if (moving.length > 0 && left > 0) {
+      const over = Promise.all(moving.map((a) => a.finished.catch(() => undefined)));
+      await Promise.race([over, new Promise((resolve) => setTimeout(resolve, left))]);
+    }
+    const first = await frame();
+    const second = await frame();
+    if ((same(first, second) && running().length === 0) || performance.now() >= until) {
+      if (!el.isConnected || (second.width === 0 && second.height === 0)) return null;
+      return { x: second.x, y: second.y, width: second.width, height: second.height };
+    }
+  }
+}
+
+// The box of the element of `locator` once it has stopped moving (see `stillBox`); null when it
+// is not drawn. Every measure of where something lies goes through this.
+export async function settledBox(locator) {
+  await locator.waitFor({ state: "attached", timeout: STEP_TIMEOUT_MS });
+  return locator.evaluate(stillBox, STEP_TIMEOUT_MS);
+}
+
+// Waits until nothing on the page moves: no finite animation or transition runs (one cancelled
+// counts as over) and the window, the screen's area and an open panel keep their scroll places
+// over two animation frames. For measures of the page as a whole.
+export async function settle(page) {
+  await page.evaluate(async (limit) => {
+    const until = performance.now() + limit;
+    const running = () =>
+      document
+        .getAnimations()
+        .filter(
+          (a) =>
+            a.playState === "running" && Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity),
+        );
+    const places = () =>
+      [document.scrollingElement, ...document.querySelectorAll(".main-content, .panel-body")]
+        .map((el) => `${el?.scrollLeft},${el?.scrollTop}`)
+        .join(" ");
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(places())));
+    for (;;) {
+      const left = until - performance.now();
+      const moving = running();
+      if (moving.length > 0 && left > 0) {
+        const over = Promise.all(moving.map((a) => a.finished.catch(() => undefined)));
+        await Promise.race([over, new Promise((resolve) => setTimeout(resolve, left))]);
+      }
+      const first = await frame();
+      const second = await frame();
+      if ((first === second && running().length === 0) || performance.now() >= until) return;
+    }
+  }, STEP_TIMEOUT_MS);
+}
+
+// Fails unless the element of `locator` lies wholly inside the window, once it has stopped moving.
 export async function checkInWindow(page, locator, what) {
-  const box = await locator.boundingBox();
+  const box = await settledBox(locator);
   const { width, height } = page.viewportSize();
   check(box !== null, `${what} is not shown`);
   check(

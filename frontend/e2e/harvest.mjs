@@ -4,7 +4,14 @@
 // 900x600, by keyboard alone and with axe-core. The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  focusedName,
+  settledBox,
+} from "./harness.mjs";
 import {
   atWindowSizes,
   layoutFaults,
@@ -69,7 +76,7 @@ function section(page, heading) {
 
 // The tooltip's values at the last shown month: "Live" and each sandbox line by label.
 async function valuesAtEnd(page) {
-  const box = await chart(page).locator("svg").boundingBox();
+  const box = await settledBox(chart(page).locator("svg"));
   await page.mouse.move(box.x + box.width * (679 / 700), box.y + box.height / 2);
   const tooltip = chart(page).locator(".chart-tooltip");
   await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -324,7 +331,7 @@ export const tests = [
       await drawn(page);
       const span = chart(page).locator(".chart-span");
       const whole = await span.textContent();
-      const box = await chart(page).locator("svg").boundingBox();
+      const box = await settledBox(chart(page).locator("svg"));
       const at = (x) => box.x + box.width * (x / 700);
       await page.mouse.move(at(200), box.y + 80);
       await page.mouse.down();
@@ -355,7 +362,7 @@ export const tests = [
       const whole = await span.textContent();
       const reset = chart(page).getByRole("button", { name: "× Reset zoom" });
       const zoomIn = async () => {
-        const box = await chart(page).locator("svg").boundingBox();
+        const box = await settledBox(chart(page).locator("svg"));
         const at = (x) => box.x + box.width * (x / 700);
         await page.mouse.move(at(250), box.y + 80);
         await page.mouse.down();
@@ -425,9 +432,7 @@ export const tests = [
         ]) {
           await section(page, heading).getByRole("button", { name: "+ Add" }).click();
           await panel(page).getByRole("heading", { name: panelTitle }).waitFor({ timeout: STEP_TIMEOUT_MS });
-          // Measured once it has slid in.
-          await panel(page).evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
-          const box = await panel(page).boundingBox();
+          const box = await settledBox(panel(page));
           check(box.x >= 0 && box.x + box.width <= width + 0.5, `the ${panelTitle} panel leaves the window`);
           await checkAccessibility(page, `the ${panelTitle} panel at ${width}x${height}`);
           if (SHOTS && panelTitle === "Add income stream")
@@ -447,7 +452,7 @@ export const tests = [
       await drawn(page);
       // One window on, so "‹" is enabled too, then zoomed, so "× Reset zoom" is there to be reached.
       await chart(page).getByRole("button", { name: "›" }).click();
-      const box = await chart(page).locator("svg").boundingBox();
+      const box = await settledBox(chart(page).locator("svg"));
       await page.mouse.move(box.x + box.width * 0.3, box.y + 80);
       await page.mouse.down();
       await page.mouse.move(box.x + box.width * 0.6, box.y + 80, { steps: 6 });

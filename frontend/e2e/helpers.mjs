@@ -1,7 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check, checkFocusRings } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkFocusRings, settle, settledBox } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -99,7 +99,7 @@ export async function discardTyped(page) {
 
 // Clicks the dimmed page beside the side panel, left of it.
 export async function clickBesidePanel(page) {
-  const box = await panel(page).boundingBox();
+  const box = await settledBox(panel(page));
   await page.mouse.click(Math.max(10, box.x / 2), box.y + box.height / 2);
 }
 
@@ -128,9 +128,11 @@ export async function pickMonth(page, label, month) {
   await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
-// Waits until the element's own animations (a panel sliding in) are over.
+// Waits until the element has stopped moving (a panel sliding in, a notice rising); answers the
+// locator.
 export async function settled(locator) {
-  await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+  await settledBox(locator);
+  return locator;
 }
 
 // A picture for a person to look at, when TALLYROOST_SHOTS names a folder.
@@ -141,6 +143,7 @@ export async function shot(page, name) {
 
 // Boxes of the elements matching `selector` that stick out of the window or overlap each other.
 export async function layoutFaults(page, selector) {
+  await settle(page);
   return page.evaluate((sel) => {
     const faults = [];
     const width = document.documentElement.clientWidth;
@@ -264,6 +267,7 @@ export async function refuseTyped(page, label, text, sentence, save) {
 // ellipsis and holds its whole text as its title. Inside a box that scrolls sideways by design
 // (`scrollers`, a selector: the Dashboard's wide balance table) only that box itself counts.
 export async function escapes(page, scrollers = ".balance-table-wrap") {
+  await settle(page);
   return page.evaluate((allowed) => {
     const faults = [];
     const doc = document.documentElement;
@@ -326,6 +330,7 @@ export async function escapes(page, scrollers = ".balance-table-wrap") {
 // Amounts on the page that break across lines ("−" on one line, "$5,000.00" on the next): every
 // dollar amount in the page's text, with a sign just before it, even one in a text of its own.
 export async function brokenMoney(page) {
+  await settle(page);
   return page.evaluate(() => {
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     const broken = [];

@@ -24,6 +24,7 @@ import {
   panel,
   pickMonth,
   seedAccounts,
+  settled,
   shot,
 } from "./helpers.mjs";
 
@@ -76,12 +77,6 @@ async function newChange(page, label, text) {
   await panel(page).getByRole("button", { name: "+ Add adjustment" }).click();
   await page.getByRole("heading", { name: `New change — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
   await panel(page).getByPlaceholder("e.g. 5500 or 2%").fill(text);
-}
-
-// Waits until the box has finished sliding or fading in.
-async function settled(locator) {
-  await locator.evaluate((box) => Promise.all(box.getAnimations({ subtree: true }).map((a) => a.finished)));
-  return locator;
 }
 
 function durations(page) {

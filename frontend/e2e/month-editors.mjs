@@ -13,6 +13,7 @@ import {
   checkFocusRings,
   checkInWindow,
   focusedName,
+  settle,
 } from "./harness.mjs";
 import {
   atWindowSizes,
@@ -685,9 +686,8 @@ export const tests = [
         for (const [name, open] of shots) {
           await open();
           const box = panel(page);
-          // Measured once the panel has slid in.
-          await box.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)));
           await checkInWindow(page, box, `the ${name} panel at ${width}×${height}`);
+          await settle(page);
           const faults = await page.evaluate(() => {
             const found = [];
             const body = document.querySelector(".slide-panel .panel-body");

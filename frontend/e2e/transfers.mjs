@@ -1,7 +1,14 @@
 // The Transfers screen against the real program: adding, previewing, editing and deleting
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkInWindow,
+  settledBox,
+} from "./harness.mjs";
 import { atWindowSizes, discardTyped, layoutFaults, shot } from "./helpers.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
@@ -185,7 +192,7 @@ export const tests = [
       await month.scrollIntoViewIfNeeded();
       await month.click();
       const menu = await checkInWindow(page, page.locator(".month-picker-menu"), "the month picker");
-      const foot = await panel(page).locator(".transfer-form-foot").boundingBox();
+      const foot = await settledBox(panel(page).locator(".transfer-form-foot"));
       check(
         menu.y + menu.height <= foot.y || menu.y >= foot.y + foot.height,
         `the month picker (${Math.round(menu.y)} to ${Math.round(menu.y + menu.height)}) covers the buttons (from ${Math.round(foot.y)})`,
