@@ -9,6 +9,7 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
   settledBox,
@@ -17,6 +18,7 @@ import {
   atWindowSizes,
   checkPanelFocusRings,
   clickBesidePanel,
+  deleteFromPanel,
   discardQuestion,
   failCommand,
   field,
@@ -28,8 +30,10 @@ import {
   panel,
   refuseMinusSign,
   refuseTyped,
+  rowNames,
   settled,
   shot,
+  takesPlace,
   unblocked,
 } from "./helpers.mjs";
 
@@ -688,6 +692,33 @@ export const tests = [
       check(paid === 150, `this month the forecast pays ${paid}`);
       await invoke("delete_bill", { billId: bill.id });
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "by keyboard alone, a bill deleted from its panel hands the focus to the Edit of the row in its place",
+    async ({ page, address, invoke }) => {
+      const named = (width) => ["one", "two", "three"].map((n) => `Gone ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const [i, label] of named(width).entries())
+          await createBill(invoke, { label, default_amount: i + 1 });
+      }
+      await openBills(page, address);
+      await atWindowSizes(page, async (width) => {
+        const labels = named(width);
+        for (const gone of [labels[1], labels[0]]) {
+          const after = takesPlace(await rowNames(page.locator(".bill-view tbody tr"), ".bill-label"), gone);
+          await deleteFromPanel(page, row(page, gone).getByRole("button", { name: "Edit" }), {
+            confirm: `Delete ${gone}`,
+          });
+          await row(page, gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(
+            page,
+            row(page, after).getByRole("button", { name: "Edit" }),
+            `after deleting ${gone} at ${width}, the Edit of ${after}`,
+          );
+        }
+        await shot(page, `bills-focus-after-delete-${width}`);
+      });
     },
   ],
 ];

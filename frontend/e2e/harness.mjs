@@ -70,10 +70,40 @@ export function check(condition, message) {
 const PROGRAM_NAMES = new Set(["tallyroost", "tallyroost-desk"]);
 const QUIET_WAIT_MS = 120_000;
 
+// Runs in the page on the focused control: answers its name and whether it shows the focus ring,
+// in the accent colour, 2 px wide and off its edge (read once a look it eases in has settled). A
+// switch's hidden box draws its ring on the track beside it.
+async function ringOf(element) {
+  const easing = element.parentElement
+    .getAnimations({ subtree: true })
+    .filter((animation) => animation instanceof CSSTransition);
+  // One cancelled (another took its place) counts as over.
+  await Promise.all(easing.map((animation) => animation.finished.catch(() => undefined)));
+  const probe = document.createElement("span");
+  probe.style.color = "var(--amber)";
+  document.body.append(probe);
+  const accent = getComputedStyle(probe).color;
+  probe.remove();
+  const drawn = element.matches(".toggle input") ? (element.nextElementSibling ?? element) : element;
+  const style = getComputedStyle(drawn);
+  const name =
+    element.getAttribute("aria-label") ||
+    element.textContent?.trim() ||
+    element.getAttribute("title") ||
+    element.getAttribute("placeholder") ||
+    element.outerHTML.slice(0, 60);
+  const ring =
+    element.matches(":focus-visible") &&
+    style.outlineStyle === "solid" &&
+    style.outlineWidth === "2px" &&
+    style.outlineColor === accent &&
+    parseFloat(style.outlineOffset) > 0;
+  return { name: `${element.tagName.toLowerCase()} "${name}"`, ring };
+}
+
 // Walks with Tab from `start` (a locator; the walk starts on it) until the focus leaves the element
 // matched by `container` (a selector), comes back to a control already seen, or `limit` presses;
-// fails naming every control reached that shows no ring in the accent colour, 2 px wide and off its
-// edge. A switch's hidden box draws its ring on the track beside it.
+// fails naming every control reached that shows no focus ring (see `ringOf`).
 export async function checkFocusRings(page, start, container, where, limit = 80) {
   await start.focus();
   await page.keyboard.press("Shift+Tab");
@@ -81,42 +111,38 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
   const missing = [];
   for (let step = 0; step < limit; step += 1) {
     await page.keyboard.press("Tab");
-    const control = await page.evaluate(async (selector) => {
+    const focused = await page.evaluateHandle((selector) => {
       const element = document.activeElement;
       if (!element || !element.closest(selector)) return null;
-      // A control that eases its look in is read once it has settled.
-      const easing = element.parentElement
-        .getAnimations({ subtree: true })
-        .filter((animation) => animation instanceof CSSTransition);
-      // One cancelled (another took its place) counts as over.
-      await Promise.all(easing.map((animation) => animation.finished.catch(() => undefined)));
-      const probe = document.createElement("span");
-      probe.style.color = "var(--amber)";
-      document.body.append(probe);
-      const accent = getComputedStyle(probe).color;
-      probe.remove();
-      const drawn = element.matches(".toggle input") ? (element.nextElementSibling ?? element) : element;
-      const style = getComputedStyle(drawn);
-      const name =
-        element.getAttribute("aria-label") ||
-        element.textContent?.trim() ||
-        element.getAttribute("title") ||
-        element.getAttribute("placeholder") ||
-        element.outerHTML.slice(0, 60);
-      const ring =
-        style.outlineStyle === "solid" &&
-        style.outlineWidth === "2px" &&
-        style.outlineColor === accent &&
-        parseFloat(style.outlineOffset) > 0;
       if (!element.dataset.ringWalk) element.dataset.ringWalk = String(Math.random());
-      return { id: element.dataset.ringWalk, name: `${element.tagName.toLowerCase()} "${name}"`, ring };
+      return element;
     }, container);
-    if (control === null || seen.has(control.id)) break;
-    seen.add(control.id);
+    const element = focused.asElement();
+    if (element === null) break;
+    const id = await element.evaluate((el) => el.dataset.ringWalk);
+    if (seen.has(id)) break;
+    seen.add(id);
+    const control = await element.evaluate(ringOf);
     if (!control.ring) missing.push(control.name);
   }
   check(seen.size > 0, `Tab reached no control in ${where}`);
   check(missing.length === 0, `in ${where} these show no focus ring: ${missing.join(", ")}`);
+}
+
+// Fails unless the element of `locator` takes the focus (within the step limit: the focus may move
+// on once a list is loaded anew) and shows its focus ring; the message names what has the focus.
+export async function checkFocusedWithRing(page, locator, what) {
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  for (;;) {
+    const focused = await locator.evaluate((el) => el === document.activeElement).catch(() => false);
+    if (focused) break;
+    if (Date.now() >= until) {
+      check(false, `${what} does not have the focus: ${await focusedName(page)} has it`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const control = await locator.evaluate(ringOf);
+  check(control.ring, `${what} has the focus without its focus ring`);
 }
 
 // Runs in the page: waits until `el` has stopped moving and answers its box ({x, y, width, height}),

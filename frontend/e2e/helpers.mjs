@@ -87,6 +87,40 @@ export async function checkPanelFocusRings(page, where) {
   await checkFocusRings(page, panel(page).getByRole("button", { name: "Close" }), ".slide-panel", where);
 }
 
+// The name (the text of `labelSelector`) of each row of `rows`, in the order shown.
+export async function rowNames(rows, labelSelector) {
+  return rows.evaluateAll(
+    (elements, selector) => elements.map((el) => el.querySelector(selector)?.textContent?.trim() ?? ""),
+    labelSelector,
+  );
+}
+
+// The name of the row that takes the place of the row `name` when it leaves: the next one, or the
+// one before when it is the last; null when it is the only one.
+export function takesPlace(names, name) {
+  const at = names.indexOf(name);
+  check(at >= 0, `no row ${name} among ${names.join(", ")}`);
+  return names[at + 1] ?? names[at - 1] ?? null;
+}
+
+// By keyboard alone: Enter on `opener` opens the edit panel, Enter on the panel's `remove` button
+// asks, and Enter on the question's `confirm` button deletes, once it can be pressed.
+export async function deleteFromPanel(page, opener, { remove = "Delete…", confirm }) {
+  await opener.press("Enter");
+  await panel(page).getByRole("button", { name: remove }).press("Enter");
+  await confirmByKeyboard(page, confirm);
+}
+
+// Enter on the open question's button `name` once it can be pressed; waits until the question
+// is gone.
+export async function confirmByKeyboard(page, name) {
+  const question = page.getByRole("alertdialog");
+  const button = question.getByRole("button", { name, exact: true });
+  await button.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await button.press("Enter");
+  await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
 // The question a side panel asks before it drops what was typed.
 export function discardQuestion(page) {
   return page.getByRole("alertdialog", { name: "Discard what you typed?" });

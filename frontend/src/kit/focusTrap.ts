@@ -1,8 +1,10 @@
 // Keeps the keyboard inside an open dialog or panel: Tab from the last control goes to the first
 // and Shift+Tab from the first to the last, and when the box closes the focus goes back to what
-// had it when the box opened (the opener), if that is still on the page.
+// had it when the box opened (the opener), or to what stands in its place if it is gone.
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
+import { placeOf, rememberBoxReturn, returnFocus } from "./focusReturn";
+import type { FocusPlace } from "./focusReturn";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
@@ -50,9 +52,20 @@ export function wrapTarget(box: HTMLElement, active: Element | null, backwards: 
   return null;
 }
 
+// Gives the focus back, once the calling component is gone, to where it was when the component was
+// first drawn (the opener), or to what stands in the opener's place now (see focusReturn).
+export function useFocusReturn(): FocusPlace | null {
+  // Read while first drawn, before a control inside takes the focus.
+  const [opener] = useState(() => (typeof document === "undefined" ? null : placeOf(document.activeElement)));
+  useEffect(() => () => returnFocus(opener), [opener]);
+  return opener;
+}
+
 export function useFocusTrap(ref: RefObject<HTMLElement>): void {
-  // Read while the box is first drawn, before a control inside it takes the focus.
-  const [opener] = useState(() => (typeof document === "undefined" ? null : document.activeElement));
+  const opener = useFocusReturn();
+  useEffect(() => {
+    if (ref.current !== null) rememberBoxReturn(ref.current, opener);
+  }, [ref, opener]);
 
   useEffect(() => {
     const box = ref.current;
@@ -68,11 +81,4 @@ export function useFocusTrap(ref: RefObject<HTMLElement>): void {
     box.addEventListener("keydown", onKeyDown);
     return () => box.removeEventListener("keydown", onKeyDown);
   }, [ref]);
-
-  useEffect(
-    () => () => {
-      if (opener instanceof HTMLElement && opener !== document.body && opener.isConnected) opener.focus();
-    },
-    [opener],
-  );
 }

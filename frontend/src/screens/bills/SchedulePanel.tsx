@@ -25,9 +25,9 @@ export function SchedulePanel({ bill, entries, onOpenMonth, onRemove }: Schedule
       {entries.length === 0 ? (
         <p className="schedule-empty">No scheduled changes.</p>
       ) : (
-        <ul className="schedule-list">
+        <ul className="schedule-list" data-focus-list="bill-schedule">
           {entries.map((entry) => (
-            <li key={entry.id} className="schedule-row">
+            <li key={entry.id} className="schedule-row" data-focus-row>
               <button
                 type="button"
                 className="schedule-month"
