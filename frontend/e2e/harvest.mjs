@@ -9,17 +9,22 @@ import {
   check,
   checkAccessibility,
   checkFocusRings,
+  checkFocusedWithRing,
   focusedName,
   settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  confirmByKeyboard,
   layoutFaults,
   monthFromNow,
   notice,
   panel,
   pickMonth,
   readyProgram,
+  rowNames,
+  shot,
+  takesPlace,
 } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
@@ -575,6 +580,77 @@ export const tests = [
       check((await page.locator(".harvest-scenario").count()) === 1, "the copy is still listed");
       await drawn(page);
       check((await chart(page).locator(".harvest-sandbox-line").count()) === 1, "the copy is still drawn");
+    },
+  ],
+  [
+    "by keyboard alone, a removed item or a deleted scenario hands the focus to what takes its place, the last to + Add or + New",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const named = (width) => ["one", "two"].map((n) => `Plan ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const label of named(width)) {
+          const sandbox = await invoke("create_sandbox", { body: { label } });
+          for (const cost of ["Cost a", "Cost b"]) {
+            await invoke("create_sandbox_bill", {
+              sandboxId: sandbox.id,
+              body: { label: cost, amount: 50, frequency: "monthly", start_month: monthFromNow(1).key },
+            });
+          }
+        }
+      }
+      await openHarvest(page, address);
+      const scenarios = page.locator(".harvest-scenario");
+      const choose = async (label) => {
+        await scenarios.filter({ hasText: label }).locator(".harvest-scenario-select").press("Enter");
+        await title(page).filter({ hasText: label }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      };
+      const deleteChosen = async () => {
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).press("Enter");
+        await confirmByKeyboard(page, "Confirm");
+      };
+      await atWindowSizes(page, async (width) => {
+        const [first] = named(width);
+        await choose(first);
+        const costs = section(page, "Add new expenses");
+        const removes = costs.getByRole("button", { name: "Remove" });
+        await removes.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await removes.first().press("Enter");
+        await removes.nth(1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          removes.first(),
+          `after an expense removed at ${width}, the next Remove`,
+        );
+        await removes.first().press("Enter");
+        await removes.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          costs.getByRole("button", { name: "+ Add" }),
+          `after the last expense removed at ${width}, the section's + Add`,
+        );
+
+        const after = takesPlace(await rowNames(scenarios, ".harvest-scenario-label"), first);
+        await deleteChosen();
+        await scenarios.filter({ hasText: first }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          scenarios.filter({ hasText: after }).locator(".harvest-scenario-select"),
+          `after deleting ${first} at ${width}, the scenario ${after}`,
+        );
+        await shot(page, `harvest-focus-after-delete-${width}`);
+      });
+      // The last scenario deleted: "+ New".
+      for (let left = await scenarios.count(); left > 0; left -= 1) {
+        const [label] = await rowNames(scenarios, ".harvest-scenario-label");
+        await choose(label);
+        await deleteChosen();
+        await scenarios.filter({ hasText: label }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      await checkFocusedWithRing(
+        page,
+        page.getByRole("button", { name: "+ New" }),
+        "after the last scenario deleted, + New",
+      );
     },
   ],
 ];

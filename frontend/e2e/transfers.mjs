@@ -6,10 +6,19 @@ import {
   check,
   checkAccessibility,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   settledBox,
 } from "./harness.mjs";
-import { atWindowSizes, discardTyped, layoutFaults, shot } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  deleteFromPanel,
+  discardTyped,
+  layoutFaults,
+  rowNames,
+  shot,
+  takesPlace,
+} from "./helpers.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text and its long name.
 function monthFromNow(offset) {
@@ -638,6 +647,75 @@ export const tests = [
         (await group(page, "Once").locator("tr", { hasText: "Gift" }).count()) === 0,
         "Gift is still listed",
       );
+    },
+  ],
+  [
+    "by keyboard alone, a deleted transfer or a removed change hands the focus to what takes its place",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const monthly = (label) =>
+        invoke("create_transfer", {
+          body: {
+            label,
+            from_account_id: ids.Checking,
+            to_account_id: ids.Savings,
+            frequency: "monthly",
+            amount_mode: "fixed",
+            amount: 10,
+            start_month: monthFromNow(0).key,
+          },
+        });
+      const named = (width) => ["one", "two", "three"].map((n) => `Moving ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const label of named(width)) await monthly(label);
+        const changed = await monthly(`Changed ${width}`);
+        for (const offset of [2, 3]) {
+          await invoke("set_transfer_change", {
+            body: {
+              transfer_id: changed.id,
+              effective_month: monthFromNow(offset).key,
+              kind: "keep",
+              value: 100 * offset,
+              one_month: true,
+            },
+          });
+        }
+      }
+      await openTransfers(page, address);
+      const rows = group(page, "Every month").locator("tbody tr");
+      const row = (label) => rows.filter({ hasText: label });
+      await atWindowSizes(page, async (width) => {
+        for (const gone of named(width).slice(0, 2)) {
+          const after = takesPlace(await rowNames(rows, ".transfer-label"), gone);
+          await deleteFromPanel(page, row(gone).getByRole("button", { name: "Edit" }), {
+            remove: "Delete transfer…",
+            confirm: `Delete ${gone}`,
+          });
+          await row(gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(
+            page,
+            row(after).getByRole("button", { name: "Edit" }),
+            `after deleting ${gone} at ${width}, the Edit of ${after}`,
+          );
+        }
+        // A removed change: the next change's ✕, then, with none left, the row's Edit.
+        const changed = row(`Changed ${width}`);
+        const removes = changed.getByRole("button", { name: "Remove this change" });
+        await removes.first().press("Enter");
+        await changed
+          .locator(".transfer-change")
+          .nth(1)
+          .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(page, removes.first(), `after a change removed at ${width}, the next ✕`);
+        await removes.first().press("Enter");
+        await removes.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          changed.getByRole("button", { name: "Edit" }),
+          `after the last change removed at ${width}, the row's Edit`,
+        );
+        await shot(page, `transfers-focus-after-delete-${width}`);
+      });
     },
   ],
 ];
