@@ -10,6 +10,7 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
   settle,
@@ -17,6 +18,8 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  confirmByKeyboard,
+  deleteFromPanel,
   discardTyped,
   failCommand,
   monthFromNow,
@@ -25,7 +28,9 @@ import {
   openScreen,
   panel,
   readyProgram,
+  rowNames,
   settled,
+  takesPlace,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -617,6 +622,57 @@ export const tests = [
       await page.keyboard.press("Escape");
       await page.locator(".end-close-dialog").waitFor({ state: "detached" });
       check(await close.evaluate((b) => b === document.activeElement), "the focus did not return to Close…");
+    },
+  ],
+  [
+    "by keyboard alone, an account deleted, closed or reopened hands the focus to what takes its place",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      const named = (width) => ["one", "two", "three"].map((n) => `Spare ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const name of named(width)) {
+          await invoke("create_account", { body: { name, type: "checking", current_balance: 0 } });
+        }
+      }
+      await openAccounts(page, address, invoke);
+      const rows = page.locator(".accounts-view .data-table tbody tr");
+      const closedRows = page.locator(".closed-accounts-row");
+      await atWindowSizes(page, async (width) => {
+        const [closing, deleting] = named(width);
+        let after = takesPlace(await rowNames(rows, ".accounts-name"), deleting);
+        await deleteFromPanel(page, row(page, deleting).getByRole("button", { name: "Edit" }), {
+          confirm: `Delete ${deleting}`,
+        });
+        await row(page, deleting).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, after).getByRole("button", { name: "Edit" }),
+          `after deleting ${deleting} at ${width}, the Edit of ${after}`,
+        );
+
+        after = takesPlace(await rowNames(rows, ".accounts-name"), closing);
+        await row(page, closing).getByRole("button", { name: "Close…" }).press("Enter");
+        await confirmByKeyboard(page, "Close account", page.locator(".end-close-dialog"));
+        await row(page, closing).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, after).getByRole("button", { name: "Close…" }),
+          `after closing ${closing} at ${width}, the Close… of ${after}`,
+        );
+
+        // Reopened, it leaves the closed accounts: the next one's Reopen, or + Add account.
+        const closedNames = await rowNames(closedRows, ".closed-accounts-name");
+        const next = closedNames.length > 1 ? takesPlace(closedNames, closing) : null;
+        await closedRows.filter({ hasText: closing }).getByRole("button", { name: "Reopen" }).press("Enter");
+        await row(page, closing).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          next === null
+            ? page.getByRole("button", { name: "+ Add account" })
+            : closedRows.filter({ hasText: next }).getByRole("button", { name: "Reopen" }),
+          `after reopening ${closing} at ${width}, ${next ?? "+ Add account"}`,
+        );
+      });
     },
   ],
 ];

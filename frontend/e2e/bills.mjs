@@ -18,6 +18,7 @@ import {
   atWindowSizes,
   checkPanelFocusRings,
   clickBesidePanel,
+  confirmByKeyboard,
   deleteFromPanel,
   discardQuestion,
   failCommand,
@@ -701,6 +702,12 @@ export const tests = [
       for (const width of [1280, 900]) {
         for (const [i, label] of named(width).entries())
           await createBill(invoke, { label, default_amount: i + 1 });
+        const bill = await createBill(invoke, { label: `Scheduled ${width}`, default_amount: 30 });
+        for (const offset of [2, 3]) {
+          await invoke("create_bill_schedule", {
+            body: { bill_id: bill.id, effective_month: monthFromNow(offset).key, amount: 30 + offset },
+          });
+        }
       }
       await openBills(page, address);
       await atWindowSizes(page, async (width) => {
@@ -718,6 +725,29 @@ export const tests = [
           );
         }
         await shot(page, `bills-focus-after-delete-${width}`);
+
+        // Scheduled changes: the next one's Remove, then the panel's Close; closed, the panel
+        // gives the focus to the row, whose ↑ scheduled went with the last change.
+        const scheduled = row(page, `Scheduled ${width}`);
+        await scheduled.getByRole("button", { name: "↑ scheduled" }).press("Enter");
+        const entries = panel(page).locator(".schedule-row");
+        await entries.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+        for (const [left, expected] of [
+          [1, entries.first().getByRole("button", { name: "Remove" })],
+          [0, panel(page).getByRole("button", { name: "Close" })],
+        ]) {
+          await entries.first().getByRole("button", { name: "Remove" }).press("Enter");
+          await confirmByKeyboard(page, "Remove this change");
+          await entries.nth(left).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(page, expected, `at ${width} with ${left} scheduled change left`);
+        }
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          scheduled.getByRole("button", { name: "Edit" }),
+          `at ${width} once the scheduled changes are gone, the row's Edit`,
+        );
       });
     },
   ],

@@ -111,10 +111,9 @@ export async function deleteFromPanel(page, opener, { remove = "Delete…", conf
   await confirmByKeyboard(page, confirm);
 }
 
-// Enter on the open question's button `name` once it can be pressed; waits until the question
-// is gone.
-export async function confirmByKeyboard(page, name) {
-  const question = page.getByRole("alertdialog");
+// Enter on the button `name` of the open question (or of the dialog `question`) once it can be
+// pressed; waits until the question is gone.
+export async function confirmByKeyboard(page, name, question = page.getByRole("alertdialog")) {
   const button = question.getByRole("button", { name, exact: true });
   await button.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
   await button.press("Enter");
