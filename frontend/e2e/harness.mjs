@@ -130,7 +130,8 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
 }
 
 // Fails unless the element of `locator` takes the focus (within the step limit: the focus may move
-// on once a list is loaded anew) and shows its focus ring; the message names what has the focus.
+// on once a list is loaded anew) and shows its focus ring in the window; the message names what
+// has the focus.
 export async function checkFocusedWithRing(page, locator, what) {
   const until = Date.now() + STEP_TIMEOUT_MS;
   for (;;) {
@@ -143,6 +144,7 @@ export async function checkFocusedWithRing(page, locator, what) {
   }
   const control = await locator.evaluate(ringOf);
   check(control.ring, `${what} has the focus without its focus ring`);
+  await checkInWindow(page, locator, `${what}, with the focus,`);
 }
 
 // Runs in the page: waits until `el` has stopped moving and answers its box ({x, y, width, height}),

@@ -182,13 +182,27 @@ export function focusLost(): boolean {
 }
 
 let kept: FocusPlace | null = null;
+// What was given the focus here, kept in sight while what is above it is still drawn (a chart
+// that arrives later), until the user does anything.
+let placed: HTMLElement | null = null;
+
+function moveFocus(target: HTMLElement | null): void {
+  if (target === null) return;
+  target.focus();
+  placed = document.activeElement === target ? target : null;
+}
+
+function keepInSight(element: HTMLElement): void {
+  const box = element.getBoundingClientRect();
+  if (box.top < 0 || box.bottom > window.innerHeight) element.scrollIntoView({ block: "center" });
+}
 
 // While the focus is lost, sends it to `place` (now, or as soon as something stands there) and
 // keeps it there: if what takes it goes away in turn, the same place is found again.
 export function returnFocus(place: FocusPlace | null): void {
   if (place === null || !focusLost()) return;
   kept = place;
-  resolvePlace(place)?.focus();
+  moveFocus(resolvePlace(place));
 }
 
 // The control that has the focus is about to go (a button that removes itself): once it has gone,
@@ -210,9 +224,16 @@ function onFocusIn(event: FocusEvent): void {
 // A press beside any control leaves the focus where the user put it.
 function onPointerDown(): void {
   kept = null;
+  placed = null;
+}
+
+// The user acts: the page no longer moves what it focused into sight.
+function onUserMove(): void {
+  placed = null;
 }
 
 function onChange(): void {
+  if (placed !== null && document.activeElement === placed) keepInSight(placed);
   if (kept === null) return;
   if (!focusLost()) {
     // Rows before it may have come or gone: its place is read again while it is there.
@@ -220,7 +241,7 @@ function onChange(): void {
     if (kept.list !== null && active === kept.element) kept = placeOf(active);
     return;
   }
-  resolvePlace(kept)?.focus();
+  moveFocus(resolvePlace(kept));
 }
 
 let watchers = 0;
@@ -232,6 +253,8 @@ export function watchFocus(): () => void {
   if (watchers === 1) {
     document.addEventListener("focusin", onFocusIn);
     window.addEventListener("pointerdown", onPointerDown, true);
+    window.addEventListener("keydown", onUserMove, true);
+    window.addEventListener("wheel", onUserMove, true);
     observer = new MutationObserver(onChange);
     observer.observe(document.body, { childList: true, subtree: true });
   }
@@ -240,9 +263,12 @@ export function watchFocus(): () => void {
     if (watchers > 0) return;
     document.removeEventListener("focusin", onFocusIn);
     window.removeEventListener("pointerdown", onPointerDown, true);
+    window.removeEventListener("keydown", onUserMove, true);
+    window.removeEventListener("wheel", onUserMove, true);
     observer?.disconnect();
     observer = null;
     kept = null;
+    placed = null;
   };
 }
 
