@@ -150,8 +150,9 @@ export async function checkFocusedWithRing(page, locator, what) {
 // Runs in the page: waits until `el` has stopped moving and answers its box ({x, y, width, height}),
 // or null when it is not drawn. Moving: a finite animation or transition of the element, of a box
 // holding it (a side panel sliding in) or of one inside it still runs (one cancelled counts as
-// over), or its box differs between two animation frames in a row (a smooth scroll). After `limit`
-// ms the box is answered as it stands, for the check to say where it is.
+// over), or its box or the scroll places of the window, the screen's area and an open panel
+// differ between two animation frames in a row (a smooth scroll). After `limit` ms the box is
+// answered as it stands, for the check to say where it is.
 async function stillBox(el, limit) {
   const until = performance.now() + limit;
   const running = () => {
@@ -161,9 +162,21 @@ async function stillBox(el, limit) {
       (a) => a.playState === "running" && Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity),
     );
   };
-  const frame = () =>
-    new Promise((resolve) => requestAnimationFrame(() => resolve(el.getBoundingClientRect())));
-  const same = (a, b) => a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
+  const look = () => {
+    const box = el.getBoundingClientRect();
+    const places = [document.scrollingElement, ...document.querySelectorAll(".main-content, .panel-body")];
+    return {
+      box: { x: box.x, y: box.y, width: box.width, height: box.height },
+      text: [
+        box.x,
+        box.y,
+        box.width,
+        box.height,
+        ...places.map((p) => `${p?.scrollLeft},${p?.scrollTop}`),
+      ].join(" "),
+    };
+  };
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(look())));
   for (;;) {
     const left = until - performance.now();
     const moving = running();
@@ -173,9 +186,9 @@ async function stillBox(el, limit) {
     }
     const first = await frame();
     const second = await frame();
-    if ((same(first, second) && running().length === 0) || performance.now() >= until) {
-      if (!el.isConnected || (second.width === 0 && second.height === 0)) return null;
-      return { x: second.x, y: second.y, width: second.width, height: second.height };
+    if ((first.text === second.text && running().length === 0) || performance.now() >= until) {
+      const { box } = second;
+      return !el.isConnected || (box.width === 0 && box.height === 0) ? null : box;
     }
   }
 }
@@ -187,36 +200,10 @@ export async function settledBox(locator) {
   return locator.evaluate(stillBox, STEP_TIMEOUT_MS);
 }
 
-// Waits until nothing on the page moves: no finite animation or transition runs (one cancelled
-// counts as over) and the window, the screen's area and an open panel keep their scroll places
-// over two animation frames. For measures of the page as a whole.
+// Waits until nothing on the page moves (see `stillBox`, for the whole document). For measures of
+// the page as a whole.
 export async function settle(page) {
-  await page.evaluate(async (limit) => {
-    const until = performance.now() + limit;
-    const running = () =>
-      document
-        .getAnimations()
-        .filter(
-          (a) =>
-            a.playState === "running" && Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity),
-        );
-    const places = () =>
-      [document.scrollingElement, ...document.querySelectorAll(".main-content, .panel-body")]
-        .map((el) => `${el?.scrollLeft},${el?.scrollTop}`)
-        .join(" ");
-    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(places())));
-    for (;;) {
-      const left = until - performance.now();
-      const moving = running();
-      if (moving.length > 0 && left > 0) {
-        const over = Promise.all(moving.map((a) => a.finished.catch(() => undefined)));
-        await Promise.race([over, new Promise((resolve) => setTimeout(resolve, left))]);
-      }
-      const first = await frame();
-      const second = await frame();
-      if ((first === second && running().length === 0) || performance.now() >= until) return;
-    }
-  }, STEP_TIMEOUT_MS);
+  await page.locator(":root").evaluate(stillBox, STEP_TIMEOUT_MS);
 }
 
 // Fails unless the element of `locator` lies wholly inside the window, once it has stopped moving.
