@@ -4,7 +4,6 @@
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
 import { placeOf, rememberBoxReturn, returnFocus } from "./focusReturn";
-import type { FocusPlace } from "./focusReturn";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
@@ -52,19 +51,13 @@ export function wrapTarget(box: HTMLElement, active: Element | null, backwards: 
   return null;
 }
 
-// Gives the focus back, once the calling component is gone, to where it was when the component was
-// first drawn (the opener), or to what stands in the opener's place now (see focusReturn).
-export function useFocusReturn(): FocusPlace | null {
-  // Read while first drawn, before a control inside takes the focus.
-  const [opener] = useState(() => (typeof document === "undefined" ? null : placeOf(document.activeElement)));
-  useEffect(() => () => returnFocus(opener), [opener]);
-  return opener;
-}
-
 export function useFocusTrap(ref: RefObject<HTMLElement>): void {
-  const opener = useFocusReturn();
+  // Where the opener stands, read while the box is first drawn, before a control inside it takes
+  // the focus; a place inside the box, once the box is gone, leads there too (see focusReturn).
+  const [opener] = useState(() => (typeof document === "undefined" ? null : placeOf(document.activeElement)));
   useEffect(() => {
     if (ref.current !== null) rememberBoxReturn(ref.current, opener);
+    return () => returnFocus(opener);
   }, [ref, opener]);
 
   useEffect(() => {

@@ -17,7 +17,7 @@ export type { EscapeKind } from "./escapeStack";
 export { ConfirmDialog, SlidePanel } from "./overlays";
 export { Dialog } from "./Dialog";
 export type { DialogProps } from "./Dialog";
-export { focusableIn, useFocusReturn, useFocusTrap, wrapTarget } from "./focusTrap";
+export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
 export type { ConfirmDialogProps, SlidePanelProps, UnsavedAnswer } from "./overlays";
