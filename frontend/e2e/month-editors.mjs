@@ -804,7 +804,7 @@ export const tests = [
     },
   ],
   [
-    "by keyboard alone, an item deleted from its row or its editor and a spending entry deleted hand the focus to what takes their place",
+    "by keyboard alone, an item deleted from its row or its editor and a spending entry deleted hand the focus to what takes their place; a save gives it back to the row",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
       const month = monthFromNow(0).key;
@@ -862,6 +862,21 @@ export const tests = [
           page,
           row(page, after).getByRole("button", { name: `Edit ${after}` }),
           `after deleting ${fromEditor} from its editor at ${width}, the Edit of ${after}`,
+        );
+
+        // A saved change: the month is drawn anew, and the focus goes back to the row's ✎.
+        const kept = fixes(width)[2];
+        await row(page, kept)
+          .getByRole("button", { name: `Edit ${kept}` })
+          .press("Enter");
+        await field(page, "Amount").fill("6");
+        await panel(page).getByRole("button", { name: "Save changes" }).press("Enter");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await row(page, kept).getByText("−$6.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, kept).getByRole("button", { name: `Edit ${kept}` }),
+          `after saving ${kept} at ${width}, its Edit`,
         );
 
         // A spending entry: the × of the entry in its place; with none left, the amount.
