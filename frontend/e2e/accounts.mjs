@@ -10,12 +10,16 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
+  settle,
 } from "./harness.mjs";
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  confirmByKeyboard,
+  deleteFromPanel,
   discardQuestion,
   discardTyped,
   failCommand,
@@ -26,7 +30,9 @@ import {
   panel,
   readyProgram,
   refusePercents,
+  rowNames,
   settled,
+  takesPlace,
 } from "./helpers.mjs";
 
 // Set TALLYROOST_SHOTS to a folder to keep pictures of the screen at both window sizes.
@@ -63,6 +69,7 @@ async function addAccount(page, name, type) {
 
 // Boxes of the elements matching `selector` that leave the window, cut off their content or overlap.
 async function layoutFaults(page, selector) {
+  await settle(page);
   return page.evaluate((sel) => {
     const STICKY = ".sticky-actions, .confirm-actions";
     const faults = [];
@@ -165,9 +172,7 @@ export const tests = [
       await panel(page).getByRole("button", { name: "Save account" }).dblclick();
       await notice(page, "Account created, but it could not be made the default account");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      await page
-        .locator(".notification")
-        .evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+      await settled(page.locator(".notification"));
       if (SHOTS) await page.screenshot({ path: join(SHOTS, "accounts-default-failed.png") });
       await restore();
       await row(page, "Nest egg").waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -685,6 +690,57 @@ export const tests = [
       await page.keyboard.press("Escape");
       await page.locator(".end-close-dialog").waitFor({ state: "detached" });
       check(await close.evaluate((b) => b === document.activeElement), "the focus did not return to Close…");
+    },
+  ],
+  [
+    "by keyboard alone, an account deleted, closed or reopened hands the focus to what takes its place",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      const named = (width) => ["one", "two", "three"].map((n) => `Spare ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const name of named(width)) {
+          await invoke("create_account", { body: { name, type: "checking", current_balance: 0 } });
+        }
+      }
+      await openAccounts(page, address, invoke);
+      const rows = page.locator(".accounts-view .data-table tbody tr");
+      const closedRows = page.locator(".closed-accounts-row");
+      await atWindowSizes(page, async (width) => {
+        const [closing, deleting] = named(width);
+        let after = takesPlace(await rowNames(rows, ".accounts-name"), deleting);
+        await deleteFromPanel(page, row(page, deleting).getByRole("button", { name: "Edit" }), {
+          confirm: `Delete ${deleting}`,
+        });
+        await row(page, deleting).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, after).getByRole("button", { name: "Edit" }),
+          `after deleting ${deleting} at ${width}, the Edit of ${after}`,
+        );
+
+        after = takesPlace(await rowNames(rows, ".accounts-name"), closing);
+        await row(page, closing).getByRole("button", { name: "Close…" }).press("Enter");
+        await confirmByKeyboard(page, "Close account", page.locator(".end-close-dialog"));
+        await row(page, closing).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, after).getByRole("button", { name: "Close…" }),
+          `after closing ${closing} at ${width}, the Close… of ${after}`,
+        );
+
+        // Reopened, it leaves the closed accounts: the next one's Reopen, or + Add account.
+        const closedNames = await rowNames(closedRows, ".closed-accounts-name");
+        const next = closedNames.length > 1 ? takesPlace(closedNames, closing) : null;
+        await closedRows.filter({ hasText: closing }).getByRole("button", { name: "Reopen" }).press("Enter");
+        await row(page, closing).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          next === null
+            ? page.getByRole("button", { name: "+ Add account" })
+            : closedRows.filter({ hasText: next }).getByRole("button", { name: "Reopen" }),
+          `after reopening ${closing} at ${width}, ${next ?? "+ Add account"}`,
+        );
+      });
     },
   ],
 ];

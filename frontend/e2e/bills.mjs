@@ -9,13 +9,17 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
+  settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
   checkPanelFocusRings,
   clickBesidePanel,
+  confirmByKeyboard,
+  deleteFromPanel,
   discardQuestion,
   failCommand,
   field,
@@ -29,8 +33,10 @@ import {
   refuseMinusSign,
   refusePercents,
   refuseTyped,
+  rowNames,
   settled,
   shot,
+  takesPlace,
   unblocked,
 } from "./helpers.mjs";
 
@@ -725,7 +731,7 @@ export const tests = [
         await openBills(page, address);
         await shot(page, `bills-${width}`);
         const table = page.locator(".bill-view .table-wrap");
-        const box = await table.boundingBox();
+        const box = await settledBox(table);
         check(box.x + box.width <= width, `the table runs to ${Math.round(box.x + box.width)} at ${width}`);
         check(
           await table.evaluate((wrap) => wrap.scrollWidth <= wrap.clientWidth),
@@ -800,6 +806,62 @@ export const tests = [
       check(paid === 150, `this month the forecast pays ${paid}`);
       await invoke("delete_bill", { billId: bill.id });
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "by keyboard alone, a bill deleted from its panel hands the focus to the Edit of the row in its place",
+    async ({ page, address, invoke }) => {
+      const named = (width) => ["one", "two", "three"].map((n) => `Gone ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const [i, label] of named(width).entries())
+          await createBill(invoke, { label, default_amount: i + 1 });
+        const bill = await createBill(invoke, { label: `Scheduled ${width}`, default_amount: 30 });
+        for (const offset of [2, 3]) {
+          await invoke("create_bill_schedule", {
+            body: { bill_id: bill.id, effective_month: monthFromNow(offset).key, amount: 30 + offset },
+          });
+        }
+      }
+      await openBills(page, address);
+      await atWindowSizes(page, async (width) => {
+        const labels = named(width);
+        for (const gone of [labels[1], labels[0]]) {
+          const after = takesPlace(await rowNames(page.locator(".bill-view tbody tr"), ".bill-label"), gone);
+          await deleteFromPanel(page, row(page, gone).getByRole("button", { name: "Edit" }), {
+            confirm: `Delete ${gone}`,
+          });
+          await row(page, gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(
+            page,
+            row(page, after).getByRole("button", { name: "Edit" }),
+            `after deleting ${gone} at ${width}, the Edit of ${after}`,
+          );
+        }
+        await shot(page, `bills-focus-after-delete-${width}`);
+
+        // Scheduled changes: the next one's Remove, then the panel's Close; closed, the panel
+        // gives the focus to the row, whose ↑ scheduled went with the last change.
+        const scheduled = row(page, `Scheduled ${width}`);
+        await scheduled.getByRole("button", { name: "↑ scheduled" }).press("Enter");
+        const entries = panel(page).locator(".schedule-row");
+        await entries.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+        for (const [left, expected] of [
+          [1, entries.first().getByRole("button", { name: "Remove" })],
+          [0, panel(page).getByRole("button", { name: "Close" })],
+        ]) {
+          await entries.first().getByRole("button", { name: "Remove" }).press("Enter");
+          await confirmByKeyboard(page, "Remove this change");
+          await entries.nth(left).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(page, expected, `at ${width} with ${left} scheduled change left`);
+        }
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          scheduled.getByRole("button", { name: "Edit" }),
+          `at ${width} once the scheduled changes are gone, the row's Edit`,
+        );
+      });
     },
   ],
 ];

@@ -3,7 +3,7 @@
 // one-time expense and the transfer form. The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, settle } from "./harness.mjs";
 import {
   atWindowSizes,
   forecastCell,
@@ -448,6 +448,7 @@ export const tests = [
         await page.setViewportSize({ width, height });
         await openCashFlow(page, address);
         await row(page, "Salary").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await settle(page);
         const layout = await page.evaluate(() => {
           const main = document.querySelector(".main-content");
           const inView = (selector) => {

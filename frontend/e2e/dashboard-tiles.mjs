@@ -1,7 +1,13 @@
 // The Dashboard's account tiles, quick balance update and balance table against the real program.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkInWindow } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusedWithRing,
+  checkInWindow,
+} from "./harness.mjs";
 import {
   atWindowSizes,
   forecastCell,
@@ -154,6 +160,38 @@ export const tests = [
       check((await page.locator(".quick-update-dialog").count()) === 0, "Escape did not close the dialog");
       const focused = await page.evaluate(() => document.activeElement?.getAttribute("title"));
       check(focused === "Click to update Everyday", `the focus is on ${JSON.stringify(focused)}`);
+    },
+  ],
+  [
+    "by keyboard alone, a removed pending charge hands the focus to the next one's ×, the last to + Add pending charge",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openDashboard(page, address);
+      await atWindowSizes(page, async (width) => {
+        await tile(page, "Store card").press("Enter");
+        const dialog = page.locator(".quick-update-dialog");
+        const add = dialog.getByRole("button", { name: "+ Add pending charge" });
+        for (const label of ["Fuel", "Books", "Lunch"]) {
+          await add.press("Enter");
+          await dialog.getByPlaceholder("Description (optional)").last().fill(label);
+        }
+        const rows = dialog.locator(".pending-row");
+        const removeOf = (label) =>
+          rows
+            .filter({ has: page.locator(`input[value="${label}"]`) })
+            .getByRole("button", { name: "Remove" });
+        for (const [gone, next] of [
+          ["Books", removeOf("Lunch")],
+          ["Lunch", removeOf("Fuel")],
+          ["Fuel", add],
+        ]) {
+          await removeOf(gone).press("Enter");
+          await removeOf(gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(page, next, `at ${width} after ${gone} was removed`);
+        }
+        await page.keyboard.press("Escape");
+        await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
   [

@@ -1,7 +1,7 @@
 // The Dashboard's projection chart against the real program: lines, ranges, pills, panning, zoom,
 // month clicks and milestone markers, over seeded accounts, a milestone and a transfer.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, settledBox } from "./harness.mjs";
 import { atWindowSizes, escapes, shot } from "./helpers.mjs";
 
 const MONTH_NAMES = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });
@@ -101,7 +101,7 @@ async function spanText(page) {
 
 // Where point `index` of `count` shown months lies on the page.
 async function pointAt(page, index, count) {
-  const box = await page.locator(".chart-svg").boundingBox();
+  const box = await settledBox(page.locator(".chart-svg"));
   check(box !== null, "the chart has no box");
   return {
     x: box.x + ((72 + (index / (count - 1)) * 604) / 700) * box.width,
@@ -252,13 +252,13 @@ export const tests = [
       await atWindowSizes(page, async (width, height) => {
         await openDashboard(page, address);
         await chooseRange(page, "1Y");
-        const card = await page.locator(".chart-card").boundingBox();
+        const card = await settledBox(page.locator(".chart-card"));
         for (const index of [0, 11]) {
           const at = await pointAt(page, index, 12);
           await page.mouse.move(at.x, at.y);
           const tooltip = page.locator(".chart-tooltip");
           await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
-          const box = await tooltip.boundingBox();
+          const box = await settledBox(tooltip);
           check(
             box.x >= card.x && box.x + box.width <= card.x + card.width,
             `at ${width}x${height} the tooltip of month ${index + 1} runs from ${box.x} to ${box.x + box.width}, the card from ${card.x} to ${card.x + card.width}`,
@@ -320,7 +320,7 @@ export const tests = [
         // The page scrolled to the table's top: its sideways scroll bar, at the region's bottom,
         // is in the window.
         await region.evaluate((el) => el.scrollIntoView({ block: "start" }));
-        const box = await region.boundingBox();
+        const box = await settledBox(region);
         const bars = await region.evaluate((el) => ({
           sideways: el.scrollWidth > el.clientWidth,
           barAt: el.getBoundingClientRect().top + el.clientTop + el.clientHeight,
@@ -497,7 +497,7 @@ export const tests = [
             };
           }),
         );
-        const svg = await page.locator(".chart-svg").boundingBox();
+        const svg = await settledBox(page.locator(".chart-svg"));
         const where = `${range} at ${width}x${height}`;
         check(labels.length >= 4, `${where} shows ${labels.length} milestone markers`);
         const drawn = labels.filter((l) => l.box !== null);

@@ -8,13 +8,16 @@ import {
   check,
   checkAccessibility,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
+  settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
   checkForecastMonths,
   checkPanelFocusRings,
+  confirmByKeyboard,
   field,
   monthFromNow,
   notice,
@@ -22,8 +25,10 @@ import {
   panel,
   refuseMinusSign,
   refuseTyped,
+  rowNames,
   settled,
   shot,
+  takesPlace,
   unblocked,
 } from "./helpers.mjs";
 
@@ -437,7 +442,7 @@ export const tests = [
       await atWindowSizes(page, async (width, height) => {
         await openEvents(page, address);
         for (const box of await page.locator(".event-view .table-wrap, .grouped-table-year-header").all()) {
-          const b = await box.boundingBox();
+          const b = await settledBox(box);
           check(
             b.x >= 0 && b.x + b.width <= width,
             `a table runs to ${Math.round(b.x + b.width)} at ${width}`,
@@ -462,6 +467,62 @@ export const tests = [
         await shot(page, `events-milestone-${width}`);
         await page.keyboard.press("Escape");
       });
+    },
+  ],
+  [
+    "by keyboard alone, a deleted item or milestone hands the focus to the Delete of the row in its place, the last to its list's add button",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      // Each size's expenses in a year of their own, the second alone in the year after: the
+      // row that takes the first one's place is in the next year's group.
+      const year = new Date().getFullYear() + 8;
+      const expenses = (width) => [`Trip one ${width}`, `Trip two ${width}`];
+      const marks = (width) => [`Mark one ${width}`, `Mark two ${width}`];
+      for (const [i, width] of [1280, 900].entries()) {
+        const [first, second] = expenses(width);
+        const at = year + 2 * i;
+        await invoke("create_one_time_expense", {
+          body: { label: first, amount: 20, planned_month: `${at}-03-01` },
+        });
+        await invoke("create_one_time_expense", {
+          body: { label: second, amount: 20, planned_month: `${at + 1}-03-01` },
+        });
+        for (const label of marks(width)) {
+          await invoke("create_milestone", { body: { label, planned_month: `${at}-06-01` } });
+        }
+      }
+      await openEvents(page, address);
+      const lists = [
+        [group(page, 1).locator("tbody tr"), expenses, (label) => `Delete ${label}`],
+        [group(page, 2).locator("tbody tr"), marks, () => "Confirm"],
+      ];
+      await atWindowSizes(page, async (width) => {
+        for (const [rows, names, confirm] of lists) {
+          const [gone] = names(width);
+          const after = takesPlace(await rowNames(rows, "td .long-name"), gone);
+          await rows.filter({ hasText: gone }).getByRole("button", { name: "Delete" }).press("Enter");
+          await confirmByKeyboard(page, confirm(gone));
+          await rows.filter({ hasText: gone }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(
+            page,
+            rows.filter({ hasText: after }).getByRole("button", { name: "Delete" }),
+            `after deleting ${gone} at ${width}, the Delete of ${after}`,
+          );
+        }
+        await shot(page, `events-focus-after-delete-${width}`);
+      });
+      // The last milestone deleted: "+ Add milestone".
+      const milestones = group(page, 2).locator("tbody tr");
+      for (let left = await milestones.count(); left > 0; left -= 1) {
+        await milestones.first().getByRole("button", { name: "Delete" }).press("Enter");
+        await confirmByKeyboard(page, "Confirm");
+        await milestones.nth(left - 1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      await checkFocusedWithRing(
+        page,
+        page.getByRole("button", { name: "+ Add milestone" }),
+        "after the last milestone deleted, + Add milestone",
+      );
     },
   ],
 ];

@@ -11,9 +11,11 @@ import {
   check,
   checkAccessibility,
   checkFocusKeptIn,
+  checkFocusedWithRing,
   focusedName,
   prefsFile,
 } from "./harness.mjs";
+import { atWindowSizes } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -219,6 +221,25 @@ export const tests = [
         "update_check was not stored as true",
       );
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "by keyboard alone, Add your first account hands the focus to the Accounts screen's first control",
+    async ({ page, address, invoke }) => {
+      await atWindowSizes(page, async (width) => {
+        // No check at start, so no notice covers the welcome screen.
+        await invoke("set_update_check", { enabled: false });
+        // An address that differs only in its hash would not load the page again.
+        if (page.url() === address) await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+        else await open(page, address);
+        await page.getByRole("button", { name: "Add your first account" }).press("Enter");
+        await page.getByRole("heading", { name: "Accounts", level: 1 }).waitFor(wait);
+        await checkFocusedWithRing(
+          page,
+          page.getByRole("button", { name: "+ Add account" }),
+          `at ${width}, + Add account`,
+        );
+      });
     },
   ],
   [

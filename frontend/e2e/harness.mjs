@@ -70,10 +70,40 @@ export function check(condition, message) {
 const PROGRAM_NAMES = new Set(["tallyroost", "tallyroost-desk"]);
 const QUIET_WAIT_MS = 120_000;
 
+// Runs in the page on the focused control: answers its name and whether it shows the focus ring,
+// in the accent colour, 2 px wide and off its edge (read once a look it eases in has settled). A
+// switch's hidden box draws its ring on the track beside it.
+async function ringOf(element) {
+  const easing = element.parentElement
+    .getAnimations({ subtree: true })
+    .filter((animation) => animation instanceof CSSTransition);
+  // One cancelled (another took its place) counts as over.
+  await Promise.all(easing.map((animation) => animation.finished.catch(() => undefined)));
+  const probe = document.createElement("span");
+  probe.style.color = "var(--amber)";
+  document.body.append(probe);
+  const accent = getComputedStyle(probe).color;
+  probe.remove();
+  const drawn = element.matches(".toggle input") ? (element.nextElementSibling ?? element) : element;
+  const style = getComputedStyle(drawn);
+  const name =
+    element.getAttribute("aria-label") ||
+    element.textContent?.trim() ||
+    element.getAttribute("title") ||
+    element.getAttribute("placeholder") ||
+    element.outerHTML.slice(0, 60);
+  const ring =
+    element.matches(":focus-visible") &&
+    style.outlineStyle === "solid" &&
+    style.outlineWidth === "2px" &&
+    style.outlineColor === accent &&
+    parseFloat(style.outlineOffset) > 0;
+  return { name: `${element.tagName.toLowerCase()} "${name}"`, ring };
+}
+
 // Walks with Tab from `start` (a locator; the walk starts on it) until the focus leaves the element
 // matched by `container` (a selector), comes back to a control already seen, or `limit` presses;
-// fails naming every control reached that shows no ring in the accent colour, 2 px wide and off its
-// edge. A switch's hidden box draws its ring on the track beside it.
+// fails naming every control reached that shows no focus ring (see `ringOf`).
 export async function checkFocusRings(page, start, container, where, limit = 80) {
   await start.focus();
   await page.keyboard.press("Shift+Tab");
@@ -81,46 +111,104 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
   const missing = [];
   for (let step = 0; step < limit; step += 1) {
     await page.keyboard.press("Tab");
-    const control = await page.evaluate(async (selector) => {
+    const focused = await page.evaluateHandle((selector) => {
       const element = document.activeElement;
       if (!element || !element.closest(selector)) return null;
-      // A control that eases its look in is read once it has settled.
-      const easing = element.parentElement
-        .getAnimations({ subtree: true })
-        .filter((animation) => animation instanceof CSSTransition);
-      await Promise.all(easing.map((animation) => animation.finished));
-      const probe = document.createElement("span");
-      probe.style.color = "var(--amber)";
-      document.body.append(probe);
-      const accent = getComputedStyle(probe).color;
-      probe.remove();
-      const drawn = element.matches(".toggle input") ? (element.nextElementSibling ?? element) : element;
-      const style = getComputedStyle(drawn);
-      const name =
-        element.getAttribute("aria-label") ||
-        element.textContent?.trim() ||
-        element.getAttribute("title") ||
-        element.getAttribute("placeholder") ||
-        element.outerHTML.slice(0, 60);
-      const ring =
-        style.outlineStyle === "solid" &&
-        style.outlineWidth === "2px" &&
-        style.outlineColor === accent &&
-        parseFloat(style.outlineOffset) > 0;
       if (!element.dataset.ringWalk) element.dataset.ringWalk = String(Math.random());
-      return { id: element.dataset.ringWalk, name: `${element.tagName.toLowerCase()} "${name}"`, ring };
+      return element;
     }, container);
-    if (control === null || seen.has(control.id)) break;
-    seen.add(control.id);
+    const element = focused.asElement();
+    if (element === null) break;
+    const id = await element.evaluate((el) => el.dataset.ringWalk);
+    if (seen.has(id)) break;
+    seen.add(id);
+    const control = await element.evaluate(ringOf);
     if (!control.ring) missing.push(control.name);
   }
   check(seen.size > 0, `Tab reached no control in ${where}`);
   check(missing.length === 0, `in ${where} these show no focus ring: ${missing.join(", ")}`);
 }
 
-// Fails unless the element of `locator` lies wholly inside the window.
+// Fails unless the element of `locator` takes the focus (within the step limit: the focus may move
+// on once a list is loaded anew) and shows its focus ring in the window; the message names what
+// has the focus.
+export async function checkFocusedWithRing(page, locator, what) {
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  for (;;) {
+    const focused = await locator.evaluate((el) => el === document.activeElement).catch(() => false);
+    if (focused) break;
+    if (Date.now() >= until) {
+      check(false, `${what} does not have the focus: ${await focusedName(page)} has it`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const control = await locator.evaluate(ringOf);
+  check(control.ring, `${what} has the focus without its focus ring`);
+  await checkInWindow(page, locator, `${what}, with the focus,`);
+}
+
+// Runs in the page: waits until `el` has stopped moving and answers its box ({x, y, width, height}),
+// or null when it is not drawn. Moving: a finite animation or transition of the element, of a box
+// holding it (a side panel sliding in) or of one inside it still runs (one cancelled counts as
+// over), or its box or the scroll places of the window, the screen's area and an open panel
+// differ between two animation frames in a row (a smooth scroll). After `limit` ms the box is
+// answered as it stands, for the check to say where it is.
+async function stillBox(el, limit) {
+  const until = performance.now() + limit;
+  const running = () => {
+    const all = el.getAnimations({ subtree: true });
+    for (let up = el.parentElement; up !== null; up = up.parentElement) all.push(...up.getAnimations());
+    return all.filter(
+      (a) => a.playState === "running" && Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity),
+    );
+  };
+  const look = () => {
+    const box = el.getBoundingClientRect();
+    const places = [document.scrollingElement, ...document.querySelectorAll(".main-content, .panel-body")];
+    return {
+      box: { x: box.x, y: box.y, width: box.width, height: box.height },
+      text: [
+        box.x,
+        box.y,
+        box.width,
+        box.height,
+        ...places.map((p) => `${p?.scrollLeft},${p?.scrollTop}`),
+      ].join(" "),
+    };
+  };
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(look())));
+  for (;;) {
+    const left = until - performance.now();
+    const moving = running();
+    if (moving.length > 0 && left > 0) {
+      const over = Promise.all(moving.map((a) => a.finished.catch(() => undefined)));
+      await Promise.race([over, new Promise((resolve) => setTimeout(resolve, left))]);
+    }
+    const first = await frame();
+    const second = await frame();
+    if ((first.text === second.text && running().length === 0) || performance.now() >= until) {
+      const { box } = second;
+      return !el.isConnected || (box.width === 0 && box.height === 0) ? null : box;
+    }
+  }
+}
+
+// The box of the element of `locator` once it has stopped moving (see `stillBox`); null when it
+// is not drawn. Every measure of where something lies goes through this.
+export async function settledBox(locator) {
+  await locator.waitFor({ state: "attached", timeout: STEP_TIMEOUT_MS });
+  return locator.evaluate(stillBox, STEP_TIMEOUT_MS);
+}
+
+// Waits until nothing on the page moves (see `stillBox`, for the whole document). For measures of
+// the page as a whole.
+export async function settle(page) {
+  await page.locator(":root").evaluate(stillBox, STEP_TIMEOUT_MS);
+}
+
+// Fails unless the element of `locator` lies wholly inside the window, once it has stopped moving.
 export async function checkInWindow(page, locator, what) {
-  const box = await locator.boundingBox();
+  const box = await settledBox(locator);
   const { width, height } = page.viewportSize();
   check(box !== null, `${what} is not shown`);
   check(

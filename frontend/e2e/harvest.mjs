@@ -4,15 +4,27 @@
 // 900x600, by keyboard alone and with axe-core. The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, focusedName } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkFocusedWithRing,
+  focusedName,
+  settledBox,
+} from "./harness.mjs";
 import {
   atWindowSizes,
+  confirmByKeyboard,
   layoutFaults,
   monthFromNow,
   notice,
   panel,
   pickMonth,
   readyProgram,
+  rowNames,
+  shot,
+  takesPlace,
 } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
@@ -69,7 +81,7 @@ function section(page, heading) {
 
 // The tooltip's values at the last shown month: "Live" and each sandbox line by label.
 async function valuesAtEnd(page) {
-  const box = await chart(page).locator("svg").boundingBox();
+  const box = await settledBox(chart(page).locator("svg"));
   await page.mouse.move(box.x + box.width * (679 / 700), box.y + box.height / 2);
   const tooltip = chart(page).locator(".chart-tooltip");
   await tooltip.waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -324,7 +336,7 @@ export const tests = [
       await drawn(page);
       const span = chart(page).locator(".chart-span");
       const whole = await span.textContent();
-      const box = await chart(page).locator("svg").boundingBox();
+      const box = await settledBox(chart(page).locator("svg"));
       const at = (x) => box.x + box.width * (x / 700);
       await page.mouse.move(at(200), box.y + 80);
       await page.mouse.down();
@@ -355,7 +367,7 @@ export const tests = [
       const whole = await span.textContent();
       const reset = chart(page).getByRole("button", { name: "× Reset zoom" });
       const zoomIn = async () => {
-        const box = await chart(page).locator("svg").boundingBox();
+        const box = await settledBox(chart(page).locator("svg"));
         const at = (x) => box.x + box.width * (x / 700);
         await page.mouse.move(at(250), box.y + 80);
         await page.mouse.down();
@@ -425,9 +437,7 @@ export const tests = [
         ]) {
           await section(page, heading).getByRole("button", { name: "+ Add" }).click();
           await panel(page).getByRole("heading", { name: panelTitle }).waitFor({ timeout: STEP_TIMEOUT_MS });
-          // Measured once it has slid in.
-          await panel(page).evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
-          const box = await panel(page).boundingBox();
+          const box = await settledBox(panel(page));
           check(box.x >= 0 && box.x + box.width <= width + 0.5, `the ${panelTitle} panel leaves the window`);
           await checkAccessibility(page, `the ${panelTitle} panel at ${width}x${height}`);
           if (SHOTS && panelTitle === "Add income stream")
@@ -447,7 +457,7 @@ export const tests = [
       await drawn(page);
       // One window on, so "‹" is enabled too, then zoomed, so "× Reset zoom" is there to be reached.
       await chart(page).getByRole("button", { name: "›" }).click();
-      const box = await chart(page).locator("svg").boundingBox();
+      const box = await settledBox(chart(page).locator("svg"));
       await page.mouse.move(box.x + box.width * 0.3, box.y + 80);
       await page.mouse.down();
       await page.mouse.move(box.x + box.width * 0.6, box.y + 80, { steps: 6 });
@@ -570,6 +580,77 @@ export const tests = [
       check((await page.locator(".harvest-scenario").count()) === 1, "the copy is still listed");
       await drawn(page);
       check((await chart(page).locator(".harvest-sandbox-line").count()) === 1, "the copy is still drawn");
+    },
+  ],
+  [
+    "by keyboard alone, a removed item or a deleted scenario hands the focus to what takes its place, the last to + Add or + New",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const named = (width) => ["one", "two"].map((n) => `Plan ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const label of named(width)) {
+          const sandbox = await invoke("create_sandbox", { body: { label } });
+          for (const cost of ["Cost a", "Cost b"]) {
+            await invoke("create_sandbox_bill", {
+              sandboxId: sandbox.id,
+              body: { label: cost, amount: 50, frequency: "monthly", start_month: monthFromNow(1).key },
+            });
+          }
+        }
+      }
+      await openHarvest(page, address);
+      const scenarios = page.locator(".harvest-scenario");
+      const choose = async (label) => {
+        await scenarios.filter({ hasText: label }).locator(".harvest-scenario-select").press("Enter");
+        await title(page).filter({ hasText: label }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      };
+      const deleteChosen = async () => {
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).press("Enter");
+        await confirmByKeyboard(page, "Confirm");
+      };
+      await atWindowSizes(page, async (width) => {
+        const [first] = named(width);
+        await choose(first);
+        const costs = section(page, "Add new expenses");
+        const removes = costs.getByRole("button", { name: "Remove" });
+        await removes.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await removes.first().press("Enter");
+        await removes.nth(1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          removes.first(),
+          `after an expense removed at ${width}, the next Remove`,
+        );
+        await removes.first().press("Enter");
+        await removes.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          costs.getByRole("button", { name: "+ Add" }),
+          `after the last expense removed at ${width}, the section's + Add`,
+        );
+
+        const after = takesPlace(await rowNames(scenarios, ".harvest-scenario-label"), first);
+        await deleteChosen();
+        await scenarios.filter({ hasText: first }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          scenarios.filter({ hasText: after }).locator(".harvest-scenario-select"),
+          `after deleting ${first} at ${width}, the scenario ${after}`,
+        );
+        await shot(page, `harvest-focus-after-delete-${width}`);
+      });
+      // The last scenario deleted: "+ New".
+      for (let left = await scenarios.count(); left > 0; left -= 1) {
+        const [label] = await rowNames(scenarios, ".harvest-scenario-label");
+        await choose(label);
+        await deleteChosen();
+        await scenarios.filter({ hasText: label }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      await checkFocusedWithRing(
+        page,
+        page.getByRole("button", { name: "+ New" }),
+        "after the last scenario deleted, + New",
+      );
     },
   ],
 ];

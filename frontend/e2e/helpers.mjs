@@ -1,7 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check, checkFocusRings, checkInWindow } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkFocusRings, checkInWindow, settle, settledBox } from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -87,6 +87,39 @@ export async function checkPanelFocusRings(page, where) {
   await checkFocusRings(page, panel(page).getByRole("button", { name: "Close" }), ".slide-panel", where);
 }
 
+// The name (the text of `labelSelector`) of each row of `rows`, in the order shown.
+export async function rowNames(rows, labelSelector) {
+  return rows.evaluateAll(
+    (elements, selector) => elements.map((el) => el.querySelector(selector)?.textContent?.trim() ?? ""),
+    labelSelector,
+  );
+}
+
+// The name of the row that takes the place of the row `name` when it leaves: the next one, or the
+// one before when it is the last; null when it is the only one.
+export function takesPlace(names, name) {
+  const at = names.indexOf(name);
+  check(at >= 0, `no row ${name} among ${names.join(", ")}`);
+  return names[at + 1] ?? names[at - 1] ?? null;
+}
+
+// By keyboard alone: Enter on `opener` opens the edit panel, Enter on the panel's `remove` button
+// asks, and Enter on the question's `confirm` button deletes, once it can be pressed.
+export async function deleteFromPanel(page, opener, { remove = "Delete…", confirm }) {
+  await opener.press("Enter");
+  await panel(page).getByRole("button", { name: remove }).press("Enter");
+  await confirmByKeyboard(page, confirm);
+}
+
+// Enter on the button `name` of the open question (or of the dialog `question`) once it can be
+// pressed; waits until the question is gone.
+export async function confirmByKeyboard(page, name, question = page.getByRole("alertdialog")) {
+  const button = question.getByRole("button", { name, exact: true });
+  await button.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await button.press("Enter");
+  await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
 // The question a side panel asks before it drops what was typed.
 export function discardQuestion(page) {
   return page.getByRole("alertdialog", { name: "Discard what you typed?" });
@@ -99,7 +132,7 @@ export async function discardTyped(page) {
 
 // Clicks the dimmed page beside the side panel, left of it.
 export async function clickBesidePanel(page) {
-  const box = await panel(page).boundingBox();
+  const box = await settledBox(panel(page));
   await page.mouse.click(Math.max(10, box.x / 2), box.y + box.height / 2);
 }
 
@@ -151,9 +184,11 @@ export async function checkForecastMonths(menu, end) {
   );
 }
 
-// Waits until the element's own animations (a panel sliding in) are over.
+// Waits until the element has stopped moving (a panel sliding in, a notice rising); answers the
+// locator.
 export async function settled(locator) {
-  await locator.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+  await settledBox(locator);
+  return locator;
 }
 
 // A picture for a person to look at, when TALLYROOST_SHOTS names a folder.
@@ -164,6 +199,7 @@ export async function shot(page, name) {
 
 // Boxes of the elements matching `selector` that stick out of the window or overlap each other.
 export async function layoutFaults(page, selector) {
+  await settle(page);
   return page.evaluate((sel) => {
     const faults = [];
     const width = document.documentElement.clientWidth;
@@ -307,6 +343,7 @@ export async function refusePercents(page, label, save, shotName) {
 // ellipsis and holds its whole text as its title. Inside a box that scrolls sideways by design
 // (`scrollers`, a selector: the Dashboard's wide balance table) only that box itself counts.
 export async function escapes(page, scrollers = ".balance-table-wrap") {
+  await settle(page);
   return page.evaluate((allowed) => {
     const faults = [];
     const doc = document.documentElement;
@@ -369,6 +406,7 @@ export async function escapes(page, scrollers = ".balance-table-wrap") {
 // Amounts on the page that break across lines ("−" on one line, "$5,000.00" on the next): every
 // dollar amount in the page's text, with a sign just before it, even one in a text of its own.
 export async function brokenMoney(page) {
+  await settle(page);
   return page.evaluate(() => {
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     const broken = [];

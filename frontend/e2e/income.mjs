@@ -8,12 +8,15 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
 } from "./harness.mjs";
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  confirmByKeyboard,
+  deleteFromPanel,
   discardQuestion,
   discardTyped,
   field,
@@ -25,8 +28,11 @@ import {
   PERCENT_REFUSAL,
   pickMonth,
   refusePercents,
+  rowNames,
   seedAccounts,
+  settled,
   shot,
+  takesPlace,
 } from "./helpers.mjs";
 
 // The accounts and the baseline scenario every test uses, made once.
@@ -78,12 +84,6 @@ async function newChange(page, label, text) {
   await panel(page).getByRole("button", { name: "+ Add adjustment" }).click();
   await page.getByRole("heading", { name: `New change — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
   await panel(page).getByPlaceholder("e.g. 5500 or 2%").fill(text);
-}
-
-// Waits until the box has finished sliding or fading in.
-async function settled(locator) {
-  await locator.evaluate((box) => Promise.all(box.getAnimations({ subtree: true }).map((a) => a.finished)));
-  return locator;
 }
 
 function durations(page) {
@@ -755,6 +755,59 @@ export const tests = [
       const paid = projected.months[month.key].income_applied[String(stream.id)];
       check(paid === 200, `this month the forecast pays ${paid}`);
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "by keyboard alone, a deleted stream or change hands the focus to what takes its place, the last change to + Add adjustment",
+    async ({ page, address, invoke }) => {
+      const named = (width) => ["one", "two", "three"].map((n) => `Side ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const label of named(width)) await addStream(invoke, { label, amount: 100 });
+        const raised = await addStream(invoke, { label: `Raised ${width}`, amount: 1000 });
+        for (const offset of [2, 4]) {
+          await invoke("create_income_adjustment", {
+            body: {
+              income_stream_id: raised.id,
+              effective_month: monthFromNow(offset).key,
+              new_amount: 1000 + offset,
+            },
+          });
+        }
+      }
+      await openIncome(page, address);
+      const rows = page.locator(".income-view tbody tr");
+      await atWindowSizes(page, async (width) => {
+        const gone = named(width)[1];
+        const after = takesPlace(await rowNames(rows, ".income-label"), gone);
+        await deleteFromPanel(page, streamRow(page, gone).getByRole("button", { name: "Edit" }), {
+          confirm: `Delete ${gone}`,
+        });
+        await streamRow(page, gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          streamRow(page, after).getByRole("button", { name: "Edit" }),
+          `after deleting ${gone} at ${width}, the Edit of ${after}`,
+        );
+
+        await streamRow(page, `Raised ${width}`).getByRole("button", { name: "Adjustments" }).press("Enter");
+        const changes = panel(page).locator(".income-adjustment");
+        await changes.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+        for (const [left, expected] of [
+          [1, changes.first().getByRole("button", { name: "Delete" })],
+          [0, panel(page).getByRole("button", { name: "+ Add adjustment" })],
+        ]) {
+          await changes.first().getByRole("button", { name: "Delete" }).press("Enter");
+          await confirmByKeyboard(page, "Delete this change");
+          await changes.nth(left).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(
+            page,
+            expected,
+            `at ${width} with ${left} change left, ${await expected.textContent()}`,
+          );
+        }
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
 ];

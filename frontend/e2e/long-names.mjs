@@ -4,7 +4,14 @@
 // sideways, nothing leaves its card or the window, a name cut short holds its whole text as its
 // title, no amount breaks across lines, and a balance of nothing reads $0.00 in the plain colour.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  settle,
+  settledBox,
+} from "./harness.mjs";
 import { atWindowSizes, brokenMoney, escapes, openScreen, panel, settled, shot } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
@@ -24,14 +31,7 @@ const OVERLAY = [
 // Waits until what was opened has stopped moving, then fails on every fault the page shows and on
 // what axe-core finds.
 async function look(page, where, width) {
-  await page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((a) => a.effect?.getComputedTiming().iterations !== Infinity)
-        .map((a) => a.finished.catch(() => {})),
-    ),
-  );
+  await settle(page);
   const faults = [...(await escapes(page)), ...(await brokenMoney(page))];
   await shot(page, `long-names-${where.replace(/\W+/g, "-")}-${width}`);
   check(faults.length === 0, `${where} at ${width}: ${faults.join("; ")}`);
@@ -108,7 +108,7 @@ const SCREENS = [
         async (page) => {
           const pills = page.locator(".chart-card .series-pill:not(.series-pill-active)");
           for (let i = await pills.count(); i > 0; i -= 1) await pills.first().click();
-          const box = await page.locator(".chart-frame svg").first().boundingBox();
+          const box = await settledBox(page.locator(".chart-frame svg").first());
           await page.mouse.move(box.x + box.width * 0.5, box.y + box.height * 0.5);
         },
         ".chart-tooltip",

@@ -11,20 +11,25 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
+  settle,
 } from "./harness.mjs";
 import {
   atWindowSizes,
   clickBesidePanel,
+  confirmByKeyboard,
   discardQuestion,
   monthFromNow,
   notice,
   openScreen,
   panel,
   readyProgram,
+  rowNames,
   settled,
   shot,
+  takesPlace,
 } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
@@ -810,9 +815,8 @@ export const tests = [
         for (const [name, open] of shots) {
           await open();
           const box = panel(page);
-          // Measured once the panel has slid in.
-          await box.evaluate((el) => Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished)));
           await checkInWindow(page, box, `the ${name} panel at ${width}×${height}`);
+          await settle(page);
           const faults = await page.evaluate(() => {
             const found = [];
             const body = document.querySelector(".slide-panel .panel-body");
@@ -921,6 +925,129 @@ export const tests = [
       check(
         (await focusedName(page)) === "Pay a different amount this month",
         `the focus went to ${await focusedName(page)}`,
+      );
+    },
+  ],
+  [
+    "by keyboard alone, an item deleted from its row or its editor and a spending entry deleted hand the focus to what takes their place; a save gives it back to the row",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      const month = monthFromNow(0).key;
+      const fixes = (width) => ["one", "two", "three"].map((n) => `Fix ${n} ${width}`);
+      const snacks = await invoke("create_bill", {
+        body: {
+          label: "Snacks",
+          default_amount: 100,
+          is_envelope: 1,
+          start_month: monthFromNow(-3).key,
+          pay_from_account_id: ids.Checking,
+        },
+      });
+      for (const width of [1280, 900]) {
+        for (const label of fixes(width)) {
+          await invoke("create_one_time_expense", {
+            body: { label, amount: 5, planned_month: month, pay_from_account_id: ids.Checking },
+          });
+        }
+        for (const amount of [3, 4]) {
+          await invoke("create_spending", {
+            billId: snacks.id,
+            body: { month, amount, label: `Chips ${width}` },
+          });
+        }
+      }
+      await openCashFlow(page, address);
+      const placeOf = async (label) => {
+        const rows = page.locator(".checklist-section", { has: row(page, label) }).locator(".checklist-item");
+        const names = (await rowNames(rows, ".checklist-label")).map((n) => n.split(" — ")[0]);
+        return takesPlace(names, label);
+      };
+      await atWindowSizes(page, async (width) => {
+        const [fromRow, fromEditor] = fixes(width);
+        let after = await placeOf(fromRow);
+        await row(page, fromRow)
+          .getByRole("button", { name: `Delete ${fromRow}` })
+          .press("Enter");
+        await confirmByKeyboard(page, `Delete ${fromRow}`);
+        await row(page, fromRow).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, after).getByRole("button", { name: `Delete ${after}` }),
+          `after deleting ${fromRow} from its row at ${width}, the Delete of ${after}`,
+        );
+
+        after = await placeOf(fromEditor);
+        await row(page, fromEditor)
+          .getByRole("button", { name: `Edit ${fromEditor}` })
+          .press("Enter");
+        await panel(page).getByRole("button", { name: "Delete", exact: true }).press("Enter");
+        await confirmByKeyboard(page, `Delete ${fromEditor}`);
+        await row(page, fromEditor).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, after).getByRole("button", { name: `Edit ${after}` }),
+          `after deleting ${fromEditor} from its editor at ${width}, the Edit of ${after}`,
+        );
+
+        // A saved change: the month is drawn anew, and the focus goes back to the row's ✎.
+        const kept = fixes(width)[2];
+        await row(page, kept)
+          .getByRole("button", { name: `Edit ${kept}` })
+          .press("Enter");
+        await field(page, "Amount").fill("6");
+        await panel(page).getByRole("button", { name: "Save changes" }).press("Enter");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await row(page, kept).getByText("−$6.00").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          row(page, kept).getByRole("button", { name: `Edit ${kept}` }),
+          `after saving ${kept} at ${width}, its Edit`,
+        );
+
+        // A spending entry: the × of the entry in its place; with none left, the amount.
+        await row(page, "Snacks").getByRole("button", { name: "Edit Snacks" }).press("Enter");
+        await panel(page)
+          .locator(".spending-entry", { hasText: `Chips ${width}` })
+          .nth(1)
+          .waitFor({
+            timeout: STEP_TIMEOUT_MS,
+          });
+        const deletes = panel(page)
+          .locator(".spending-entry")
+          .getByRole("button", { name: /^Delete / });
+        const names = await deletes.evaluateAll((buttons) =>
+          buttons.map((b) => b.getAttribute("aria-label")),
+        );
+        const gone = names.find((name) => name.includes(`Chips ${width}`));
+        const next = takesPlace(names, gone);
+        await panel(page).getByRole("button", { name: gone }).press("Enter");
+        await panel(page)
+          .getByRole("button", { name: gone })
+          .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          panel(page).getByRole("button", { name: next }),
+          `after the entry ${gone} deleted at ${width}, ${next}`,
+        );
+        await shot(page, `spending-focus-after-delete-${width}`);
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+      // The last entries deleted: the amount field of the log.
+      await row(page, "Snacks").getByRole("button", { name: "Edit Snacks" }).press("Enter");
+      const entries = panel(page).locator(".spending-entry");
+      await entries.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      for (let left = await entries.count(); left > 0; left -= 1) {
+        await entries
+          .first()
+          .getByRole("button", { name: /^Delete / })
+          .press("Enter");
+        await entries.nth(left - 1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      await checkFocusedWithRing(
+        page,
+        panel(page).getByRole("textbox", { name: "Amount spent" }),
+        "after the last spending entry deleted, the amount",
       );
     },
   ],

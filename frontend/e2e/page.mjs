@@ -1,7 +1,8 @@
 // The page itself: its files, fonts and the bridge to the program.
 
 import { readPageFiles } from "../page-files.mjs";
-import { STEP_TIMEOUT_MS, check, checkAccessibility } from "./harness.mjs";
+import { STEP_TIMEOUT_MS, check, checkAccessibility, checkInWindow, settledBox } from "./harness.mjs";
+import { openScreen, panel, seedAccounts } from "./helpers.mjs";
 
 // Each built file with the start of the content type it must be served with.
 const CONTENT_TYPES = {
@@ -56,6 +57,32 @@ export const tests = [
         const response = await page.request.get(origin + path);
         check(response.status() === 404, `${path} answered ${response.status()}`);
       }
+    },
+  ],
+  [
+    "what a test measures inside a side panel is measured where it comes to rest, however slowly it slides in",
+    async ({ page, address, invoke }) => {
+      await seedAccounts(invoke, [["Checking", "checking", 100]]);
+      await openScreen(page, address, "Accounts");
+      // The panel slides in from 40 px right of its place: played at a twentieth of the speed, it
+      // is still on its way for seconds after its heading shows.
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Animation.enable");
+      await cdp.send("Animation.setPlaybackRate", { playbackRate: 0.05 });
+      await page.getByRole("button", { name: "+ Add account" }).click();
+      await panel(page).getByRole("heading", { name: "Add account" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const close = panel(page).getByRole("button", { name: "Close" });
+      const measured = await checkInWindow(page, close, "the panel's Close button");
+      await panel(page).evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
+      const resting = await close.boundingBox();
+      check(
+        Math.abs(measured.x - resting.x) < 0.5 && Math.abs(measured.y - resting.y) < 0.5,
+        `measured at ${measured.x},${measured.y}; it comes to rest at ${resting.x},${resting.y}`,
+      );
+      check(
+        JSON.stringify(await settledBox(panel(page))) === JSON.stringify(await panel(page).boundingBox()),
+        "the resting panel measures otherwise",
+      );
     },
   ],
 ];

@@ -6,7 +6,13 @@
 // The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkFocusedWithRing,
+} from "./harness.mjs";
 import {
   atWindowSizes,
   forecastCell,
@@ -577,6 +583,34 @@ export const tests = [
       check((await page.getByRole("button", { name: "Clear strategy" }).count()) === 0, "the button stayed");
       check((await page.locator(".strategy-note").count()) === 0, "the note stayed");
       check((await invoke("get_strategy_config")) === null, "the strategy is still stored");
+    },
+  ],
+  [
+    "by keyboard, Clear strategy hands the focus on to Preview",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width) => {
+        await openPrune(page, address);
+        await setBudget(page, "500");
+        await preview(page);
+        await page.getByRole("button", { name: /^(Re-a|A)pply strategy$/ }).press("Enter");
+        // The question comes while a payment of the user's own would be replaced.
+        const asked = page.getByRole("alertdialog");
+        await page
+          .locator('.notification, [role="alertdialog"]')
+          .first()
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        if ((await asked.count()) > 0) await asked.getByRole("button", { name: "Confirm" }).press("Enter");
+        await notice(page, "Strategy applied — charts updated");
+        const clear = page.getByRole("button", { name: "Clear strategy" });
+        await clear.press("Enter");
+        await clear.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          page.getByRole("button", { name: "Preview" }),
+          `after Clear strategy at ${width}, Preview`,
+        );
+      });
     },
   ],
 ];

@@ -3,7 +3,14 @@
 
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkInWindow,
+  settledBox,
+} from "./harness.mjs";
 import { atWindowSizes, failCommand, shot } from "./helpers.mjs";
 
 const THIS_YEAR = new Date().getFullYear();
@@ -127,7 +134,7 @@ export const tests = [
       await save.scrollIntoViewIfNeeded();
       await checkInWindow(page, save, "the Save button");
       check(
-        !(await year.isVisible()) || (await year.boundingBox()).y < 0,
+        !(await year.isVisible()) || (await settledBox(year)).y < 0,
         "the year stayed in view: the test shows nothing",
       );
       await save.click();

@@ -1,17 +1,28 @@
 // The Transfers screen against the real program: adding, previewing, editing and deleting
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
-import { STEP_TIMEOUT_MS, check, checkAccessibility, checkFocusRings, checkInWindow } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkFocusedWithRing,
+  checkInWindow,
+  settledBox,
+} from "./harness.mjs";
 import {
   atWindowSizes,
   checkForecastMonths,
+  deleteFromPanel,
   discardTyped,
   field,
   layoutFaults,
   monthFromNow,
   pickMonth,
+  rowNames,
   settled,
   shot,
+  takesPlace,
 } from "./helpers.mjs";
 
 const UNBLOCK_WAIT_MS = 180_000;
@@ -197,7 +208,7 @@ export const tests = [
       await month.scrollIntoViewIfNeeded();
       await month.click();
       const menu = await checkInWindow(page, page.locator(".month-picker-menu"), "the month picker");
-      const foot = await panel(page).locator(".transfer-form-foot").boundingBox();
+      const foot = await settledBox(panel(page).locator(".transfer-form-foot"));
       check(
         menu.y + menu.height <= foot.y || menu.y >= foot.y + foot.height,
         `the month picker (${Math.round(menu.y)} to ${Math.round(menu.y + menu.height)}) covers the buttons (from ${Math.round(foot.y)})`,
@@ -754,6 +765,75 @@ export const tests = [
       await page.keyboard.press("Escape");
       await discardTyped(page);
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "by keyboard alone, a deleted transfer or a removed change hands the focus to what takes its place",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const monthly = (label) =>
+        invoke("create_transfer", {
+          body: {
+            label,
+            from_account_id: ids.Checking,
+            to_account_id: ids.Savings,
+            frequency: "monthly",
+            amount_mode: "fixed",
+            amount: 10,
+            start_month: monthFromNow(0).key,
+          },
+        });
+      const named = (width) => ["one", "two", "three"].map((n) => `Moving ${n} ${width}`);
+      for (const width of [1280, 900]) {
+        for (const label of named(width)) await monthly(label);
+        const changed = await monthly(`Changed ${width}`);
+        for (const offset of [2, 3]) {
+          await invoke("set_transfer_change", {
+            body: {
+              transfer_id: changed.id,
+              effective_month: monthFromNow(offset).key,
+              kind: "keep",
+              value: 100 * offset,
+              one_month: true,
+            },
+          });
+        }
+      }
+      await openTransfers(page, address);
+      const rows = group(page, "Every month").locator("tbody tr");
+      const row = (label) => rows.filter({ hasText: label });
+      await atWindowSizes(page, async (width) => {
+        for (const gone of named(width).slice(0, 2)) {
+          const after = takesPlace(await rowNames(rows, ".transfer-label"), gone);
+          await deleteFromPanel(page, row(gone).getByRole("button", { name: "Edit" }), {
+            remove: "Delete transfer…",
+            confirm: `Delete ${gone}`,
+          });
+          await row(gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkFocusedWithRing(
+            page,
+            row(after).getByRole("button", { name: "Edit" }),
+            `after deleting ${gone} at ${width}, the Edit of ${after}`,
+          );
+        }
+        // A removed change: the next change's ✕, then, with none left, the row's Edit.
+        const changed = row(`Changed ${width}`);
+        const removes = changed.getByRole("button", { name: "Remove this change" });
+        await removes.first().press("Enter");
+        await changed
+          .locator(".transfer-change")
+          .nth(1)
+          .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(page, removes.first(), `after a change removed at ${width}, the next ✕`);
+        await removes.first().press("Enter");
+        await removes.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          changed.getByRole("button", { name: "Edit" }),
+          `after the last change removed at ${width}, the row's Edit`,
+        );
+        await shot(page, `transfers-focus-after-delete-${width}`);
+      });
     },
   ],
 ];

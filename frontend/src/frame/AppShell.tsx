@@ -1,5 +1,5 @@
 import { Fragment, useCallback, useEffect, useRef, useState } from "react";
-import { Notification, Spinner, classNames } from "../kit";
+import { Notification, Spinner, classNames, firstControlPlace, returnFocus, useFocusKeeper } from "../kit";
 import { useApp } from "../store";
 import { AppLogo } from "./AppLogo";
 import {
@@ -73,6 +73,19 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
     [],
   );
   const settle = useCallback(() => setReady(true), []);
+  useFocusKeeper();
+
+  // A screen shown in place of the one whose control had the focus (such as the welcome's "Add
+  // your first account") gives it to its own first control, rather than to the page's body.
+  const main = useRef<HTMLElement>(null);
+  const shownKey = loading ? null : screenKey(shownView(activeView), nav);
+  const lastKey = useRef(shownKey);
+  useEffect(() => {
+    const before = lastKey.current;
+    lastKey.current = shownKey;
+    if (before === null || shownKey === null || before === shownKey || main.current === null) return;
+    returnFocus(firstControlPlace(main.current));
+  }, [shownKey]);
 
   // Set while rendering, so a screen can navigate from its very first effect.
   window.__navigateTo = navigateTo;
@@ -109,7 +122,7 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
           <NavButton item={SETTINGS_ITEM} active={activeView === SETTINGS_ITEM.id} onGo={navigateTo} />
         </div>
       </nav>
-      <main className="main-content">
+      <main className="main-content" ref={main}>
         <Fragment key={screenKey(view, nav)}>{screen}</Fragment>
       </main>
       {notification && <Notification message={notification.message} kind={notification.kind} />}

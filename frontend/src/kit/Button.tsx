@@ -17,6 +17,8 @@ export interface ButtonProps {
   title?: string;
   // For a button that stands for a choice: whether it is the chosen one (read out, not only drawn).
   pressed?: boolean;
+  // The names of the lists this button adds to: it takes the focus when their last row leaves.
+  addsTo?: string;
 }
 
 export function classNames(...names: Array<string | false | null | undefined>): string {
@@ -35,6 +37,7 @@ export function Button({
   autoFocus = false,
   title,
   pressed,
+  addsTo,
 }: ButtonProps) {
   return (
     <button
@@ -45,6 +48,7 @@ export function Button({
       autoFocus={autoFocus}
       title={title}
       aria-pressed={pressed}
+      data-focus-add={addsTo}
     >
       {icon !== undefined && icon !== null && <span className="btn-icon">{icon}</span>}
       {children}

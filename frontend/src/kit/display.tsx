@@ -59,6 +59,8 @@ export interface DataTableProps<T> {
   rows: readonly T[];
   onRowClick?: (item: T) => void;
   emptyMessage?: ReactNode;
+  // The list's name for where the focus goes when a row leaves (see focusReturn).
+  focusList?: string;
 }
 
 function cellOf<T>(item: T, column: Column<T>): ReactNode {
@@ -67,10 +69,16 @@ function cellOf<T>(item: T, column: Column<T>): ReactNode {
   return value === null || value === undefined ? "" : String(value);
 }
 
-export function DataTable<T>({ columns, rows, onRowClick, emptyMessage = "No data" }: DataTableProps<T>) {
+export function DataTable<T>({
+  columns,
+  rows,
+  onRowClick,
+  emptyMessage = "No data",
+  focusList,
+}: DataTableProps<T>) {
   if (rows.length === 0) return <p className="table-empty">{emptyMessage}</p>;
   return (
-    <div className="table-wrap">
+    <div className="table-wrap" data-focus-list={focusList}>
       <table className="data-table">
         <thead>
           <tr>
@@ -88,6 +96,7 @@ export function DataTable<T>({ columns, rows, onRowClick, emptyMessage = "No dat
             return (
               <tr
                 key={key}
+                data-focus-row
                 className={onRowClick ? "clickable" : undefined}
                 onClick={onRowClick ? () => onRowClick(item) : undefined}
               >

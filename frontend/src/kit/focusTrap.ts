@@ -1,8 +1,9 @@
 // Keeps the keyboard inside an open dialog or panel: Tab from the last control goes to the first
 // and Shift+Tab from the first to the last, and when the box closes the focus goes back to what
-// had it when the box opened (the opener), if that is still on the page.
+// had it when the box opened (the opener), or to what stands in its place if it is gone.
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
+import { placeOf, rememberBoxReturn, returnFocus } from "./focusReturn";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
@@ -51,8 +52,13 @@ export function wrapTarget(box: HTMLElement, active: Element | null, backwards: 
 }
 
 export function useFocusTrap(ref: RefObject<HTMLElement>): void {
-  // Read while the box is first drawn, before a control inside it takes the focus.
-  const [opener] = useState(() => (typeof document === "undefined" ? null : document.activeElement));
+  // Where the opener stands, read while the box is first drawn, before a control inside it takes
+  // the focus; a place inside the box, once the box is gone, leads there too (see focusReturn).
+  const [opener] = useState(() => (typeof document === "undefined" ? null : placeOf(document.activeElement)));
+  useEffect(() => {
+    if (ref.current !== null) rememberBoxReturn(ref.current, opener);
+    return () => returnFocus(opener);
+  }, [ref, opener]);
 
   useEffect(() => {
     const box = ref.current;
@@ -68,11 +74,4 @@ export function useFocusTrap(ref: RefObject<HTMLElement>): void {
     box.addEventListener("keydown", onKeyDown);
     return () => box.removeEventListener("keydown", onKeyDown);
   }, [ref]);
-
-  useEffect(
-    () => () => {
-      if (opener instanceof HTMLElement && opener !== document.body && opener.isConnected) opener.focus();
-    },
-    [opener],
-  );
 }

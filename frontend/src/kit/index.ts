@@ -18,6 +18,8 @@ export { ConfirmDialog, SlidePanel } from "./overlays";
 export { Dialog } from "./Dialog";
 export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
+export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
+export type { FocusPlace } from "./focusReturn";
 export type { ConfirmDialogProps, SlidePanelProps, UnsavedAnswer } from "./overlays";
 export { DISCARD_QUESTION, sameFormValue, useGuardedClose, useUnsavedChanges } from "./unsaved";
 export {

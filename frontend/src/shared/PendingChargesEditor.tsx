@@ -64,11 +64,11 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
   const total = pendingTotal(rows);
 
   return (
-    <div className="pending-charges" ref={list}>
+    <div className="pending-charges" ref={list} data-focus-list="pending-charges">
       {rows.map((row, index) => {
         const error = errors?.[index] ?? null;
         return (
-          <div className="pending-row field-row" key={row.id} data-row={row.id}>
+          <div className="pending-row field-row" key={row.id} data-row={row.id} data-focus-row>
             <TextInput
               className="pending-label"
               value={row.label}
@@ -102,7 +102,7 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
           </div>
         );
       })}
-      <button type="button" className="pending-add" onClick={add}>
+      <button type="button" className="pending-add" data-focus-add="pending-charges" onClick={add}>
         + Add pending charge
       </button>
       <p className="pending-hint">Only charges that are not in the posted balance yet.</p>

@@ -249,7 +249,9 @@ export function AccountsView() {
     <div className="view accounts-view" data-screen="accounts">
       <div className="accounts-header">
         <h1 className="view-title">Accounts</h1>
-        <Button onClick={() => setPanel({ kind: "new" })}>+ Add account</Button>
+        <Button addsTo="accounts closed-accounts" onClick={() => setPanel({ kind: "new" })}>
+          + Add account
+        </Button>
       </div>
       <HelpBlock viewKey="accounts">
         <p>
@@ -270,6 +272,7 @@ export function AccountsView() {
       <DataTable
         columns={columns}
         rows={accounts}
+        focusList="accounts"
         onRowClick={(a) => setPanel({ kind: "edit", account: a })}
         emptyMessage="Plant your first seed — add a checking account to begin."
       />

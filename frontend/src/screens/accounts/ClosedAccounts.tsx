@@ -12,9 +12,9 @@ export function ClosedAccounts({ accounts, onReopen }: ClosedAccountsProps) {
   return (
     <section className="closed-accounts">
       <SectionHeader title="Closed accounts" />
-      <ul className="closed-accounts-list">
+      <ul className="closed-accounts-list" data-focus-list="closed-accounts">
         {accounts.map((account) => (
-          <li key={account.id} className="closed-accounts-row">
+          <li key={account.id} className="closed-accounts-row" data-focus-row>
             <LongName className="closed-accounts-name" text={account.name} />
             <Button variant="secondary" size="sm" onClick={() => onReopen(account)}>
               Reopen

@@ -277,7 +277,9 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     <div className="view bill-view" data-screen="bills">
       <div className="bill-header">
         <h1 className="view-title">Regular bills</h1>
-        <Button onClick={() => setPanel({ kind: "create" })}>+ Add bill</Button>
+        <Button addsTo="bills" onClick={() => setPanel({ kind: "create" })}>
+          + Add bill
+        </Button>
       </div>
       <HelpBlock viewKey="bills">
         <p>
@@ -299,6 +301,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
       <DataTable
         columns={columns}
         rows={rows}
+        focusList="bills"
         onRowClick={(bill) => setPanel({ kind: "edit", bill })}
         emptyMessage="No recurring bills yet — add one to start tracking your expenses."
       />

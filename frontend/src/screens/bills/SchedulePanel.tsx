@@ -30,11 +30,11 @@ export function SchedulePanel({ bill, entries, cashFlow, onOpenMonth, onRemove }
       {entries.length === 0 ? (
         <p className="schedule-empty">No scheduled changes.</p>
       ) : (
-        <ul className="schedule-list">
+        <ul className="schedule-list" data-focus-list="bill-schedule">
           {entries.map((entry) => {
             const unshown = cashFlowMonthNote(entry.effective_month, cashFlow);
             return (
-              <li key={entry.id} className="schedule-row">
+              <li key={entry.id} className="schedule-row" data-focus-row>
                 {unshown === null ? (
                   <button
                     type="button"

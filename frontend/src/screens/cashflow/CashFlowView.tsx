@@ -638,7 +638,11 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   }
 
   return (
-    <div className={classNames("view", "cf-view", future && "cf-view-future")} data-screen="cashflow">
+    <div
+      className={classNames("view", "cf-view", future && "cf-view-future")}
+      data-screen="cashflow"
+      data-focus-list="cashflow-sections"
+    >
       <div className="cf-header">
         <h1 className="view-title">Cash Flow</h1>
         <MonthYearPicker value={month} onChange={chooseMonth} today={today} range={range} />

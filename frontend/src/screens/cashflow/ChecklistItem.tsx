@@ -183,6 +183,7 @@ export function ChecklistItem({
       )}
       title={onEdit ? "Click to edit" : undefined}
       onClick={onEdit ? () => onEdit(row) : undefined}
+      data-focus-row
     >
       <div className="checklist-line">
         {checkable ? (

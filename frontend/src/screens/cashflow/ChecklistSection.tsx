@@ -34,10 +34,13 @@ export function ChecklistSection({ section, showCounts, onAdd, renderRow }: Chec
   const canAdd = addKind !== null && onAdd !== undefined;
   if (rows.length === 0 && !canAdd) return null;
 
+  // Where the focus goes when a row leaves: the section's next row, or its add button.
+  const list = `cashflow-${section.key}`;
+
   if (rows.length === 0 && addKind !== null) {
     return (
-      <section className="checklist-section" aria-label={title}>
-        <button type="button" className="checklist-add-empty" onClick={onAdd}>
+      <section className="checklist-section" aria-label={title} data-focus-row>
+        <button type="button" className="checklist-add-empty" data-focus-add={list} onClick={onAdd}>
           {EMPTY_ADD_TEXTS[addKind]}
         </button>
       </section>
@@ -45,7 +48,7 @@ export function ChecklistSection({ section, showCounts, onAdd, renderRow }: Chec
   }
 
   return (
-    <section className="checklist-section" aria-label={title}>
+    <section className="checklist-section" aria-label={title} data-focus-row>
       <div className="checklist-head">
         <h2 className="checklist-title">{title}</h2>
         {showCounts && <span className="checklist-count">{sectionHeaderText(rows)}</span>}
@@ -53,6 +56,7 @@ export function ChecklistSection({ section, showCounts, onAdd, renderRow }: Chec
           <button
             type="button"
             className="checklist-add"
+            data-focus-add={list}
             title={ADD_TITLES[addKind]}
             aria-label={ADD_TITLES[addKind]}
             onClick={onAdd}
@@ -61,7 +65,7 @@ export function ChecklistSection({ section, showCounts, onAdd, renderRow }: Chec
           </button>
         )}
       </div>
-      <div className="checklist-rows">
+      <div className="checklist-rows" data-focus-list={list}>
         {rows.map((row) => (
           <Fragment key={rowKey(row)}>{renderRow(row)}</Fragment>
         ))}

@@ -235,7 +235,9 @@ export function EventsView() {
     <div className="view event-view" data-screen="events">
       <div className="event-header">
         <h1 className="view-title">Income events</h1>
-        <Button onClick={() => setPanel({ kind: "income" })}>+ Add income event</Button>
+        <Button addsTo="events-income" onClick={() => setPanel({ kind: "income" })}>
+          + Add income event
+        </Button>
       </div>
       <HelpBlock viewKey="events">
         <p>
@@ -256,6 +258,7 @@ export function EventsView() {
         <YearGroupedTable
           columns={incomeColumns}
           rows={income.data ?? []}
+          focusList="events-income"
           emptyMessage="No income events yet — add a bonus, gift, or one-time deposit."
         />
       </section>
@@ -263,13 +266,14 @@ export function EventsView() {
       <section className="event-group">
         <div className="event-header">
           <h2 className="section-title">Planned expenses</h2>
-          <Button variant="secondary" onClick={() => setPanel({ kind: "expense" })}>
+          <Button variant="secondary" addsTo="events-expenses" onClick={() => setPanel({ kind: "expense" })}>
             + Add expense
           </Button>
         </div>
         <YearGroupedTable
           columns={expenseColumns}
           rows={expenses.data ?? []}
+          focusList="events-expenses"
           emptyMessage="No planned expenses — add a trip, renovation, or big purchase."
         />
       </section>
@@ -277,7 +281,7 @@ export function EventsView() {
       <section className="event-group">
         <div className="event-header">
           <h2 className="section-title">Milestones</h2>
-          <Button variant="secondary" onClick={() => setPanel({ kind: "milestone" })}>
+          <Button variant="secondary" addsTo="milestones" onClick={() => setPanel({ kind: "milestone" })}>
             + Add milestone
           </Button>
         </div>
@@ -288,6 +292,7 @@ export function EventsView() {
         <DataTable
           columns={milestoneColumns}
           rows={milestones.data ?? []}
+          focusList="milestones"
           emptyMessage="No milestones yet — add a landmark life event."
         />
       </section>

@@ -11,6 +11,8 @@ export interface YearGroupedTableProps<T> {
   rows: readonly T[];
   emptyMessage: ReactNode;
   onRowClick?: (row: T) => void;
+  // The list's name for where the focus goes when a row leaves (see the kit's focusReturn).
+  focusList?: string;
 }
 
 export function YearGroupedTable<T extends { planned_month?: string | null; planned_date?: string | null }>({
@@ -18,6 +20,7 @@ export function YearGroupedTable<T extends { planned_month?: string | null; plan
   rows,
   emptyMessage,
   onRowClick,
+  focusList,
 }: YearGroupedTableProps<T>) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const groups = useMemo(() => yearGroups(rows), [rows]);
@@ -33,7 +36,7 @@ export function YearGroupedTable<T extends { planned_month?: string | null; plan
     });
 
   return (
-    <div className="grouped-table">
+    <div className="grouped-table" data-focus-list={focusList}>
       <div className="grouped-table-tools">
         <button
           type="button"

@@ -6,7 +6,16 @@ import type { FormEvent, KeyboardEvent } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import type { Bill, IncomeStream, Milestone, Sandbox } from "../../api";
-import { Button, ConfirmDialog, LongName, Spinner, TextInput, useMounted } from "../../kit";
+import {
+  Button,
+  ConfirmDialog,
+  LongName,
+  Spinner,
+  TextInput,
+  placeOf,
+  returnFocus,
+  useMounted,
+} from "../../kit";
 import { LISTS_NOT_RELOADED, createThen } from "../../shared/createThen";
 import { HelpBlock } from "../../shared/help";
 import { RangeGroup } from "../../shared/chart";
@@ -57,6 +66,7 @@ export function HarvestView() {
   // What had the focus when an inline form opened: it gets it back when the form is cancelled.
   const opener = useRef<HTMLElement | null>(null);
   const renameButton = useRef<HTMLButtonElement>(null);
+  const selectedButton = useRef<HTMLButtonElement>(null);
   const remember = () => {
     opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   };
@@ -237,6 +247,9 @@ export function HarvestView() {
 
   const remove = async () => {
     if (selected === null) return;
+    // The title bar goes with the scenario: the focus goes to the scenario that takes its place
+    // in the list (or to "+ New" when none is left).
+    const place = placeOf(selectedButton.current);
     setConfirmDelete(false);
     try {
       await client.deleteSandbox(selected.id);
@@ -261,6 +274,7 @@ export function HarvestView() {
     } catch (error) {
       notify(errorMessage(error), "error");
     }
+    returnFocus(place);
   };
 
   const cancelCopy = () => {
@@ -418,7 +432,7 @@ export function HarvestView() {
         <div className="harvest-sidebar">
           <div className="harvest-sidebar-head">
             <h2 className="harvest-sidebar-title">Scenarios</h2>
-            <Button variant="ghost" size="sm" onClick={toggleNew}>
+            <Button variant="ghost" size="sm" addsTo="harvest-scenarios" onClick={toggleNew}>
               {newOpen ? "Cancel" : "+ New"}
             </Button>
           </div>
@@ -438,10 +452,11 @@ export function HarvestView() {
             </form>
           )}
           {sandboxes.length === 0 && !newOpen && <p className="muted harvest-none">No scenarios yet.</p>}
-          <ul className="harvest-scenarios">
+          <ul className="harvest-scenarios" data-focus-list="harvest-scenarios">
             {sandboxes.map((sandbox, i) => (
               <li
                 key={sandbox.id}
+                data-focus-row
                 className={
                   sandbox.id === selected?.id
                     ? "harvest-scenario harvest-scenario-active"
@@ -449,6 +464,7 @@ export function HarvestView() {
                 }
               >
                 <button
+                  ref={sandbox.id === selected?.id ? selectedButton : undefined}
                   type="button"
                   className="harvest-scenario-select"
                   aria-current={sandbox.id === selected?.id ? "true" : undefined}

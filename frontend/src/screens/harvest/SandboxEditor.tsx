@@ -105,6 +105,7 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
   return (
     <div className="harvest-editor">
       <HarvestSection
+        list="harvest-income-stops"
         title="Stop existing income"
         hint="Zero out an income stream from a future date."
         onAdd={() => setPanel({ kind: "cutoff", item: null })}
@@ -119,6 +120,7 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
         ))}
       />
       <HarvestSection
+        list="harvest-expense-stops"
         title="Stop existing expenses"
         hint="Zero out a recurring expense from a future date."
         onAdd={() => setPanel({ kind: "stop", item: null })}
@@ -133,6 +135,7 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
         ))}
       />
       <HarvestSection
+        list="harvest-income"
         title="Add new income"
         hint="Pension, Social Security, part-time work."
         onAdd={() => setPanel({ kind: "stream", item: null })}
@@ -147,6 +150,7 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
         ))}
       />
       <HarvestSection
+        list="harvest-expenses"
         title="Add new expenses"
         hint="Medicare, HOA, long-term care insurance."
         onAdd={() => setPanel({ kind: "bill", item: null })}
@@ -209,23 +213,29 @@ export function SandboxEditor({ sandbox, accounts, liveStreams, liveBills, onCha
 }
 
 export interface HarvestSectionProps {
+  // Names the section's list for where the focus goes when a row leaves.
+  list: string;
   title: string;
   hint: string;
   onAdd: () => void;
   rows: ReactNode[];
 }
 
-export function HarvestSection({ title, hint, onAdd, rows }: HarvestSectionProps) {
+export function HarvestSection({ list, title, hint, onAdd, rows }: HarvestSectionProps) {
   return (
     <section className="harvest-section">
       <div className="harvest-section-head">
         <h3 className="harvest-section-title">{title}</h3>
-        <Button variant="ghost" size="sm" onClick={onAdd}>
+        <Button variant="ghost" size="sm" addsTo={list} onClick={onAdd}>
           + Add
         </Button>
       </div>
       <p className="harvest-section-hint">{hint}</p>
-      {rows.length > 0 && <ul className="harvest-rows">{rows}</ul>}
+      {rows.length > 0 && (
+        <ul className="harvest-rows" data-focus-list={list}>
+          {rows}
+        </ul>
+      )}
     </section>
   );
 }
@@ -256,7 +266,7 @@ function StopRow(props: {
   onRemove: () => void;
 }) {
   return (
-    <li className="harvest-row">
+    <li className="harvest-row" data-focus-row>
       <LongName className="harvest-row-label" text={props.label} lines={2} />
       <span className="harvest-row-detail">{stopDetail(props.month)}</span>
       <RowButtons onEdit={props.onEdit} onRemove={props.onRemove} />
@@ -273,7 +283,7 @@ export interface SandboxItemRowProps {
 
 export function SandboxItemRow({ item, type, onEdit, onRemoved }: SandboxItemRowProps) {
   return (
-    <li className="harvest-row">
+    <li className="harvest-row" data-focus-row>
       <LongName className="harvest-row-label" text={item.label} lines={2} />
       <span className="harvest-row-detail">{sandboxItemDetail(item, type)}</span>
       <RowButtons onEdit={onEdit} onRemove={onRemoved} />

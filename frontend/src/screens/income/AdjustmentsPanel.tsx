@@ -32,8 +32,6 @@ export interface AdjustmentsPanelProps {
   onDelete: (adjustment: IncomeAdjustment) => void;
   onAddOneTime: (request: AddOneTimeRequest) => void;
   onClose: () => void;
-  // True while a dialog of the screen covers the panel.
-  covered?: boolean;
 }
 
 const ADD_OPENER = "add";
@@ -52,7 +50,6 @@ export function AdjustmentsPanel({
   onDelete,
   onAddOneTime,
   onClose,
-  covered = false,
 }: AdjustmentsPanelProps) {
   const bodyRef = useRef<HTMLDivElement>(null);
   // Which button opened the form ("add" or a change's id), so going back to the list focuses it.
@@ -86,12 +83,6 @@ export function AdjustmentsPanel({
     // Only when the panel switches between the list and a form.
   }, [formKey]);
 
-  // A dialog that deleted the change it was opened from cannot give the focus back to it.
-  useEffect(() => {
-    if (covered || document.activeElement !== document.body) return;
-    bodyRef.current?.querySelector<HTMLElement>(`.${openerClass(ADD_OPENER)}`)?.focus();
-  }, [covered]);
-
   const close = mode.form ? () => onMode({ form: false }) : onClose;
   const title = mode.form ? formTitle(mode.editing, stream.label) : `Adjustments — ${stream.label}`;
 
@@ -120,9 +111,9 @@ export function AdjustmentsPanel({
               </p>
             )}
             {rows !== null && rows.length > 0 && (
-              <ul className="income-adjustment-list">
+              <ul className="income-adjustment-list" data-focus-list="income-adjustments">
                 {rows.map((row) => (
-                  <li key={row.id} className="income-adjustment">
+                  <li key={row.id} className="income-adjustment" data-focus-row>
                     <div className="income-adjustment-text">
                       <span className="income-adjustment-title">
                         {adjustmentTitle(row)}
@@ -150,7 +141,11 @@ export function AdjustmentsPanel({
               </ul>
             )}
             <div className="income-adjustments-add">
-              <Button className={openerClass(ADD_OPENER)} onClick={() => openForm(null)}>
+              <Button
+                className={openerClass(ADD_OPENER)}
+                addsTo="income-adjustments"
+                onClick={() => openForm(null)}
+              >
                 + Add adjustment
               </Button>
             </div>

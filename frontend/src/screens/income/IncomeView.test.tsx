@@ -314,8 +314,17 @@ describe("IncomeView", () => {
     expect(store.notify).toHaveBeenCalledWith("Adjustment deleted");
     expect(screen.queryByRole("alertdialog")).toBeNull();
     expect(screen.getByRole("dialog", { name: "Adjustments — Union salary" })).toBeTruthy();
-    // The row it was opened from is gone.
+    // The row it was opened from is gone: the focus goes to the row now in its place.
     expect(screen.getAllByRole("listitem")).toHaveLength(1);
+    expect(document.activeElement).toBe(
+      within(screen.getByRole("listitem")).getByRole("button", { name: "Delete" }),
+    );
+
+    // With no row left, to the list's add button.
+    listAdjustments.mockResolvedValue([]);
+    await click(within(screen.getByRole("listitem")).getByRole("button", { name: "Delete" }));
+    await click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Delete this change" }));
+    expect(screen.queryByRole("listitem")).toBeNull();
     expect(document.activeElement?.textContent).toBe("+ Add adjustment");
   });
 

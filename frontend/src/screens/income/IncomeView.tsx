@@ -235,7 +235,9 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
         <h1 className="view-title">
           <LongName text={streamsHeading(scenario)} lines={2} />
         </h1>
-        <Button onClick={() => setPanel({ kind: "create-stream" })}>+ Add stream</Button>
+        <Button addsTo="income-streams" onClick={() => setPanel({ kind: "create-stream" })}>
+          + Add stream
+        </Button>
       </div>
       <HelpBlock viewKey="income">
         <p>
@@ -256,6 +258,7 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
       <DataTable
         columns={columns}
         rows={rows}
+        focusList="income-streams"
         onRowClick={edit}
         emptyMessage="No income streams yet — add your salary, side income, or any regular deposits to help your garden grow."
       />
@@ -301,7 +304,6 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
           onDelete={(adjustment) => setDeleting({ kind: "adjustment", adjustment })}
           onAddOneTime={(request) => navigateTo("cashflow", { ...request })}
           onClose={() => setPanel(null)}
-          covered={deleting !== null}
         />
       )}
 

@@ -7,7 +7,17 @@ import { errorMessage } from "../../api/errors";
 import { useCommandData } from "../../api/useCommandData";
 import type { Account, Bill, StrategyBody, StrategyResult, UiError } from "../../api";
 import { currentMonthStart, formatMoney, formatMonthLong, parseAmount } from "../../format";
-import { Badge, Button, ConfirmDialog, Field, NumberInput, SectionHeader, Spinner } from "../../kit";
+import {
+  Badge,
+  Button,
+  ConfirmDialog,
+  Field,
+  NumberInput,
+  SectionHeader,
+  Spinner,
+  firstControlPlace,
+  returnFocusAfter,
+} from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { SortableList } from "../../shared/SortableList";
 import { useAmountCheck } from "../../shared/typedValues";
@@ -100,6 +110,7 @@ export function PruneView() {
   // digits, is refused in its field before anything is sent.
   const budgetCheck = useAmountCheck(budgetText, { optional: true });
   const budgetField = useRef<HTMLDivElement>(null);
+  const actions = useRef<HTMLDivElement>(null);
   const [result, setResult] = useState<StrategyResult | null>(null);
   const [previewing, setPreviewing] = useState(false);
   const [applying, setApplying] = useState(false);
@@ -250,6 +261,8 @@ export function PruneView() {
       notify(errorMessage(error), "error");
       return;
     }
+    // "Clear strategy" goes with the strategy: the focus goes on to Preview, the next step.
+    if (actions.current !== null) returnFocusAfter(firstControlPlace(actions.current));
     setResult(null);
     setOwn({ stored: false, note: null });
     void refreshWorld().catch((error: unknown) => notify(errorMessage(error), "error"));
@@ -424,7 +437,7 @@ export function PruneView() {
             ))}
           </ol>
         </SortableList>
-        <div className="strategy-actions">
+        <div className="strategy-actions" ref={actions}>
           <Button variant="ghost" onClick={() => void preview()} disabled={previewing}>
             {previewing && <Spinner size="sm" />}
             Preview

@@ -136,12 +136,12 @@ export function TransfersView() {
       key: "label",
       label: "Name",
       render: (t) => (
-        <div className="transfer-name">
+        <div className="transfer-name" data-focus-list={`transfer-changes-${t.id}`}>
           <LongName className="transfer-label" text={labelOf(t)} lines={2} />
           {(t.changes ?? [])
             .filter((c) => c.sandbox_session_id === null)
             .map((c) => (
-              <span key={c.id} className="transfer-change">
+              <span key={c.id} className="transfer-change" data-focus-row>
                 <span className="transfer-change-text">{transferChangeText(c)}</span>
                 <button
                   type="button"
@@ -196,7 +196,9 @@ export function TransfersView() {
     <div className="view transfer-view">
       <div className="transfer-header">
         <h1 className="view-title">Transfers</h1>
-        <Button onClick={() => setPanel({ kind: "new" })}>+ Add transfer</Button>
+        <Button addsTo="transfers-monthly transfers-once" onClick={() => setPanel({ kind: "new" })}>
+          + Add transfer
+        </Button>
       </div>
       <p className="view-desc">Move money between your own accounts, once or every month.</p>
       <HelpBlock viewKey="transfers">
@@ -217,6 +219,7 @@ export function TransfersView() {
         <DataTable
           columns={monthlyColumns}
           rows={monthly}
+          focusList="transfers-monthly"
           onRowClick={edit}
           emptyMessage="No monthly transfers."
         />
@@ -224,7 +227,13 @@ export function TransfersView() {
 
       <section className="transfer-group">
         <SectionHeader title="Once" />
-        <DataTable columns={onceColumns} rows={once} onRowClick={edit} emptyMessage="No transfers planned." />
+        <DataTable
+          columns={onceColumns}
+          rows={once}
+          focusList="transfers-once"
+          onRowClick={edit}
+          emptyMessage="No transfers planned."
+        />
       </section>
 
       {panel !== null && (

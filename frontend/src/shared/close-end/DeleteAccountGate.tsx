@@ -1,6 +1,6 @@
 // Deleting an account: what still uses it comes first; only when nothing does is the caller's own
 // content (the delete preview) shown.
-import { useEffect, useId, useState } from "react";
+import { useId } from "react";
 import type { ReactNode } from "react";
 import type { Account } from "../../api";
 import { CheckWaiting } from "./CloseAccountDialog";
@@ -18,15 +18,8 @@ export interface DeleteAccountGateProps {
 export function DeleteAccountGate({ account, onCancel, children }: DeleteAccountGateProps) {
   const titleId = useId();
   const { check, error } = useCloseCheck(account.id);
-  // The waiting box hands over to the caller's dialog, which cannot know who opened the gate:
-  // the gate gives the focus back itself.
-  const [opener] = useState(() => (typeof document === "undefined" ? null : document.activeElement));
-  useEffect(
-    () => () => {
-      if (opener instanceof HTMLElement && opener.isConnected && opener !== document.body) opener.focus();
-    },
-    [opener],
-  );
+  // The waiting box hands over to the caller's dialog, which was opened from inside the box: once
+  // both are gone the focus goes back to where the box gives it (the kit follows the handover).
 
   if (check !== null && check.can_delete) return <>{children}</>;
   return (

@@ -140,9 +140,9 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
         </div>
       ) : (
         list.length > 0 && (
-          <ul className="spending-entries">
+          <ul className="spending-entries" data-focus-list="spending-entries">
             {list.map((entry) => (
-              <li key={entry.id} className="spending-entry">
+              <li key={entry.id} className="spending-entry" data-focus-row>
                 <span className="spending-entry-label">{entryLabel(entry)}</span>
                 <span className="spending-entry-amount mono">{formatMoney(entry.amount)}</span>
                 <button
@@ -167,6 +167,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
           onKeyDown={onEnter}
           placeholder="0.00"
           aria-label="Amount spent"
+          data-focus-add="spending-entries"
           aria-invalid={amountProblem !== null}
           aria-describedby={amountProblem === null ? undefined : errorId}
           className="spending-amount row-amount"
