@@ -16,11 +16,11 @@ import {
   settle,
 } from "./harness.mjs";
 import {
+  askDiscardByKeyboard,
   atWindowSizes,
   checkPanelFocusRings,
   confirmByKeyboard,
   deleteFromPanel,
-  discardQuestion,
   discardTyped,
   failCommand,
   monthFromNow,
@@ -227,24 +227,7 @@ export const tests = [
       await notice(page, "Account created");
       await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
       await panel(page).getByRole("textbox", { name: "Monthly payment amount" }).fill("640");
-      const skip = panel(page).getByRole("button", { name: "Skip for now" });
-      await skip.focus();
-      await page.keyboard.press("Enter");
-      const question = discardQuestion(page);
-      await question.waitFor({ timeout: STEP_TIMEOUT_MS });
-      await atWindowSizes(page, async (width, height) => {
-        await settled(question);
-        await checkInWindow(
-          page,
-          question.getByRole("button", { name: "Discard" }),
-          `at ${width}x${height} Discard`,
-        );
-      });
-      await page.setViewportSize({ width: 1280, height: 800 });
-      await page.keyboard.press("Escape");
-      await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      check((await panel(page).count()) === 1, "Escape closed the panel with the question");
-      check((await focusedName(page)) === "Skip for now", `the focus went to ${await focusedName(page)}`);
+      await askDiscardByKeyboard(page, "Skip for now", "the payment bill's setup");
       await page.keyboard.press("Enter");
       await discardTyped(page);
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });

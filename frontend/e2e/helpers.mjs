@@ -1,7 +1,16 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
-import { STEP_TIMEOUT_MS, check, checkFocusRings, checkInWindow, settle, settledBox } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusRings,
+  checkInWindow,
+  focusedName,
+  settle,
+  settledBox,
+} from "./harness.mjs";
 
 // The month `offset` months from now: its "YYYY-MM-01" text, its long name and the parts the month
 // picker shows.
@@ -123,6 +132,30 @@ export async function confirmByKeyboard(page, name, question = page.getByRole("a
 // The question a side panel asks before it drops what was typed.
 export function discardQuestion(page) {
   return page.getByRole("alertdialog", { name: "Discard what you typed?" });
+}
+
+// Presses the panel's button `name`, which would put another form in the place of a panel holding
+// something typed, by keyboard: the question shows, in the window at both sizes (`shotName`, when
+// given, names its pictures), and Escape closes only the question, giving the focus back to the button.
+export async function askDiscardByKeyboard(page, name, what, shotName = null) {
+  await panel(page).getByRole("button", { name, exact: true }).focus();
+  await page.keyboard.press("Enter");
+  const question = discardQuestion(page);
+  await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+  await atWindowSizes(page, async (width, height) => {
+    await checkInWindow(
+      page,
+      question.getByRole("button", { name: "Discard" }),
+      `at ${width}x${height} Discard`,
+    );
+    if (shotName !== null) await shot(page, `${shotName}-${width}`);
+  });
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await checkAccessibility(page, `the question of ${what}`);
+  await page.keyboard.press("Escape");
+  await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  check((await panel(page).count()) === 1, `Escape closed ${what} with the question`);
+  check((await focusedName(page)) === name, `the focus went to ${await focusedName(page)}`);
 }
 
 // Answers Discard to the question of a panel closed with something typed in it.

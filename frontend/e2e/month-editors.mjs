@@ -20,6 +20,7 @@ import {
   atWindowSizes,
   clickBesidePanel,
   confirmByKeyboard,
+  askDiscardByKeyboard,
   discardQuestion,
   monthFromNow,
   notice,
@@ -27,7 +28,6 @@ import {
   panel,
   readyProgram,
   rowNames,
-  settled,
   shot,
   takesPlace,
 } from "./helpers.mjs";
@@ -629,28 +629,15 @@ export const tests = [
       ]) {
         await openEditor(page, label, title);
         await input().fill(typed);
-        const opener = panel(page).getByRole("button", { name: button, exact: true });
-        await opener.focus();
-        await page.keyboard.press("Enter");
-        const question = discardQuestion(page);
-        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
-        await atWindowSizes(page, async (width, height) => {
-          await settled(question);
-          await checkInWindow(
-            page,
-            question.getByRole("button", { name: "Discard" }),
-            `at ${width}x${height} Discard`,
-          );
-          await shot(page, `switch-question-${label.replace(/ /g, "-")}-${width}`);
-        });
-        await page.setViewportSize({ width: 1280, height: 800 });
-        await checkAccessibility(page, `the question of ${title}'s ${button}`);
-        await page.keyboard.press("Escape");
-        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-        check((await panel(page).count()) === 1, `Escape closed ${title} with the question`);
-        check((await focusedName(page)) === button, `the focus went to ${await focusedName(page)}`);
+        await askDiscardByKeyboard(
+          page,
+          button,
+          `${title}'s ${button}`,
+          `switch-question-${label.replace(/ /g, "-")}`,
+        );
         check((await input().inputValue()) === typed, `${title} lost what was typed`);
 
+        const question = discardQuestion(page);
         await page.keyboard.press("Enter");
         await question.waitFor({ timeout: STEP_TIMEOUT_MS });
         await page.keyboard.press("Tab");
