@@ -268,6 +268,61 @@ describe("accountMoveText and itemChangeSentence", () => {
     expect(itemChangeSentence(item)).toBe(sentence);
   });
 
+  // A biweekly paycheck of $2,150 from January 2027: three paydays in January, two in February.
+  const paycheck = (over: Partial<PreviewItem> = {}): PreviewItem => ({
+    item_type: "income",
+    id: 3,
+    label: "Paycheck",
+    before: 6450,
+    after: null,
+    months: 30,
+    first_month: "2027-01-01",
+    last_month: "2029-06-01",
+    every_months: 1,
+    open_ended: true,
+    varies: true,
+    ...over,
+  });
+
+  // One month's amount is never said of every month: the bullet names the month it belongs to.
+  it.each<[string, PreviewItem, string]>([
+    [
+      "gone",
+      paycheck(),
+      "Every month, starting January 2027: no Paycheck income ($6,450.00 in January 2027; the amount changes over time).",
+    ],
+    [
+      "changed",
+      paycheck({ first_month: "2027-02-01", before: 4600, after: 4300 }),
+      "Every month, starting February 2027: Paycheck income $4,300.00 instead of $4,600.00 in February 2027 (the amount changes over time).",
+    ],
+    [
+      "new",
+      paycheck({ before: null, after: 6450 }),
+      "Every month, starting January 2027: a new Paycheck income of $6,450.00 in January 2027 (the amount changes over time).",
+    ],
+    [
+      "moved to another account",
+      paycheck({
+        after: 6450,
+        from: null,
+        to: "Savings",
+        from_before: null,
+        from_after: null,
+        to_before: "Savings",
+        to_after: "Checking",
+      }),
+      "Every month, starting January 2027: the Paycheck income ($6,450.00 in January 2027; the amount changes over time) will put the money in Checking instead of Savings.",
+    ],
+    [
+      "in one month only, has one amount",
+      paycheck({ months: 1, last_month: "2027-01-01", every_months: null, open_ended: false }),
+      "In January 2027: no Paycheck income ($6,450.00).",
+    ],
+  ])("an amount that varies, %s", (_, item, sentence) => {
+    expect(itemChangeSentence(item)).toBe(sentence);
+  });
+
   it("is the move alone without the month", () => {
     expect(accountMoveText(phoneMove)).toBe(
       "the $80.00 Phone payment will take the money from Savings instead of Checking",

@@ -109,6 +109,14 @@ export function laterMonthsText(item: PreviewItem): string {
   return item.open_ended ? text : `${text}, through ${month(item.last_month)}`;
 }
 
+const CHANGES_OVER_TIME = "the amount changes over time";
+
+// The answer quotes an item's amounts of its first month; when they differ from month to month
+// that figure belongs to that month alone and must say so.
+function variesOverMonths(item: PreviewItem): boolean {
+  return Boolean(item.varies) && (item.months ?? 0) > 1;
+}
+
 // What the plan does now with the one item that the deletion removes.
 export function planNowSentence(item: PreviewItem): string {
   const before = formatSignedMoney(item.before);
@@ -121,8 +129,8 @@ export function planNowSentence(item: PreviewItem): string {
   } else {
     head = `Pay ${before} for ${item.label || "this bill"}`;
   }
-  if (item.varies && (item.months ?? 0) > 1) {
-    return `${head} in ${month(item.first_month)}, then ${laterMonthsText(item)} (the amount changes over time).`;
+  if (variesOverMonths(item)) {
+    return `${head} in ${month(item.first_month)}, then ${laterMonthsText(item)} (${CHANGES_OVER_TIME}).`;
   }
   return `${head} ${scheduleText(item)}.`;
 }
@@ -139,7 +147,10 @@ export function afterDeleteSentence(item: PreviewItem): string {
 
 // An item that keeps its amount but takes or puts its money elsewhere.
 export function accountMoveText(item: PreviewItem): string {
-  const subject = `the ${formatSignedMoney(item.before)} ${itemName(item)}`;
+  const before = formatSignedMoney(item.before);
+  const subject = variesOverMonths(item)
+    ? `the ${itemName(item)} (${before} in ${month(item.first_month)}; ${CHANGES_OVER_TIME})`
+    : `the ${before} ${itemName(item)}`;
   const fromBefore = item.from_before ?? null;
   const fromAfter = item.from_after ?? null;
   const toBefore = item.to_before ?? null;
@@ -169,10 +180,19 @@ export function accountMoveText(item: PreviewItem): string {
 export function itemChangeSentence(item: PreviewItem): string {
   const when = upperFirst(scheduleText(item));
   const name = itemName(item);
+  const before = formatSignedMoney(item.before);
+  const after = formatSignedMoney(item.after);
+  const varies = variesOverMonths(item);
+  const inFirst = `in ${month(item.first_month)}`;
   if (isAccountMove(item)) return `${when}: ${accountMoveText(item)}.`;
-  if ((item.after ?? null) === null) return `${when}: no ${name} (${formatSignedMoney(item.before)}).`;
-  if ((item.before ?? null) === null) return `${when}: a new ${name} of ${formatSignedMoney(item.after)}.`;
-  return `${when}: ${name} ${formatSignedMoney(item.after)} instead of ${formatSignedMoney(item.before)}.`;
+  if ((item.after ?? null) === null) {
+    return varies
+      ? `${when}: no ${name} (${before} ${inFirst}; ${CHANGES_OVER_TIME}).`
+      : `${when}: no ${name} (${before}).`;
+  }
+  const amounts =
+    (item.before ?? null) === null ? `a new ${name} of ${after}` : `${name} ${after} instead of ${before}`;
+  return varies ? `${when}: ${amounts} ${inFirst} (${CHANGES_OVER_TIME}).` : `${when}: ${amounts}.`;
 }
 
 export function differenceText(a: number, b: number): string {
