@@ -233,6 +233,55 @@ export const tests = [
     },
   ],
   [
+    "each paycheck's checkbox says which payment it marks: its pay date, or 1 of 2 and 2 of 2",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      const scenarios = await invoke("list_scenarios");
+      // Every 2 weeks from the 1st of this month: two or three paydays, each with its date.
+      const stream = await invoke("create_income_stream", {
+        body: {
+          scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
+          label: "Biweekly pay",
+          amount: 1100,
+          frequency: "every_2_weeks",
+          pay_anchor_date: monthFromNow(0).key,
+          start_month: monthFromNow(0).key,
+          deposit_account_id: ids.Checking,
+        },
+      });
+      try {
+        await atWindowSizes(page, async (width) => {
+          await openCashFlow(page, address);
+          const income = section(page, "Income");
+          await income.locator(".checklist-item", { hasText: "Biweekly pay" }).first().waitFor();
+          const rows = await income.locator(".checklist-item").all();
+          const names = [];
+          for (const each of rows) {
+            const label = (await each.locator(".checklist-label").textContent()).trim();
+            const name = await each.getByRole("checkbox").getAttribute("aria-label");
+            check(name === `Mark complete: ${label}`, `the checkbox of ${label} is named ${name}`);
+            names.push(name);
+          }
+          check(
+            names.filter((n) => /^Mark complete: Biweekly pay — \S/.test(n)).length >= 2 &&
+              names.includes("Mark complete: Side gig — Paycheck 1 of 2") &&
+              names.includes("Mark complete: Side gig — Paycheck 2 of 2"),
+            `the income checkboxes are named ${JSON.stringify(names)}`,
+          );
+          check(
+            new Set(names).size === names.length,
+            `two checkboxes share a name: ${JSON.stringify(names)}`,
+          );
+          await checkAccessibility(page, `the income checklist at ${width}`);
+          await shot(page, `cashflow-paycheck-names-${width}`);
+        });
+        check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+      } finally {
+        await invoke("delete_income_stream", { streamId: stream.id });
+      }
+    },
+  ],
+  [
     "next month asks before an early tick and marks the row Early",
     async ({ page, address, invoke }) => {
       await seed(invoke);

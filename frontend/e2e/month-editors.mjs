@@ -300,6 +300,60 @@ export const tests = [
     },
   ],
   [
+    "a transfer's month editor offers no choices while its amount is refused, and the mended amount's choices",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      const month = monthFromNow(0);
+      await atWindowSizes(page, async (width) => {
+        await openCashFlow(page, address);
+        await openEditor(page, "Rainy day", "Change this month");
+        const amount = field(page, "Amount");
+        const sent = commands.length;
+        for (const [text, refusal] of [
+          ["4,25", "Type the amount with a point before the cents, such as 1234.56."],
+          ["1.234,56", "Type cents with at most two digits after the point."],
+          ["12.345", "Type cents with at most two digits after the point."],
+          ["-200", "Type the amount without a minus sign."],
+          ["abc", "Type an amount."],
+        ]) {
+          await amount.fill(text);
+          const shown = panel(page).getByText(refusal, { exact: true });
+          await shown.waitFor({ timeout: STEP_TIMEOUT_MS });
+          await checkInWindow(page, shown, `the refusal of "${text}" at ${width}`);
+          const offered = await panel(page).getByRole("radio").count();
+          const named = await panel(page)
+            .getByText(/^(Move|Keep) /)
+            .allTextContents();
+          check(
+            offered === 0 && named.length === 0,
+            `"${text}" offers ${offered} choices: ${JSON.stringify(named)}`,
+          );
+          if (text === "4,25") {
+            await checkAccessibility(page, `the transfer month editor refusing "4,25" at ${width}`);
+            await shot(page, `transfer-month-refused-${width}`);
+          }
+          await panel(page).getByRole("button", { name: "Save" }).click();
+        }
+        await page.waitForTimeout(500);
+        const wrote = commands
+          .slice(sent)
+          .filter((c) => c === "set_transfer_change" || c === "preview_transfer");
+        check(wrote.length === 0, `a refused amount sent ${JSON.stringify(wrote)}`);
+
+        // Mended, the choices come back with the amount typed.
+        await amount.fill("425");
+        await panel(page)
+          .getByRole("radio", { name: `Move $425.00 in ${month.long} only` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await panel(page)
+          .getByRole("radio", { name: `Move $425.00 in ${month.long} and every month after it` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await shot(page, `transfer-month-mended-${width}`);
+        await closePanel(page, { typed: true });
+      });
+    },
+  ],
+  [
     "a transfer's month editor says that a paused next month moves nothing",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);

@@ -6,7 +6,8 @@ import type { AppContextValue } from "../../store";
 import { renderWithStore } from "../../testing/renderWithStore";
 import { CashFlowView } from "./CashFlowView";
 import { testTransfer } from "../../shared/transfers/testFixtures";
-import { ACCOUNTS, CURRENT, bill, monthOf, oneTimeExpense, transfer } from "./testFixtures";
+import { formatDayShort } from "../../format";
+import { ACCOUNTS, CURRENT, bill, income, monthOf, oneTimeExpense, transfer } from "./testFixtures";
 
 const NEXT = "2027-04-01";
 
@@ -152,6 +153,48 @@ describe("CashFlowView", () => {
     expect(getThisMonth).toHaveBeenCalledTimes(2);
     await settle();
     expect(store.refreshWorld).not.toHaveBeenCalled();
+  });
+
+  // Two payments of one stream in a month are two checkboxes; each name says which payment it marks.
+  it.each([
+    [CURRENT, "Mark complete"],
+    [NEXT, "Mark as already received"],
+  ])("names each paycheck's checkbox by its date or its place in %s", async (month, verb) => {
+    setup(
+      [
+        monthOf({
+          month,
+          income_streams: [
+            income({ id: 21, label: "Side income", frequency: "twice_a_month", occurrence: 1 }),
+            income({ id: 21, label: "Side income", frequency: "twice_a_month", occurrence: 2 }),
+            income({
+              id: 22,
+              label: "Pay",
+              frequency: "every_2_weeks",
+              occurrence: 1,
+              date: `${month.slice(0, 8)}05`,
+            }),
+            income({
+              id: 22,
+              label: "Pay",
+              frequency: "every_2_weeks",
+              occurrence: 2,
+              date: `${month.slice(0, 8)}19`,
+            }),
+          ],
+        }),
+      ],
+      {},
+      month,
+    );
+    const day = (d: string) => formatDayShort(`${month.slice(0, 8)}${d}`);
+    await screen.findByText(`Pay — ${day("05")}`);
+    expect(screen.getAllByRole("checkbox").map((b) => b.getAttribute("aria-label"))).toEqual([
+      `${verb}: Pay — ${day("05")}`,
+      `${verb}: Pay — ${day("19")}`,
+      `${verb}: Side income — Paycheck 1 of 2`,
+      `${verb}: Side income — Paycheck 2 of 2`,
+    ]);
   });
 
   it("leaves a transfer that moves nothing without a checkbox and out of the count", async () => {

@@ -144,6 +144,8 @@ export function ChecklistItem({
   const bill = row.type === "bill" ? row.item : null;
   const idle = row.type === "transfer" && isIdleTransfer(row.item);
   const label = row.item.label ?? "";
+  // The pay date or "Paycheck 1 of 2" tells apart the rows of a stream paid twice in the month.
+  const name = rowName(row, formatDayShort);
 
   const tick = async () => {
     setBusy(true);
@@ -193,7 +195,7 @@ export function ChecklistItem({
             aria-checked={completed}
             className={classNames("check-box", completed && "check-box-on")}
             title={checkboxTitle(type, completed, future)}
-            aria-label={`${checkboxTitle(type, completed, future)}: ${label}`}
+            aria-label={`${checkboxTitle(type, completed, future)}: ${name}`}
             onClick={quiet(onCheckbox)}
           >
             {busy ? <Spinner size="sm" /> : completed ? "✓" : ""}
@@ -204,7 +206,7 @@ export function ChecklistItem({
 
         <div className="checklist-main">
           <span className="checklist-name">
-            <span className="checklist-label">{rowName(row, formatDayShort)}</span>
+            <span className="checklist-label">{name}</span>
             {completed && future && <span className="badge badge-info checklist-badge">Early</span>}
             {ONE_TIME_TYPES.has(type) && <span className="checklist-tag">one-time</span>}
             {bill && isEnvelopeBill(bill) && (

@@ -149,14 +149,17 @@ function MonthForm({
           placeholder="0.00"
         />
       </Field>
-      <Field label={TRANSFER_CHOICES_LEGEND}>
-        <ChoiceList
-          name={`transfer-reach-${rule.id}`}
-          options={transferChoices(rule, kind, value, month, allowance)}
-          chosen={reach}
-          onChoose={(next) => (setReach(next), setError(null))}
-        />
-      </Field>
+      {/* The choices name the typed value, so a refused one offers none until it is mended. */}
+      {typed === null && (
+        <Field label={TRANSFER_CHOICES_LEGEND}>
+          <ChoiceList
+            name={`transfer-reach-${rule.id}`}
+            options={transferChoices(rule, kind, value, month, allowance)}
+            chosen={reach}
+            onChoose={(next) => (setReach(next), setError(null))}
+          />
+        </Field>
+      )}
       <div className="transfer-preview" aria-live="polite">
         <TransferNoteLines lines={lines} />
       </div>

@@ -321,6 +321,29 @@ describe("TransferMonthEditor", () => {
     expect(screen.queryByText(/April 2027 .*again/)).toBeNull();
   });
 
+  // A refused amount stands for no value: no choice may name one, and none is offered until the
+  // amount is mended.
+  it.each([
+    ["4,25", "Type the amount with a point before the cents, such as 1234.56."],
+    ["1.234,56", "Type cents with at most two digits after the point."],
+    ["12.345", "Type cents with at most two digits after the point."],
+    ["-200", "Type the amount without a minus sign."],
+    ["abc", "Type an amount."],
+    ["", "Type an amount."],
+  ])('offers no choices while "%s" is refused', (text, refusal) => {
+    renderTransfer(testTransfer({ id: 50, amount: 100 }));
+    const amount = screen.getByRole("textbox", { name: "Amount" });
+    typeInto(amount, text);
+    expect(screen.getByText(refusal)).toBeTruthy();
+    expect(screen.queryAllByRole("radio")).toEqual([]);
+    expect(screen.queryByText(/^(Move|Keep) /)).toBeNull();
+    typeInto(amount, "425");
+    expect(screen.getByRole("radio", { name: /^Move \$425\.00 in March 2027 only/ })).toBeTruthy();
+    expect(
+      screen.getByRole("radio", { name: /^Move \$425\.00 in March 2027 and every month after it/ }),
+    ).toBeTruthy();
+  });
+
   it("asks for a reach before it saves", async () => {
     const setTransferChange = vi.fn(async () => null);
     const previewTransfer = vi.fn(async () => ({}));
