@@ -613,4 +613,26 @@ export const tests = [
       });
     },
   ],
+  [
+    'by keyboard, "↺ Reset to recommended order" hands the focus to the first card of the order',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        await openPrune(page, address);
+        await page
+          .getByRole("heading", { name: "Recommended attack order" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const reset = page.getByRole("button", { name: "↺ Reset to recommended order" });
+        // The order starts smallest balance first; one move makes it differ from the recommended one.
+        if ((await reset.count()) === 0) await reorderByKeyboard(page);
+        await reset.press("Enter");
+        await reset.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          page.locator(".strategy-order-item").first().getByRole("button", { name: "Drag to reorder" }),
+          `after the reset at ${width}x${height}, the first card of the order`,
+        );
+      });
+    },
+  ],
 ];
