@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   confirmByKeyboard,
+  discardQuestion,
   layoutFaults,
   monthFromNow,
   notice,
@@ -651,6 +652,139 @@ export const tests = [
         page.getByRole("button", { name: "+ New" }),
         "after the last scenario deleted, + New",
       );
+    },
+  ],
+  [
+    'by keyboard, a name typed in "+ New" is dropped only after "Discard what you typed?", and the form opens empty again',
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      const open = page.getByRole("button", { name: "+ New" });
+      const name = page.getByPlaceholder("e.g. Retire 2030");
+      const opensEmpty = async (what) => {
+        await open.press("Enter");
+        await name.waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await name.inputValue()) === "",
+          `after ${what} the form opened holding "${await name.inputValue()}"`,
+        );
+      };
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        await opensEmpty(`${at} a fresh start`);
+        await name.pressSequentially("Retire early");
+
+        // Escape asks; Escape again closes only the question and keeps the name.
+        await name.press("Escape");
+        await discardQuestion(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkAccessibility(page, `the question of the new scenario form ${at}`);
+        await shot(page, `harvest-new-discard-${width}`);
+        await page.keyboard.press("Escape");
+        await discardQuestion(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          (await name.inputValue()) === "Retire early",
+          `${at} Keep editing left "${await name.inputValue()}"`,
+        );
+        await checkFocusedWithRing(page, name, `${at} after Keep editing, the name field`);
+
+        // Escape, then Discard: the form closes, the focus goes back to "+ New", and it opens empty.
+        await name.press("Escape");
+        await confirmByKeyboard(page, "Discard", discardQuestion(page));
+        await name.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(page, open, `${at} after Discard, + New`);
+        await opensEmpty(`${at} Escape and Discard`);
+
+        // "Cancel" asks too, and a discarded name is gone.
+        await name.pressSequentially("Retire early");
+        await page.getByRole("button", { name: "Cancel", exact: true }).press("Enter");
+        await confirmByKeyboard(page, "Discard", discardQuestion(page));
+        await name.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await opensEmpty(`${at} Cancel and Discard`);
+
+        // Leaving the screen asks; Keep editing stays with the name, Discard leaves.
+        await name.pressSequentially("Retire early");
+        const dashboard = page.locator(".nav-item", { hasText: "Dashboard" });
+        await dashboard.press("Enter");
+        await discardQuestion(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Escape");
+        await discardQuestion(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          (await name.inputValue()) === "Retire early",
+          `${at} the name is "${await name.inputValue()}" after staying on the screen`,
+        );
+        await dashboard.press("Enter");
+        await confirmByKeyboard(page, "Discard", discardQuestion(page));
+        await page
+          .getByRole("heading", { name: "Dashboard", level: 1 })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.locator(".nav-item", { hasText: "Harvest" }).press("Enter");
+        await page.locator(".harvest-layout").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await opensEmpty(`${at} leaving the screen`);
+
+        // With nothing typed, Escape closes at once.
+        await name.press("Escape");
+        await name.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await discardQuestion(page).count()) === 0, `${at} an empty form asked`);
+
+        // What is typed now is the whole name.
+        await opensEmpty(`${at} Escape on an empty form`);
+        await name.pressSequentially(`Retire early ${width}`);
+        await name.press("Enter");
+        await title(page)
+          .filter({ hasText: `Retire early ${width}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+      });
+      const labels = (await invoke("list_sandboxes")).map((s) => s.label);
+      for (const width of [1280, 900]) {
+        check(
+          labels.filter((label) => label.startsWith("Retire early")).includes(`Retire early ${width}`),
+          `stored ${JSON.stringify(labels)}`,
+        );
+      }
+      check(
+        !labels.some((label) => label.includes("Retire earlyRetire")),
+        `stored ${JSON.stringify(labels)}`,
+      );
+      check(commands.filter((c) => c === "create_sandbox").length === 2, `the page sent ${commands}`);
+    },
+  ],
+  [
+    "by keyboard, after a scenario is created, renamed or copied its entry in the list has the focus",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openHarvest(page, address);
+      const entry = (label) =>
+        page
+          .locator(".harvest-scenario", {
+            has: page.locator(".harvest-scenario-label").getByText(label, { exact: true }),
+          })
+          .locator(".harvest-scenario-select");
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        const made = `Move abroad ${width}`;
+        await page.getByRole("button", { name: "+ New" }).press("Enter");
+        await page.getByPlaceholder("e.g. Retire 2030").pressSequentially(made);
+        await page.getByRole("button", { name: "Create", exact: true }).press("Enter");
+        await checkFocusedWithRing(page, entry(made), `${at} after Create, the new scenario ${made}`);
+        await shot(page, `harvest-focus-after-create-${width}`);
+
+        const renamed = `Move home ${width}`;
+        await page.getByRole("button", { name: "Rename scenario" }).press("Enter");
+        const field = page.locator(".harvest-rename-form input");
+        await field.fill(renamed);
+        await field.press("Enter");
+        await checkFocusedWithRing(page, entry(renamed), `${at} after a rename, the scenario ${renamed}`);
+
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).press("Enter");
+        await page.locator(".harvest-copy-form input").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.getByRole("button", { name: "Create copy" }).press("Enter");
+        await checkFocusedWithRing(
+          page,
+          entry(`${renamed} (copy)`),
+          `${at} after Create copy, the copy ${renamed} (copy)`,
+        );
+        await shot(page, `harvest-focus-after-copy-${width}`);
+      });
     },
   ],
 ];

@@ -116,6 +116,12 @@ async function openPrune(page, address) {
   await page.locator(".strategy-tile").first().waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// Opens the screen and waits until the order it suggests is shown.
+async function openWithSuggestion(page, address) {
+  await openPrune(page, address);
+  await page.getByRole("heading", { name: "Recommended attack order" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
 // Opens Cash Flow from the sidebar and picks the month `name` `year` ("March", "2027") in its
 // month picker; waits until the picker shows it and its rows are there.
 async function showCashFlowMonth(page, name, year) {
@@ -497,10 +503,7 @@ export const tests = [
     async ({ page, address, invoke }) => {
       await seed(invoke);
       await atWindowSizes(page, async (width, height) => {
-        await openPrune(page, address);
-        await page
-          .getByRole("heading", { name: "Recommended attack order" })
-          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await openWithSuggestion(page, address);
         await preview(page);
         await page.locator(".strategy-schedule summary").click();
         await page.locator(".strategy-schedule ul").waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -609,6 +612,25 @@ export const tests = [
           page,
           page.getByRole("button", { name: "Preview" }),
           `after Clear strategy at ${width}, Preview`,
+        );
+      });
+    },
+  ],
+  [
+    'by keyboard, "↺ Reset to recommended order" hands the focus to the first card of the order',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        await openWithSuggestion(page, address);
+        const reset = page.getByRole("button", { name: "↺ Reset to recommended order" });
+        // The order starts smallest balance first; one move makes it differ from the recommended one.
+        if ((await reset.count()) === 0) await reorderByKeyboard(page);
+        await reset.press("Enter");
+        await reset.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(
+          page,
+          page.locator(".strategy-order-item").first().getByRole("button", { name: "Drag to reorder" }),
+          `after the reset at ${width}x${height}, the first card of the order`,
         );
       });
     },

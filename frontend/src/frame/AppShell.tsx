@@ -1,5 +1,15 @@
 import { Fragment, useCallback, useEffect, useRef, useState } from "react";
-import { Notification, Spinner, classNames, firstControlPlace, returnFocus, useFocusKeeper } from "../kit";
+import {
+  DiscardQuestion,
+  LeaveGuardContext,
+  Notification,
+  Spinner,
+  classNames,
+  firstControlPlace,
+  returnFocus,
+  useDiscardGuard,
+  useFocusKeeper,
+} from "../kit";
 import { useApp } from "../store";
 import { AppLogo } from "./AppLogo";
 import {
@@ -61,12 +71,15 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
   const [nav, setNav] = useState(initialNavState);
   const [ready, setReady] = useState(false);
 
+  // Going to another screen first asks about a name typed in a form of the shown screen.
+  const { guard: leaving, answer: leaveAnswer } = useDiscardGuard();
   const navigateTo = useCallback<NavigateTo>(
-    (view, params = {}) => {
-      setNav((state) => navigate(state, view, params));
-      setView(view);
-    },
-    [setView],
+    (view, params = {}) =>
+      leaving.close(() => {
+        setNav((state) => navigate(state, view, params));
+        setView(view);
+      }),
+    [setView, leaving],
   );
   const consume = useCallback<ConsumeNav>(
     (view, name) => setNav((state) => consumeNav(state, view, name)),
@@ -123,8 +136,11 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
         </div>
       </nav>
       <main className="main-content" ref={main}>
-        <Fragment key={screenKey(view, nav)}>{screen}</Fragment>
+        <LeaveGuardContext.Provider value={leaving}>
+          <Fragment key={screenKey(view, nav)}>{screen}</Fragment>
+        </LeaveGuardContext.Provider>
       </main>
+      {leaveAnswer !== null && <DiscardQuestion answer={leaveAnswer} />}
       {notification && <Notification message={notification.message} kind={notification.kind} />}
       <UpdateCheck onSettled={settle} />
       <TwiceAMonthPrompt ready={ready} />

@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useState } from "react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeUiError, technicalDetail } from "../api";
+import { useLeaveGuard } from "../kit";
 import type { Api } from "../api";
 import { ApiProvider } from "../api/context";
 import { AppProvider, useApp } from "../store";
@@ -290,8 +292,19 @@ describe("UpdateCheck", () => {
   });
 });
 
+// A screen with a name field drawn in the screen itself, as an inline form is.
+function InlineNameScreen() {
+  const [name, setName] = useState("");
+  useLeaveGuard(name !== "");
+  return (
+    <div data-screen="inline">
+      <input aria-label="Name" value={name} onChange={(event) => setName(event.target.value)} />
+    </div>
+  );
+}
+
 describe("AppShell", () => {
-  function renderShell(methods: Fake = {}) {
+  function renderShell(methods: Fake = {}, screens = SCREENS) {
     const client = fakeClient({
       ...BOOT,
       listAccounts: async () => [{ id: 1, name: "Checking" }],
@@ -303,11 +316,37 @@ describe("AppShell", () => {
       withClient(
         client,
         <AppProvider>
-          <AppShell screens={SCREENS} />
+          <AppShell screens={screens} />
         </AppProvider>,
       ),
     );
   }
+
+  it("leaving a screen whose inline form holds typed text asks first; only Discard leaves", async () => {
+    const { container } = renderShell({}, { ...SCREENS, harvest: () => <InlineNameScreen /> });
+    const dashboard = await screen.findByRole("button", { name: /Dashboard/ });
+    fireEvent.click(screen.getByRole("button", { name: /Harvest/ }));
+    // Nothing typed: leaving goes at once.
+    fireEvent.click(dashboard);
+    expect(container.querySelector('[data-screen="dashboard"]')).not.toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: /Harvest/ }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Name" }), { target: { value: "Retire early" } });
+
+    fireEvent.click(dashboard);
+    const question = screen.getByRole("alertdialog", { name: "Discard what you typed?" });
+    fireEvent.click(within(question).getByRole("button", { name: "Keep editing" }));
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(screen.getByRole<HTMLInputElement>("textbox", { name: "Name" }).value).toBe("Retire early");
+
+    act(() => window.__navigateTo?.("bills"));
+    fireEvent.click(
+      within(screen.getByRole("alertdialog", { name: "Discard what you typed?" })).getByRole("button", {
+        name: "Discard",
+      }),
+    );
+    expect(container.querySelector('[data-screen="bills"]')).not.toBeNull();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+  });
 
   it("shows the boot screen, then the sidebar with the version and the Dashboard", async () => {
     const { container } = renderShell();

@@ -14,14 +14,23 @@ export { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, ToggleProps } from "./inputs";
 export { useEscapeClose } from "./escapeStack";
 export type { EscapeKind } from "./escapeStack";
-export { ConfirmDialog, SlidePanel } from "./overlays";
+export { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
 export { Dialog } from "./Dialog";
 export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
-export type { ConfirmDialogProps, SlidePanelProps, UnsavedAnswer } from "./overlays";
-export { DISCARD_QUESTION, sameFormValue, useGuardedClose, useUnsavedChanges } from "./unsaved";
+export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
+export {
+  DISCARD_QUESTION,
+  LeaveGuardContext,
+  sameFormValue,
+  useDiscardGuard,
+  useGuardedClose,
+  useLeaveGuard,
+  useUnsavedChanges,
+} from "./unsaved";
+export type { UnsavedAnswer } from "./unsaved";
 export {
   Badge,
   DataTable,

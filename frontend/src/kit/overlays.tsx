@@ -1,12 +1,12 @@
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useEffect, useId, useRef } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Button } from "./Button";
 import { Dialog } from "./Dialog";
 import { useEscapeClose } from "./escapeStack";
 import { useFocusTrap } from "./focusTrap";
-import { DISCARD_QUESTION, PanelGuardContext } from "./unsaved";
-import type { PanelGuard } from "./unsaved";
+import { DISCARD_QUESTION, PanelGuardContext, useDiscardGuard } from "./unsaved";
+import type { UnsavedAnswer } from "./unsaved";
 
 const FIRST_FIELD = "input, select, textarea";
 
@@ -46,11 +46,6 @@ export interface SlidePanelProps {
   unsavedQuestion?: (answer: UnsavedAnswer) => ReactNode;
 }
 
-export interface UnsavedAnswer {
-  keep: () => void;
-  discard: () => void;
-}
-
 export function SlidePanel({
   title,
   onClose,
@@ -62,28 +57,7 @@ export function SlidePanel({
 }: SlidePanelProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
-  // The close action waiting for the answer to the question, while it is asked.
-  const [asking, setAsking] = useState<(() => void) | null>(null);
-  const watchers = useRef(new Set<() => boolean>());
-  const ownChanges = useRef(unsaved);
-  ownChanges.current = unsaved;
-
-  const guard = useMemo<PanelGuard>(
-    () => ({
-      watch: (changed) => {
-        watchers.current.add(changed);
-        return () => {
-          watchers.current.delete(changed);
-        };
-      },
-      close: (then) => {
-        const changed = ownChanges.current || [...watchers.current].some((check) => check());
-        if (changed) setAsking(() => then);
-        else then();
-      },
-    }),
-    [],
-  );
+  const { guard, answer } = useDiscardGuard(unsaved);
   const requestClose = () => guard.close(onClose);
   useEscapeClose(requestClose, "panel");
   useFocusTrap(panelRef);
@@ -138,29 +112,22 @@ export function SlidePanel({
           <PanelGuardContext.Provider value={guard}>{children}</PanelGuardContext.Provider>
         </div>
       </div>
-      {asking !== null &&
-        (() => {
-          const answer: UnsavedAnswer = {
-            keep: () => setAsking(null),
-            discard: () => {
-              setAsking(null);
-              asking();
-            },
-          };
-          return unsavedQuestion ? (
-            unsavedQuestion(answer)
-          ) : (
-            <ConfirmDialog
-              message={DISCARD_QUESTION}
-              cancelLabel="Keep editing"
-              confirmLabel="Discard"
-              onCancel={answer.keep}
-              onConfirm={answer.discard}
-            />
-          );
-        })()}
+      {answer !== null && (unsavedQuestion ? unsavedQuestion(answer) : <DiscardQuestion answer={answer} />)}
     </>,
     document.body,
+  );
+}
+
+// "Discard what you typed?", asked before typed changes are dropped.
+export function DiscardQuestion({ answer }: { answer: UnsavedAnswer }) {
+  return (
+    <ConfirmDialog
+      message={DISCARD_QUESTION}
+      cancelLabel="Keep editing"
+      confirmLabel="Discard"
+      onCancel={answer.keep}
+      onConfirm={answer.discard}
+    />
   );
 }
 

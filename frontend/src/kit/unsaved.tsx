@@ -1,7 +1,8 @@
 // What a side panel knows about the form inside it: whether anything differs from what the form
 // opened with, so that closing the panel (✕, Escape, a click beside it or the form's Cancel) asks
-// before it drops what the user typed. A form outside a panel is not watched.
-import { createContext, useContext, useEffect, useRef, useState } from "react";
+// before it drops what the user typed. A form outside a panel is not watched, unless it tells the
+// frame itself (`useLeaveGuard`): then leaving the screen asks first.
+import { createContext, useContext, useEffect, useMemo, useRef, useState } from "react";
 
 export interface PanelGuard {
   // Adds a check that answers whether a form has changes; the returned function removes it.
@@ -11,6 +12,16 @@ export interface PanelGuard {
 }
 
 export const PanelGuardContext = createContext<PanelGuard | null>(null);
+
+// The frame's guard of the shown screen: going to another screen asks first while a form drawn in
+// the screen itself (not in a panel) holds something typed.
+export const LeaveGuardContext = createContext<PanelGuard | null>(null);
+
+// The two answers to the question, while it is asked.
+export interface UnsavedAnswer {
+  keep: () => void;
+  discard: () => void;
+}
 
 export const DISCARD_QUESTION = "Discard what you typed?";
 
@@ -47,10 +58,58 @@ export function useUnsavedChanges(current: unknown, opened?: unknown): boolean {
   const [first] = useState(() => current);
   const baseline = opened === undefined ? first : opened;
   const changed = !sameFormValue(current, baseline);
+  useWatched(guard, changed);
+  return changed;
+}
+
+// Tells the frame that a form drawn in the screen (not in a panel) holds something typed, so that
+// leaving the screen asks before it drops it.
+export function useLeaveGuard(changed: boolean): void {
+  useWatched(useContext(LeaveGuardContext), changed);
+}
+
+function useWatched(guard: PanelGuard | null, changed: boolean): void {
   const latest = useRef(changed);
   latest.current = changed;
   useEffect(() => guard?.watch(() => latest.current), [guard]);
-  return changed;
+}
+
+// A guard for a panel, a screen or an inline form: `close` runs its action at once while nothing
+// has changed (neither `ownChanges` nor a watched form), else keeps it until the question asked
+// with `answer` is answered.
+export function useDiscardGuard(ownChanges = false): { guard: PanelGuard; answer: UnsavedAnswer | null } {
+  // The close action waiting for the answer to the question, while it is asked.
+  const [asking, setAsking] = useState<(() => void) | null>(null);
+  const watchers = useRef(new Set<() => boolean>());
+  const own = useRef(ownChanges);
+  own.current = ownChanges;
+  const guard = useMemo<PanelGuard>(
+    () => ({
+      watch: (changed) => {
+        watchers.current.add(changed);
+        return () => {
+          watchers.current.delete(changed);
+        };
+      },
+      close: (then) => {
+        const changed = own.current || [...watchers.current].some((check) => check());
+        if (changed) setAsking(() => then);
+        else then();
+      },
+    }),
+    [],
+  );
+  const answer =
+    asking === null
+      ? null
+      : {
+          keep: () => setAsking(null),
+          discard: () => {
+            setAsking(null);
+            asking();
+          },
+        };
+  return { guard, answer };
 }
 
 // The close action of a form's Cancel: inside a panel it asks first when something has changed.

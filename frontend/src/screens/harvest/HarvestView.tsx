@@ -9,11 +9,14 @@ import type { Bill, IncomeStream, Milestone, Sandbox } from "../../api";
 import {
   Button,
   ConfirmDialog,
+  DiscardQuestion,
   LongName,
   Spinner,
   TextInput,
   placeOf,
   returnFocus,
+  useDiscardGuard,
+  useLeaveGuard,
   useMounted,
 } from "../../kit";
 import { LISTS_NOT_RELOADED, createThen } from "../../shared/createThen";
@@ -67,6 +70,24 @@ export function HarvestView() {
   const opener = useRef<HTMLElement | null>(null);
   const renameButton = useRef<HTMLButtonElement>(null);
   const selectedButton = useRef<HTMLButtonElement>(null);
+  const scenarioList = useRef<HTMLUListElement>(null);
+  // A name typed in the "+ New" form is dropped only once the user says so: on Escape, "Cancel"
+  // or leaving the screen.
+  const typedNew = newOpen && newName !== "";
+  const { guard: newGuard, answer: newAnswer } = useDiscardGuard(typedNew);
+  useLeaveGuard(typedNew);
+  // The scenario just created, renamed or copied: its entry in the list takes the focus once it is
+  // drawn, as the form that had the focus is gone by then.
+  const [focusEntry, setFocusEntry] = useState<number | null>(null);
+  useEffect(() => {
+    if (focusEntry === null) return;
+    const entry = scenarioList.current?.querySelector(
+      `[data-sandbox="${focusEntry}"] .harvest-scenario-select`,
+    );
+    if (!entry) return;
+    setFocusEntry(null);
+    returnFocus(placeOf(entry));
+  }, [focusEntry, sandboxes]);
   const remember = () => {
     opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   };
@@ -179,9 +200,10 @@ export function HarvestView() {
         added: `"${label}" created`,
         quiet: true,
         notify,
-        done: () => {
+        done: (made) => {
           setNewName("");
           setNewOpen(false);
+          setFocusEntry(made?.id ?? null);
         },
       });
     } catch (error) {
@@ -208,6 +230,7 @@ export function HarvestView() {
     try {
       await client.updateSandbox(selected.id, { label });
       setRenaming(false);
+      setFocusEntry(selected.id);
       await afterChange();
     } catch (error) {
       notify(errorMessage(error), "error");
@@ -236,7 +259,10 @@ export function HarvestView() {
         followUps: [{ run: (copy) => reloadAndSelect(copy?.id, copy), failed: LISTS_NOT_RELOADED }],
         added: `"${label}" created`,
         notify,
-        done: () => setCopyOpen(false),
+        done: (copy) => {
+          setCopyOpen(false);
+          setFocusEntry(copy?.id ?? null);
+        },
       });
     } catch (error) {
       notify(errorMessage(error), "error");
@@ -282,14 +308,22 @@ export function HarvestView() {
     giveBack();
   };
 
-  const toggleNew = () => {
-    if (!newOpen) remember();
-    setNewOpen(!newOpen);
-  };
-
+  // A form cancelled or discarded opens empty the next time.
   const cancelNew = () => {
     setNewOpen(false);
+    setNewName("");
     giveBack();
+  };
+  const askCancelNew = () => newGuard.close(cancelNew);
+
+  const toggleNew = () => {
+    if (newOpen) {
+      askCancelNew();
+      return;
+    }
+    remember();
+    setNewName("");
+    setNewOpen(true);
   };
 
   const chooseRange = (months: number | null) => {
@@ -444,7 +478,7 @@ export function HarvestView() {
                 placeholder="e.g. Retire 2030"
                 aria-label="Scenario name"
                 autoFocus
-                onKeyDown={escapeTo(cancelNew)}
+                onKeyDown={escapeTo(askCancelNew)}
               />
               <Button type="submit" size="sm" disabled={newName.trim() === "" || busy}>
                 Create
@@ -452,11 +486,12 @@ export function HarvestView() {
             </form>
           )}
           {sandboxes.length === 0 && !newOpen && <p className="muted harvest-none">No scenarios yet.</p>}
-          <ul className="harvest-scenarios" data-focus-list="harvest-scenarios">
+          <ul ref={scenarioList} className="harvest-scenarios" data-focus-list="harvest-scenarios">
             {sandboxes.map((sandbox, i) => (
               <li
                 key={sandbox.id}
                 data-focus-row
+                data-sandbox={sandbox.id}
                 className={
                   sandbox.id === selected?.id
                     ? "harvest-scenario harvest-scenario-active"
@@ -513,6 +548,7 @@ export function HarvestView() {
           onCancel={() => setConfirmDelete(false)}
         />
       )}
+      {newAnswer !== null && <DiscardQuestion answer={newAnswer} />}
     </div>
   );
 }

@@ -111,6 +111,7 @@ export function PruneView() {
   const budgetCheck = useAmountCheck(budgetText, { optional: true });
   const budgetField = useRef<HTMLDivElement>(null);
   const actions = useRef<HTMLDivElement>(null);
+  const orderList = useRef<HTMLOListElement>(null);
   const [result, setResult] = useState<StrategyResult | null>(null);
   const [previewing, setPreviewing] = useState(false);
   const [applying, setApplying] = useState(false);
@@ -173,6 +174,12 @@ export function PruneView() {
     orderVersion.current++;
     setOrder(next);
     setResult(null);
+  };
+
+  // The reset button goes once used: the focus goes on to the first card of the order.
+  const resetOrder = (recommendedOrder: number[]) => {
+    if (orderList.current !== null) returnFocusAfter(firstControlPlace(orderList.current));
+    changeOrder(recommendedOrder);
   };
 
   // The dragged card takes the place of the one it was dropped on; those between shift by one.
@@ -406,7 +413,7 @@ export function PruneView() {
                 ))}
               </ol>
               {!sameOrder(order, recommendedIds) && (
-                <Button variant="ghost" size="sm" onClick={() => changeOrder(recommendedIds)}>
+                <Button variant="ghost" size="sm" onClick={() => resetOrder(recommendedIds)}>
                   ↺ Reset to recommended order
                 </Button>
               )}
@@ -431,7 +438,7 @@ export function PruneView() {
           paid off, then it cascades to the next.
         </p>
         <SortableList ids={shown.map((card) => String(card.account.id))} onMove={move}>
-          <ol className="strategy-order">
+          <ol className="strategy-order" ref={orderList}>
             {shown.map((card, index) => (
               <AttackOrderItem key={card.account.id} card={card} index={index} />
             ))}
