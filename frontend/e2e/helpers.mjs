@@ -474,10 +474,14 @@ export async function rowsOverrun(page) {
           const seen = shown(rect, node.parentElement);
           if (seen.right - seen.left <= 1 || seen.bottom - seen.top <= 1) continue;
           if (seen.left < box.left - 0.5 || seen.right > box.right + 0.5)
-            faults.push(`"${text}" runs out of its row (${Math.round(seen.left)} to ${Math.round(seen.right)})`);
+            faults.push(
+              `"${text}" runs out of its row (${Math.round(seen.left)} to ${Math.round(seen.right)})`,
+            );
           const under = controls.find((c) => !c.contains(node) && meets(seen, c.getBoundingClientRect()));
           if (under)
-            faults.push(`"${text}" runs under "${(under.getAttribute("aria-label") || under.textContent).trim()}"`);
+            faults.push(
+              `"${text}" runs under "${(under.getAttribute("aria-label") || under.textContent).trim()}"`,
+            );
         }
       }
     }

@@ -183,14 +183,8 @@ export function seedRealPlan(invoke) {
       is_seasonal: 1,
       pay_from_account_id: ids.unbrokenAccount,
     });
-    await invoke("create_bill_schedule", {
-      body: {
-        bill_id: water.id,
-        effective_month: monthFromNow(4).key,
-        amount: 52,
-        label: NAMES.unbrokenSchedule,
-      },
-    });
+    const schedule = { effective_month: monthFromNow(4).key, amount: 52, label: NAMES.unbrokenSchedule };
+    await invoke("create_bill_schedule", { body: { bill_id: water.id, ...schedule } });
     await bill({ label: NAMES.unbrokenEnvelope, default_amount: 300, is_envelope: 1, category: "Food" });
     const freelance = await invoke("create_income_stream", {
       body: {
