@@ -436,6 +436,59 @@ export async function escapes(page, scrollers = ".balance-table-wrap") {
   }, scrollers);
 }
 
+// Rows of a list in a side panel whose text a person sees outside the row or under one of the
+// row's own controls (a long name running under its Edit button), as sentences. Text cut by a box
+// that hides its overflow counts only as far as it shows.
+export async function rowsOverrun(page) {
+  await settle(page);
+  return page.evaluate(() => {
+    const faults = [];
+    const meets = (a, b) =>
+      Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 &&
+      Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
+    // The part of `rect` that the boxes around `el` that hide their overflow leave in sight.
+    const shown = (rect, el) => {
+      let { left, top, right, bottom } = rect;
+      for (let up = el; up !== null && up !== document.body; up = up.parentElement) {
+        const style = getComputedStyle(up);
+        if (style.overflowX === "visible" && style.overflowY === "visible") continue;
+        const box = up.getBoundingClientRect();
+        left = Math.max(left, box.left);
+        top = Math.max(top, box.top);
+        right = Math.min(right, box.right);
+        bottom = Math.min(bottom, box.bottom);
+      }
+      return { left, top, right, bottom };
+    };
+    const rows = document.querySelectorAll(".slide-panel li, .slide-panel [data-focus-row]");
+    for (const row of rows) {
+      const box = row.getBoundingClientRect();
+      const controls = [...row.querySelectorAll("button, a, input, select, textarea")];
+      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+        if (node.data.trim() === "") continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        const text = node.data.trim().slice(0, 40);
+        for (const rect of range.getClientRects()) {
+          const seen = shown(rect, node.parentElement);
+          if (seen.right - seen.left <= 1 || seen.bottom - seen.top <= 1) continue;
+          if (seen.left < box.left - 0.5 || seen.right > box.right + 0.5)
+            faults.push(
+              `"${text}" runs out of its row (${Math.round(seen.left)} to ${Math.round(seen.right)})`,
+            );
+          const under = controls.find((c) => !c.contains(node) && meets(seen, c.getBoundingClientRect()));
+          if (under)
+            faults.push(
+              `"${text}" runs under "${(under.getAttribute("aria-label") || under.textContent).trim()}"`,
+            );
+        }
+      }
+    }
+    return [...new Set(faults)];
+  });
+}
+
 // Amounts on the page that break across lines ("−" on one line, "$5,000.00" on the next): every
 // dollar amount in the page's text, with a sign just before it, even one in a text of its own.
 export async function brokenMoney(page) {

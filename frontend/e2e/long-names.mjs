@@ -9,10 +9,20 @@ import {
   check,
   checkAccessibility,
   checkFocusRings,
+  checkInWindow,
   settle,
   settledBox,
 } from "./harness.mjs";
-import { atWindowSizes, brokenMoney, escapes, openScreen, panel, settled, shot } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  brokenMoney,
+  escapes,
+  openScreen,
+  panel,
+  rowsOverrun,
+  settled,
+  shot,
+} from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
 // The start of a long name, enough to find its row.
@@ -29,12 +39,14 @@ const OVERLAY = [
 ].join(", ");
 
 // Waits until what was opened has stopped moving, then fails on every fault the page shows and on
-// what axe-core finds.
+// what axe-core finds. An open side panel keeps its ✕ in the window, where Tab takes the focus.
 async function look(page, where, width) {
   await settle(page);
-  const faults = [...(await escapes(page)), ...(await brokenMoney(page))];
+  const faults = [...(await escapes(page)), ...(await brokenMoney(page)), ...(await rowsOverrun(page))];
   await shot(page, `long-names-${where.replace(/\W+/g, "-")}-${width}`);
   check(faults.length === 0, `${where} at ${width}: ${faults.join("; ")}`);
+  if ((await panel(page).count()) > 0)
+    await checkInWindow(page, panel(page).getByRole("button", { name: "Close" }), `${where}: ✕ at ${width}`);
   await checkAccessibility(page, `${where} at ${width}`);
 }
 
@@ -70,6 +82,12 @@ async function deleteFromPanel(page, name) {
 // Harvest's scenario named `name`, chosen in its list: a choice made before stays while the page is not loaded again.
 async function chooseScenario(page, name) {
   await page.locator(".harvest-scenario-select", { hasText: start(name) }).click();
+}
+
+// The adjustments panel of the stream named `name`, once its list of changes has come.
+async function openAdjustments(page, name) {
+  await row(page, name).getByRole("button", { name: "Adjustments" }).click();
+  await panel(page).locator(".income-adjustment-list").waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
 // The account check of a close or a delete, once it has answered.
@@ -138,6 +156,10 @@ const SCREENS = [
         "a bill's month editor, named without a space",
         (page) => page.getByRole("button", { name: `Edit ${NAMES.unbrokenBill}` }).click(),
       ],
+      [
+        "the spending log of an envelope named without a space",
+        (page) => page.getByRole("button", { name: `Edit ${NAMES.unbrokenEnvelope}` }).click(),
+      ],
     ],
   },
   {
@@ -197,6 +219,24 @@ const SCREENS = [
           await deletePreview(page);
         },
       ],
+      [
+        "the adjustments of a name without a space, with a change named without a space",
+        (page) => openAdjustments(page, NAMES.unbrokenStream),
+      ],
+      [
+        "the form of a change named without a space",
+        async (page) => {
+          await openAdjustments(page, NAMES.unbrokenStream);
+          await panel(page).getByRole("button", { name: "Edit" }).click();
+        },
+      ],
+      [
+        "a new change's form of a name without a space",
+        async (page) => {
+          await openAdjustments(page, NAMES.unbrokenStream);
+          await panel(page).getByRole("button", { name: "+ Add adjustment" }).click();
+        },
+      ],
     ],
   },
   {
@@ -227,6 +267,14 @@ const SCREENS = [
           await deleteFromPanel(page, NAMES.unbrokenBill);
           await deletePreview(page);
         },
+      ],
+      [
+        "the seasonal amounts of a name without a space",
+        (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: "Seasonal amounts" }).click(),
+      ],
+      [
+        "the scheduled changes of a name without a space, one named without a space",
+        (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: "↑ scheduled" }).click(),
       ],
     ],
   },

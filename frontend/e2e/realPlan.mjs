@@ -2,7 +2,8 @@
 // and more, and 200 characters without a space), three cards (one owing nothing), a line of
 // credit, a negative balance, bills with every badge (a yearly increase, a scheduled change,
 // seasonal amounts, a card's payment bill, a spending envelope), transfers, one-time items in past
-// and later years, milestones and sandboxes.
+// and later years, milestones and sandboxes; an income change and a scheduled bill change named
+// without a space.
 
 import { monthFromNow, readyProgram } from "./helpers.mjs";
 
@@ -46,6 +47,9 @@ export const NAMES = {
   unbrokenExpense: unbroken("KitchenRenovationDepositToContractor Invoice 2231"),
   unbrokenMilestone: unbroken("MortgageFullyPaidOffAndDeedReturnedByTheBank"),
   unbrokenSandbox: unbroken("WhatIfWeMoveAbroadForTheSecondmentAndRentOutTheFlat"),
+  unbrokenEnvelope: unbroken("EatingOutAndTakeawaysWithFriendsAndFamily Budget"),
+  unbrokenChange: unbroken("PromotionToSeniorDesignerWithRetainerUplift Letter 2027"),
+  unbrokenSchedule: unbroken("WaterBoardTariffReviewAfterMeterReplacement Notice 4471"),
 };
 
 let seeded = null;
@@ -173,8 +177,16 @@ export function seedRealPlan(invoke) {
     // The names without a space, on an account that still has money and pays a bill, so that it
     // can be neither closed nor deleted yet.
     await account("unbrokenAccount", { type: "checking", current_balance: 900 });
-    await bill({ label: NAMES.unbrokenBill, default_amount: 45, pay_from_account_id: ids.unbrokenAccount });
-    await invoke("create_income_stream", {
+    const water = await bill({
+      label: NAMES.unbrokenBill,
+      default_amount: 45,
+      is_seasonal: 1,
+      pay_from_account_id: ids.unbrokenAccount,
+    });
+    const schedule = { effective_month: monthFromNow(4).key, amount: 52, label: NAMES.unbrokenSchedule };
+    await invoke("create_bill_schedule", { body: { bill_id: water.id, ...schedule } });
+    await bill({ label: NAMES.unbrokenEnvelope, default_amount: 300, is_envelope: 1, category: "Food" });
+    const freelance = await invoke("create_income_stream", {
       body: {
         scenario_id: baseline.id,
         label: NAMES.unbrokenStream,
@@ -182,6 +194,14 @@ export function seedRealPlan(invoke) {
         frequency: "monthly",
         start_month: start,
         deposit_account_id: ids.checking,
+      },
+    });
+    await invoke("create_income_adjustment", {
+      body: {
+        income_stream_id: freelance.id,
+        effective_month: monthFromNow(6).key,
+        new_amount: 950,
+        label: NAMES.unbrokenChange,
       },
     });
     await invoke("create_transfer", {

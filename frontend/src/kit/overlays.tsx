@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Button } from "./Button";
 import { Dialog } from "./Dialog";
+import { LongName } from "./display";
 import { useEscapeClose } from "./escapeStack";
 import { useFocusTrap } from "./focusTrap";
 import { DISCARD_QUESTION, PanelGuardContext, useDiscardGuard } from "./unsaved";
@@ -35,7 +36,8 @@ function initialFocus(panel: HTMLElement, focus: "first" | "none"): HTMLElement 
 }
 
 export interface SlidePanelProps {
-  title: ReactNode;
+  // Often carries a name the user typed: cut after two lines, whole in its tooltip.
+  title: string;
   onClose: () => void;
   children?: ReactNode;
   width?: string;
@@ -96,7 +98,7 @@ export function SlidePanel({
       >
         <header className="panel-header">
           <h2 className="panel-title" id={titleId}>
-            {title}
+            <LongName text={title} lines={2} />
           </h2>
           <button
             type="button"

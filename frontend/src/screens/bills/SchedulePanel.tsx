@@ -2,7 +2,7 @@
 // shows that month) and its removal.
 import type { Bill } from "../../api";
 import { formatMoney, formatMonthLong } from "../../format";
-import { Button } from "../../kit";
+import { Button, LongName } from "../../kit";
 import { cashFlowMonthNote } from "../../shared/forecastMonths";
 import type { ForecastMonths } from "../../shared/forecastMonths";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
@@ -49,7 +49,7 @@ export function SchedulePanel({ bill, entries, cashFlow, onOpenMonth, onRemove }
                 )}
                 <span className="schedule-amount mono">{scheduleAmountText(entry)}</span>
                 <ProvenanceChip entry={entry} />
-                {entry.label ? <span className="schedule-label muted">{entry.label}</span> : null}
+                {entry.label ? <LongName text={entry.label} className="schedule-label muted" /> : null}
                 <span className="schedule-remove">
                   <Button size="sm" variant="danger" onClick={() => onRemove(entry)}>
                     Remove

@@ -3,7 +3,7 @@
 // "Adjustments" button when it closes.
 import { useEffect, useRef, useState } from "react";
 import type { Id, IncomeAdjustment } from "../../api";
-import { Badge, Button, SlidePanel } from "../../kit";
+import { Badge, Button, LongName, SlidePanel } from "../../kit";
 import { IncomeChangeForm } from "./IncomeChangeForm";
 import type { AddOneTimeRequest, SaveRequest } from "./change";
 import { adjustmentLine, adjustmentTitle } from "./rows";
@@ -116,7 +116,7 @@ export function AdjustmentsPanel({
                   <li key={row.id} className="income-adjustment" data-focus-row>
                     <div className="income-adjustment-text">
                       <span className="income-adjustment-title">
-                        {adjustmentTitle(row)}
+                        <LongName text={adjustmentTitle(row)} />
                         {row.sandbox_session_id !== null && row.sandbox_session_id !== undefined && (
                           <Badge variant="warning">Sandbox</Badge>
                         )}
