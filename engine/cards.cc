@@ -125,6 +125,11 @@ void pay_into_debt_account(const Account& pay_to, double amount, std::optional<i
     month.estimated_bill_ids.erase(bill_id);
     month.total_expenses -= excess;
   }
+  // A card's cap carries a month of interest on what it owes, so a payment can pay it off with
+  // more than the debt: the part beyond is that month's interest, charged here since the card
+  // owes nothing at month end.
+  const double beyond = round_cents(b + pay);
+  if (beyond > 0.0) month.interest_applied[pay_to.id] -= beyond;
   to->second = std::min(b + pay, 0.0);
 }
 
@@ -179,8 +184,8 @@ void MonthEndInterest::apply(const IdAmounts& bills_applied, Balances& balances,
       // A debt without a rate is only rounded: it is charged nothing.
       if (!(e.rate > 0.0)) continue;
     }
-    // Entries come in id order, so each goes at the end.
-    interest.emplace_hint(interest.end(), e.id, b - before);
+    // Adds to what a payment that paid the card off earlier in the month recorded.
+    interest[e.id] += b - before;
   }
 }
 

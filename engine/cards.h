@@ -51,14 +51,16 @@ enum class CardPayment : uint8_t { None, Minimum, Full, InterestOnly };
 
 // Credits one bill's payment `amount` into the debt account `pay_to`, capped by what it owes;
 // the part that cannot be credited goes back to the paying account and out of the month's
-// `bills_applied`, `estimated_bill_ids` and `total_expenses`. `debited` says whether the bill
-// was debited at all (it has a paying account).
+// `bills_applied`, `estimated_bill_ids` and `total_expenses`. A card's cap carries a month of
+// interest: what a payment credits beyond the debt is charged as the month's interest in its
+// `interest_applied`. `debited` says whether the bill was debited at all (it has a paying account).
 void pay_into_debt_account(const Account& pay_to, double amount, std::optional<int64_t> paying_account, bool debited,
                            int64_t bill_id, Balances& balances, MonthProjection& month);
 
 // Month-end interest of every loaded account, in id order: savings and investments grow,
 // debts are charged on what they owed before the month's largest payment into them. `interest`
-// gets, per account that earns or is charged interest, what that did to its balance.
+// gets, per account that earns or is charged interest, what that did to its balance, added to
+// what it already holds for the account.
 void apply_month_end_interest(const std::map<int64_t, Account>& accounts, const std::vector<Bill>& bills,
                               const IdAmounts& bills_applied, Balances& balances, IdAmounts& interest);
 

@@ -29,7 +29,8 @@ struct MonthProjection {
   IdAmounts income_applied;                // income stream id to what it deposited
   IdAmounts bills_applied;                 // bill id to what it took out
   // Account id to the month-end interest credited (+) or charged (−): every account that earns
-  // interest, and every debt charged interest on what it owes.
+  // interest, and every debt charged interest on what it owes, a card paid off in the month
+  // included (its payment carried the month's interest).
   IdAmounts interest_applied;
   double total_income = 0.0;
   double total_expenses = 0.0;

@@ -159,6 +159,57 @@ TEST(PayIntoDebtAccount, ACappedPaymentIsNoLongerEstimatedButATakenBackOneKeepsI
   }
 }
 
+// A card's payment may carry a month of interest on top of what it owes: in the month that pays
+// the card off, the part beyond the debt is that interest, and the month records it as charged,
+// so that the balance before, the payment and the interest make the $0 the card ends at.
+TEST(PayIntoDebtAccount, ThePaymentThatPaysACardOffCarriesTheMonthsInterest) {
+  struct Case {
+    const char* what;
+    Account pay_to;
+    double owed_balance;
+    double amount;
+    double want_pay;                 // what the card is credited
+    std::optional<double> interest;  // what the payment recorded as interest; none: nothing
+  };
+  const Case cases[] = {
+      {"a minimum payment that is the whole debt and its interest", card(2, "minimum", 0.2299), -178.91, 182.34,
+       182.34, -3.43},
+      {"more than owed, less than the cap", card(2, "fixed", 0.24), -100, 101, 101, -1},
+      {"more than the cap: the cap is credited", card(2, "fixed", 0.12), -300, 500, 303, -3},
+      {"exactly what is owed carries no interest", card(2, "fixed", 0.12), -300, 300, 300, std::nullopt},
+      {"less than owed carries no interest", card(2, "fixed", 0.12), -1000, 500, 500, std::nullopt},
+      {"a card without a rate", card(2, "fixed", std::nullopt), -300, 500, 300, std::nullopt},
+      {"a line of credit is capped at its debt", credit_line(2, "fixed", 0.12), -250, 300, 250, std::nullopt},
+      {"nothing owed", card(2, "fixed", 0.12), 0, 500, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Balances balances = {{1, 1000.0 - c.amount}, {2, c.owed_balance}};
+    MonthProjection month;
+    month.bills_applied[7] = c.amount;
+    month.total_expenses = c.amount;
+    pay_into_debt_account(c.pay_to, c.amount, 1, true, 7, balances, month);
+    EXPECT_DOUBLE_EQ(1000.0 - balances[1], c.want_pay) << c.what;
+    if (c.interest) {
+      ASSERT_EQ(month.interest_applied.size(), 1u) << c.what;
+      EXPECT_NEAR(month.interest_applied.at(2), *c.interest, 1e-9) << c.what;
+      EXPECT_NEAR(c.owed_balance + c.want_pay + month.interest_applied.at(2), balances[2], 1e-9) << c.what;
+    } else {
+      EXPECT_TRUE(month.interest_applied.empty()) << c.what;
+    }
+  }
+}
+
+// Month end adds its own charge to what a payment earlier in the month recorded.
+TEST(MonthEndInterest, AddsToInterestAPaymentAlreadyRecorded) {
+  const std::map<int64_t, Account> accounts = {{2, card(2, "fixed", 0.12)}};
+  Balances balances = {{2, -50.0}};  // charged again after the payment that paid it off
+  IdAmounts interest = {{2, -3.0}};
+  apply_month_end_interest(accounts, {}, {}, balances, interest);
+  EXPECT_DOUBLE_EQ(balances[2], -50.5);
+  ASSERT_EQ(interest.size(), 1u);
+  EXPECT_NEAR(interest.at(2), -3.5, 1e-9);
+}
+
 TEST(PayIntoDebtAccount, PayingAccountThatIsNotOpenGetsNothingBack) {
   Balances balances = {{2, -300.0}};
   MonthProjection month;

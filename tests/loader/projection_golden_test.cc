@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "db-loader/inputs.h"
 #include "db-loader/projection_json.h"
@@ -87,23 +88,58 @@ TEST(ProjectionGolden, StoredPlanToProjectionAnswer) {
                                       << " after checking the difference";
 }
 
-// Where the small plan's money goes, by account: an income stream into one, a bill out of one
-// and into another (a bill charged to the card is paid from the default account), a transfer
-// from one to another, a one-time expense without an account out of the default account.
+// Where a plan's money goes, by account: an income stream into one, a bill out of one and into
+// another, a transfer from one to another, a one-time expense out of one.
 struct Route {
   const char* list;  // "income_applied", "bills_applied", "transfers", "one_time_expenses"
   int64_t id;
   std::optional<int64_t> from;
   std::optional<int64_t> to;
 };
+
+// In the small plan a bill charged to the card is paid from the default account, and the
+// one-time expense without an account comes out of the default account too.
 constexpr int64_t kEveryday = 1;
 constexpr int64_t kRainyDay = 2;
 constexpr int64_t kTravelCard = 3;
-const Route kSmallPlanRoutes[] = {
+const std::vector<Route> kSmallPlanRoutes = {
     {"income_applied", 1, std::nullopt, kEveryday},  {"bills_applied", 1, kEveryday, std::nullopt},
     {"bills_applied", 2, kEveryday, kTravelCard},    {"bills_applied", 3, kEveryday, std::nullopt},
     {"bills_applied", 4, kEveryday, std::nullopt},   {"transfers", 1, kEveryday, kRainyDay},
     {"one_time_expenses", 1, kEveryday, std::nullopt},
+};
+
+// Debts paid off in their turn: a card on the minimum rule whose last payment is the rest of the
+// debt with its month of interest, a card paid more than it owes but less than that, a card paid
+// far more (the rest goes back), and a line of credit paid in full (its payment carries no
+// interest).
+constexpr const char* kPayoffPlan = R"sql(
+INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 6000);
+INSERT INTO accounts (id, name, type, current_balance, cc_payment_type, interest_rate)
+  VALUES (2, 'Rewards Visa', 'credit_card', 400, 'minimum', 0.2299);
+INSERT INTO accounts (id, name, type, current_balance, cc_payment_type, interest_rate)
+  VALUES (3, 'Store Card', 'credit_card', 100, 'fixed', 0.24);
+INSERT INTO accounts (id, name, type, current_balance, cc_payment_type, interest_rate)
+  VALUES (4, 'Travel Card', 'credit_card', 300, 'fixed', 0.12);
+INSERT INTO accounts (id, name, type, current_balance, loc_payment_type, interest_rate)
+  VALUES (5, 'Credit line', 'line_of_credit', 250, 'fixed', 0.12);
+INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id, pay_to_account_id,
+                   parent_account_id)
+  VALUES (1, 'Rewards Visa payment', 25, 'monthly', '2024-01-01', 1, 2, 2),
+         (2, 'Store Card payment', 101, 'monthly', '2024-01-01', 1, 3, 3),
+         (3, 'Travel Card payment', 500, 'monthly', '2024-01-01', 1, 4, 4),
+         (4, 'Credit line payment', 300, 'monthly', '2024-01-01', 1, 5, 5);
+)sql";
+constexpr int64_t kChecking = 1;
+constexpr int64_t kRewardsVisa = 2;
+constexpr int64_t kStoreCard = 3;
+constexpr int64_t kTravelCardPaidOff = 4;
+constexpr int64_t kCreditLine = 5;
+const std::vector<Route> kPayoffPlanRoutes = {
+    {"bills_applied", 1, kChecking, kRewardsVisa},
+    {"bills_applied", 2, kChecking, kStoreCard},
+    {"bills_applied", 3, kChecking, kTravelCardPaidOff},
+    {"bills_applied", 4, kChecking, kCreditLine},
 };
 
 int64_t cents_of(const Json& amount) { return std::llround(amount.get<double>() * 100); }
@@ -121,26 +157,40 @@ int64_t moved_by(const Json& month, const Route& route) {
   return 0;
 }
 
-// Read the way the page reads it: every account closes each month at the balance it opened with,
-// plus the money the month moved in and out of it, plus the interest the month credited or
-// charged it, to the cent.
-TEST(ProjectionGolden, EveryBalanceIsTheMonthBeforeWithTheMonthsMoneyAndInterest) {
-  auto inputs = small_plan_inputs();
-  ASSERT_TRUE(inputs) << inputs.error().text();
-  const Json answer = Json::parse(projection_json_text(run_projection(*inputs, ym(2025, 1), ym(2026, 12), std::nullopt)));
-  std::map<int64_t, int64_t> opening = {{kEveryday, 200000}, {kRainyDay, 500000}, {kTravelCard, -80000}};
-  std::map<int64_t, int64_t> interest_seen;
+// What a plan's accounts did over two years from January 2025, read from the `project` answer.
+struct TwoYears {
+  std::map<int64_t, int64_t> interest;  // cents credited (+) or charged (−), by account
+  std::map<int64_t, int64_t> closing;   // cents at the end of the last month
+};
+
+// Read the way the page reads it: every account closes each month at the balance it opened with
+// (`opening`, in cents), plus the money the month moved in and out of it along `routes`, plus the
+// interest the month credited or charged it, to the cent.
+TwoYears expect_every_balance_adds_up(const char* plan, const std::vector<Route>& routes,
+                                      std::map<int64_t, int64_t> opening) {
+  test::TempDir dir;
+  const std::string path = dir.file("plan.db");
+  {
+    DbConnection conn = test::open_v8_db(path);
+    test::run_sql(conn, plan);
+  }
+  auto inputs = load_inputs(path, ym(2025, 1), std::nullopt);
+  EXPECT_TRUE(inputs) << inputs.error().text();
+  if (!inputs) return {};
+  const Json answer =
+      Json::parse(projection_json_text(run_projection(*inputs, ym(2025, 1), ym(2026, 12), std::nullopt)));
+  TwoYears seen;
   for (const auto& [month_text, month] : answer.at("months").items()) {
     SCOPED_TRACE(month_text);
     std::map<int64_t, int64_t> expected = opening;
-    for (const Route& route : kSmallPlanRoutes) {
+    for (const Route& route : routes) {
       const int64_t moved = moved_by(month, route);
       if (route.from) expected[*route.from] -= moved;
       if (route.to) expected[*route.to] += moved;
     }
     for (const auto& [id_text, interest] : month.at("interest_applied").items()) {
       expected[std::stoll(id_text)] += cents_of(interest);
-      interest_seen[std::stoll(id_text)] += cents_of(interest);
+      seen.interest[std::stoll(id_text)] += cents_of(interest);
     }
     for (const auto& [id_text, balance] : month.at("account_balances").items()) {
       const int64_t id = std::stoll(id_text);
@@ -148,10 +198,38 @@ TEST(ProjectionGolden, EveryBalanceIsTheMonthBeforeWithTheMonthsMoneyAndInterest
       opening[id] = cents_of(balance);
     }
   }
+  seen.closing = opening;
+  return seen;
+}
+
+TEST(ProjectionGolden, EveryBalanceIsTheMonthBeforeWithTheMonthsMoneyAndInterest) {
+  const TwoYears seen = expect_every_balance_adds_up(
+      kGoldenPlan, kSmallPlanRoutes, {{kEveryday, 200000}, {kRainyDay, 500000}, {kTravelCard, -80000}});
   // Savings earned and the card was charged in every month; checking never earns.
-  EXPECT_GT(interest_seen[kRainyDay], 0);
-  EXPECT_LT(interest_seen[kTravelCard], 0);
-  EXPECT_FALSE(interest_seen.contains(kEveryday));
+  EXPECT_GT(seen.interest.at(kRainyDay), 0);
+  EXPECT_LT(seen.interest.at(kTravelCard), 0);
+  EXPECT_FALSE(seen.interest.contains(kEveryday));
+}
+
+// The month a card is paid off, its payment carries that month's interest: the interest is in the
+// month's answer, so the card still goes from what it owed, through the payment and the interest,
+// to $0.
+TEST(ProjectionGolden, EveryBalanceAddsUpInTheMonthADebtIsPaidOff) {
+  const TwoYears seen =
+      expect_every_balance_adds_up(kPayoffPlan, kPayoffPlanRoutes,
+                                   {{kChecking, 600000},
+                                    {kRewardsVisa, -40000},
+                                    {kStoreCard, -10000},
+                                    {kTravelCardPaidOff, -30000},
+                                    {kCreditLine, -25000}});
+  for (const int64_t debt : {kRewardsVisa, kStoreCard, kTravelCardPaidOff, kCreditLine}) {
+    EXPECT_EQ(seen.closing.at(debt), 0) << "account " << debt;
+  }
+  EXPECT_LT(seen.interest.at(kRewardsVisa), 0);
+  EXPECT_EQ(seen.interest.at(kStoreCard), -100);  // 101 paid on 100 owed
+  EXPECT_EQ(seen.interest.at(kTravelCardPaidOff), -300);  // capped at 300 and a month at 12 %
+  EXPECT_FALSE(seen.interest.contains(kCreditLine));  // paid in full in its first month
+  EXPECT_FALSE(seen.interest.contains(kChecking));
 }
 
 // The answer as the command writes it, month by month while projecting.

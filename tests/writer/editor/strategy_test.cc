@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db-writer/preview/projected_copy.h"
 #include "db-writer/store/store_helpers.h"
 #include "engine/dates.h"
 #include "engine/money.h"
@@ -236,6 +237,31 @@ TEST_F(StrategyRunTest, ACardNeverPaidOffHasNoPayoffMonthButTheOthersCount) {
   EXPECT_EQ(answer["attack_order"][0]["payoff_month"], month_from_now(1));
   EXPECT_TRUE(answer["attack_order"][1]["payoff_month"].is_null());
   EXPECT_GT(outcome.total_interest, 0.0);
+}
+
+// Three cards paid off in turn: the total interest is what the forecast charged the cards month by
+// month, the months each card is paid off included, whose payments carry that month's interest.
+TEST_F(StrategyRunTest, TotalInterestIsWhatTheForecastChargedTheCards) {
+  add_cards({{10, "Rewards Visa", 1800, 0.2299, "minimum", 25},
+             {11, "Store Card", 600, 0.2699, "minimum", 25},
+             {12, "Travel Card", 2400, 0.1899, "fixed", 60}});
+  const StrategyOutcome outcome = run({10, 11, 12}, 400);
+  ASSERT_EQ(outcome.payoff_months.size(), 3u);
+
+  const Date start = current_month_local();
+  auto projected = load_and_project(db_, start, Date{start.year() + std::chrono::years{30}, std::chrono::January,
+                                                     std::chrono::day{1}});
+  ASSERT_TRUE(projected.has_value());
+  int64_t charged = 0;  // cents
+  for (const auto& [month, m] : projected->second.months) {
+    for (const int64_t card : {10, 11, 12}) {
+      if (auto it = m.interest_applied.find(card); it != m.interest_applied.end()) {
+        charged -= std::llround(it->second * 100);
+      }
+    }
+  }
+  EXPECT_GT(charged, 0);
+  EXPECT_EQ(std::llround(outcome.total_interest * 100), charged);
 }
 
 TEST_F(StrategyRunTest, TheBudgetMustCoverTheMinimums) {
