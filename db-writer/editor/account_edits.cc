@@ -88,8 +88,8 @@ AccountFields read_account_fields(const Json& body) {
   f.name = text_member(body, "name");
   f.type = text_member(body, "type");
   f.current_balance = number_member(body, "current_balance");
-  f.credit_limit = number_member(body, "credit_limit");
-  f.interest_rate = number_member(body, "interest_rate");
+  f.credit_limit = body_number_set_or_clear(body, "credit_limit");
+  f.interest_rate = body_number_set_or_clear(body, "interest_rate");
   f.cc_monthly_payment = number_member(body, "cc_monthly_payment");
   f.is_active = i64_member(body, "is_active");
   f.sort_order = i64_member(body, "sort_order");
@@ -114,7 +114,7 @@ WriteResult<Json> create_account(const DbConnection& db, const std::string& name
   const double balance = f.current_balance.value_or(0.0);
   if (auto ok = check_card_balance(type, balance); !ok) return std::unexpected(std::move(ok.error()));
   if (auto ok = check_payment_amounts(f); !ok) return std::unexpected(std::move(ok.error()));
-  std::optional<double> rate = f.interest_rate;
+  std::optional<double> rate = f.interest_rate.value;
   if (rate) rate = stored_interest_rate(*rate);
 
   auto tx = lift(Transaction::begin(db));
@@ -123,7 +123,7 @@ WriteResult<Json> create_account(const DbConnection& db, const std::string& name
       "INSERT INTO accounts (name, type, current_balance, credit_limit, is_active, sort_order, notes, interest_rate, "
       "cc_monthly_payment, cc_closing_day, cc_payment_day, cc_payment_account_id, cc_is_autopay, cc_payment_type, "
       "cc_fixed_amount, loc_payment_type) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16)",
-      {name, type, balance, opt_param(f.credit_limit), f.is_active.value_or(1), f.sort_order.value_or(0),
+      {name, type, balance, opt_param(f.credit_limit.value), f.is_active.value_or(1), f.sort_order.value_or(0),
        opt_param(f.notes), opt_param(rate), opt_param(f.cc_monthly_payment), opt_param(f.cc_closing_day),
        opt_param(f.cc_payment_day), opt_param(f.cc_payment_account_id.value), f.cc_is_autopay.value_or(0), mode,
        opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type)}));
@@ -152,23 +152,25 @@ WriteResult<Json> update_account(const DbConnection& db, int64_t id, const Accou
   }
   if (auto ok = check_payment_amounts(f); !ok) return std::unexpected(std::move(ok.error()));
   // Read as on create, so one typed rate is stored the same whichever command carries it.
-  std::optional<double> rate = f.interest_rate;
+  std::optional<double> rate = f.interest_rate.value;
   if (rate) rate = stored_interest_rate(*rate);
   auto updated = lift(db.execute(
       "UPDATE accounts SET name = COALESCE(?1, name), type = COALESCE(?2, type), "
-      "current_balance = COALESCE(?3, current_balance), credit_limit = COALESCE(?4, credit_limit), "
-      "interest_rate = COALESCE(?5, interest_rate), cc_monthly_payment = COALESCE(?6, cc_monthly_payment), "
+      "current_balance = COALESCE(?3, current_balance), "
+      "credit_limit = CASE WHEN ?19 THEN ?4 ELSE credit_limit END, "
+      "interest_rate = CASE WHEN ?20 THEN ?5 ELSE interest_rate END, cc_monthly_payment = COALESCE(?6, cc_monthly_payment), "
       "is_active = COALESCE(?7, is_active), sort_order = COALESCE(?8, sort_order), notes = COALESCE(?9, notes), "
       "cc_closing_day = COALESCE(?10, cc_closing_day), cc_payment_day = COALESCE(?11, cc_payment_day), "
       "cc_payment_account_id = CASE WHEN ?18 THEN ?12 ELSE cc_payment_account_id END, "
       "cc_is_autopay = COALESCE(?13, cc_is_autopay), cc_payment_type = COALESCE(?14, cc_payment_type), "
       "cc_fixed_amount = COALESCE(?15, cc_fixed_amount), loc_payment_type = COALESCE(?16, loc_payment_type) "
       "WHERE id = ?17",
-      {opt_param(f.name), opt_param(f.type), opt_param(f.current_balance), opt_param(f.credit_limit),
+      {opt_param(f.name), opt_param(f.type), opt_param(f.current_balance), opt_param(f.credit_limit.value),
        opt_param(rate), opt_param(f.cc_monthly_payment), opt_param(f.is_active), opt_param(f.sort_order),
        opt_param(f.notes), opt_param(f.cc_closing_day), opt_param(f.cc_payment_day),
        opt_param(f.cc_payment_account_id.value), opt_param(f.cc_is_autopay), opt_param(f.cc_payment_type),
-       opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type), id, flag_param(f.cc_payment_account_id.present)}));
+       opt_param(f.cc_fixed_amount), opt_param(f.loc_payment_type), id, flag_param(f.cc_payment_account_id.present),
+       flag_param(f.credit_limit.present), flag_param(f.interest_rate.present)}));
   if (!updated) return std::unexpected(std::move(updated.error()));
   if (auto bill = follow_payment_bill(db, id, *stored, f); !bill) return std::unexpected(std::move(bill.error()));
   auto account = account_json(db, id);

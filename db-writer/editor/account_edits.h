@@ -15,14 +15,15 @@
 namespace tr {
 
 // The sixteen keys that create and update read, in reading order; none when absent or of
-// another type. `cc_payment_account_id` also tells whether it was sent at all, since an update
-// clears it with any value that is not an integer.
+// another type. `credit_limit`, `interest_rate` and `cc_payment_account_id` also tell whether
+// they were sent at all, since an update clears them with any value of another type (an emptied
+// field is sent as null) and keeps them when left out.
 struct AccountFields {
   std::optional<std::string> name;
   std::optional<std::string> type;
   std::optional<double> current_balance;
-  std::optional<double> credit_limit;
-  std::optional<double> interest_rate;
+  SetOrClear<double> credit_limit;
+  SetOrClear<double> interest_rate;
   std::optional<double> cc_monthly_payment;
   std::optional<int64_t> is_active;
   std::optional<int64_t> sort_order;
@@ -45,7 +46,8 @@ struct AccountFields {
                                                const AccountFields& fields);
 
 // Sets the given fields of the account (its type can't change; a rate is read as `create_account`
-// reads it) and follows its payment bill; answers the account's row.
+// reads it; a credit limit, rate or payment account sent with another type is cleared) and
+// follows its payment bill; answers the account's row.
 [[nodiscard]] WriteResult<Json> update_account(const DbConnection& conn, int64_t id, const AccountFields& fields);
 
 // The balance that `update_balance` records: posted plus pending when a posted balance is given,

@@ -460,6 +460,86 @@ export const tests = [
     },
   ],
   [
+    "at 1280x800 and 900x600 an emptied savings rate or card limit is cleared: stored as none, shown empty, no interest in the forecast",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      // Added before the screen loads: one savings account at 5 % and one card with a limit for
+      // each window size.
+      for (const width of [1280, 900]) {
+        await invoke("create_account", {
+          body: { name: `Nest egg ${width}`, type: "savings", current_balance: 10000, interest_rate: 5 },
+        });
+        await invoke("create_account", {
+          body: {
+            name: `Limit card ${width}`,
+            type: "credit_card",
+            current_balance: 300,
+            credit_limit: 5000,
+            interest_rate: 0.2,
+          },
+        });
+      }
+      await openAccounts(page, address, invoke);
+      await atWindowSizes(page, async (width, height) => {
+        const size = `${width}x${height}`;
+        const nest = `Nest egg ${width}`;
+        const card = `Limit card ${width}`;
+        const nestId = (await storedAccount(invoke, nest)).id;
+        const earned = async () => {
+          const { months } = await invoke("project", { req: {} });
+          return Object.values(months).reduce((sum, m) => sum + (m.interest_applied?.[nestId] ?? 0), 0);
+        };
+        check((await earned()) > 0, `at ${size} the forecast credits no interest at 5 %`);
+
+        await row(page, nest).getByRole("button", { name: "Edit" }).click();
+        const rate = panel(page).getByRole("textbox", { name: "Annual interest rate (%)" });
+        check(
+          (await rate.inputValue()) === "5",
+          `at ${size} the rate field reads ${await rate.inputValue()}`,
+        );
+        await rate.fill("");
+        await checkAccessibility(page, `the edit panel with an emptied rate at ${size}`);
+        await shot(page, `${size}-rate-emptied`);
+        await panel(page).getByRole("button", { name: "Save account" }).click();
+        await notice(page, "Account updated");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const saved = await storedAccount(invoke, nest);
+        check(saved.interest_rate === null, `at ${size} the stored rate is ${saved.interest_rate}`);
+        check((await earned()) === 0, `at ${size} the forecast still credits ${await earned()} of interest`);
+        await row(page, nest).getByRole("button", { name: "Edit" }).click();
+        await openMoreOptions(page);
+        check(
+          (await rate.inputValue()) === "",
+          `at ${size} the reopened rate reads ${await rate.inputValue()}`,
+        );
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+        await row(page, card).getByRole("button", { name: "Edit" }).click();
+        const limit = panel(page).getByRole("textbox", { name: "Credit limit" });
+        check(
+          (await limit.inputValue()) === "5000",
+          `at ${size} the limit reads ${await limit.inputValue()}`,
+        );
+        await limit.fill("");
+        await panel(page).getByRole("button", { name: "Save account" }).click();
+        await notice(page, "Account updated");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const cleared = await storedAccount(invoke, card);
+        check(cleared.credit_limit === null, `at ${size} the stored limit is ${cleared.credit_limit}`);
+        check(cleared.interest_rate === 0.2, `at ${size} the card's rate became ${cleared.interest_rate}`);
+        await row(page, card).getByRole("button", { name: "Edit" }).click();
+        check(
+          (await limit.inputValue()) === "",
+          `at ${size} the reopened limit reads ${await limit.inputValue()}`,
+        );
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+      await page.setViewportSize({ width: 1280, height: 800 });
+    },
+  ],
+  [
     "an overdrawn account stays negative in the table, the balance update and the edit form",
     async ({ page, address, invoke }) => {
       await openAccounts(page, address, invoke);

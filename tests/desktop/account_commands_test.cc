@@ -240,6 +240,33 @@ TEST_F(AccountCommandsTest, UpdateKeepsWhatItIsNotGivenAndRefusesATypeChange) {
   EXPECT_EQ(payment_bill(checking), "none");
 }
 
+TEST_F(AccountCommandsTest, UpdateClearsARateOrCreditLimitSentAsNullAndKeepsOneLeftOut) {
+  const int64_t savings = create_id({{"name", "Savings"}, {"type", "savings"}, {"interest_rate", 5}});
+  const int64_t card =
+      create_id({{"name", "Visa"}, {"type", "credit_card"}, {"credit_limit", 5000}, {"interest_rate", 24.99}});
+  struct Case {
+    int64_t id;
+    Json body;
+    std::string key;
+    Json stored;
+  };
+  const std::vector<Case> cases = {
+      {savings, {{"name", "Savings"}}, "interest_rate", 0.05},
+      {card, {{"notes", "main"}}, "credit_limit", 5000.0},
+      {card, {{"notes", "main"}}, "interest_rate", 0.2499},
+      {card, {{"credit_limit", nullptr}}, "credit_limit", nullptr},
+      {card, {{"credit_limit", nullptr}}, "interest_rate", 0.2499},
+      {card, {{"interest_rate", nullptr}}, "interest_rate", nullptr},
+      {savings, {{"interest_rate", nullptr}}, "interest_rate", nullptr},
+      {savings, {{"interest_rate", 4.25}}, "interest_rate", 0.0425},
+      {savings, {{"interest_rate", 0}}, "interest_rate", 0.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(update(c.id, c.body)[c.key], c.stored) << c.body.dump() << " " << c.key;
+  EXPECT_EQ(text_of("SELECT quote(credit_limit) || '|' || quote(interest_rate) FROM accounts WHERE id = " +
+                    std::to_string(card)),
+            "NULL|NULL");
+}
+
 TEST_F(AccountCommandsTest, UpdateBalanceRecordsEveryCallInTheHistory) {
   const int64_t card = create_id({{"name", "Visa"}, {"type", "credit_card"}});
   struct Case {

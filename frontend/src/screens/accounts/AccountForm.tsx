@@ -20,7 +20,6 @@ import { keptValueHint } from "../../shared/keptValues";
 import { CardSetupWizard } from "./CardSetupWizard";
 import {
   ACCOUNT_TYPE_OPTIONS,
-  KEPT_RATE_HINT,
   LOC_INTEREST_OFF_HINT,
   accountFormBody,
   accountSaveBlocked,
@@ -95,13 +94,8 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
     }
   };
 
-  // Once saved, a rate, a credit limit and notes can be changed but not removed.
   const rateField = (label: string, hint: string) => (
-    <Field
-      label={label}
-      hint={keptValueHint(initial?.interest_rate, state.rate, hint, KEPT_RATE_HINT)}
-      error={rateError}
-    >
+    <Field label={label} hint={hint} error={rateError}>
       <NumberInput
         kind="percent"
         value={state.rate}
@@ -154,11 +148,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
           {rateField("Annual interest rate (%)", "e.g. enter 8.5 for 8.5% APR")}
-          <Field
-            label="Credit limit (max draw)"
-            hint={keptValueHint(initial?.credit_limit, state.creditLimit, "Optional — for your reference")}
-            error={limitError}
-          >
+          <Field label="Credit limit (max draw)" hint="Optional — for your reference" error={limitError}>
             <NumberInput
               value={state.creditLimit}
               onChange={(t) => setField("creditLimit", t)}
@@ -202,11 +192,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           {card && <CardCreditNote credit={cardCredit(state.balance)} />}
           {card && (
             <>
-              <Field
-                label="Credit limit"
-                hint={keptValueHint(initial?.credit_limit, state.creditLimit)}
-                error={limitError}
-              >
+              <Field label="Credit limit" error={limitError}>
                 <NumberInput
                   value={state.creditLimit}
                   onChange={(t) => setField("creditLimit", t)}

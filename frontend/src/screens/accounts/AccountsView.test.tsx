@@ -391,23 +391,24 @@ describe("AccountsView", () => {
     });
   });
 
-  it("says beside an emptied rate, limit or note that the saved value stays", async () => {
-    setup({}, [
+  it("clears an emptied rate or limit and says beside an emptied note that the saved value stays", async () => {
+    const updateAccount = vi.fn(async (_id: number, _body: AccountBody) => VISA);
+    setup({ updateAccount }, [
       CHECKING,
       SAVINGS,
       { ...VISA, credit_limit: 5000, notes: "travel card", interest_rate: 0.2499 },
     ]);
     fireEvent.click(within(rowOf("Visa")).getByText("Edit"));
-    for (const label of ["Credit limit", "Notes"]) {
+    for (const label of ["Credit limit", "Annual interest rate / APR (%)"]) {
       fireEvent.change(field(label), { target: { value: "" } });
-      expect(field(label).closest(".field")?.textContent).toContain(
-        "Once saved, this can be changed but not removed",
-      );
+      expect(field(label).closest(".field")?.textContent).not.toContain("not removed");
     }
-    fireEvent.change(field("Annual interest rate / APR (%)"), { target: { value: "" } });
-    expect(
-      screen.getByText("Once saved, a rate can be changed but not removed: type 0 for none."),
-    ).toBeTruthy();
+    fireEvent.change(field("Notes"), { target: { value: "" } });
+    expect(field("Notes").closest(".field")?.textContent).toContain(
+      "Once saved, this can be changed but not removed",
+    );
+    await act(async () => fireEvent.click(button("Save account")));
+    expect(updateAccount.mock.calls[0]?.[1]).toMatchObject({ credit_limit: null, interest_rate: null });
   });
 
   it("closes an account nothing uses", async () => {

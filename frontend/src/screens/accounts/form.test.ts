@@ -134,7 +134,6 @@ describe("accountFormBody: every other case", () => {
       name: "Rainy day",
       type: "savings",
       current_balance: 5000,
-      credit_limit: null,
       interest_rate: 0.0425,
       cc_monthly_payment: null,
       cc_closing_day: null,
@@ -188,6 +187,39 @@ describe("accountFormBody: every other case", () => {
       ...expected,
       set_as_default: false,
     });
+  });
+
+  // An update clears a rate or credit limit sent as null and keeps one left out.
+  it.each<[string, Account, Partial<AccountFormState>, object, string[]]>([
+    ["a savings rate emptied", SAVINGS, { rate: "" }, { interest_rate: null }, ["credit_limit"]],
+    ["a savings rate of 0", SAVINGS, { rate: "0" }, { interest_rate: 0 }, ["credit_limit"]],
+    ["a card limit emptied", CARD, { creditLimit: " " }, { credit_limit: null, interest_rate: 0.2499 }, []],
+    ["a card rate emptied", CARD, { rate: "" }, { credit_limit: 5000, interest_rate: null }, []],
+    [
+      "a line's rate and limit emptied",
+      LINE,
+      { rate: "", creditLimit: "" },
+      { credit_limit: null, interest_rate: null },
+      [],
+    ],
+    [
+      "a checking account",
+      CHECKING,
+      { rate: "3", creditLimit: "100" },
+      {},
+      ["credit_limit", "interest_rate"],
+    ],
+    [
+      "an investment",
+      { ...SAVINGS, type: "investment" },
+      { creditLimit: "100" },
+      { interest_rate: 0.0425 },
+      ["credit_limit"],
+    ],
+  ])("an edit: %s", (_case, account, over, sent, leftOut) => {
+    const body = accountFormBody({ ...initialAccountForm(account, 1), ...over }, account);
+    expect(body).toMatchObject(sent);
+    for (const key of leftOut) expect(body).not.toHaveProperty(key);
   });
 
   it("an overdrawn checking account is shown and sent with its minus sign", () => {

@@ -163,12 +163,17 @@ export function accountFormBody(state: AccountFormState, account: Account | null
   const editedCard = card && account !== null && isCreditCard(account) ? account : null;
   // The credit line's payer is asked only for the interest bill.
   const payFromShown = card || (line && state.locPaymentType === "interest_only");
+  // An update clears a rate or credit limit sent as null (an emptied field) and keeps one left
+  // out, so an edit leaves out the ones the form does not show.
+  const adding = account === null;
+  const limitShown = card || line;
+  const rateShown = rateAsked(state, adding);
   return {
     name: state.name,
     type,
     current_balance: balance,
-    credit_limit: card || line ? amountOrNull(state.creditLimit) : null,
-    interest_rate: type === "checking" || type === "other" ? null : percentTextToRate(state.rate),
+    ...(limitShown || adding ? { credit_limit: limitShown ? amountOrNull(state.creditLimit) : null } : {}),
+    ...(rateShown || adding ? { interest_rate: rateShown ? percentTextToRate(state.rate) : null } : {}),
     cc_monthly_payment: editedCard?.cc_monthly_payment ?? null,
     cc_closing_day: editedCard?.cc_closing_day ?? null,
     cc_payment_day: editedCard?.cc_payment_day ?? null,
@@ -181,8 +186,6 @@ export function accountFormBody(state: AccountFormState, account: Account | null
     set_as_default: setAsDefault,
   };
 }
-
-export const KEPT_RATE_HINT = "Once saved, a rate can be changed but not removed: type 0 for none.";
 
 export const LOC_INTEREST_OFF_HINT =
   "Saving stops the interest bill: its payment bill stays on the Bills page at $0.00, where you can set what you pay each month.";
