@@ -679,7 +679,11 @@ export const tests = [
         await checkInWindow(page, end.locator(".field-error"), `the refusal of ${what}`);
         await checkAccessibility(page, `the panel refusing ${what}`);
       };
+      // The commands the page sent at this window size.
+      let from = 0;
+      const sent = () => commands.slice(from);
       await atWindowSizes(page, async (width) => {
+        from = commands.length;
         const sandbox = await invoke("create_sandbox", { body: { label: `Months ${width}` } });
         await invoke("create_sandbox_stream", {
           sandboxId: sandbox.id,
@@ -699,7 +703,7 @@ export const tests = [
         await pickMonth(page, "End month (optional)", early.long);
         await refused("Add expense", `an expense ending before it starts at ${width}`);
         await shot(page, `harvest-end-before-start-${width}`);
-        check(!commands.includes("create_sandbox_bill"), `sent: ${commands.join(", ")}`);
+        check(!sent().includes("create_sandbox_bill"), `sent: ${sent().join(", ")}`);
         check(
           (await invoke("list_sandbox_bills", { sandboxId: sandbox.id })).length === 0,
           `at ${width} the scenario holds an expense`,
@@ -720,7 +724,7 @@ export const tests = [
         await form.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         await pickMonth(page, "End month (optional)", early.long);
         await refused("Save changes", `an income stream ending before it starts at ${width}`);
-        check(!commands.includes("update_sandbox_stream"), `sent: ${commands.join(", ")}`);
+        check(!sent().includes("update_sandbox_stream"), `sent: ${sent().join(", ")}`);
         const [stream] = await invoke("list_sandbox_streams", { sandboxId: sandbox.id });
         check(stream.end_month === null, `at ${width} the stream ends ${stream.end_month}`);
         await page.keyboard.press("Escape");
