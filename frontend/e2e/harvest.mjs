@@ -10,7 +10,6 @@ import {
   checkAccessibility,
   checkFocusRings,
   checkFocusedWithRing,
-  checkInWindow,
   focusedName,
   settledBox,
 } from "./harness.mjs";
@@ -25,6 +24,7 @@ import {
   panel,
   pickMonth,
   readyProgram,
+  refuseShown,
   rowNames,
   shot,
   takesPlace,
@@ -664,19 +664,8 @@ export const tests = [
       const start = monthFromNow(24);
       const early = monthFromNow(1);
       const later = monthFromNow(36);
-      // The refusal shows under End month, and Save brings that field into view with the focus in it.
       const refused = async (save, what) => {
-        const end = field(page, "End month");
-        await end.locator(".field-error", { hasText: END_BEFORE_START }).waitFor({ timeout: STEP_TIMEOUT_MS });
-        await panel(page).getByRole("button", { name: save }).click();
-        await page.waitForFunction(
-          () =>
-            document.activeElement?.closest(".field")?.querySelector(".field-label")?.textContent ===
-            "End month (optional)",
-          null,
-          { timeout: STEP_TIMEOUT_MS },
-        );
-        await checkInWindow(page, end.locator(".field-error"), `the refusal of ${what}`);
+        await refuseShown(page, "End month", END_BEFORE_START, save);
         await checkAccessibility(page, `the panel refusing ${what}`);
       };
       // The commands the page sent at this window size.
@@ -691,7 +680,9 @@ export const tests = [
         });
         await openHarvest(page, address);
         await page.locator(".harvest-scenario-select", { hasText: `Months ${width}` }).click();
-        await title(page).filter({ hasText: `Months ${width}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await title(page)
+          .filter({ hasText: `Months ${width}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
 
         const costs = section(page, "Add new expenses");
         await costs.getByRole("button", { name: "+ Add" }).click();
@@ -720,7 +711,10 @@ export const tests = [
           .waitFor({ timeout: STEP_TIMEOUT_MS });
 
         const income = section(page, "Add new income");
-        await income.locator(".harvest-row", { hasText: "Pension" }).getByRole("button", { name: "Edit" }).click();
+        await income
+          .locator(".harvest-row", { hasText: "Pension" })
+          .getByRole("button", { name: "Edit" })
+          .click();
         await form.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         await pickMonth(page, "End month (optional)", early.long);
         await refused("Save changes", `an income stream ending before it starts at ${width}`);
