@@ -25,16 +25,22 @@ WriteResult<Json> row_by_id(const DbConnection& conn, std::string_view sql, std:
   return std::move((*rows)[0]);
 }
 
+// The "YYYY-MM-01" of a text that reads as a date: items are counted by month, so the day a
+// stored month may carry does not order it.
+std::string first_of_month(std::string_view date_text) { return std::string(date_text.substr(0, 8)) + "01"; }
+
 // The frequency and anchor checks of the item's list, then its months, which must read as
-// dates as they stand. Answers the anchor to store.
+// dates as they stand, the end not in a month before the start. Answers the anchor to store.
 template <typename Request>
 WriteResult<std::optional<std::string>> check_schedule(std::span<const std::string_view> allowed,
                                                        const Request& req) {
   auto anchor = check_frequency_and_anchor(allowed, req.frequency, req.pay_anchor_date);
   if (!anchor) return anchor;
   if (auto ok = check_calendar_date_text(req.start_month); !ok) return std::unexpected(std::move(ok.error()));
-  if (req.end_month) {
-    if (auto ok = check_calendar_date_text(*req.end_month); !ok) return std::unexpected(std::move(ok.error()));
+  if (!req.end_month) return anchor;
+  if (auto ok = check_calendar_date_text(*req.end_month); !ok) return std::unexpected(std::move(ok.error()));
+  if (auto ok = check_month_order(first_of_month(req.start_month), first_of_month(*req.end_month)); !ok) {
+    return std::unexpected(std::move(ok.error()));
   }
   return anchor;
 }

@@ -6,7 +6,9 @@
 //
 // Item months are stored as received (not normalised), but each must read as a calendar date
 // ("%Y-%m-%d"), because the loader parses them whenever the sandbox is projected; otherwise
-// "bad month: {text}".
+// "bad month: {text}". An item whose end month lies before its start month would be counted in
+// no month: creating or editing one is refused as for live items ("The end month can't be before
+// the start month.").
 #pragma once
 
 #include <cstdint>

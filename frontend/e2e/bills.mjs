@@ -32,6 +32,7 @@ import {
   pickMonth,
   refuseMinusSign,
   refusePercents,
+  refuseShown,
   refuseTyped,
   rowNames,
   settled,
@@ -172,19 +173,12 @@ export const tests = [
       // Starting in two years and ending next month, it would be paid in no month.
       await pickMonth(page, "Start month", monthFromNow(24).long);
       await pickMonth(page, "End month", monthFromNow(1).long);
-      const end = field(page, "End month");
-      await end
-        .locator(".field-error", { hasText: "The end month can't be before the start month." })
-        .waitFor({ timeout: STEP_TIMEOUT_MS });
-      await panel(page).getByRole("button", { name: "Save bill" }).click();
-      await page.waitForFunction(
-        () =>
-          document.activeElement?.closest(".field")?.querySelector(".field-label")?.textContent ===
-          "End month (optional)",
-        null,
-        { timeout: STEP_TIMEOUT_MS },
+      const end = await refuseShown(
+        page,
+        "End month",
+        "The end month can't be before the start month.",
+        "Save bill",
       );
-      await checkInWindow(page, end.locator(".field-error"), "the refusal of the end month");
       await shot(page, "bills-end-before-start");
       check(!commands.includes("create_bill"), `sent: ${commands.join(", ")}`);
       const stored = await invoke("list_bills");

@@ -17,12 +17,15 @@ import {
   atWindowSizes,
   confirmByKeyboard,
   discardQuestion,
+  discardTyped,
+  field,
   layoutFaults,
   monthFromNow,
   notice,
   panel,
   pickMonth,
   readyProgram,
+  refuseShown,
   rowNames,
   shot,
   takesPlace,
@@ -784,6 +787,77 @@ export const tests = [
           `${at} after Create copy, the copy ${renamed} (copy)`,
         );
         await shot(page, `harvest-focus-after-copy-${width}`);
+      });
+    },
+  ],
+  [
+    "an expense or income stream that would end before it starts is refused under End month at 1280x800 and 900x600; nothing is stored",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      const END_BEFORE_START = "The end month can't be before the start month.";
+      const start = monthFromNow(24);
+      const early = monthFromNow(1);
+      const later = monthFromNow(36);
+      const refused = async (save, what) => {
+        await refuseShown(page, "End month", END_BEFORE_START, save);
+        await checkAccessibility(page, `the panel refusing ${what}`);
+      };
+      // The commands the page sent at this window size.
+      let from = 0;
+      const sent = () => commands.slice(from);
+      await atWindowSizes(page, async (width) => {
+        from = commands.length;
+        const sandbox = await invoke("create_sandbox", { body: { label: `Months ${width}` } });
+        await invoke("create_sandbox_stream", {
+          sandboxId: sandbox.id,
+          body: { label: "Pension", amount: 900, start_month: start.key },
+        });
+        await openHarvest(page, address);
+        await page.locator(".harvest-scenario-select", { hasText: `Months ${width}` }).click();
+        await title(page)
+          .filter({ hasText: `Months ${width}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+        const costs = section(page, "Add new expenses");
+        await costs.getByRole("button", { name: "+ Add" }).click();
+        const form = panel(page);
+        await form.getByRole("heading", { name: "Add expense" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await form.getByRole("textbox", { name: "Label" }).fill("HOA");
+        await form.getByRole("textbox", { name: "Amount" }).fill("120");
+        await pickMonth(page, "Start month", start.long);
+        await pickMonth(page, "End month (optional)", early.long);
+        await refused("Add expense", `an expense ending before it starts at ${width}`);
+        await shot(page, `harvest-end-before-start-${width}`);
+        check(!sent().includes("create_sandbox_bill"), `sent: ${sent().join(", ")}`);
+        check(
+          (await invoke("list_sandbox_bills", { sandboxId: sandbox.id })).length === 0,
+          `at ${width} the scenario holds an expense`,
+        );
+        await pickMonth(page, "End month (optional)", later.long);
+        check(
+          (await field(page, "End month").locator(".field-error").count()) === 0,
+          "the refusal stayed after the end month moved",
+        );
+        await form.getByRole("button", { name: "Add expense" }).click();
+        await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await costs
+          .getByText(`$120.00/mo · ${start.long} – ${later.long}`, { exact: true })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+        const income = section(page, "Add new income");
+        await income
+          .locator(".harvest-row", { hasText: "Pension" })
+          .getByRole("button", { name: "Edit" })
+          .click();
+        await form.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await pickMonth(page, "End month (optional)", early.long);
+        await refused("Save changes", `an income stream ending before it starts at ${width}`);
+        check(!sent().includes("update_sandbox_stream"), `sent: ${sent().join(", ")}`);
+        const [stream] = await invoke("list_sandbox_streams", { sandboxId: sandbox.id });
+        check(stream.end_month === null, `at ${width} the stream ends ${stream.end_month}`);
+        await page.keyboard.press("Escape");
+        await discardTyped(page);
+        await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
     },
   ],

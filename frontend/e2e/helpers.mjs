@@ -330,6 +330,24 @@ export async function refuseMinusSign(page, label, text, save) {
   return amount;
 }
 
+// The panel's field `label` shows `sentence` in its error line; the button `save` then brings that
+// field into the window with the focus in it. Answers the field.
+export async function refuseShown(page, label, sentence, save) {
+  const shown = field(page, label);
+  await shown.locator(".field-error", { hasText: sentence }).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await panel(page).getByRole("button", { name: save }).click();
+  await page.waitForFunction(
+    (name) =>
+      (
+        document.activeElement?.closest(".field")?.querySelector(".field-label")?.textContent ?? ""
+      ).startsWith(name),
+    label,
+    { timeout: STEP_TIMEOUT_MS },
+  );
+  await checkInWindow(page, shown.locator(".field-error"), `the refusal under ${label}`);
+  return shown;
+}
+
 // Types `text` into the panel's field `label` and presses the button `save`: the field says
 // `sentence` (in its error line, or as the form's marking of it) and takes the focus back.
 // Answers the field.

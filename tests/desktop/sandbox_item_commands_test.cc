@@ -292,6 +292,47 @@ TEST_F(SandboxItemCommandsTest, EditingAnItemOutsideTheSandboxIsRefused) {
   }
 }
 
+TEST_F(SandboxItemCommandsTest, AnItemThatEndsBeforeItStartsIsRefusedAndNothingIsStored) {
+  auto stored = [&] {
+    const std::string months = "start_month || '..' || coalesce(end_month, '-')";
+    return streams() + bills() + rows("income_streams", months) + rows("bills", months);
+  };
+  const std::string before = stored();
+  const std::string sentence = "invalid: The end month can't be before the start month.";
+  const Json stream = {{"label", "Pension"}, {"amount", 900}, {"start_month", "2027-06-01"},
+                       {"end_month", "2027-01-01"}};
+  const Json bill = {{"label", "HOA"}, {"amount", 120}, {"start_month", "2026-12-01"}, {"end_month", "2023-05-01"}};
+  struct Case {
+    const char* name;
+    Json args;
+  };
+  const Case cases[] = {
+      {"create_sandbox_stream", {{"sandboxId", 5}, {"body", stream}}},
+      {"update_sandbox_stream", {{"sandboxId", 5}, {"streamId", 10}, {"body", stream}}},
+      {"create_sandbox_bill", {{"sandboxId", 5}, {"body", bill}}},
+      {"update_sandbox_bill", {{"sandboxId", 5}, {"billId", 20}, {"body", bill}}},
+      // The order is refused before the sandbox or the item is looked up.
+      {"create_sandbox_bill", {{"sandboxId", 99}, {"body", bill}}},
+      {"update_sandbox_stream", {{"sandboxId", 5}, {"streamId", 99}, {"body", stream}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.args.dump());
+    EXPECT_EQ(error_detail(c.name, c.args), std::string(c.name) + ": " + sentence);
+    EXPECT_EQ(stored(), before);
+  }
+
+  // Months are compared, not days: an item may end in the month it starts.
+  Json row = ok("create_sandbox_bill", {{"sandboxId", 5},
+                                        {"body", {{"label", "One month"}, {"amount", 5}, {"start_month", "2027-01-20"},
+                                                  {"end_month", "2027-01-05"}}}});
+  EXPECT_EQ(row["end_month"], "2027-01-05");
+  row = ok("update_sandbox_stream", {{"sandboxId", 5},
+                                     {"streamId", 10},
+                                     {"body", {{"label", "Side job"}, {"amount", 800}, {"start_month", "2026-04-01"},
+                                               {"end_month", "2026-04-01"}}}});
+  EXPECT_EQ(row["end_month"], "2026-04-01");
+}
+
 TEST_F(SandboxItemCommandsTest, OneEndPerItemAndSandbox) {
   sql("INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value, source, label, "
       "sandbox_session_id) VALUES (1, 'bill', 1, '2027-03-01', 'set', 1300, 'prune', 'up', 5), "

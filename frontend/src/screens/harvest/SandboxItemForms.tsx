@@ -4,6 +4,7 @@ import { useState } from "react";
 import type { FormEvent, ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
 import { useApi } from "../../api/context";
+import { endMonthProblem } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -14,6 +15,7 @@ import {
   NumberInput,
   SelectInput,
   TextInput,
+  showFieldError,
   useMissingGuard,
   useUnsavedChanges,
 } from "../../kit";
@@ -88,6 +90,7 @@ function ItemFormBody({
     ...(wording.extraIsPercent ? [{ text: state.extra, percent: {} }] : []),
   ]);
   const [amountError, extraError = null] = typed.shown;
+  const endError = endMonthProblem(state.start_month, state.end_month);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -97,6 +100,7 @@ function ItemFormBody({
     setError(label);
     if (label !== null) return;
     if (typed.refuses(event.currentTarget)) return;
+    if (endError !== null) return showFieldError(event.currentTarget);
     if (guard.blocked()) return;
     if (!(await save(() => send(state, fallback?.id ?? null)))) return;
     onSaved();
@@ -136,7 +140,7 @@ function ItemFormBody({
           }))}
         />
       </Field>
-      <Field label="End month (optional)" hint={wording.endHint}>
+      <Field label="End month (optional)" hint={wording.endHint} error={endError}>
         <MonthPicker value={state.end_month} onChange={(end_month) => change({ end_month })} />
       </Field>
       <MoreOptions label={wording.extraFold} defaultOpen={initial.extra !== ""} reveal={extraError !== null}>
