@@ -322,7 +322,6 @@ export function HarvestView() {
       return;
     }
     remember();
-    setNewName("");
     setNewOpen(true);
   };
 
