@@ -98,23 +98,17 @@ WriteResult<void> write_strategy_amount(const DbConnection& conn, const Strategy
   return {};
 }
 
-// Interest is what the payments and the debt left at the end come to beyond the starting debt.
+// What the forecast charged the cards: their month-end interest and the interest a payoff month's
+// payment carried. Counting payments against the debt instead would take any other money moved into
+// or out of a card (a transfer, a purchase, a refund) for interest.
 double total_interest(std::span<const StrategyCard> cards, const ProjectionResult& projection) {
-  double total = 0.0;
-  for (const StrategyCard& card : cards) {
-    double paid = 0.0;
-    for (const auto& [month, m] : projection.months) {
-      if (auto it = m.bills_applied.find(card.payment_bill_id); it != m.bills_applied.end()) paid += it->second;
+  double charged = 0.0;
+  for (const auto& [month, m] : projection.months) {
+    for (const StrategyCard& card : cards) {
+      if (auto it = m.interest_applied.find(card.account_id); it != m.interest_applied.end()) charged -= it->second;
     }
-    double still_owed = 0.0;
-    if (!projection.months.empty()) {
-      const IdAmounts& last = projection.months.rbegin()->second.account_balances;
-      if (auto it = last.find(card.account_id); it != last.end() && it->second < 0) still_owed = -it->second;
-    }
-    const double interest = paid + still_owed - card.balance;
-    if (interest > 0) total += interest;
   }
-  return round_cents_half_even(total);
+  return round_cents_half_even(charged);
 }
 
 }  // namespace

@@ -239,29 +239,62 @@ TEST_F(StrategyRunTest, ACardNeverPaidOffHasNoPayoffMonthButTheOthersCount) {
   EXPECT_GT(outcome.total_interest, 0.0);
 }
 
-// Three cards paid off in turn: the total interest is what the forecast charged the cards month by
-// month, the months each card is paid off included, whose payments carry that month's interest.
+// The total interest is what the forecast charged the cards month by month, the months each card is
+// paid off included (their payments carry that month's interest), whatever else moves money into or
+// out of a card: a transfer, a one-time purchase or refund, a bill charged to the card.
 TEST_F(StrategyRunTest, TotalInterestIsWhatTheForecastChargedTheCards) {
-  add_cards({{10, "Rewards Visa", 1800, 0.2299, "minimum", 25},
-             {11, "Store Card", 600, 0.2699, "minimum", 25},
-             {12, "Travel Card", 2400, 0.1899, "fixed", 60}});
-  const StrategyOutcome outcome = run({10, 11, 12}, 400);
-  ASSERT_EQ(outcome.payoff_months.size(), 3u);
+  struct Case {
+    const char* what;
+    std::string extra_sql;
+  };
+  const std::string in2 = month_from_now(2);
+  const std::vector<Case> cases = {
+      {"payments only", ""},
+      {"a transfer into the first card this month",
+       "INSERT INTO transfers (label, from_account_id, to_account_id, frequency, amount_mode, amount, start_month, "
+       "end_month) VALUES ('Extra', 1, 10, 'once', 'fixed', 500, '" +
+           kThisMonth + "', '" + kThisMonth + "')"},
+      {"a monthly transfer out of a card",
+       "INSERT INTO transfers (label, from_account_id, to_account_id, frequency, amount_mode, amount, start_month) "
+       "VALUES ('Advance', 11, 1, 'monthly', 'fixed', 20, '" +
+           kThisMonth + "')"},
+      {"a one-time purchase on a card",
+       "INSERT INTO one_time_expenses (label, amount, planned_month, pay_from_account_id) VALUES ('New laptop', 900, '" +
+           in2 + "', 12)"},
+      {"a one-time refund to a card",
+       "INSERT INTO one_time_income (label, amount, planned_month, deposit_account_id) VALUES ('Refund', 300, '" + in2 +
+           "', 12)"},
+      {"a bill charged to a card",
+       "INSERT INTO bills (label, default_amount, start_month, pay_from_account_id) VALUES ('Streaming', 15, '" +
+           kThisMonth + "', 10)"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    db_ = test::open_v8_db(dir.file("case.db"));
+    SetUp();
+    add_cards({{10, "Rewards Visa", 1800, 0.2299, "minimum", 25},
+               {11, "Store Card", 600, 0.2699, "minimum", 25},
+               {12, "Travel Card", 2400, 0.1899, "fixed", 60}});
+    if (!c.extra_sql.empty()) test::run_sql(db_, c.extra_sql);
+    const StrategyOutcome outcome = run({10, 11, 12}, 400);
+    EXPECT_EQ(outcome.payoff_months.size(), 3u) << c.what;
 
-  const Date start = current_month_local();
-  auto projected = load_and_project(db_, start, Date{start.year() + std::chrono::years{30}, std::chrono::January,
-                                                     std::chrono::day{1}});
-  ASSERT_TRUE(projected.has_value());
-  int64_t charged = 0;  // cents
-  for (const auto& [month, m] : projected->second.months) {
-    for (const int64_t card : {10, 11, 12}) {
-      if (auto it = m.interest_applied.find(card); it != m.interest_applied.end()) {
-        charged -= std::llround(it->second * 100);
+    const Date start = current_month_local();
+    auto projected = load_and_project(
+        db_, start, Date{start.year() + std::chrono::years{30}, std::chrono::January, std::chrono::day{1}});
+    ASSERT_TRUE(projected.has_value()) << c.what;
+    int64_t charged = 0;  // cents
+    for (const auto& [month, m] : projected->second.months) {
+      for (const int64_t card : {10, 11, 12}) {
+        if (auto it = m.interest_applied.find(card); it != m.interest_applied.end()) {
+          charged -= std::llround(it->second * 100);
+        }
       }
     }
+    EXPECT_GT(charged, 0) << c.what;
+    EXPECT_EQ(std::llround(outcome.total_interest * 100), charged) << c.what;
+    db_ = DbConnection();
   }
-  EXPECT_GT(charged, 0);
-  EXPECT_EQ(std::llround(outcome.total_interest * 100), charged);
 }
 
 TEST_F(StrategyRunTest, TheBudgetMustCoverTheMinimums) {
