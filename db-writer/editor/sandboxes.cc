@@ -234,15 +234,18 @@ WriteResult<Json> edit_sandbox_stream(const DbConnection& conn, int64_t sandbox_
   if (auto ok = check_raise_month(req.raise_month); !ok) return std::unexpected(std::move(ok.error()));
   auto anchor = check_schedule(STREAM_FREQUENCIES, req);
   if (!anchor) return std::unexpected(std::move(anchor.error()));
-  // An absent raise month keeps the stored one; the scenario is never touched.
+  // Without a raise month, a stream moved to another start month raises in that month, as a new
+  // stream would (the right-hand `start_month` is the stored one); kept in its month, it keeps
+  // the stored raise month. The scenario is never touched.
   return edit_item(conn, {"income_streams", item_name::kIncomeStream, "income", sandbox_stream_json}, sandbox_id,
                    stream_id, req.frequency, *anchor,
                    "UPDATE income_streams SET pay_anchor_date = ?11, label = ?1, amount = ?2, frequency = ?3, "
                    "start_month = ?4, end_month = ?5, deposit_account_id = ?6, escalation_rate = ?7, "
-                   "raise_month = COALESCE(?10, raise_month) WHERE id = ?8 AND sandbox_session_id = ?9",
+                   "raise_month = COALESCE(?10, CASE WHEN substr(start_month, 1, 7) = substr(?4, 1, 7) "
+                   "THEN raise_month ELSE ?12 END) WHERE id = ?8 AND sandbox_session_id = ?9",
                    {req.label, req.amount, req.frequency, req.start_month, opt_param(req.end_month),
                     opt_param(req.deposit_account_id), opt_param(req.escalation_rate), stream_id, sandbox_id,
-                    opt_param(req.raise_month), opt_param(*anchor)});
+                    opt_param(req.raise_month), opt_param(*anchor), month_number_of_text(req.start_month)});
 }
 
 WriteResult<Json> set_sandbox_cutoff(const DbConnection& conn, int64_t sandbox_id, const SandboxEnd& end) {

@@ -92,8 +92,10 @@ inline constexpr std::string_view kSandboxStreamColumns =
 [[nodiscard]] WriteResult<Json> insert_sandbox_stream(const DbConnection& conn, int64_t sandbox_id,
                                                       const SandboxStreamRequest& req);
 
-// As `edit_sandbox_bill`, for streams; an absent raise month keeps the stored one, and the
-// scenario is never changed. Not of that sandbox: "income_stream {id} not found".
+// As `edit_sandbox_bill`, for streams; the scenario is never changed. An absent raise month
+// keeps the stored one while the start month stays in its month, and follows a moved start month
+// as `insert_sandbox_stream` sets it, so an edit forecasts as the same stream made anew. Not of
+// that sandbox: "income_stream {id} not found".
 [[nodiscard]] WriteResult<Json> edit_sandbox_stream(const DbConnection& conn, int64_t sandbox_id, int64_t stream_id,
                                                     const SandboxStreamRequest& req);
 

@@ -861,4 +861,68 @@ export const tests = [
       });
     },
   ],
+  [
+    "a stream whose start month is moved by ✎ raises a year after its new start, as one made anew, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const start = monthFromNow(7);
+      const moved = monthFromNow(15);
+      const raised = monthFromNow(27);
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        const label = `Raise ${width}`;
+        const sandbox = await invoke("create_sandbox", { body: { label } });
+        await openHarvest(page, address);
+        await page.locator(".harvest-scenario-select", { hasText: label }).click();
+        await title(page).filter({ hasText: label }).waitFor({ timeout: STEP_TIMEOUT_MS });
+
+        const income = section(page, "Add new income");
+        await income.getByRole("button", { name: "+ Add" }).click();
+        const form = panel(page);
+        await form.getByRole("textbox", { name: "Label" }).fill("Pension");
+        await form.getByRole("textbox", { name: "Amount" }).fill("1000");
+        await pickMonth(page, "Start month", start.long);
+        await form.getByRole("button", { name: /^More options: yearly raise \(COLA\)/ }).click();
+        await form.getByRole("textbox", { name: "Annual COLA %" }).fill("2");
+        await form.getByRole("button", { name: "Add stream" }).click();
+        await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const row = income.locator(".harvest-row", { hasText: "Pension" });
+        await row
+          .getByText(`$1,000.00/mo · ${start.long} → · 2% COLA`, { exact: true })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+        await row.getByRole("button", { name: "Edit" }).click();
+        await form.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await pickMonth(page, "Start month", moved.long);
+        await form.getByRole("button", { name: "Save changes" }).click();
+        await form.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await row
+          .getByText(`$1,000.00/mo · ${moved.long} → · 2% COLA`, { exact: true })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const faults = await layoutFaults(page, ".harvest-section, .harvest-row > *");
+        check(faults.length === 0, `${at}: ${faults.join("; ")}`);
+        if (SHOTS) await income.screenshot({ path: join(SHOTS, `harvest-moved-stream-${width}.png`) });
+
+        // The forecast pays $1,000.00 for a whole year from the new start, then $1,020.00.
+        const [stream] = await invoke("list_sandbox_streams", { sandboxId: sandbox.id });
+        const { months } = await invoke("project", {
+          req: { sandbox_id: sandbox.id, end_month: raised.key },
+        });
+        const paid = [];
+        for (let offset = 7; offset <= 27; offset += 1) {
+          const month = monthFromNow(offset);
+          const amount = months[month.key]?.income_applied?.[String(stream.id)];
+          if (amount !== undefined) paid.push(`${month.long}: ${amount}`);
+        }
+        const wanted = [];
+        for (let offset = 15; offset <= 27; offset += 1) {
+          wanted.push(`${monthFromNow(offset).long}: ${offset < 27 ? 1000 : 1020}`);
+        }
+        check(
+          JSON.stringify(paid) === JSON.stringify(wanted),
+          `${at} the moved stream pays ${JSON.stringify(paid)}, not ${JSON.stringify(wanted)}`,
+        );
+      });
+    },
+  ],
 ];

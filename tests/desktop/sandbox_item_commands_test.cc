@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/commands/sandbox_commands.h"
 #include "engine/dates.h"
@@ -235,6 +237,71 @@ TEST_F(SandboxItemCommandsTest, EditingAStreamReplacesItsFieldsAndKeepsItsRaiseM
   EXPECT_EQ(row["raise_month"], 9);
   EXPECT_EQ(completions(), "income:10:" + kThisMonth + ":0 income:10:" + kLastMonth + ":1");
   EXPECT_EQ(text_of("SELECT scenario_id FROM income_streams WHERE id = 10"), "1");
+}
+
+// An edit gives the forecast that the same fields give a stream made anew: without a raise month,
+// a moved start month moves the raise month with it; a raise month sent is kept.
+TEST_F(SandboxItemCommandsTest, AnEditedStreamForecastsAsTheSameStreamMadeAnew) {
+  const std::string start = test::month_from_now(7);
+  const std::string moved = test::month_from_now(15);
+  const std::string start_mid_month = start.substr(0, 8) + "15";
+  const Json pension = {{"label", "Pension"},
+                        {"amount", 1000},
+                        {"start_month", start},
+                        {"deposit_account_id", 1},
+                        {"escalation_rate", 0.02}};
+  auto with = [&](Json extra) {
+    Json b = pension;
+    b.update(extra);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Json created;  // in sandbox 5, then edited with `edit`
+    Json edit;
+    Json made_anew;  // in sandbox 6
+    int64_t raise_month;
+  };
+  const Case cases[] = {
+      {"a moved start month", pension, with({{"start_month", moved}}), with({{"start_month", moved}}),
+       std::stoi(moved.substr(5, 2))},
+      {"a moved start month with a raise month sent", pension, with({{"start_month", moved}, {"raise_month", 2}}),
+       with({{"start_month", moved}, {"raise_month", 2}}), 2},
+      {"another day of the same start month", with({{"raise_month", 10}}),
+       with({{"start_month", start_mid_month}, {"amount", 1100}}),
+       with({{"start_month", start_mid_month}, {"amount", 1100}, {"raise_month", 10}}), 10},
+  };
+  // "month:amount" of every month in which the sandbox's stream pays.
+  auto paid = [&](int64_t sandbox, int64_t stream) {
+    const Json p = ok("project", {{"req", {{"end_month", test::month_from_now(48)}, {"sandbox_id", sandbox}}}});
+    std::string out;
+    for (const auto& [month, m] : p["months"].items()) {
+      const Json& amount = m["income_applied"].value(std::to_string(stream), Json());
+      if (!amount.is_null()) out += month.substr(0, 7) + ":" + amount.dump() + " ";
+    }
+    return out;
+  };
+  std::vector<int64_t> edited_ids;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t edited = ok("create_sandbox_stream", {{"sandboxId", 5}, {"body", c.created}})["id"];
+    edited_ids.push_back(edited);
+    const Json row = ok("update_sandbox_stream", {{"sandboxId", 5}, {"streamId", edited}, {"body", c.edit}});
+    EXPECT_EQ(row["raise_month"], c.raise_month);
+    const Json anew = ok("create_sandbox_stream", {{"sandboxId", 6}, {"body", c.made_anew}});
+    EXPECT_EQ(anew["raise_month"], c.raise_month);
+    const std::string forecast = paid(5, edited);
+    EXPECT_FALSE(forecast.empty());
+    EXPECT_EQ(forecast, paid(6, anew["id"]));
+  }
+  // The moved stream's first raise comes a year after its new start, not in its old start's month.
+  const Json p = ok("project", {{"req", {{"end_month", test::month_from_now(27)}, {"sandbox_id", 5}}}});
+  const std::string moved_id = std::to_string(edited_ids[0]);
+  const std::pair<int, double> paid_at[] = {{15, 1000.0}, {19, 1000.0}, {26, 1000.0}, {27, 1020.0}};
+  for (const auto& [offset, amount] : paid_at) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(p["months"][test::month_from_now(offset)]["income_applied"][moved_id], amount);
+  }
 }
 
 TEST_F(SandboxItemCommandsTest, EditingABillReplacesEveryField) {
