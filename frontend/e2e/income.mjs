@@ -80,6 +80,40 @@ async function openAdjustments(page, label) {
   await page.getByRole("heading", { name: `Adjustments — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// A paycheck `label` of `amount` every 14 days from the 1st of a coming month that is not
+// February (`three`: three paydays in that month, two in the `next`) into "{label} pay", which
+// starts with $1,500; "{label} sweep" moves all above $1,500 to Savings, so it changes with
+// every paycheck.
+async function sweptPaycheck(invoke, label, amount) {
+  const offset = monthFromNow(1).name === "February" ? 2 : 1;
+  const three = monthFromNow(offset);
+  const next = monthFromNow(offset + 1);
+  const { ids } = await seed(invoke);
+  const pay = await invoke("create_account", {
+    body: { name: `${label} pay`, type: "checking", current_balance: 1500 },
+  });
+  const stream = await addStream(invoke, {
+    label,
+    amount,
+    frequency: "every_2_weeks",
+    pay_anchor_date: three.key,
+    start_month: three.key,
+    deposit_account_id: pay.id,
+  });
+  await invoke("create_transfer", {
+    body: {
+      label: `${label} sweep`,
+      from_account_id: pay.id,
+      to_account_id: ids.Savings,
+      frequency: "monthly",
+      amount_mode: "above",
+      keep_at_least: 1500,
+      start_month: three.key,
+    },
+  });
+  return { three, next, pay, stream };
+}
+
 const CHANGING = "the amount changes over time";
 
 // The delete preview's bullets at both window sizes, the dialog in the window and free of
@@ -832,37 +866,10 @@ export const tests = [
   [
     "a delete preview of a paycheck whose months differ names the month of the amount it quotes",
     async ({ page, address, invoke }) => {
-      // Paid every 14 days from the 1st of a coming month that is not February: three paydays in
-      // that month, two in the next. A raise to $2,300 a payment from the next month on, and a
-      // sweep of all above $1,500 to Savings, which changes with every paycheck.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const three = monthFromNow(offset);
-      const next = monthFromNow(offset + 1);
-      const { ids } = await seed(invoke);
-      const pay = await invoke("create_account", {
-        body: { name: "Day job pay", type: "checking", current_balance: 1500 },
-      });
-      const stream = await addStream(invoke, {
-        label: "Day job",
-        amount: 2150,
-        frequency: "every_2_weeks",
-        pay_anchor_date: three.key,
-        start_month: three.key,
-        deposit_account_id: pay.id,
-      });
+      // A raise to $2,300 a payment from the month after the one with three paydays on.
+      const { three, next, stream } = await sweptPaycheck(invoke, "Day job", 2150);
       await invoke("create_income_adjustment", {
         body: { income_stream_id: stream.id, effective_month: next.key, new_amount: 2300 },
-      });
-      await invoke("create_transfer", {
-        body: {
-          label: "Day job sweep",
-          from_account_id: pay.id,
-          to_account_id: ids.Savings,
-          frequency: "monthly",
-          amount_mode: "above",
-          keep_at_least: 1500,
-          start_month: three.key,
-        },
       });
 
       await openIncome(page, address);
@@ -903,24 +910,9 @@ export const tests = [
   [
     "a delete preview calls an item new only where it had no amount before in every month it covers",
     async ({ page, address, invoke }) => {
-      // $2,300 every 14 days from the 1st of a coming month that is not February: three paydays in
-      // that month, two in the next. Rent comes out of the pay account and a sweep takes all above
-      // $1,500 to Savings, so a month without pay leaves the next month less to sweep.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const three = monthFromNow(offset);
-      const next = monthFromNow(offset + 1);
-      const { ids } = await seed(invoke);
-      const pay = await invoke("create_account", {
-        body: { name: "Stint pay", type: "checking", current_balance: 1500 },
-      });
-      const stream = await addStream(invoke, {
-        label: "Stint",
-        amount: 2300,
-        frequency: "every_2_weeks",
-        pay_anchor_date: three.key,
-        start_month: three.key,
-        deposit_account_id: pay.id,
-      });
+      // Rent comes out of the pay account, so a month without pay leaves the next month less to
+      // sweep.
+      const { three, next, pay, stream } = await sweptPaycheck(invoke, "Stint", 2300);
       await invoke("create_bill", {
         body: {
           label: "Stint rent",
@@ -928,17 +920,6 @@ export const tests = [
           frequency: "monthly",
           start_month: three.key,
           pay_from_account_id: pay.id,
-        },
-      });
-      await invoke("create_transfer", {
-        body: {
-          label: "Stint sweep",
-          from_account_id: pay.id,
-          to_account_id: ids.Savings,
-          frequency: "monthly",
-          amount_mode: "above",
-          keep_at_least: 1500,
-          start_month: three.key,
         },
       });
       const question = page.getByRole("alertdialog");

@@ -216,7 +216,7 @@ TEST_F(DeletePreviewTest, ChangesOfOneMonthComeInKeyOrder) {
 }
 
 // A paycheck of $2,300 every two weeks from Friday 4 January 2030 into Pay (4): three paydays in
-// January, March, August and November 2030 and January 2031, two in every other month.
+// March and August 2030 and in January 2031, two in the other months of 2030.
 constexpr const char* kBiweeklyPaycheck =
     "INSERT INTO accounts (id, name, type, current_balance) VALUES (4, 'Pay', 'checking', 1500);"
     "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, pay_anchor_date, start_month, "
