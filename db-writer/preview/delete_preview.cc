@@ -170,6 +170,8 @@ void add_to_groups(std::vector<ChangedItemGroup>& groups, std::map<std::pair<std
     group.summary["months"] = 1;
     group.summary["every_year_in"] = month_number(month);
     group.summary["varies"] = false;
+    group.summary["is_new"] = change["before"].is_null();
+    group.summary["is_gone"] = change["after"].is_null();
     group.item_type = key.item_type;
     group.id = key.id;
     group.last_month = month;
@@ -184,7 +186,11 @@ void add_to_groups(std::vector<ChangedItemGroup>& groups, std::map<std::pair<std
   Json& summary = group.summary;
   summary["months"] = summary["months"].get<int64_t>() + 1;
   summary["last_month"] = month_text;
-  if (change["before"] != summary["before"]) summary["varies"] = true;
+  // The summary quotes its first month; any other month's amounts on either side make that quote
+  // one month's alone, and an amount on either side makes the item neither new nor gone.
+  if (change["before"] != summary["before"] || change["after"] != summary["after"]) summary["varies"] = true;
+  if (!change["before"].is_null()) summary["is_new"] = false;
+  if (!change["after"].is_null()) summary["is_gone"] = false;
   if (summary["every_year_in"] != Json(month_number(month))) summary["every_year_in"] = nullptr;
 }
 

@@ -80,6 +80,59 @@ async function openAdjustments(page, label) {
   await page.getByRole("heading", { name: `Adjustments — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// A paycheck `label` of `amount` every 14 days from the 1st of a coming month that is not
+// February (`three`: three paydays in that month, two in the `next`) into "{label} pay", which
+// starts with $1,500; "{label} sweep" moves all above $1,500 to Savings, so it changes with
+// every paycheck.
+async function sweptPaycheck(invoke, label, amount) {
+  const offset = monthFromNow(1).name === "February" ? 2 : 1;
+  const three = monthFromNow(offset);
+  const next = monthFromNow(offset + 1);
+  const { ids } = await seed(invoke);
+  const pay = await invoke("create_account", {
+    body: { name: `${label} pay`, type: "checking", current_balance: 1500 },
+  });
+  const stream = await addStream(invoke, {
+    label,
+    amount,
+    frequency: "every_2_weeks",
+    pay_anchor_date: three.key,
+    start_month: three.key,
+    deposit_account_id: pay.id,
+  });
+  await invoke("create_transfer", {
+    body: {
+      label: `${label} sweep`,
+      from_account_id: pay.id,
+      to_account_id: ids.Savings,
+      frequency: "monthly",
+      amount_mode: "above",
+      keep_at_least: 1500,
+      start_month: three.key,
+    },
+  });
+  return { three, next, pay, stream };
+}
+
+const CHANGING = "the amount changes over time";
+
+// The delete preview's bullets at both window sizes, the dialog in the window and free of
+// overlaps.
+async function readDeletePreview(page, dialog, expected, what) {
+  await atWindowSizes(page, async (width, height) => {
+    const read = await dialog.locator("li.delete-text").allTextContents();
+    check(
+      JSON.stringify(read) === JSON.stringify(expected),
+      `at ${width}×${height} ${what} reads ${JSON.stringify(read)}`,
+    );
+    const faults = await layoutFaults(page, ".delete-confirm, .delete-confirm li, .delete-confirm button");
+    check(faults.length === 0, `at ${width}×${height} ${what}: ${faults.join("; ")}`);
+    await checkInWindow(page, dialog, `at ${width}×${height} ${what}`);
+    await shot(page, `income-delete-preview-varies-${what.replace(/\W+/g, "-")}${width}`);
+  });
+  await checkAccessibility(page, what);
+}
+
 async function newChange(page, label, text) {
   await panel(page).getByRole("button", { name: "+ Add adjustment" }).click();
   await page.getByRole("heading", { name: `New change — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -813,69 +866,23 @@ export const tests = [
   [
     "a delete preview of a paycheck whose months differ names the month of the amount it quotes",
     async ({ page, address, invoke }) => {
-      // Paid every 14 days from the 1st of a coming month that is not February: three paydays in
-      // that month, two in the next. A raise to $2,300 a payment from the next month on, and a
-      // sweep of all above $1,500 to Savings, which changes with every paycheck.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const three = monthFromNow(offset);
-      const next = monthFromNow(offset + 1);
-      const { ids } = await seed(invoke);
-      const pay = await invoke("create_account", {
-        body: { name: "Day job pay", type: "checking", current_balance: 1500 },
-      });
-      const stream = await addStream(invoke, {
-        label: "Day job",
-        amount: 2150,
-        frequency: "every_2_weeks",
-        pay_anchor_date: three.key,
-        start_month: three.key,
-        deposit_account_id: pay.id,
-      });
+      // A raise to $2,300 a payment from the month after the one with three paydays on.
+      const { three, next, stream } = await sweptPaycheck(invoke, "Day job", 2150);
       await invoke("create_income_adjustment", {
         body: { income_stream_id: stream.id, effective_month: next.key, new_amount: 2300 },
       });
-      await invoke("create_transfer", {
-        body: {
-          label: "Day job sweep",
-          from_account_id: pay.id,
-          to_account_id: ids.Savings,
-          frequency: "monthly",
-          amount_mode: "above",
-          keep_at_least: 1500,
-          start_month: three.key,
-        },
-      });
-      const changing = "the amount changes over time";
-      const bullets = (dialog) => dialog.locator("li.delete-text").allTextContents();
-      // The bullets at both window sizes, the dialog in the window and free of overlaps.
-      const readAtSizes = async (dialog, expected, what) => {
-        await atWindowSizes(page, async (width, height) => {
-          const read = await bullets(dialog);
-          check(
-            JSON.stringify(read) === JSON.stringify(expected),
-            `at ${width}×${height} ${what} reads ${JSON.stringify(read)}`,
-          );
-          const faults = await layoutFaults(
-            page,
-            ".delete-confirm, .delete-confirm li, .delete-confirm button",
-          );
-          check(faults.length === 0, `at ${width}×${height} ${what}: ${faults.join("; ")}`);
-          await checkInWindow(page, dialog, `at ${width}×${height} ${what}`);
-          await shot(page, `income-delete-preview-varies-${what.replace(/\W+/g, "-")}${width}`);
-        });
-        await checkAccessibility(page, what);
-      };
 
       await openIncome(page, address);
       await openAdjustments(page, "Day job");
       await panel(page).getByRole("button", { name: "Delete" }).click();
       const question = page.getByRole("alertdialog");
       await question.locator("li.delete-text").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-      await readAtSizes(
+      await readDeletePreview(
+        page,
         question,
         [
-          `Every month, starting ${next.long}: Day job income $4,300.00 instead of $4,600.00 in ${next.long} (${changing}).`,
-          `Every month, starting ${next.long}: Day job sweep transfer $4,300.00 instead of $4,600.00 in ${next.long} (${changing}).`,
+          `Every month, starting ${next.long}: Day job income $4,300.00 instead of $4,600.00 in ${next.long} (${CHANGING}).`,
+          `Every month, starting ${next.long}: Day job sweep transfer $4,300.00 instead of $4,600.00 in ${next.long} (${CHANGING}).`,
         ],
         "the raise's delete preview",
       );
@@ -887,16 +894,62 @@ export const tests = [
       await streamRow(page, "Day job").getByRole("button", { name: "Edit" }).click();
       await panel(page).getByRole("button", { name: "Delete…" }).click();
       await question.locator("li.delete-text").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-      await readAtSizes(
+      await readDeletePreview(
+        page,
         question,
         [
-          `Every month, starting ${three.long}: no Day job income ($6,450.00 in ${three.long}; ${changing}).`,
-          `Every month, starting ${three.long}: no Day job sweep transfer ($6,450.00 in ${three.long}; ${changing}).`,
+          `Every month, starting ${three.long}: no Day job income ($6,450.00 in ${three.long}; ${CHANGING}).`,
+          `Every month, starting ${three.long}: no Day job sweep transfer ($6,450.00 in ${three.long}; ${CHANGING}).`,
         ],
         "the paycheck's delete preview",
       );
       await confirmByKeyboard(page, "Delete Day job");
       await notice(page, "Stream deleted");
+    },
+  ],
+  [
+    "a delete preview calls an item new only where it had no amount before in every month it covers",
+    async ({ page, address, invoke }) => {
+      // Rent comes out of the pay account, so a month without pay leaves the next month less to
+      // sweep.
+      const { three, next, pay, stream } = await sweptPaycheck(invoke, "Stint", 2300);
+      await invoke("create_bill", {
+        body: {
+          label: "Stint rent",
+          default_amount: 1000,
+          frequency: "monthly",
+          start_month: three.key,
+          pay_from_account_id: pay.id,
+        },
+      });
+      const question = page.getByRole("alertdialog");
+      const previewOfDeleting = async (change, expected) => {
+        await invoke("create_income_adjustment", {
+          body: { income_stream_id: stream.id, new_amount: 0, ...change },
+        });
+        await openIncome(page, address);
+        await openAdjustments(page, "Stint");
+        await panel(page).getByRole("button", { name: "Delete" }).click();
+        await question.locator("li.delete-text").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+        await readDeletePreview(page, question, expected, `deleting ${change.label}`);
+        await confirmByKeyboard(page, "Delete this change");
+        await notice(page, "Adjustment deleted");
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      };
+
+      // Paid again from the next month on: nothing was paid or swept in any of those months, and
+      // the months differ after the deletion (two paydays or three).
+      await previewOfDeleting({ label: "Stop work", effective_month: next.key }, [
+        `Every month, starting ${next.long}: a new Stint income of $4,600.00 in ${next.long} (${CHANGING}).`,
+        `Every month, starting ${next.long}: a new Stint sweep transfer of $3,600.00 in ${next.long} (${CHANGING}).`,
+      ]);
+      // Paid again in the first month only: its sweep moved nothing then, but it moved less the
+      // month after, so it is not new.
+      await previewOfDeleting({ label: "Sabbatical", effective_month: three.key, one_month: true }, [
+        `In ${three.long}: a new Stint income of $6,900.00.`,
+        `Every month, ${three.long} through ${next.long}: Stint sweep transfer $5,900.00 instead of $0.00 in ${three.long} (${CHANGING}).`,
+      ]);
     },
   ],
 ];

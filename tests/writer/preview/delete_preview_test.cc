@@ -103,7 +103,8 @@ TEST_F(DeletePreviewTest, AConstantMonthlyBillChangesEveryMonthToTheEnd) {
 
   Json item = change;
   item.update(Json{{"first_month", "2030-01-01"}, {"last_month", "2070-12-01"}, {"months", kHorizonMonths},
-                   {"every_year_in", nullptr}, {"varies", false}, {"every_months", 1}, {"open_ended", true}});
+                   {"every_year_in", nullptr}, {"varies", false}, {"is_new", false}, {"is_gone", true},
+                   {"every_months", 1}, {"open_ended", true}});
   EXPECT_EQ(p["items"], Json::array({item}));
 
   EXPECT_EQ(p["first_balance_change"],
@@ -212,6 +213,94 @@ TEST_F(DeletePreviewTest, ChangesOfOneMonthComeInKeyOrder) {
   EXPECT_EQ(side_job["every_months"], 1);
   EXPECT_EQ(side_job["every_year_in"], nullptr);
   EXPECT_EQ(side_job["open_ended"], false);
+}
+
+// A paycheck of $2,300 every two weeks from Friday 4 January 2030 into Pay (4): three paydays in
+// March and August 2030 and in January 2031, two in the other months of 2030.
+constexpr const char* kBiweeklyPaycheck =
+    "INSERT INTO accounts (id, name, type, current_balance) VALUES (4, 'Pay', 'checking', 1500);"
+    "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, pay_anchor_date, start_month, "
+    "deposit_account_id) VALUES (1, 1, 'Paycheck', 2300, 'every_2_weeks', '2030-01-04', '2030-01-01', 4);";
+
+TEST_F(DeletePreviewTest, AnAmountThatDiffersOnlyAfterTheDeletionVaries) {
+  // Deleting "Stop work" pays the paycheck again: two paydays in October, three in January.
+  sql(std::string(kBiweeklyPaycheck) +
+      "INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value, one_month, label) "
+      "VALUES (1, 'income', 1, '2030-10-01', 'set', 0, 0, 'Stop work');");
+  Json p = preview({.kind = K::IncomeChange, .id = 1});
+
+  ASSERT_EQ(p["items"].size(), 1u);
+  const Json& paycheck = p["items"][0];
+  EXPECT_EQ(paycheck["first_month"], "2030-10-01");
+  EXPECT_EQ(paycheck["before"], nullptr);
+  EXPECT_EQ(paycheck["after"], 4600.0);
+  EXPECT_EQ(p["changes"][3]["month"], "2031-01-01");
+  EXPECT_EQ(p["changes"][3]["after"], 6900.0);
+  EXPECT_EQ(paycheck["varies"], true);
+  EXPECT_EQ(paycheck["is_new"], true);  // no month paid anything before
+  EXPECT_EQ(paycheck["is_gone"], false);
+}
+
+// Rent comes out of Pay, and a sweep takes everything above $1,500 to Savings: what it moves
+// follows the paydays, and a month that leaves Pay below its floor takes from the next month's.
+constexpr const char* kRentAndSweep =
+    "INSERT INTO bills (id, label, default_amount, start_month, pay_from_account_id) "
+    "VALUES (1, 'Rent', 1000, '2030-01-01', 4);"
+    "INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, keep_at_least, "
+    "start_month) VALUES (1, 'Sweep', 4, 2, 'monthly', 'above', 1500, '2030-01-01');";
+
+TEST_F(DeletePreviewTest, AnItemThatHadAnAmountBeforeInSomeOfItsMonthsIsNotNew) {
+  // The one-month "Sabbatical" pays nothing in August, so the sweep moves nothing then and less in
+  // September. Deleting it pays August's three paydays ($6,900): August's sweep moves $5,900 where
+  // it moved nothing, September's $3,600 where it moved $2,600.
+  sql(std::string(kBiweeklyPaycheck) + kRentAndSweep +
+      "INSERT INTO amount_changes (id, item_type, item_id, effective_month, kind, value, one_month, label) "
+      "VALUES (1, 'income', 1, '2030-08-01', 'set', 0, 1, 'Sabbatical');");
+  Json p = preview({.kind = K::IncomeChange, .id = 1});
+
+  ASSERT_EQ(p["items"].size(), 2u);
+  const Json& paycheck = p["items"][0];
+  EXPECT_EQ(paycheck["months"], 1);
+  EXPECT_EQ(paycheck["before"], nullptr);
+  EXPECT_EQ(paycheck["after"], 6900.0);
+  EXPECT_EQ(paycheck["is_new"], true);
+  const Json& sweep = p["items"][1];
+  EXPECT_EQ(sweep["label"], "Sweep");
+  EXPECT_EQ(sweep["first_month"], "2030-08-01");
+  EXPECT_EQ(sweep["last_month"], "2030-09-01");
+  EXPECT_EQ(sweep["before"], nullptr);
+  EXPECT_EQ(sweep["after"], 5900.0);
+  ASSERT_EQ(p["change_count"], 3);
+  EXPECT_EQ(p["changes"][2]["before"], 2600.0);
+  EXPECT_EQ(p["changes"][2]["after"], 3600.0);
+  EXPECT_EQ(sweep["varies"], true);
+  EXPECT_EQ(sweep["is_new"], false);  // it moved money before in September
+  EXPECT_EQ(sweep["is_gone"], false);
+}
+
+TEST_F(DeletePreviewTest, AnItemThatKeepsAnAmountAfterInSomeOfItsMonthsIsNotGone) {
+  // A $7,000 gift pays for a $7,000 repair in August. Without the gift Pay ends August below its
+  // floor: the sweep moves nothing in August where it moved $5,900, and $2,500 in September where
+  // it moved $3,600.
+  sql(std::string(kBiweeklyPaycheck) + kRentAndSweep +
+      "INSERT INTO one_time_income (id, label, amount, planned_month, deposit_account_id) "
+      "VALUES (1, 'Gift', 7000, '2030-08-01', 4);"
+      "INSERT INTO one_time_expenses (id, label, amount, planned_month, pay_from_account_id) "
+      "VALUES (1, 'Repair', 7000, '2030-08-01', 4);");
+  Json p = preview({.kind = K::OneTimeIncome, .id = 1});
+
+  ASSERT_EQ(p["items"].size(), 2u);
+  const Json& gift = p["items"][0];
+  EXPECT_EQ(gift["is_new"], false);
+  EXPECT_EQ(gift["is_gone"], true);
+  const Json& sweep = p["items"][1];
+  EXPECT_EQ(sweep["first_month"], "2030-08-01");
+  EXPECT_EQ(sweep["last_month"], "2030-09-01");
+  EXPECT_EQ(sweep["before"], 5900.0);
+  EXPECT_EQ(sweep["after"], nullptr);
+  EXPECT_EQ(sweep["varies"], true);
+  EXPECT_EQ(sweep["is_new"], false);
+  EXPECT_EQ(sweep["is_gone"], false);  // it still moves money in September
 }
 
 TEST_F(DeletePreviewTest, AnAssetAccountThatNewlyGoesBelowZeroIsTheShortfall) {

@@ -83,6 +83,10 @@ export interface PreviewItem {
   every_months?: number | null;
   open_ended?: boolean | null;
   varies?: boolean | null;
+  // No amount before the deletion (is_new), or after it (is_gone), in any of the item's months;
+  // `before` and `after` are its first month's.
+  is_new?: boolean | null;
+  is_gone?: boolean | null;
   from?: string | null;
   to?: string | null;
   from_before?: string | null;

@@ -323,6 +323,59 @@ describe("accountMoveText and itemChangeSentence", () => {
     expect(itemChangeSentence(item)).toBe(sentence);
   });
 
+  // "Stop work" from October 2028 on, deleted: two paydays in October, three in December.
+  // "Sabbatical" (August 2028 only), deleted: the sweep moves its August amount where it moved
+  // nothing, and more in September than it did. A gift deleted: the sweep moves nothing in its
+  // month and less the month after.
+  const sweep = (over: Partial<PreviewItem> = {}): PreviewItem => ({
+    item_type: "transfer",
+    id: 9,
+    label: "Sweep",
+    before: null,
+    after: 2866,
+    months: 2,
+    first_month: "2028-08-01",
+    last_month: "2028-09-01",
+    every_months: 1,
+    open_ended: false,
+    varies: true,
+    is_new: false,
+    is_gone: false,
+    ...over,
+  });
+
+  // "A new …" and "no …" only where the item has no amount on that side in any month the
+  // bullet covers; otherwise what it was and what it becomes.
+  it.each<[string, PreviewItem, string]>([
+    [
+      "new in every month",
+      paycheck({ first_month: "2028-10-01", before: null, after: 4600, is_new: true, is_gone: false }),
+      "Every month, starting October 2028: a new Paycheck income of $4,600.00 in October 2028 (the amount changes over time).",
+    ],
+    [
+      "without an amount before in its first month only",
+      sweep(),
+      "Every month, August 2028 through September 2028: Sweep transfer $2,866.00 instead of $0.00 in August 2028 (the amount changes over time).",
+    ],
+    [
+      "without an amount after in its first month only",
+      sweep({ before: 5900, after: null }),
+      "Every month, August 2028 through September 2028: Sweep transfer $0.00 instead of $5,900.00 in August 2028 (the amount changes over time).",
+    ],
+    [
+      "gone in every month",
+      sweep({ before: 5900, after: null, is_gone: true }),
+      "Every month, August 2028 through September 2028: no Sweep transfer ($5,900.00 in August 2028; the amount changes over time).",
+    ],
+    [
+      "new in its one month",
+      sweep({ months: 1, last_month: "2028-08-01", every_months: null, varies: false, is_new: true }),
+      "In August 2028: a new Sweep transfer of $2,866.00.",
+    ],
+  ])("an item %s", (_, item, sentence) => {
+    expect(itemChangeSentence(item)).toBe(sentence);
+  });
+
   it("is the move alone without the month", () => {
     expect(accountMoveText(phoneMove)).toBe(
       "the $80.00 Phone payment will take the money from Savings instead of Checking",
@@ -456,6 +509,17 @@ describe("previewSummary", () => {
       kind: "single",
       planNow: "Pay $120.00 for Repair in March 2027.",
       afterDelete: "No Repair payment in March 2027.",
+    });
+  });
+
+  it("lists an only item that still has an amount after in a later month, not as a removal", () => {
+    const item: PreviewItem = { ...monthlyBill({ varies: true }), is_gone: false };
+    expect(isRemovedItem(item)).toBe(false);
+    expect(previewSummary({ items: [item] })).toEqual({
+      kind: "list",
+      bullets: [
+        "Every month, April 2027 through May 2028: Car payment $0.00 instead of $310.00 in April 2027 (the amount changes over time).",
+      ],
     });
   });
 

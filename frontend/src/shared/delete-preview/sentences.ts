@@ -58,8 +58,19 @@ export function isAccountMove(item: PreviewItem): boolean {
   return Object.hasOwn(item, "from_after") && (item.before ?? null) === (item.after ?? null);
 }
 
+// The answer quotes the item's first month. The item is new only when it had no amount before the
+// deletion in any of its months, and gone only when it has none after it in any of them; an answer
+// without those flags is taken at its first month's word.
+function isNewItem(item: PreviewItem): boolean {
+  return (item.before ?? null) === null && item.is_new !== false;
+}
+
+function isGoneItem(item: PreviewItem): boolean {
+  return (item.after ?? null) === null && item.is_gone !== false;
+}
+
 export function isRemovedItem(item: PreviewItem): boolean {
-  return (item.after ?? null) === null && !isAccountMove(item);
+  return isGoneItem(item) && !isAccountMove(item);
 }
 
 const month = (text: string | null | undefined) => formatMonthLong(text);
@@ -176,22 +187,22 @@ export function accountMoveText(item: PreviewItem): string {
   return fromAfter !== null && fromAfter === toAfter ? `${text}, so it moves nothing` : text;
 }
 
-// One bullet of the list of changed items.
+// One bullet of the list of changed items. An item without an amount in its first month on one
+// side that has one in a later month is neither new nor gone: that month's side is $0.00.
 export function itemChangeSentence(item: PreviewItem): string {
   const when = upperFirst(scheduleText(item));
   const name = itemName(item);
-  const before = formatSignedMoney(item.before);
-  const after = formatSignedMoney(item.after);
+  const before = formatSignedMoney(item.before ?? 0);
+  const after = formatSignedMoney(item.after ?? 0);
   const varies = variesOverMonths(item);
   const inFirst = `in ${month(item.first_month)}`;
   if (isAccountMove(item)) return `${when}: ${accountMoveText(item)}.`;
-  if ((item.after ?? null) === null) {
+  if (isGoneItem(item)) {
     return varies
       ? `${when}: no ${name} (${before} ${inFirst}; ${CHANGES_OVER_TIME}).`
       : `${when}: no ${name} (${before}).`;
   }
-  const amounts =
-    (item.before ?? null) === null ? `a new ${name} of ${after}` : `${name} ${after} instead of ${before}`;
+  const amounts = isNewItem(item) ? `a new ${name} of ${after}` : `${name} ${after} instead of ${before}`;
   return varies ? `${when}: ${amounts} ${inFirst} (${CHANGES_OVER_TIME}).` : `${when}: ${amounts}.`;
 }
 
