@@ -266,6 +266,7 @@ class MonthLoop {
     m.total_expenses = 0.0;
     m.net_worth = 0.0;
     m.estimated_income_ids.clear();
+    m.zero_income_ids.clear();
     m.estimated_bill_ids.clear();
   }
 
@@ -342,7 +343,10 @@ class MonthLoop {
       if (multi) {
         const unsigned open = open_occurrences(Event::Income, s.id, m.month, occ.times);
         amount = round_cents(open * *per.amount);
-        if (amount == 0.0) continue;
+        if (amount == 0.0) {
+          if (open > 0) add_id(m.zero_income_ids, s.id);
+          continue;
+        }
       } else if (occ.kind == Occurrences::Kind::Count || occ.kind == Occurrences::Kind::Dates) {
         amount = round_cents(*per.amount * occ.times);
       }

@@ -36,6 +36,9 @@ struct MonthProjection {
   double total_expenses = 0.0;
   double net_worth = 0.0;
   IdSet estimated_income_ids;  // amounts that include a yearly escalation raise
+  // Streams paid more than once a month whose open paychecks come to $0.00 (a pay set to 0):
+  // they deposit nothing and have no `income_applied` entry, yet the month is one they pay in.
+  IdSet zero_income_ids;
   IdSet estimated_bill_ids;
   Date month{};
 

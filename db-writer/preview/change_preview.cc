@@ -62,12 +62,17 @@ WriteResult<Json> existing_changes_json(const DbConnection& conn, std::string_vi
 }
 
 Json first_month_entries(const ProjectionResult& projection, Date change_month, uint64_t count, int64_t item_id,
-                         AppliedAmounts applied) {
+                         AppliedAmounts applied, ZeroAmounts zero) {
   const uint64_t limit = count == std::numeric_limits<uint64_t>::max() ? count : count + 1;
   Json entries = Json::array();
   for (auto it = projection.months.lower_bound(change_month); it != projection.months.end(); ++it) {
     if (entries.size() >= limit) break;
-    if (auto entry = month_amount_json(item_id, it->first, it->second.*applied)) entries.push_back(std::move(*entry));
+    const auto& [month, projected] = *it;
+    if (auto entry = month_amount_json(item_id, month, projected.*applied)) {
+      entries.push_back(std::move(*entry));
+    } else if (zero != nullptr && (projected.*zero).contains(item_id)) {
+      entries.push_back(Json{{"month", date_text(month)}, {"amount", number_json(0.0)}});
+    }
   }
   return entries;
 }

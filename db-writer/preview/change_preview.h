@@ -63,11 +63,14 @@ struct PreviewWindow {
 // The map of a projected month that a preview reads: `bills_applied` or `income_applied`.
 using AppliedAmounts = IdAmounts MonthProjection::*;
 
+// The set of a projected month that names items due there whose amount came to $0.00.
+using ZeroAmounts = IdSet MonthProjection::*;
+
 // The item's month entries from `change_month` on, in month order: at most `count` + 1 (a count
-// at the top of its range means no limit). Months in which the item takes no amount are skipped
-// and do not count.
+// at the top of its range means no limit). A month in `zero` (when given) is an entry of 0; other
+// months in which the item takes no amount are skipped and do not count.
 [[nodiscard]] Json first_month_entries(const ProjectionResult& projection, Date change_month, uint64_t count,
-                                       int64_t item_id, AppliedAmounts applied);
+                                       int64_t item_id, AppliedAmounts applied, ZeroAmounts zero = nullptr);
 
 // `first_month_entries` of the preview of `change` from `start` to `end`.
 [[nodiscard]] WriteResult<Json> project_item_variant(const DbConnection& conn, Date start, Date end, Date change_month,

@@ -72,7 +72,9 @@ WriteResult<Json> project_income_variant(const DbConnection& conn, Date start, D
   auto projected = preview_inputs_with_rollback(conn, start, end, change);
   if (!projected) return std::unexpected(std::move(projected.error()));
   const auto& [inputs, projection] = *projected;
-  Json entries = first_month_entries(projection, change_month, count, stream_id, &MonthProjection::income_applied);
+  // A month whose paychecks are set to 0 deposits nothing, yet it is the month the change speaks of.
+  Json entries = first_month_entries(projection, change_month, count, stream_id, &MonthProjection::income_applied,
+                                     &MonthProjection::zero_income_ids);
   const auto& streams = inputs.income_streams;
   const auto stream = std::ranges::find(streams, stream_id, &IncomeStream::id);
   if (stream == streams.end()) return entries;

@@ -952,4 +952,86 @@ export const tests = [
       ]);
     },
   ],
+  [
+    "a payment set to $0.00 is described as $0.00 in its month, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      // $2,300.00 every 14 days from the 8th of a coming month: two paydays that month and the next.
+      const zero = monthFromNow(2);
+      const next = monthFromNow(3);
+      // One stream for each window size, all made before the screen loads its list.
+      const streams = {};
+      for (const width of [1280, 900]) {
+        streams[width] = await addStream(invoke, {
+          label: `Wages ${width}`,
+          amount: 2300,
+          frequency: "every_2_weeks",
+          pay_anchor_date: `${zero.key.slice(0, 8)}08`,
+          start_month: monthFromNow(0).key,
+        });
+      }
+      await openIncome(page, address);
+      await atWindowSizes(page, async (width, height) => {
+        const size = `${width}x${height}`;
+        const label = `Wages ${width}`;
+        const stream = streams[width];
+        await openAdjustments(page, label);
+        const reading = panel(page).getByRole("radiogroup", { name: "Did you mean a percent or an amount?" });
+        // The durations offered for a payment typed as `text` and read as the amount `payment`, in
+        // a month of two paydays that add up to `total`.
+        const checkDurations = async (text, payment, total) => {
+          await panel(page).getByPlaceholder("e.g. 5500 or 2%").fill(text);
+          await reading.getByRole("radio", { name: `Set to ${payment} a payment` }).check();
+          await durations(page).getByText(`${payment} a payment for ${zero.long} only`).waitFor({
+            timeout: STEP_TIMEOUT_MS,
+          });
+          const titles = await durations(page).locator(".choice-title").allTextContents();
+          const details = await durations(page).locator(".choice-detail").allTextContents();
+          const read = [...titles, ...details];
+          const expected = [
+            `${payment} a payment, starting ${zero.long}`,
+            `${payment} a payment for ${zero.long} only`,
+            `${zero.long}: 2 payments, ${total}. The same every payment after that`,
+            `${zero.long}: 2 payments, ${total}. After that, ${next.long} is $2,300.00 a payment again`,
+          ];
+          check(
+            JSON.stringify(read) === JSON.stringify(expected),
+            `at ${size} "${text}" reads ${JSON.stringify(read)}`,
+          );
+        };
+        await newChange(page, label, "10");
+        await pickMonth(page, "Starting month", zero.long);
+        await checkDurations("10", "$10.00", "$20.00");
+        await checkDurations("0", "$0.00", "$0.00");
+        const faults = await layoutFaults(page, ".slide-panel .choice-title, .slide-panel .choice-detail");
+        check(faults.length === 0, `at ${size} the durations: ${faults.join("; ")}`);
+        await checkInWindow(page, await settled(panel(page)), `at ${size} the change panel`);
+        await durations(page)
+          .getByRole("radio", { name: new RegExp(`for ${zero.long} only`) })
+          .check();
+        const save = panel(page).getByRole("button", { name: "Save change" });
+        await save.scrollIntoViewIfNeeded();
+        await checkInWindow(page, save, `at ${size} Save change`);
+        await shot(page, `income-change-set-to-zero-${width}`);
+        await checkAccessibility(page, `at ${size} the change set to $0.00`);
+        await save.click();
+        await notice(page, "Change saved");
+        const line = panel(page).locator(".income-adjustment-line");
+        check(
+          (await line.textContent()) === `${zero.long} only → $0.00/payment`,
+          `at ${size} the change reads ${await line.textContent()}`,
+        );
+        // What was saved pays nothing that month and the usual two paychecks the next.
+        const projected = await invoke("project", { req: {} });
+        const paid = [zero.key, next.key].map(
+          (m) => projected.months[m]?.income_applied?.[stream.id] ?? null,
+        );
+        check(
+          JSON.stringify(paid) === JSON.stringify([null, 4600]),
+          `at ${size} the forecast pays ${JSON.stringify(paid)}`,
+        );
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+    },
+  ],
 ];

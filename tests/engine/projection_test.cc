@@ -202,6 +202,8 @@ TEST(RunProjection, IncomeOccurrencesMarkedDoneAreLeftOut) {
 
   const MonthProjection& jan = month_of(r, kStart);
   EXPECT_EQ(jan.income_applied, (IdAmounts{{10, 30.38}, {13, 0}}));  // 3 x 10.125, rounded
+  // Paychecks of $0 are due but deposit nothing; paychecks all received are not due at all.
+  EXPECT_EQ(jan.zero_income_ids, (IdSet{14}));
   EXPECT_DOUBLE_EQ(jan.total_income, 30.38);
   EXPECT_DOUBLE_EQ(jan.account_balances.at(1), 30.38);
 

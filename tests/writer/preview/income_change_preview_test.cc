@@ -117,6 +117,56 @@ TEST_F(IncomeChangePreviewTest, EachMonthCountsThePaychecksItsAmountAddsUp) {
   EXPECT_EQ(preview(4, "2030-03", NewAmount{2500}, 0)["onward"], (Json{month_entry("2030-03-01", 5000, 2)}));
 }
 
+TEST_F(IncomeChangePreviewTest, AMonthWhosePaychecksAreSetToZeroIsAnEntryOfZero) {
+  // $2,300 every other Friday from 11 August 2028: two paydays in August to November, three in
+  // December (1, 15 and 29). Stream 6 pays $1,000 on the same two dates every month.
+  test::run_sql(plan_.db,
+                "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, start_month, "
+                "deposit_account_id, pay_anchor_date) VALUES (5, 1, 'Paycheck', 2300, 'every_2_weeks', "
+                "'2028-08-01', 1, '2028-08-11'), (6, 1, 'Stipend', 1000, 'twice_a_month', '2028-08-01', 1, NULL);");
+  struct Case {
+    const char* name;
+    int64_t stream;
+    std::string month;
+    double amount;
+    Json this_month_only;
+    Json onward;
+  };
+  const std::vector<Case> cases = {
+      {"set to 0 in August", 5, "2028-08", 0,
+       Json{month_entry("2028-08-01", 0, 2), month_entry("2028-09-01", 4600, 2), month_entry("2028-10-01", 4600, 2)},
+       Json{month_entry("2028-08-01", 0, 2), month_entry("2028-09-01", 0, 2), month_entry("2028-10-01", 0, 2)}},
+      {"set to 0 in a month of three paydays", 5, "2028-12", 0,
+       Json{month_entry("2028-12-01", 0, 3), month_entry("2029-01-01", 4600, 2), month_entry("2029-02-01", 4600, 2)},
+       Json{month_entry("2028-12-01", 0, 3), month_entry("2029-01-01", 0, 2), month_entry("2029-02-01", 0, 2)}},
+      {"set to 10", 5, "2028-08", 10,
+       Json{month_entry("2028-08-01", 20, 2), month_entry("2028-09-01", 4600, 2), month_entry("2028-10-01", 4600, 2)},
+       Json{month_entry("2028-08-01", 20, 2), month_entry("2028-09-01", 20, 2), month_entry("2028-10-01", 20, 2)}},
+      {"twice a month, set to 0", 6, "2028-09", 0,
+       Json{month_entry("2028-09-01", 0, 2), month_entry("2028-10-01", 2000, 2), month_entry("2028-11-01", 2000, 2)},
+       Json{month_entry("2028-09-01", 0, 2), month_entry("2028-10-01", 0, 2), month_entry("2028-11-01", 0, 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json p = preview(c.stream, c.month, NewAmount{c.amount});
+    EXPECT_EQ(p["this_month_only"], c.this_month_only);
+    EXPECT_EQ(p["onward"], c.onward);
+  }
+
+  // One of August's paychecks already received: the one left is set to 0. Both received: the
+  // month pays nothing whatever its amount, and the change speaks of the next month paid.
+  test::run_sql(plan_.db,
+                "INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES "
+                "('income', 5, '2028-08-01', 1);");
+  EXPECT_EQ(preview(5, "2028-08", NewAmount{0}, 1)["this_month_only"],
+            (Json{month_entry("2028-08-01", 0, 1), month_entry("2028-09-01", 4600, 2)}));
+  test::run_sql(plan_.db,
+                "INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES "
+                "('income', 5, '2028-08-01', 2);");
+  EXPECT_EQ(preview(5, "2028-08", NewAmount{0}, 1)["this_month_only"],
+            (Json{month_entry("2028-09-01", 4600, 2), month_entry("2028-10-01", 4600, 2)}));
+}
+
 TEST_F(IncomeChangePreviewTest, AStreamOfAScenarioNotActiveHasNoEntries) {
   Json never = preview(3, month_from_now(1), NewAmount{600});
   EXPECT_EQ(never["current"], Json::array());

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { IncomeAdjustment, IncomeChangePreview } from "../../api";
+import type { IncomeAdjustment, IncomeChangePreview, MonthAmount } from "../../api";
 import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
 import {
   AMOUNT_ERROR,
@@ -239,6 +239,15 @@ describe("how long a change lasts", () => {
   });
   const every2Weeks = { frequency: "every_2_weeks", endMonth: null };
 
+  // $2,300.00 every 2 weeks, changed in August 2028; the lists as the preview answers them.
+  const paycheck = (onward: MonthAmount[], thisMonthOnly: MonthAmount[]) =>
+    preview({ month: "2028-08-01", onward, this_month_only: thisMonthOnly });
+  const entry = (month: string, amount: number, payments: number): MonthAmount => ({
+    month,
+    amount,
+    payments,
+  });
+
   it.each<[string, IncomeChangePreview, { frequency: string; endMonth: string | null }, string[][]]>([
     [
       "a stream paid every 2 weeks speaks per payment, a month's total only with its paydays",
@@ -317,6 +326,63 @@ describe("how long a change lasts", () => {
           "$2,214.50 a payment for August 2027 only",
           "August 2027: 2 payments, $4,429.00. After that, the income ends",
         ],
+      ],
+    ],
+    [
+      "a payment set to $0.00 says $0.00 for its month",
+      paycheck(
+        [entry("2028-08-01", 0, 2), entry("2028-09-01", 0, 2), entry("2028-10-01", 0, 2)],
+        [entry("2028-08-01", 0, 2), entry("2028-09-01", 4600, 2), entry("2028-10-01", 4600, 2)],
+      ),
+      every2Weeks,
+      [
+        [
+          "$0.00 a payment, starting August 2028",
+          "August 2028: 2 payments, $0.00. The same every payment after that",
+        ],
+        [
+          "$0.00 a payment for August 2028 only",
+          "August 2028: 2 payments, $0.00. After that, September 2028 is $2,300.00 a payment again",
+        ],
+      ],
+    ],
+    [
+      "a payment set to $10.00 still reads as before",
+      paycheck(
+        [entry("2028-08-01", 20, 2), entry("2028-09-01", 20, 2)],
+        [entry("2028-08-01", 20, 2), entry("2028-09-01", 4600, 2)],
+      ),
+      every2Weeks,
+      [
+        [
+          "$10.00 a payment, starting August 2028",
+          "August 2028: 2 payments, $20.00. The same every payment after that",
+        ],
+        [
+          "$10.00 a payment for August 2028 only",
+          "August 2028: 2 payments, $20.00. After that, September 2028 is $2,300.00 a payment again",
+        ],
+      ],
+    ],
+    [
+      "a monthly stream set to $0.00 for one month",
+      paycheck(
+        [entry("2028-08-01", 0, 1), entry("2028-09-01", 0, 1)],
+        [entry("2028-08-01", 0, 1), entry("2028-09-01", 4000, 1)],
+      ),
+      { frequency: "monthly", endMonth: null },
+      [
+        ["$0.00 a month, starting August 2028", "The same every month after that"],
+        ["$0.00 for August 2028 only", "After that, September 2028 is $4,000.00 again"],
+      ],
+    ],
+    [
+      "a month without an entry of its own is not described by the next month paid",
+      paycheck([], [entry("2028-09-01", 4600, 2), entry("2028-10-01", 4600, 2)]),
+      every2Weeks,
+      [
+        ["— a payment, starting August 2028", "The same every payment after that"],
+        ["— a payment for August 2028 only", "After that, September 2028 is $2,300.00 a payment again"],
       ],
     ],
   ])("%s", (_name, answer, terms, expected) => {

@@ -247,6 +247,16 @@ function withTotal(entry: MonthAmount | undefined, terms: StreamTerms, sentence:
   return `${monthPaymentsText(entry)}. ${sentence}`;
 }
 
+// The entry of `month` (when the list has one) and the first entry after it.
+function monthAndAfter(
+  months: readonly MonthAmount[],
+  month: string,
+): [MonthAmount | undefined, MonthAmount | undefined] {
+  const key = month.slice(0, 7);
+  const own = months.find((m) => m.month.slice(0, 7) === key);
+  return [own, months.find((m) => m.month.slice(0, 7) > key)];
+}
+
 // The two ways a previewed change can last. An edited change keeps its own duration, so only that
 // one is offered.
 export function durationChoices(
@@ -282,8 +292,9 @@ export function durationChoices(
     note: note(onwardBy),
   };
 
-  const only = preview.this_month_only[0];
-  const after = preview.this_month_only[1];
+  // The change month's own entry, never the next month paid in its place: a month the stream pays
+  // nothing in (no payday, every paycheck already received) has none.
+  const [only, after] = monthAndAfter(preview.this_month_only, month);
   const monthBy = occupied(preview.existing.this_month_only);
   const afterText = (entry: MonthAmount) =>
     perPaymentStream(terms) ? rateText(entry, terms) : formatMoney(entry.amount);
