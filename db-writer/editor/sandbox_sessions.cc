@@ -209,7 +209,9 @@ WriteResult<void> remove_sandbox_bill_stop(const DbConnection& conn, int64_t san
 }
 
 SqlResult<Json> list_sandbox_sessions(const DbConnection& conn) {
-  return query_rows_as_json(conn, "SELECT * FROM sandbox_sessions WHERE is_archived = 0 ORDER BY created_at DESC", {});
+  // `created_at` holds only the day: the id orders the sandboxes made on one day.
+  return query_rows_as_json(
+      conn, "SELECT * FROM sandbox_sessions WHERE is_archived = 0 ORDER BY created_at DESC, id DESC", {});
 }
 
 SqlResult<Json> list_sandbox_streams(const DbConnection& conn, int64_t sandbox_id) {

@@ -45,7 +45,7 @@ struct SandboxSessionFields {
 [[nodiscard]] WriteResult<void> remove_sandbox_bill(const DbConnection& conn, int64_t sandbox_id, int64_t bill_id);
 [[nodiscard]] WriteResult<void> remove_sandbox_bill_stop(const DbConnection& conn, int64_t sandbox_id, int64_t bill_id);
 
-// The sandboxes not archived, newest first.
+// The sandboxes not archived, newest first (by creation day, then by id).
 [[nodiscard]] SqlResult<Json> list_sandbox_sessions(const DbConnection& conn);
 // The sandbox's own streams, cut-offs of live streams, stops of live bills and own bills.
 [[nodiscard]] SqlResult<Json> list_sandbox_streams(const DbConnection& conn, int64_t sandbox_id);

@@ -28,7 +28,6 @@ import {
   refuseShown,
   rowNames,
   shot,
-  takesPlace,
 } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
@@ -303,8 +302,8 @@ export const tests = [
       await notice(page, '"Retire at 60 (copy)" created');
       await title(page).filter({ hasText: "Retire at 60 (copy)" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       const copy = (await invoke("list_sandboxes")).find((s) => s.label === "Retire at 60 (copy)");
-      // One scenario was listed: the copy takes the colour two places on.
-      check(copy?.color === "#B91C1C", `the copy's colour is ${copy?.color}`);
+      // One scenario was listed, in the first colour: the copy takes the next, which none has.
+      check(copy?.color === "#C2410C", `the copy's colour is ${copy?.color}`);
       // The copy has the original's items.
       await section(page, "Add new income")
         .getByText("Pension", { exact: true })
@@ -385,7 +384,7 @@ export const tests = [
         check(now === whole, `after ${after} the span reads ${now}, not ${whole}`);
       };
       for (const [there, back] of [
-        ["›", "‹"],
+        ["Later", "Earlier"],
         ["2Y", "5Y"],
       ]) {
         await zoomIn();
@@ -417,7 +416,7 @@ export const tests = [
       };
       check(months(last) - months(first) === 119, `10Y shows ${first} to ${last}`);
       // 10Y pans by a year.
-      await chart(page).getByRole("button", { name: "›" }).click();
+      await chart(page).getByRole("button", { name: "Later" }).click();
       const moved = (await chart(page).locator(".chart-span").textContent()).split(" – ")[0];
       check(months(moved) - months(first) === 12, `one step moved from ${first} to ${moved}`);
     },
@@ -459,8 +458,8 @@ export const tests = [
       await page.setViewportSize({ width: 1280, height: 800 });
       await openHarvest(page, address);
       await drawn(page);
-      // One window on, so "‹" is enabled too, then zoomed, so "× Reset zoom" is there to be reached.
-      await chart(page).getByRole("button", { name: "›" }).click();
+      // One window on, so "Earlier" is enabled too, then zoomed, so "× Reset zoom" is there to be reached.
+      await chart(page).getByRole("button", { name: "Later" }).click();
       const box = await settledBox(chart(page).locator("svg"));
       await page.mouse.move(box.x + box.width * 0.3, box.y + 80);
       await page.mouse.down();
@@ -486,8 +485,8 @@ export const tests = [
         "Live",
         "Retire at 60",
         "× Reset zoom",
-        "‹",
-        "›",
+        "Earlier",
+        "Later",
         "Rename scenario",
         "Duplicate",
         "Delete",
@@ -587,7 +586,7 @@ export const tests = [
     },
   ],
   [
-    "by keyboard alone, a removed item or a deleted scenario hands the focus to what takes its place, the last to + Add or + New",
+    "by keyboard alone, a removed item hands the focus to what takes its place and a deleted scenario to the one then shown, the last to + Add or + New",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       const named = (width) => ["one", "two"].map((n) => `Plan ${n} ${width}`);
@@ -633,13 +632,15 @@ export const tests = [
           `after the last expense removed at ${width}, the section's + Add`,
         );
 
-        const after = takesPlace(await rowNames(scenarios, ".harvest-scenario-label"), first);
         await deleteChosen();
         await scenarios.filter({ hasText: first }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        // The first scenario listed is shown in its place.
+        const [after] = await rowNames(scenarios, ".harvest-scenario-label");
+        await title(page).filter({ hasText: after }).waitFor({ timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
           scenarios.filter({ hasText: after }).locator(".harvest-scenario-select"),
-          `after deleting ${first} at ${width}, the scenario ${after}`,
+          `after deleting ${first} at ${width}, the scenario shown, ${after}`,
         );
         await shot(page, `harvest-focus-after-delete-${width}`);
       });
@@ -926,3 +927,333 @@ export const tests = [
     },
   ],
 ];
+
+// Scenarios told apart: each one in a colour of its own, the newest first, and after a delete the
+// focus on the scenario then shown. Each window size starts from an empty list.
+
+// Removes every scenario, so that what follows starts from an empty list.
+async function noScenarios(invoke) {
+  for (const { id } of await invoke("list_sandboxes")) await invoke("delete_sandbox", { sandboxId: id });
+}
+
+const entries = (page) => page.locator(".harvest-scenario");
+
+const exactly = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
+
+function scenarioEntry(page, label) {
+  return page
+    .locator(".harvest-scenario", {
+      has: page.locator(".harvest-scenario-label").getByText(label, { exact: true }),
+    })
+    .locator(".harvest-scenario-select");
+}
+
+async function shown(page, label) {
+  await title(page)
+    .filter({ hasText: exactly(label) })
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+  await page
+    .locator(".harvest-scenario-active .harvest-scenario-label")
+    .getByText(label, { exact: true })
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Once the chart is drawn with a line per listed scenario and no projection runs.
+async function chartSettled(page) {
+  await drawn(page);
+  await page.waitForFunction(
+    () =>
+      !document.querySelector(".harvest-chart-card .spinner") &&
+      document.querySelectorAll(".harvest-chart-card .harvest-sandbox-line").length ===
+        document.querySelectorAll(".harvest-scenario").length,
+    null,
+    { timeout: STEP_TIMEOUT_MS },
+  );
+}
+
+// Fails unless the element of `locator` gets the focus (within the step limit).
+async function checkFocusGoesTo(page, locator, what) {
+  await locator
+    .evaluate(
+      (el, limit) =>
+        new Promise((resolve) => {
+          const until = performance.now() + limit;
+          const look = () =>
+            el === document.activeElement || performance.now() > until ? resolve() : setTimeout(look, 50);
+          look();
+        }),
+      STEP_TIMEOUT_MS,
+    )
+    .catch(() => undefined);
+  const has = await locator.evaluate((el) => el === document.activeElement).catch(() => false);
+  check(has, `${what} does not have the focus: ${await focusedName(page)} has it`);
+}
+
+// As `checkFocusGoesTo`, and the focus stays there once the chart is drawn again.
+async function checkFocusedOn(page, locator, what) {
+  const has = () => locator.evaluate((el) => el === document.activeElement).catch(() => false);
+  await checkFocusGoesTo(page, locator, what);
+  await chartSettled(page);
+  check(await has(), `${what} lost the focus to ${await focusedName(page)} once the chart was drawn`);
+}
+
+// Each scenario's colour as the list's dot, the chart's line and its pill draw it, by label.
+async function drawnColours(page) {
+  return page.evaluate(() => {
+    const css = (el) => getComputedStyle(el).backgroundColor;
+    const dots = [...document.querySelectorAll(".harvest-scenario")].map((row) => [
+      row.querySelector(".harvest-scenario-label")?.textContent?.trim(),
+      css(row.querySelector(".series-dot")),
+    ]);
+    const lines = [...document.querySelectorAll(".harvest-chart-card .harvest-sandbox-line")].map((line) =>
+      line.getAttribute("stroke"),
+    );
+    const pills = [...document.querySelectorAll(".harvest-chart-card .series-pill")]
+      .slice(1)
+      .map((pill) => [pill.textContent?.trim(), css(pill.querySelector(".series-dot"))]);
+    return { dots, lines, pills };
+  });
+}
+
+const distinct = (values) => new Set(values).size === values.length;
+
+tests.push(
+  [
+    "at 1280x800 and 900x600, scenarios made after a delete or copied get a colour no listed one has, list newest first, and a delete leaves the focus on the scenario shown",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        await noScenarios(invoke);
+        await openHarvest(page, address);
+        const named = (name) => `${name} plan ${width}`;
+        const create = async (name) => {
+          await page.getByRole("button", { name: "+ New" }).click();
+          await page.getByPlaceholder("e.g. Retire 2030").fill(named(name));
+          await page.getByRole("button", { name: "Create", exact: true }).click();
+          await shown(page, named(name));
+        };
+        const colourOf = async (label) =>
+          (await invoke("list_sandboxes")).find((s) => s.label === label)?.color;
+        for (const name of ["Alpha", "Bravo", "Charlie"]) await create(name);
+        await chartSettled(page);
+        // Made on the same day, the newest is listed first.
+        let order = await rowNames(entries(page), ".harvest-scenario-label");
+        check(
+          order.join(" | ") === ["Charlie", "Bravo", "Alpha"].map(named).join(" | "),
+          `${at} the scenarios are listed ${order.join(" | ")}`,
+        );
+
+        // Bravo, in the middle, deleted by keyboard: the first scenario is shown and has the focus.
+        await scenarioEntry(page, named("Bravo")).press("Enter");
+        await shown(page, named("Bravo"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).press("Enter");
+        await confirmByKeyboard(page, "Confirm");
+        await shown(page, named("Charlie"));
+        await checkFocusedWithRing(
+          page,
+          scenarioEntry(page, named("Charlie")),
+          `${at} after Bravo deleted by keyboard, the scenario shown`,
+        );
+        await checkFocusedOn(page, scenarioEntry(page, named("Charlie")), `${at} the scenario shown`);
+
+        // Bravo's colour is free again: the next scenario takes it, and a copy the next free one.
+        await create("Delta");
+        check(
+          (await colourOf(named("Delta"))) === "#C2410C",
+          `${at} Delta is ${await colourOf(named("Delta"))}`,
+        );
+        await scenarioEntry(page, named("Alpha")).click();
+        await shown(page, named("Alpha"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).click();
+        await page.getByRole("button", { name: "Create copy" }).click();
+        const copy = `${named("Alpha")} (copy)`;
+        await shown(page, copy);
+        check((await colourOf(copy)) === "#CA8A04", `${at} the copy is ${await colourOf(copy)}`);
+        await chartSettled(page);
+        const stored = (await invoke("list_sandboxes")).map((s) => s.color);
+        check(distinct(stored), `${at} stored colours ${stored.join(", ")}`);
+        const { dots, lines, pills } = await drawnColours(page);
+        check(distinct(dots.map(([, c]) => c)), `${at} the list's dots ${JSON.stringify(dots)}`);
+        check(distinct(lines), `${at} the chart's lines ${lines.join(", ")}`);
+        check(distinct(pills.map(([, c]) => c)), `${at} the chart's pills ${JSON.stringify(pills)}`);
+
+        // The copy, made last, is listed first; the pills follow the list.
+        order = await rowNames(entries(page), ".harvest-scenario-label");
+        const newestFirst = [copy, named("Delta"), named("Charlie"), named("Alpha")];
+        check(
+          order.join(" | ") === newestFirst.join(" | "),
+          `${at} the scenarios are listed ${order.join(" | ")}`,
+        );
+        check(
+          pills.map(([label]) => label).join(" | ") === newestFirst.join(" | "),
+          `${at} the pills read ${pills.map(([label]) => label).join(" | ")}`,
+        );
+        await shot(page, `harvest-scenarios-apart-${width}`);
+        await checkAccessibility(page, `the Harvest screen with four scenarios ${at}`);
+
+        // Charlie, third, deleted by mouse: the first scenario is shown and has the focus.
+        await scenarioEntry(page, named("Charlie")).click();
+        await shown(page, named("Charlie"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).click();
+        await page.getByRole("alertdialog").getByRole("button", { name: "Confirm" }).click();
+        await shown(page, copy);
+        await checkFocusedOn(
+          page,
+          scenarioEntry(page, copy),
+          `${at} after Charlie deleted by mouse, the scenario shown`,
+        );
+        await shot(page, `harvest-focus-after-mouse-delete-${width}`);
+      });
+    },
+  ],
+  [
+    'at 1280x800 and 900x600, the pan buttons are named "Earlier" and "Later" and, at either end, by keyboard or by mouse, the focus stays on the other one',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      if ((await invoke("list_sandboxes")).length === 0) {
+        await invoke("create_sandbox", { body: { label: "Pan plan" } });
+      }
+      const earlier = chart(page).getByRole("button", { name: "Earlier", exact: true });
+      const later = chart(page).getByRole("button", { name: "Later", exact: true });
+      const ends = [
+        [later, "Later", earlier, "Earlier", "last"],
+        [earlier, "Earlier", later, "Later", "first"],
+      ];
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        await openHarvest(page, address);
+        await drawn(page);
+        // "10Y" pans a year at a time: some thirty steps from the first range to the last.
+        await chart(page).getByRole("button", { name: "10Y" }).click();
+        check(await earlier.isDisabled(), `${at} Earlier is usable at the first range`);
+        const span = chart(page).locator(".chart-span");
+        const first = await span.textContent();
+
+        // By keyboard: Enter, again and again, on the one button that has the focus.
+        await later.focus();
+        for (const [from, fromName, to, toName, end] of ends) {
+          for (let presses = 0; !(await from.isDisabled()); presses += 1) {
+            check(presses < 60, `${at} ${fromName} never reached the ${end} range`);
+            check(
+              await from.evaluate((el) => el === document.activeElement),
+              `${at} ${fromName} lost the focus to ${await focusedName(page)} before the ${end} range`,
+            );
+            await page.keyboard.press("Enter");
+          }
+          await checkFocusedWithRing(page, to, `${at} at the ${end} range by keyboard, ${toName}`);
+          if (end === "last") await shot(page, `harvest-pan-last-${width}`);
+        }
+        check(
+          (await span.textContent()) === first,
+          `${at} back at the first range the chart shows ${await span.textContent()}`,
+        );
+
+        // By mouse: a click, again and again, on the same button.
+        for (const [from, fromName, to, toName, end] of ends) {
+          for (let clicks = 0; !(await from.isDisabled()); clicks += 1) {
+            check(clicks < 60, `${at} ${fromName} never reached the ${end} range`);
+            await from.click();
+          }
+          await checkFocusGoesTo(page, to, `${at} at the ${end} range by mouse, ${toName}`);
+        }
+        await checkAccessibility(page, `the Harvest chart's pan buttons ${at}`);
+      });
+    },
+  ],
+  [
+    'at 1280x800 and 900x600, a name typed in the copy form goes only after "Discard what you typed?" (Escape, "Cancel", ⧉, leaving the screen); the form opens again with the name it offers',
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await noScenarios(invoke);
+      await invoke("create_sandbox", { body: { label: "Echo", color: "#D97706" } });
+      const typed = "Echo with bigger house";
+      const offered = "Echo (copy)";
+      const copyName = page.locator(".harvest-copy-form input");
+      const duplicate = page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" });
+      const question = discardQuestion(page);
+      const holds = async (text, what) => {
+        const now = await copyName.inputValue();
+        check(now === text, `${what} the copy form holds "${now}", not "${text}"`);
+      };
+      const closed = async (what) => {
+        await copyName.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await question.count()) === 0, `${what} the question is still open`);
+      };
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        await openHarvest(page, address);
+        await shown(page, "Echo");
+
+        // Nothing typed: Escape closes at once and gives the focus back to Duplicate.
+        await duplicate.press("Enter");
+        await copyName.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await holds(offered, `${at} at first`);
+        await copyName.press("Escape");
+        await closed(`${at} the untouched form closed by Escape:`);
+        await checkFocusedWithRing(page, duplicate, `${at} after the untouched form closed, Duplicate`);
+
+        // Escape asks; Escape again (Keep editing) keeps the name; Escape and Discard drop it.
+        await duplicate.press("Enter");
+        await copyName.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await copyName.press("Control+A");
+        await copyName.pressSequentially(typed);
+        await copyName.press("Escape");
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkAccessibility(page, `the question of the copy form ${at}`);
+        await shot(page, `harvest-copy-discard-${width}`);
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await holds(typed, `${at} after Escape and Keep editing`);
+        await checkFocusedWithRing(page, copyName, `${at} after Keep editing, the copy's name`);
+        await copyName.press("Escape");
+        await confirmByKeyboard(page, "Discard", question);
+        await closed(`${at} after Escape and Discard`);
+        await checkFocusedWithRing(page, duplicate, `${at} after Discard, Duplicate`);
+        await duplicate.press("Enter");
+        await copyName.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await holds(offered, `${at} after Escape and Discard, opened again,`);
+
+        // "Cancel" by mouse: Keep editing keeps the name, Discard drops it.
+        await copyName.fill(typed);
+        const cancel = page.locator(".harvest-copy-form").getByRole("button", { name: "Cancel" });
+        await cancel.click();
+        await question.getByRole("button", { name: "Keep editing" }).click();
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await holds(typed, `${at} after Cancel and Keep editing`);
+        await cancel.click();
+        await question.getByRole("button", { name: "Discard" }).click();
+        await closed(`${at} after Cancel and Discard`);
+        await duplicate.click();
+        await holds(offered, `${at} after Cancel and Discard, opened again,`);
+
+        // ⧉ in the list would fill the form anew: it asks too.
+        await copyName.fill(typed);
+        await page.locator(".harvest-scenario").getByRole("button", { name: "Duplicate" }).click();
+        await question.getByRole("button", { name: "Keep editing" }).click();
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await holds(typed, `${at} after ⧉ and Keep editing`);
+
+        // Leaving the screen by mouse: Keep editing stays with the name, Discard leaves.
+        const income = page.locator(".nav-item", { hasText: "Income" });
+        await income.click();
+        await question.getByRole("button", { name: "Keep editing" }).click();
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check((await page.locator(".harvest-layout").count()) === 1, `${at} Keep editing left Harvest`);
+        await holds(typed, `${at} after leaving and Keep editing`);
+        await income.click();
+        await question.getByRole("button", { name: "Discard" }).click();
+        await page.locator(".income-view").waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.locator(".nav-item", { hasText: "Harvest" }).click();
+        await shown(page, "Echo");
+        check((await copyName.count()) === 0, `${at} the copy form is open again after leaving`);
+        await duplicate.click();
+        await holds(offered, `${at} after leaving and Discard, opened again,`);
+        await copyName.press("Escape");
+        await closed(`${at} the untouched form closed again:`);
+      });
+      check(!commands.includes("duplicate_sandbox"), "a discarded copy form made a copy");
+      check((await invoke("list_sandboxes")).length === 1, "a copy was stored");
+    },
+  ],
+);

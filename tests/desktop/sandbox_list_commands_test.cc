@@ -95,6 +95,25 @@ TEST_F(SandboxListCommandsTest, NothingToListIsAnEmptyList) {
   EXPECT_EQ(ok("list_sandboxes", Json::object()), Json::array());
 }
 
+// Sandboxes made on the same day are listed newest first too: by creation day, then by id, both
+// descending. Listing stores nothing.
+TEST_F(SandboxListCommandsTest, SandboxesOfOneDayListNewestFirst) {
+  sql("INSERT INTO sandbox_sessions (id, label, is_archived, created_at, updated_at) VALUES "
+      "(2, 'Winter', 0, '2001-01-15', '2001-01-15'), (3, 'March a', 0, '2001-03-01', '2001-03-01'), "
+      "(4, 'March b', 0, '2001-03-01', '2001-03-09'), (9, 'February', 0, '2001-02-01', '2001-02-01'), "
+      "(12, 'March c', 0, '2001-03-01', '2001-03-01'), (13, 'March hidden', 1, '2001-03-01', '2001-03-01');");
+  // Three made today, one after the other, as the page makes them.
+  for (const char* label : {"Today a", "Today b", "Today c"}) ok("create_sandbox", {{"body", {{"label", label}}}});
+  const std::string stored_rows =
+      "SELECT group_concat(id || ':' || label || ':' || is_archived || ':' || created_at || ':' || updated_at || "
+      "':' || coalesce(color, '-'), ' ') FROM (SELECT * FROM sandbox_sessions ORDER BY id)";
+  const std::string stored = text_of(stored_rows);
+  std::string listed;
+  for (const Json& s : ok("list_sandboxes", Json::object())) listed += s["label"].get<std::string>() + " | ";
+  EXPECT_EQ(listed, "Today c | Today b | Today a | March c | March b | March a | February | Winter | ");
+  EXPECT_EQ(text_of(stored_rows), stored);
+}
+
 // The sandbox's projection is the live plan plus its own items, with its cut-offs and stops.
 TEST_F(SandboxListCommandsTest, ASandboxProjectsOverTheLivePlan) {
   seed();

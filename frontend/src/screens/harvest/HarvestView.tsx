@@ -64,6 +64,8 @@ export function HarvestView() {
   const [renameText, setRenameText] = useState("");
   const [copyOpen, setCopyOpen] = useState(false);
   const [copyName, setCopyName] = useState("");
+  // The name the copy form offered when it opened: only a name typed over it asks before it goes.
+  const [copyOffered, setCopyOffered] = useState("");
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [busy, setBusy] = useState(false);
   // What had the focus when an inline form opened: it gets it back when the form is cancelled.
@@ -71,11 +73,13 @@ export function HarvestView() {
   const renameButton = useRef<HTMLButtonElement>(null);
   const selectedButton = useRef<HTMLButtonElement>(null);
   const scenarioList = useRef<HTMLUListElement>(null);
-  // A name typed in the "+ New" form is dropped only once the user says so: on Escape, "Cancel"
-  // or leaving the screen.
+  // A name typed in the "+ New" or the copy form is dropped only once the user says so: on
+  // Escape, "Cancel" or leaving the screen (and, for the copy form, a ⧉ that would fill it anew).
   const typedNew = newOpen && newName !== "";
+  const typedCopy = copyOpen && copyName !== copyOffered;
   const { guard: newGuard, answer: newAnswer } = useDiscardGuard(typedNew);
-  useLeaveGuard(typedNew);
+  const { guard: copyGuard, answer: copyAnswer } = useDiscardGuard(typedCopy);
+  useLeaveGuard(typedNew || typedCopy);
   // The scenario just created, renamed or copied: its entry in the list takes the focus once it is
   // drawn, as the form that had the focus is gone by then.
   const [focusEntry, setFocusEntry] = useState<number | null>(null);
@@ -195,7 +199,7 @@ export function HarvestView() {
     setBusy(true);
     try {
       await createThen({
-        create: () => client.createSandbox({ label, color: newSandboxColor(sandboxes.length) }),
+        create: () => client.createSandbox({ label, color: newSandboxColor(sandboxes) }),
         followUps: [{ run: (made) => reloadAndSelect(made?.id, made), failed: LISTS_NOT_RELOADED }],
         added: `"${label}" created`,
         quiet: true,
@@ -241,10 +245,16 @@ export function HarvestView() {
   };
 
   const openCopy = (sandbox: Sandbox) => {
-    remember();
-    setSelected(sandbox);
-    setCopyName(`${sandbox.label} (copy)`);
-    setCopyOpen(true);
+    // The opener is what had the focus before any question about a name typed in the open form.
+    const from = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    copyGuard.close(() => {
+      opener.current = from;
+      setSelected(sandbox);
+      const offered = `${sandbox.label} (copy)`;
+      setCopyName(offered);
+      setCopyOffered(offered);
+      setCopyOpen(true);
+    });
   };
 
   const duplicate = async (event: FormEvent) => {
@@ -254,8 +264,7 @@ export function HarvestView() {
     setBusy(true);
     try {
       await createThen({
-        create: () =>
-          client.duplicateSandbox(selected.id, { label, color: copySandboxColor(sandboxes.length) }),
+        create: () => client.duplicateSandbox(selected.id, { label, color: copySandboxColor(sandboxes) }),
         followUps: [{ run: (copy) => reloadAndSelect(copy?.id, copy), failed: LISTS_NOT_RELOADED }],
         added: `"${label}" created`,
         notify,
@@ -273,8 +282,8 @@ export function HarvestView() {
 
   const remove = async () => {
     if (selected === null) return;
-    // The title bar goes with the scenario: the focus goes to the scenario that takes its place
-    // in the list (or to "+ New" when none is left).
+    // The title bar goes with the scenario: the focus goes to the scenario shown next, the first
+    // listed (or, when none is left, to "+ New", which takes the deleted one's place).
     const place = placeOf(selectedButton.current);
     setConfirmDelete(false);
     try {
@@ -290,23 +299,26 @@ export function HarvestView() {
     setLines([]);
     setRenaming(false);
     setCopyOpen(false);
+    let shown: Sandbox | undefined;
     try {
       const { sandboxes: listed } = await reload();
-      const first = listed[0];
-      if (first !== undefined) {
-        setSelected(first);
+      shown = listed[0];
+      if (shown !== undefined) {
+        setSelected(shown);
         void project(listed);
       }
     } catch (error) {
       notify(errorMessage(error), "error");
     }
-    returnFocus(place);
+    if (shown !== undefined) setFocusEntry(shown.id);
+    else returnFocus(place);
   };
 
   const cancelCopy = () => {
     setCopyOpen(false);
     giveBack();
   };
+  const askCancelCopy = () => copyGuard.close(cancelCopy);
 
   // A form cancelled or discarded opens empty the next time.
   const cancelNew = () => {
@@ -450,12 +462,12 @@ export function HarvestView() {
             value={copyName}
             onChange={setCopyName}
             autoFocus
-            onKeyDown={escapeTo(cancelCopy)}
+            onKeyDown={escapeTo(askCancelCopy)}
           />
           <Button type="submit" size="sm" disabled={copyName.trim() === "" || busy}>
             Create copy
           </Button>
-          <Button variant="ghost" size="sm" onClick={cancelCopy}>
+          <Button variant="ghost" size="sm" onClick={askCancelCopy}>
             Cancel
           </Button>
         </form>
@@ -548,6 +560,7 @@ export function HarvestView() {
         />
       )}
       {newAnswer !== null && <DiscardQuestion answer={newAnswer} />}
+      {copyAnswer !== null && <DiscardQuestion answer={copyAnswer} />}
     </div>
   );
 }

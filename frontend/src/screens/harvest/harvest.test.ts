@@ -15,24 +15,30 @@ import {
 import { billBody, initialStreamState, percentText, streamBody } from "./itemForms";
 
 describe("sandbox colours", () => {
-  it.each<[string, string]>([
-    ["a sandbox created while two are listed", newSandboxColor(2)],
-    ["a copy made while one is listed", copySandboxColor(1)],
-  ])("%s takes #B91C1C", (_case, color) => {
-    expect(color).toBe("#B91C1C");
+  const listed = (...colors: Array<string | null>) => colors.map((color) => ({ color }));
+  const ALL = listed("#D97706", "#C2410C", "#B91C1C", "#CA8A04", "#92400E", "#EA580C", "#A16207", "#78350F");
+
+  it.each<[string, Array<{ color: string | null }>, string, string]>([
+    ["none listed", [], "#D97706", "#D97706"],
+    ["two listed in the first two colours", listed("#D97706", "#C2410C"), "#B91C1C", "#B91C1C"],
+    ["the second colour freed by a delete", listed("#B91C1C", "#D97706"), "#C2410C", "#C2410C"],
+    ["two freed: the first of them", listed("#92400E", "#CA8A04", "#D97706"), "#C2410C", "#C2410C"],
+    ["stored in lower case, still taken", listed("#d97706", "#c2410c"), "#B91C1C", "#B91C1C"],
+    ["one without a colour takes that of its place", listed("#C2410C", null), "#D97706", "#D97706"],
+    ["a colour of its own takes none of the palette", listed("#123456", "#D97706"), "#C2410C", "#C2410C"],
+    ["all eight taken: by the count listed", ALL, "#D97706", "#C2410C"],
+    ["all taken, nine listed", [...ALL, { color: "#D97706" }], "#C2410C", "#B91C1C"],
+  ])("%s", (_case, sandboxes, made, copied) => {
+    expect(newSandboxColor(sandboxes)).toBe(made);
+    expect(copySandboxColor(sandboxes)).toBe(copied);
   });
 
   it.each<[string, string | null, number, string]>([
-    ["a copy made while two are listed", null, 3, "#CA8A04"],
     ["its own colour wins", "#123456", 0, "#123456"],
     ["none: its place in the list", null, 1, "#C2410C"],
     ["an empty colour counts as none", "", 9, "#C2410C"],
   ])("%s", (_case, own, index, color) => {
     expect(sandboxColor({ color: own }, index)).toBe(color);
-  });
-
-  it("a copy made while two are listed gets #CA8A04", () => {
-    expect(copySandboxColor(2)).toBe("#CA8A04");
   });
 });
 

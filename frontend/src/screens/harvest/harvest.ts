@@ -30,13 +30,19 @@ export function sandboxColor(sandbox: Pick<Sandbox, "color">, index: number): st
   return typeof sandbox.color === "string" && sandbox.color !== "" ? sandbox.color : colorAt(index);
 }
 
-// A new sandbox takes the colour after the listed ones; a copy the one after that.
-export function newSandboxColor(listed: number): string {
-  return colorAt(listed);
+// A new sandbox or a copy takes the first colour in which no listed sandbox is drawn, so that no
+// two lines or pills look alike; only once every colour is taken does it go by the count listed.
+function unusedColor(listed: readonly Pick<Sandbox, "color">[], position: number): string {
+  const taken = new Set(listed.map((sandbox, i) => sandboxColor(sandbox, i).toUpperCase()));
+  return HARVEST_COLORS.find((color) => !taken.has(color)) ?? colorAt(position);
 }
 
-export function copySandboxColor(listed: number): string {
-  return colorAt(listed + 1);
+export function newSandboxColor(listed: readonly Pick<Sandbox, "color">[]): string {
+  return unusedColor(listed, listed.length);
+}
+
+export function copySandboxColor(listed: readonly Pick<Sandbox, "color">[]): string {
+  return unusedColor(listed, listed.length + 1);
 }
 
 export interface ChartPoint {

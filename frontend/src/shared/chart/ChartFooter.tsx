@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef } from "react";
 import { formatMonthLong } from "../../format";
 
 export interface ChartFooterProps {
@@ -16,6 +17,24 @@ export interface ChartFooterProps {
 
 // The bar under a chart: the months in view, the zoom reset, the pan arrows and the hint.
 export function ChartFooter(props: ChartFooterProps) {
+  const earlier = useRef<HTMLButtonElement>(null);
+  const later = useRef<HTMLButtonElement>(null);
+  // The pan button just pressed. A press that reaches the first or last range disables it, which
+  // would drop the focus to the page's body: the other button, usable then, takes it instead.
+  const pressed = useRef<HTMLButtonElement | null>(null);
+  useLayoutEffect(() => {
+    const button = pressed.current;
+    pressed.current = null;
+    if (button === null || !button.disabled) return;
+    const other = button === earlier.current ? later.current : earlier.current;
+    const active = document.activeElement;
+    const lost = active === null || active === document.body || active === button;
+    if (other !== null && !other.disabled && lost) other.focus();
+  });
+  const press = (button: HTMLButtonElement | null, pan: () => void) => {
+    pressed.current = button;
+    pan();
+  };
   return (
     <div className="chart-footer">
       <span className="chart-span mono">
@@ -29,18 +48,24 @@ export function ChartFooter(props: ChartFooterProps) {
       {props.showPanArrows && (
         <span className="pan-pill">
           <button
+            ref={earlier}
             type="button"
             className="pan-btn"
+            aria-label="Earlier"
+            title="Earlier"
             disabled={props.panLeftDisabled}
-            onClick={props.onPanLeft}
+            onClick={() => press(earlier.current, props.onPanLeft)}
           >
             ‹
           </button>
           <button
+            ref={later}
             type="button"
             className="pan-btn"
+            aria-label="Later"
+            title="Later"
             disabled={props.panRightDisabled}
-            onClick={props.onPanRight}
+            onClick={() => press(later.current, props.onPanRight)}
           >
             ›
           </button>
