@@ -89,6 +89,23 @@ async function seed(invoke) {
   return ids;
 }
 
+// "Biweekly pay", every 2 weeks from the 1st of `month` into `accountId`: two or three paydays in
+// that month, each with its date.
+async function addBiweeklyPay(invoke, accountId, month) {
+  const scenarios = await invoke("list_scenarios");
+  return invoke("create_income_stream", {
+    body: {
+      scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
+      label: "Biweekly pay",
+      amount: 1100,
+      frequency: "every_2_weeks",
+      pay_anchor_date: month,
+      start_month: month,
+      deposit_account_id: accountId,
+    },
+  });
+}
+
 async function openCashFlow(page, address) {
   await openScreen(page, address, "Cash Flow");
   await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -243,19 +260,7 @@ export const tests = [
     "each paycheck's checkbox says which payment it marks: its pay date, or 1 of 2 and 2 of 2",
     async ({ page, address, invoke, problems }) => {
       const ids = await seed(invoke);
-      const scenarios = await invoke("list_scenarios");
-      // Every 2 weeks from the 1st of this month: two or three paydays, each with its date.
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
-          label: "Biweekly pay",
-          amount: 1100,
-          frequency: "every_2_weeks",
-          pay_anchor_date: monthFromNow(0).key,
-          start_month: monthFromNow(0).key,
-          deposit_account_id: ids.Checking,
-        },
-      });
+      const stream = await addBiweeklyPay(invoke, ids.Checking, monthFromNow(0).key);
       try {
         await atWindowSizes(page, async (width) => {
           await openCashFlow(page, address);
@@ -312,20 +317,7 @@ export const tests = [
     "next month, every ✎ and the early question name the payment as its checkbox does, and after Yes, by mouse or by keyboard, the focus is on the row's checkbox",
     async ({ page, address, invoke, problems }) => {
       const ids = await seed(invoke);
-      const next = monthFromNow(1);
-      const scenarios = await invoke("list_scenarios");
-      // Every 2 weeks from the 1st of next month: two or three paydays, each with its date.
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
-          label: "Biweekly pay",
-          amount: 1100,
-          frequency: "every_2_weeks",
-          pay_anchor_date: next.key,
-          start_month: next.key,
-          deposit_account_id: ids.Checking,
-        },
-      });
+      const stream = await addBiweeklyPay(invoke, ids.Checking, monthFromNow(1).key);
       // The row whose shown name is exactly `name`, and its checkbox.
       const rowNamed = (name) =>
         page.locator(".checklist-item").filter({ has: page.locator(`.checklist-label:text-is("${name}")`) });

@@ -356,7 +356,7 @@ export const tests = [
     },
   ],
   [
-    "each handle names its card and its place, and a move by keyboard is announced with the card and its place",
+    "each handle names its card and its place, and a move by keyboard or by mouse is announced with the card and its place",
     async ({ page, address, invoke, problems }) => {
       await seed(invoke);
       await atWindowSizes(page, async (width, height) => {
@@ -430,6 +430,23 @@ export const tests = [
         check(
           JSON.stringify(await orderNames(page)) === JSON.stringify(moved),
           `${where} after Escape the order is ${JSON.stringify(await orderNames(page))}`,
+        );
+
+        // By mouse the same is said: the first card dragged onto the last one's place.
+        await settle(page);
+        const from = await handle(second, 1).boundingBox();
+        const to = await page.locator(".strategy-order-item").nth(2).boundingBox();
+        await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+        await page.mouse.down();
+        await said(`Picked up ${second}, 1 of 3.`);
+        await page.mouse.move(from.x + from.width / 2, to.y + to.height / 2, { steps: 12 });
+        await said(`${second}, moved to 3 of 3.`);
+        await page.mouse.up();
+        await said(`${second}, dropped at 3 of 3.`);
+        const dragged = [first, third, second];
+        check(
+          JSON.stringify(await handleNames()) === JSON.stringify(named(dragged)),
+          `${where} after the drag the handles are named ${JSON.stringify(await handleNames())}`,
         );
         await checkAccessibility(page, `the attack order after a move ${where}`);
         if (SHOTS) await page.screenshot({ path: join(SHOTS, `prune-after-move-${width}x${height}.png`) });

@@ -37,8 +37,8 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
     useSensor(PointerSensor),
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
-  // The announcements keep what they heard of the move so far, so they are made once and read the
-  // rows as they are now.
+  // The announcements keep what they heard of the move so far, so they are made once; they read
+  // the rows through `rows`, which always holds the latest.
   const rows = useRef<SortRows>({ ids, nameOf });
   rows.current = { ids, nameOf };
   const [announcements] = useState(() => moveAnnouncements(() => rows.current));

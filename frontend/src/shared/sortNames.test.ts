@@ -1,15 +1,20 @@
 import { describe, expect, it } from "vitest";
 import type { Active, Over } from "@dnd-kit/core";
 import { handleName, moveAnnouncements } from "./sortNames";
+import type { SortRows } from "./sortNames";
 
 const NAMES: Record<string, string> = { "7": "Store Card", "3": "Travel", "9": "Rewards" };
-const IDS = ["7", "3", "9"];
-const rows = { ids: IDS, nameOf: (id: string) => NAMES[id] ?? "" };
-// Each test hears a move of its own.
-const fresh = () => moveAnnouncements(() => rows);
+const rowsIn = (ids: string[]): SortRows => ({ ids, nameOf: (id) => NAMES[id] ?? "" });
 // Only the ids matter to what is said.
 const active = (id: string) => ({ id }) as unknown as Active;
 const over = (id: string | null) => (id === null ? null : ({ id } as unknown as Over));
+
+// The announcements of a move of the card `id` in the list 7, 3, 9, once it is picked up.
+function pickedUp(id: string) {
+  const heard = moveAnnouncements(() => rowsIn(["7", "3", "9"]));
+  heard.onDragStart({ active: active(id) });
+  return heard;
+}
 
 describe("handleName", () => {
   it.each<[string, number, number, string]>([
@@ -22,34 +27,41 @@ describe("handleName", () => {
 
 describe("moveAnnouncements", () => {
   it("names the card and its place when it is picked up", () => {
-    expect(fresh().onDragStart({ active: active("3") })).toBe("Picked up Travel, 2 of 3.");
+    const heard = moveAnnouncements(() => rowsIn(["7", "3", "9"]));
+    expect(heard.onDragStart({ active: active("3") })).toBe("Picked up Travel, 2 of 3.");
   });
 
-  it.each<[string, string, string | null, string]>([
-    ["over the last card: its place", "7", "9", "Store Card, moved to 3 of 3."],
-    ["over itself: its own place", "7", "7", "Store Card, moved to 1 of 3."],
-    ["over nothing", "9", null, "Rewards, outside the list."],
-  ])("a move %s", (_, moved, onto, text) => {
-    expect(fresh().onDragOver({ active: active(moved), over: over(onto) })).toBe(text);
+  it.each<[string, string, (string | null)[], (string | undefined)[]]>([
+    ["over the last card: its place", "7", ["9"], ["Store Card, moved to 3 of 3."]],
+    [
+      "over its own place: nothing right after the pick-up, its place when it comes back",
+      "7",
+      ["7", "3", "7"],
+      [undefined, "Store Card, moved to 2 of 3.", "Store Card, moved to 1 of 3."],
+    ],
+    ["over nothing", "9", [null], ["Rewards, outside the list."]],
+  ])("a move %s", (_, moved, onto, texts) => {
+    const heard = pickedUp(moved);
+    expect(onto.map((id) => heard.onDragOver({ active: active(moved), over: over(id) }))).toEqual(texts);
   });
 
   it.each<[string, string, string | null, string]>([
     ["on another card: that card's place", "9", "7", "Rewards, dropped at 1 of 3."],
     ["outside the list: where it stays", "3", null, "Travel, dropped outside the list; it stays at 2 of 3."],
   ])("a drop %s", (_, moved, onto, text) => {
-    expect(fresh().onDragEnd({ active: active(moved), over: over(onto) })).toBe(text);
+    expect(pickedUp(moved).onDragEnd({ active: active(moved), over: over(onto) })).toBe(text);
   });
 
-  it("says nothing of the card over its own place right after the pick-up, but does when it comes back", () => {
-    const heard = fresh();
+  it("counts the drop in the list as it stood at the pick-up, though the list has already taken its new order", () => {
+    let rows = rowsIn(["7", "3", "9"]);
+    const heard = moveAnnouncements(() => rows);
     heard.onDragStart({ active: active("7") });
-    expect(heard.onDragOver({ active: active("7"), over: over("7") })).toBeUndefined();
-    expect(heard.onDragOver({ active: active("7"), over: over("3") })).toBe("Store Card, moved to 2 of 3.");
-    expect(heard.onDragOver({ active: active("7"), over: over("7") })).toBe("Store Card, moved to 1 of 3.");
+    rows = rowsIn(["3", "7", "9"]);
+    expect(heard.onDragEnd({ active: active("7"), over: over("3") })).toBe("Store Card, dropped at 2 of 3.");
   });
 
   it("says where a card stays when the move is cancelled", () => {
-    expect(fresh().onDragCancel({ active: active("9"), over: over("7") })).toBe(
+    expect(pickedUp("9").onDragCancel({ active: active("9"), over: over("7") })).toBe(
       "Move cancelled; Rewards stays at 3 of 3.",
     );
   });

@@ -11,24 +11,24 @@ export function handleName(name: string, index: number, count: number): string {
   return `Drag to reorder: ${placeName(name, index, count)}`;
 }
 
-// The rows of a list and what each is called; the ids stay as they were until the drop, so a row
-// over another row would take that row's place.
+// The rows of a list and what each is called.
 export interface SortRows {
   ids: readonly string[];
   nameOf: (id: string) => string;
 }
 
-// The announcements of a move within the rows `rows()` gives as the move goes on. Right after the
-// pick-up the row is over its own place: that is no move, and saying it would cut off "Picked up".
+// The announcements of a move within the rows `rows()` gives. Places are counted in the list as it
+// stood at the pick-up, so a row over another row would take that row's place, and the drop is
+// said alike whether or not the list has already taken its new order. Right after the pick-up the
+// row is over its own place: that is no move, and saying it would cut off "Picked up".
 export function moveAnnouncements(rows: () => SortRows): Announcements {
+  let ids: readonly string[] = [];
   let picked = false;
-  const place = (id: string | number) => {
-    const { ids } = rows();
-    return `${ids.indexOf(String(id)) + 1} of ${ids.length}`;
-  };
+  const place = (id: string | number) => `${ids.indexOf(String(id)) + 1} of ${ids.length}`;
   const name = (id: string | number) => rows().nameOf(String(id));
   return {
     onDragStart: ({ active }) => {
+      ids = rows().ids;
       picked = true;
       return `Picked up ${name(active.id)}, ${place(active.id)}.`;
     },
