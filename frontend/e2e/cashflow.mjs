@@ -3,7 +3,14 @@
 // one-time expense and the transfer form. The tests run in order on one data folder.
 
 import { join } from "node:path";
-import { STEP_TIMEOUT_MS, check, checkAccessibility, settle } from "./harness.mjs";
+import {
+  STEP_TIMEOUT_MS,
+  check,
+  checkAccessibility,
+  checkFocusedWithRing,
+  focusedName,
+  settle,
+} from "./harness.mjs";
 import {
   atWindowSizes,
   forecastCell,
@@ -80,6 +87,23 @@ async function seed(invoke) {
   });
   seeded = ids;
   return ids;
+}
+
+// "Biweekly pay", every 2 weeks from the 1st of `month` into `accountId`: two or three paydays in
+// that month, each with its date.
+async function addBiweeklyPay(invoke, accountId, month) {
+  const scenarios = await invoke("list_scenarios");
+  return invoke("create_income_stream", {
+    body: {
+      scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
+      label: "Biweekly pay",
+      amount: 1100,
+      frequency: "every_2_weeks",
+      pay_anchor_date: month,
+      start_month: month,
+      deposit_account_id: accountId,
+    },
+  });
 }
 
 async function openCashFlow(page, address) {
@@ -236,19 +260,7 @@ export const tests = [
     "each paycheck's checkbox says which payment it marks: its pay date, or 1 of 2 and 2 of 2",
     async ({ page, address, invoke, problems }) => {
       const ids = await seed(invoke);
-      const scenarios = await invoke("list_scenarios");
-      // Every 2 weeks from the 1st of this month: two or three paydays, each with its date.
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: (scenarios.find((s) => s.is_baseline) ?? scenarios[0]).id,
-          label: "Biweekly pay",
-          amount: 1100,
-          frequency: "every_2_weeks",
-          pay_anchor_date: monthFromNow(0).key,
-          start_month: monthFromNow(0).key,
-          deposit_account_id: ids.Checking,
-        },
-      });
+      const stream = await addBiweeklyPay(invoke, ids.Checking, monthFromNow(0).key);
       try {
         await atWindowSizes(page, async (width) => {
           await openCashFlow(page, address);
@@ -299,6 +311,102 @@ export const tests = [
       await phone
         .getByText("Early", { exact: true })
         .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "next month, every ✎ and the early question name the payment as its checkbox does, and after Yes, by mouse or by keyboard, the focus is on the row's checkbox",
+    async ({ page, address, invoke, problems }) => {
+      const ids = await seed(invoke);
+      const stream = await addBiweeklyPay(invoke, ids.Checking, monthFromNow(1).key);
+      // The row whose shown name is exactly `name`, and its checkbox.
+      const rowNamed = (name) =>
+        page.locator(".checklist-item").filter({ has: page.locator(`.checklist-label:text-is("${name}")`) });
+      const checkboxOf = (name) => rowNamed(name).getByRole("checkbox");
+      // Waits until the focus is on the checkbox named `wanted`; by keyboard its ring shows too.
+      const focusOn = async (wanted, way) => {
+        const box = page.getByRole("checkbox", { name: wanted, exact: true });
+        if (way === "keyboard") {
+          await checkFocusedWithRing(page, box, `after Yes by keyboard, ${wanted}`);
+          return;
+        }
+        await box.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page
+          .waitForFunction((name) => document.activeElement?.getAttribute("aria-label") === name, wanted, {
+            timeout: STEP_TIMEOUT_MS,
+          })
+          .catch(async () =>
+            check(false, `after Yes by mouse ${await focusedName(page)} has the focus, not ${wanted}`),
+          );
+      };
+      // Opens the row's question by `way`, checks what it asks and answers Yes the same way.
+      const answerYes = async (name, question, way) => {
+        const row = rowNamed(name);
+        if (way === "mouse") await checkboxOf(name).click();
+        else {
+          await checkboxOf(name).focus();
+          await page.keyboard.press("Space");
+        }
+        await row.getByText(question, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const yes = row.getByRole("button", { name: "Yes", exact: true });
+        if (way === "mouse") await yes.click();
+        else {
+          await checkFocusedWithRing(page, yes, `the question's Yes for ${name}`);
+          await page.keyboard.press("Enter");
+        }
+      };
+      try {
+        await atWindowSizes(page, async (width) => {
+          await openCashFlow(page, address);
+          await nudgeMonths(page, 1);
+          await rowNamed("Side gig — Paycheck 2 of 2").waitFor({ timeout: STEP_TIMEOUT_MS });
+          await page.locator(".checklist-label", { hasText: "Biweekly pay — " }).first().waitFor();
+
+          // Each ✎ is named as its row is, and no two share a name.
+          const edits = [];
+          for (const each of await page.locator(".checklist-item").all()) {
+            const label = (await each.locator(".checklist-label").textContent()).trim();
+            const edit = await each.getByRole("button", { name: /^Edit / }).getAttribute("aria-label");
+            check(edit === `Edit ${label}`, `the ✎ of ${label} is named ${edit}`);
+            edits.push(edit);
+          }
+          check(new Set(edits).size === edits.length, `two ✎ share a name: ${JSON.stringify(edits)}`);
+          check(
+            edits.includes("Edit Side gig — Paycheck 1 of 2") &&
+              edits.filter((e) => e.startsWith("Edit Biweekly pay — ")).length >= 2,
+            `the ✎ buttons are named ${JSON.stringify(edits)}`,
+          );
+
+          const biweekly = (
+            await page.locator(".checklist-label", { hasText: "Biweekly pay — " }).allTextContents()
+          )[1];
+          for (const [name, verb, way] of [
+            ["Rent", "paid", "mouse"],
+            ["Rent", "paid", "keyboard"],
+            ["Side gig — Paycheck 2 of 2", "received", "mouse"],
+            [biweekly, "received", "keyboard"],
+          ]) {
+            await answerYes(name, `Mark "${name}" as already ${verb}?`, way);
+            await rowNamed(name).getByText("Early", { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
+            await focusOn(`Remove early completion: ${name}`, way);
+            if (name.startsWith("Side gig")) {
+              await checkboxOf(name).click();
+              await checkAccessibility(page, `the question that removes an early completion at ${width}`);
+              await shot(page, `cashflow-early-question-${width}`);
+              await rowNamed(name).getByRole("button", { name: "Cancel" }).click();
+              await focusOn(`Remove early completion: ${name}`, way);
+            }
+            await answerYes(name, `Remove early completion for "${name}"?`, way);
+            await rowNamed(name)
+              .getByText("Early", { exact: true })
+              .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            await focusOn(`Mark as already ${verb}: ${name}`, way);
+            if (name === biweekly) await shot(page, `cashflow-early-focus-${width}`);
+          }
+        });
+        check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+      } finally {
+        await invoke("delete_income_stream", { streamId: stream.id });
+      }
     },
   ],
   [

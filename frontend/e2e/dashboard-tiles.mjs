@@ -355,13 +355,27 @@ export const tests = [
       );
       await page.getByTitle("Choose table columns").click();
       await checkAccessibility(page, "the column picker");
-      const handle = page.getByRole("button", { name: "Drag to reorder" }).first();
+      // Each handle names its account and its place, and the move is announced the same way.
+      const handles = await page
+        .locator(".col-picker-handle")
+        .evaluateAll((all) => all.map((h) => h.getAttribute("aria-label")));
+      const named = ["Everyday", "Rainy day", "Store card", "Visa"].map(
+        (name, i) => `Drag to reorder: ${name}, ${i + 1} of 4`,
+      );
+      check(
+        JSON.stringify(handles) === JSON.stringify(named),
+        `the handles are named ${JSON.stringify(handles)}`,
+      );
+      const handle = page.getByRole("button", { name: "Drag to reorder: Everyday, 1 of 4", exact: true });
       await handle.focus();
       // Each step waits a moment: the sortable list measures its rows after the pick-up.
       for (const key of ["Space", "ArrowDown", "Space"]) {
         await page.keyboard.press(key);
         await page.waitForTimeout(250);
       }
+      await page
+        .locator('[id^="DndLiveRegion"]', { hasText: "Everyday, dropped at 2 of 4." })
+        .waitFor({ state: "attached", timeout: STEP_TIMEOUT_MS });
       const expected = JSON.stringify(["Rainy day", "Everyday", "Store card *", "Visa *"]);
       await page.waitForFunction(
         (names) =>

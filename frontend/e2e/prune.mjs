@@ -12,6 +12,7 @@ import {
   checkAccessibility,
   checkFocusRings,
   checkFocusedWithRing,
+  settle,
 } from "./harness.mjs";
 import {
   atWindowSizes,
@@ -355,6 +356,105 @@ export const tests = [
     },
   ],
   [
+    "each handle names its card and its place, and a move by keyboard or by mouse is announced with the card and its place",
+    async ({ page, address, invoke, problems }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        await openPrune(page, address);
+        const where = `at ${width}x${height}`;
+        const handleNames = async () =>
+          Promise.all(
+            (await page.locator(".strategy-order-handle").all()).map((h) => h.getAttribute("aria-label")),
+          );
+        const named = (order) =>
+          order.map((name, i) => `Drag to reorder: ${name}, ${i + 1} of ${order.length}`);
+        const order = await orderNames(page);
+        check(order.length === 3, `the order is ${JSON.stringify(order)}`);
+        check(
+          JSON.stringify(await handleNames()) === JSON.stringify(named(order)),
+          `${where} the handles are named ${JSON.stringify(await handleNames())}`,
+        );
+        // What the list's live region says, once it says `text`.
+        const said = async (text) => {
+          await page
+            .waitForFunction(
+              (wanted) =>
+                [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((r) => r.textContent === wanted),
+              text,
+              { timeout: STEP_TIMEOUT_MS },
+            )
+            .catch(async () => {
+              const heard = await page.locator('[id^="DndLiveRegion"]').allTextContents();
+              check(false, `${where} the live region says ${JSON.stringify(heard)}, not ${text}`);
+            });
+        };
+        const [first, second, third] = order;
+        const handle = (name, place) =>
+          page.getByRole("button", { name: `Drag to reorder: ${name}, ${place} of 3`, exact: true });
+        await handle(first, 1).focus();
+        await page.keyboard.press("Space");
+        await said(`Picked up ${first}, 1 of 3.`);
+        await settle(page);
+        await page.keyboard.press("ArrowDown");
+        await said(`${first}, moved to 2 of 3.`);
+        await settle(page);
+        if (SHOTS) await page.screenshot({ path: join(SHOTS, `prune-keyboard-move-${width}x${height}.png`) });
+        await page.keyboard.press("Space");
+        await said(`${first}, dropped at 2 of 3.`);
+        const moved = [second, first, third];
+        check(
+          JSON.stringify(await orderNames(page)) === JSON.stringify(moved),
+          `${where} the order is ${JSON.stringify(await orderNames(page))}`,
+        );
+        check(
+          JSON.stringify(await handleNames()) === JSON.stringify(named(moved)),
+          `${where} after the move the handles are named ${JSON.stringify(await handleNames())}`,
+        );
+        await checkFocusedWithRing(
+          page,
+          handle(first, 2),
+          `${where} after the drop, the moved card's handle`,
+        );
+
+        // A move given up with Escape says where the card stays. The rows are measured when a card
+        // is picked up, so not while they still slide into their new places; a key moves the card
+        // once the list has scrolled it into view.
+        await settle(page);
+        await page.keyboard.press("Space");
+        await said(`Picked up ${first}, 2 of 3.`);
+        await settle(page);
+        await page.keyboard.press("ArrowDown");
+        await said(`${first}, moved to 3 of 3.`);
+        await page.keyboard.press("Escape");
+        await said(`Move cancelled; ${first} stays at 2 of 3.`);
+        check(
+          JSON.stringify(await orderNames(page)) === JSON.stringify(moved),
+          `${where} after Escape the order is ${JSON.stringify(await orderNames(page))}`,
+        );
+
+        // By mouse the same is said: the first card dragged onto the last one's place.
+        await settle(page);
+        const from = await handle(second, 1).boundingBox();
+        const to = await page.locator(".strategy-order-item").nth(2).boundingBox();
+        await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+        await page.mouse.down();
+        await said(`Picked up ${second}, 1 of 3.`);
+        await page.mouse.move(from.x + from.width / 2, to.y + to.height / 2, { steps: 12 });
+        await said(`${second}, moved to 3 of 3.`);
+        await page.mouse.up();
+        await said(`${second}, dropped at 3 of 3.`);
+        const dragged = [first, third, second];
+        check(
+          JSON.stringify(await handleNames()) === JSON.stringify(named(dragged)),
+          `${where} after the drag the handles are named ${JSON.stringify(await handleNames())}`,
+        );
+        await checkAccessibility(page, `the attack order after a move ${where}`);
+        if (SHOTS) await page.screenshot({ path: join(SHOTS, `prune-after-move-${width}x${height}.png`) });
+      });
+      check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
     "a budget below the minimums shows the refusal sentence",
     async ({ page, address, invoke }) => {
       await seed(invoke);
@@ -563,7 +663,7 @@ export const tests = [
         );
       }
       check(
-        names.filter((n) => n === "Drag to reorder").length === 3,
+        names.filter((n) => /^Drag to reorder: \w+, [1-3] of 3$/.test(n)).length === 3,
         `handles reached: ${JSON.stringify(names)}`,
       );
       await page.locator(".strategy-schedule summary").click();

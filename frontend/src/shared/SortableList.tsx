@@ -1,5 +1,6 @@
 // A list whose rows move by pointer or by keyboard (Space to lift, arrows to move, Space to drop);
-// each row draws itself with dnd-kit's useSortable under the id it is listed with here.
+// each row draws itself with dnd-kit's useSortable under the id it is listed with here, and its
+// handle with `SortHandle`. The caller names the rows; handles and announcements use the names.
 import {
   DndContext,
   KeyboardSensor,
@@ -9,30 +10,73 @@ import {
   useSensors,
 } from "@dnd-kit/core";
 import type { DragEndEvent } from "@dnd-kit/core";
-import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from "@dnd-kit/sortable";
+import {
+  SortableContext,
+  sortableKeyboardCoordinates,
+  useSortable,
+  verticalListSortingStrategy,
+} from "@dnd-kit/sortable";
+import { createContext, useContext, useRef, useState } from "react";
 import type { ReactNode } from "react";
+import { handleName, moveAnnouncements } from "./sortNames";
+import type { SortRows } from "./sortNames";
 
 export interface SortableListProps {
   ids: readonly string[];
+  // What the row listed under `id` is called ("Store Card").
+  nameOf: (id: string) => string;
   // A row dropped on another row's place; a drop on itself or outside the list is not reported.
   onMove: (moved: string, onto: string) => void;
   children?: ReactNode;
 }
 
-export function SortableList({ ids, onMove, children }: SortableListProps) {
+const RowNames = createContext<(id: string) => string>(String);
+
+export function SortableList({ ids, nameOf, onMove, children }: SortableListProps) {
   const sensors = useSensors(
     useSensor(PointerSensor),
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
+  // The announcements keep what they heard of the move so far, so they are made once; they read
+  // the rows through `rows`, which always holds the latest.
+  const rows = useRef<SortRows>({ ids, nameOf });
+  rows.current = { ids, nameOf };
+  const [announcements] = useState(() => moveAnnouncements(() => rows.current));
   const onDragEnd = ({ active, over }: DragEndEvent) => {
     if (over === null || active.id === over.id) return;
     onMove(String(active.id), String(over.id));
   };
   return (
-    <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+    <DndContext
+      sensors={sensors}
+      collisionDetection={closestCenter}
+      onDragEnd={onDragEnd}
+      accessibility={{ announcements }}
+    >
       <SortableContext items={[...ids]} strategy={verticalListSortingStrategy}>
-        {children}
+        <RowNames.Provider value={nameOf}>{children}</RowNames.Provider>
       </SortableContext>
     </DndContext>
+  );
+}
+
+export type Sortable = ReturnType<typeof useSortable>;
+
+// The handle a row is moved by, named with the row and its place ("Drag to reorder: Store Card,
+// 1 of 3"); `sortable` is the row's own useSortable.
+export function SortHandle({ sortable, className }: { sortable: Sortable; className: string }) {
+  const nameOf = useContext(RowNames);
+  const { attributes, listeners, index, items } = sortable;
+  return (
+    <button
+      type="button"
+      className={className}
+      {...attributes}
+      {...listeners}
+      aria-label={handleName(nameOf(String(items[index])), index, items.length)}
+      title="Drag to reorder"
+    >
+      ⠿
+    </button>
   );
 }

@@ -29,5 +29,6 @@ export {
 } from "./schedule";
 export { ProvenanceChip } from "./ProvenanceChip";
 export type { ScheduleEntry, SourceLabel, SourceTone } from "./schedule";
-export { SortableList } from "./SortableList";
-export type { SortableListProps } from "./SortableList";
+export { SortHandle, SortableList } from "./SortableList";
+export type { Sortable, SortableListProps } from "./SortableList";
+export { handleName, moveAnnouncements, placeName } from "./sortNames";

@@ -1,10 +1,10 @@
 // One row of the month checklist: its checkbox (or a dot), name and badges, the lines that explain
 // it, its amount and its buttons. A future month asks inside the row before it ticks.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import type { MouseEvent, ReactNode } from "react";
 import type { MonthBill, MonthTransfer } from "../../api";
 import { formatDayShort, formatMoney, formatMoneyFlow, moneyFlowTone } from "../../format";
-import { Spinner, classNames } from "../../kit";
+import { Spinner, classNames, placeOf, returnFocusAfter } from "../../kit";
 import { Tip } from "../../shared/help";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -12,13 +12,12 @@ import { transferProgressText, transferReasonText, transferRuleText } from "../.
 import type { Account as TransferAccount, Transfer } from "../../shared/transfers";
 import {
   checkboxTitle,
-  earlyQuestion,
   isAutoBill,
   isEnvelopeBill,
   isFuture,
   isIdleTransfer,
   rowAmount,
-  rowName,
+  rowNames,
 } from "./checklist";
 import type { ChecklistRow, MonthRelation } from "./checklist";
 import { envelopeSums, isOverBudget, overBudgetText } from "./editors";
@@ -138,14 +137,21 @@ export function ChecklistItem({
 }: ChecklistItemProps) {
   const [asking, setAsking] = useState(false);
   const [busy, setBusy] = useState(false);
+  const checkbox = useRef<HTMLButtonElement>(null);
   const { type } = row;
   const completed = row.item.completed;
   const future = isFuture(relation);
   const bill = row.type === "bill" ? row.item : null;
   const idle = row.type === "transfer" && isIdleTransfer(row.item);
-  const label = row.item.label ?? "";
   // The pay date or "Paycheck 1 of 2" tells apart the rows of a stream paid twice in the month.
-  const name = rowName(row, formatDayShort);
+  const names = rowNames(row, future, formatDayShort);
+
+  // The question goes with its buttons: the focus goes back to the checkbox that asked it, whether
+  // the answer came by mouse or by keyboard.
+  const answered = () => {
+    const place = placeOf(checkbox.current);
+    if (place !== null) returnFocusAfter(place);
+  };
 
   const tick = async () => {
     setBusy(true);
@@ -190,12 +196,13 @@ export function ChecklistItem({
       <div className="checklist-line">
         {checkable ? (
           <button
+            ref={checkbox}
             type="button"
             role="checkbox"
             aria-checked={completed}
             className={classNames("check-box", completed && "check-box-on")}
             title={checkboxTitle(type, completed, future)}
-            aria-label={`${checkboxTitle(type, completed, future)}: ${name}`}
+            aria-label={names.checkbox}
             onClick={quiet(onCheckbox)}
           >
             {busy ? <Spinner size="sm" /> : completed ? "✓" : ""}
@@ -206,7 +213,7 @@ export function ChecklistItem({
 
         <div className="checklist-main">
           <span className="checklist-name">
-            <span className="checklist-label">{name}</span>
+            <span className="checklist-label">{names.name}</span>
             {completed && future && <span className="badge badge-info checklist-badge">Early</span>}
             {ONE_TIME_TYPES.has(type) && <span className="checklist-tag">one-time</span>}
             {bill && isEnvelopeBill(bill) && (
@@ -253,20 +260,21 @@ export function ChecklistItem({
             onClick={() => onPayDifferent(bill)}
           />
         )}
-        {onEdit && <IconButton icon="✎" title={`Edit ${label}`} onClick={() => onEdit(row)} />}
-        {onDelete && (
-          <IconButton icon="✕" title="Delete" name={`Delete ${label}`} onClick={() => onDelete(row)} />
-        )}
+        {onEdit && <IconButton icon="✎" title={names.edit} onClick={() => onEdit(row)} />}
+        {onDelete && <IconButton icon="✕" title="Delete" name={names.remove} onClick={() => onDelete(row)} />}
       </div>
 
       {asking && (
         <div className="check-confirm" onClick={(e) => e.stopPropagation()}>
-          <span className="check-confirm-text">{earlyQuestion(type, label, completed)}</span>
+          <span className="check-confirm-text">{names.question}</span>
           <button
             type="button"
             className="btn btn-primary btn-sm"
             disabled={busy}
-            onClick={() => void tick()}
+            onClick={() => {
+              answered();
+              void tick();
+            }}
             autoFocus
           >
             {busy ? "…" : "Yes"}
@@ -275,7 +283,10 @@ export function ChecklistItem({
             type="button"
             className="btn btn-ghost btn-sm"
             disabled={busy}
-            onClick={() => setAsking(false)}
+            onClick={() => {
+              answered();
+              setAsking(false);
+            }}
           >
             Cancel
           </button>

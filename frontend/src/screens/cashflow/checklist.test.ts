@@ -14,6 +14,7 @@ import {
   pendingText,
   provenanceEntry,
   rowName,
+  rowNames,
   schedulesByBill,
   sectionCounts,
   sectionHeaderText,
@@ -346,6 +347,59 @@ describe("rowName", () => {
     [{ type: "one_time_income", item: oneTimeIncome({ label: null }) }, ""],
   ])("%j reads %s", (row, name) => {
     expect(rowName(row, day)).toBe(name);
+  });
+});
+
+describe("rowNames", () => {
+  const day = (date: string) => `day ${date}`;
+  const side = (occurrence: number, completed = false): ChecklistRow => ({
+    type: "income",
+    item: income({ label: "Side income", occurrence, completed }),
+  });
+  it.each<[string, ChecklistRow, boolean, ReturnType<typeof rowNames>]>([
+    [
+      "a second paycheck, open, next month",
+      side(2),
+      true,
+      {
+        name: "Side income — Paycheck 2 of 2",
+        checkbox: "Mark as already received: Side income — Paycheck 2 of 2",
+        edit: "Edit Side income — Paycheck 2 of 2",
+        remove: "Delete Side income — Paycheck 2 of 2",
+        question: 'Mark "Side income — Paycheck 2 of 2" as already received?',
+      },
+    ],
+    [
+      "a biweekly payday ticked early",
+      { type: "income", item: income({ label: "Biweekly pay", date: "2027-04-15", completed: true }) },
+      true,
+      {
+        name: "Biweekly pay — day 2027-04-15",
+        checkbox: "Remove early completion: Biweekly pay — day 2027-04-15",
+        edit: "Edit Biweekly pay — day 2027-04-15",
+        remove: "Delete Biweekly pay — day 2027-04-15",
+        question: 'Remove early completion for "Biweekly pay — day 2027-04-15"?',
+      },
+    ],
+    [
+      "a bill paid once, this month",
+      { type: "bill", item: bill() },
+      false,
+      {
+        name: "Rent",
+        checkbox: "Mark complete: Rent",
+        edit: "Edit Rent",
+        remove: "Delete Rent",
+        question: 'Mark "Rent" as already paid?',
+      },
+    ],
+  ])("%s", (_, row, future, names) => {
+    expect(rowNames(row, future, day)).toEqual(names);
+  });
+
+  it("tells apart the paychecks of a stream paid twice in the month", () => {
+    const [first, second] = [side(1), side(2)].map((row) => rowNames(row, true, day));
+    for (const key of ["checkbox", "edit", "question"] as const) expect(first![key]).not.toBe(second![key]);
   });
 });
 

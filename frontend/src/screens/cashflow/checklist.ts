@@ -287,6 +287,30 @@ export function rowName(row: ChecklistRow, formatDay: (date: string) => string):
   return label;
 }
 
+// What the row's controls are called, each after the row's name, so that the payments of a stream
+// paid more than once in the month are told apart by a screen reader too.
+export interface RowNames {
+  // The name the row shows.
+  name: string;
+  checkbox: string;
+  edit: string;
+  remove: string;
+  // The question a future month asks before it ticks.
+  question: string;
+}
+
+export function rowNames(row: ChecklistRow, future: boolean, formatDay: (date: string) => string): RowNames {
+  const name = rowName(row, formatDay);
+  const { completed } = row.item;
+  return {
+    name,
+    checkbox: `${checkboxTitle(row.type, completed, future)}: ${name}`,
+    edit: `Edit ${name}`,
+    remove: `Delete ${name}`,
+    question: earlyQuestion(row.type, name, completed),
+  };
+}
+
 // What is still open this month, for the status strip.
 export interface StripFigures {
   count: number;

@@ -4,7 +4,7 @@ import { arrayMove, useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import type { Account } from "./accounts";
 import { visibleColumns } from "./balanceTable";
-import { SortableList } from "../../shared/SortableList";
+import { SortHandle, SortableList } from "../../shared/SortableList";
 import { GearMenu } from "./GearMenu";
 import { LongName } from "../../kit";
 
@@ -41,9 +41,8 @@ export function toggleColumn(
 }
 
 function SortableRow({ account, onUntick }: { account: Account; onUntick: () => void }) {
-  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
-    id: String(account.id),
-  });
+  const sortable = useSortable({ id: String(account.id) });
+  const { setNodeRef, transform, transition, isDragging } = sortable;
   return (
     <div
       ref={setNodeRef}
@@ -55,16 +54,7 @@ function SortableRow({ account, onUntick }: { account: Account; onUntick: () => 
         <input type="checkbox" checked onChange={onUntick} />
         <LongName text={account.name} />
       </label>
-      <button
-        type="button"
-        className="col-picker-handle"
-        {...attributes}
-        {...listeners}
-        aria-label="Drag to reorder"
-        title="Drag to reorder"
-      >
-        ⠿
-      </button>
+      <SortHandle sortable={sortable} className="col-picker-handle" />
     </div>
   );
 }
@@ -91,7 +81,11 @@ export function TableColumnPicker({ accounts, order, hidden, onChange }: TableCo
   return (
     <GearMenu family="col-picker" title="Choose table columns">
       <div className="col-picker-head">Table columns</div>
-      <SortableList ids={visible.map((a) => String(a.id))} onMove={move}>
+      <SortableList
+        ids={visible.map((a) => String(a.id))}
+        nameOf={(id) => visible.find((a) => String(a.id) === id)?.name ?? ""}
+        onMove={move}
+      >
         {visible.map((account) => (
           <SortableRow key={account.id} account={account} onUntick={() => toggle(String(account.id))} />
         ))}

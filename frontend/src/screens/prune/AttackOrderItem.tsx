@@ -3,13 +3,13 @@
 import { useSortable } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
 import { formatMoney } from "../../format";
+import { SortHandle } from "../../shared/SortableList";
 import { balanceOf } from "./cards";
 import type { PruneCard } from "./cards";
 
 export function AttackOrderItem({ card, index }: { card: PruneCard; index: number }) {
-  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({
-    id: String(card.account.id),
-  });
+  const sortable = useSortable({ id: String(card.account.id) });
+  const { setNodeRef, transform, transition, isDragging } = sortable;
   return (
     <li
       ref={setNodeRef}
@@ -29,16 +29,7 @@ export function AttackOrderItem({ card, index }: { card: PruneCard; index: numbe
           {formatMoney(balanceOf(card))} · {formatMoney(card.bill.display_amount)}/mo
         </span>
       </span>
-      <button
-        type="button"
-        className="strategy-order-handle"
-        {...attributes}
-        {...listeners}
-        aria-label="Drag to reorder"
-        title="Drag to reorder"
-      >
-        ⠿
-      </button>
+      <SortHandle sortable={sortable} className="strategy-order-handle" />
     </li>
   );
 }

@@ -222,18 +222,23 @@ describe("PruneView", () => {
       false,
     );
 
-    const [handle] = screen.getAllByRole("button", { name: "Drag to reorder" });
+    const handleNames = () =>
+      screen.getAllByRole("button", { name: /^Drag to reorder/ }).map((h) => h.getAttribute("aria-label"));
+    expect(handleNames()).toEqual(["Drag to reorder: Amex, 1 of 2", "Drag to reorder: Visa, 2 of 2"]);
+    const handle = screen.getByRole("button", { name: "Drag to reorder: Amex, 1 of 2" });
     await act(async () => {
-      handle!.focus();
-      fireEvent.keyDown(handle!, { code: "Space", key: " " });
+      handle.focus();
+      fireEvent.keyDown(handle, { code: "Space", key: " " });
     });
     await act(async () => {
-      fireEvent.keyDown(document.activeElement ?? handle!, { code: "ArrowDown", key: "ArrowDown" });
+      fireEvent.keyDown(document.activeElement ?? handle, { code: "ArrowDown", key: "ArrowDown" });
     });
     await act(async () => {
-      fireEvent.keyDown(document.activeElement ?? handle!, { code: "Space", key: " " });
+      fireEvent.keyDown(document.activeElement ?? handle, { code: "Space", key: " " });
     });
     expect(orderNames()).toEqual(["Visa", "Amex"]);
+    expect(handleNames()).toEqual(["Drag to reorder: Visa, 1 of 2", "Drag to reorder: Amex, 2 of 2"]);
+    expect(document.querySelector('[id^="DndLiveRegion"]')?.textContent).toBe("Amex, dropped at 2 of 2.");
     expect(screen.queryByText("Payoff timeline")).toBeNull();
     expect((screen.getByRole("button", { name: "Apply strategy" }) as HTMLButtonElement).disabled).toBe(true);
   });

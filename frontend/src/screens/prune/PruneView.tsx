@@ -437,7 +437,11 @@ export function PruneView() {
           Drag to reorder which card gets attacked first. The first card receives all freed money until it's
           paid off, then it cascades to the next.
         </p>
-        <SortableList ids={shown.map((card) => String(card.account.id))} onMove={move}>
+        <SortableList
+          ids={shown.map((card) => String(card.account.id))}
+          nameOf={(id) => byId.get(Number(id))?.account.name ?? ""}
+          onMove={move}
+        >
           <ol className="strategy-order" ref={orderList}>
             {shown.map((card, index) => (
               <AttackOrderItem key={card.account.id} card={card} index={index} />
