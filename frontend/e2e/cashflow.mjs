@@ -826,7 +826,7 @@ export const tests = [
       check((await amount.textContent()) === "$0.00", `the row reads ${await amount.textContent()}`);
       check(!(await amount.getAttribute("class")).includes("negative"), "$0.00 is in the debt colour");
       await dined.locator(".checklist-label").click();
-      await page.getByRole("heading", { name: "Dining — Spending" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("heading", { name: "Spending — Dining" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       const figure = panel(page).getByText(over, { exact: true });
       await figure.waitFor({ timeout: STEP_TIMEOUT_MS });
       const colour = await figure.evaluate((el) => getComputedStyle(el).color);

@@ -534,6 +534,50 @@ export async function brokenMoney(page) {
   });
 }
 
+// Words broken inside themselves across lines ("Entertainme" on one line, "nt" on the next) in a
+// table's cells and in the names cut to their box, as sentences. A word is a run of letters and
+// digits, so a line may still end after a hyphen or a slash; only the lines a person sees count,
+// not those hidden below a name cut after two lines.
+export async function brokenWords(page, selector = "td, th, .long-name") {
+  await settle(page);
+  return page.evaluate((sel) => {
+    const broken = new Set();
+    // The box that hides what runs out of `el`, if any.
+    const clip = (el) => {
+      for (let up = el; up !== null && up !== document.body; up = up.parentElement) {
+        if (getComputedStyle(up).overflowY !== "visible") return up.getBoundingClientRect();
+      }
+      return null;
+    };
+    const seen = new Set();
+    for (const box of document.querySelectorAll(sel)) {
+      const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+        if (seen.has(node)) continue;
+        seen.add(node);
+        const hides = clip(node.parentElement);
+        for (const match of node.data.matchAll(/[\p{L}\p{N}]+/gu)) {
+          const range = document.createRange();
+          range.setStart(node, match.index);
+          range.setEnd(node, match.index + match[0].length);
+          const lines = new Set(
+            [...range.getClientRects()]
+              .filter((r) => r.width > 0 && r.height > 0)
+              .filter((r) => hides === null || (r.top + r.bottom) / 2 < hides.bottom)
+              .map((r) => Math.round(r.top)),
+          );
+          if (lines.size > 1) {
+            const cell = node.parentElement.closest("td, th") ?? node.parentElement;
+            const where = `${cell.tagName.toLowerCase()} "${cell.textContent.trim().slice(0, 40)}"`;
+            broken.add(`"${match[0].slice(0, 40)}" breaks over ${lines.size} lines in ${where}`);
+          }
+        }
+      }
+    }
+    return [...broken];
+  }, selector);
+}
+
 // The first month the live projection shows the account `id` owing nothing after it owed.
 export async function projectedPayoff(invoke, id) {
   const months = Object.entries((await invoke("project", { req: {} })).months).sort(([a], [b]) =>

@@ -2,7 +2,8 @@
 // bills with every badge, three cards, a line of credit, a negative balance), with its main panels,
 // dialogs and menus, at 1280x800 and at the window's 900x600 minimum: the page never scrolls
 // sideways, nothing leaves its card or the window, a name cut short holds its whole text as its
-// title, no amount breaks across lines, and a balance of nothing reads $0.00 in the plain colour.
+// title, no amount breaks across lines, no word of a table or of a cut name breaks inside itself,
+// and a balance of nothing reads $0.00 in the plain colour.
 
 import {
   STEP_TIMEOUT_MS,
@@ -16,6 +17,7 @@ import {
 import {
   atWindowSizes,
   brokenMoney,
+  brokenWords,
   escapes,
   openScreen,
   panel,
@@ -42,7 +44,12 @@ const OVERLAY = [
 // what axe-core finds. An open side panel keeps its ✕ in the window, where Tab takes the focus.
 async function look(page, where, width) {
   await settle(page);
-  const faults = [...(await escapes(page)), ...(await brokenMoney(page)), ...(await rowsOverrun(page))];
+  const faults = [
+    ...(await escapes(page)),
+    ...(await brokenMoney(page)),
+    ...(await rowsOverrun(page)),
+    ...(await brokenWords(page)),
+  ];
   await shot(page, `long-names-${where.replace(/\W+/g, "-")}-${width}`);
   check(faults.length === 0, `${where} at ${width}: ${faults.join("; ")}`);
   if ((await panel(page).count()) > 0)
@@ -492,6 +499,122 @@ export const tests = [
           short.length === 2 && short.every((h) => Math.abs(h.right - h.cellRight) <= 1),
           `${where} the short name does not end at its column's right: ${JSON.stringify(short)}`,
         );
+      });
+    },
+  ],
+  [
+    "the Compare Plans tooltip cuts a long scenario name with … and keeps its value inside the tooltip and the window, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        await open(page, address, { nav: "Harvest" });
+        const chart = page.locator(".harvest-chart-card");
+        await chart
+          .locator(".series-pill", { hasText: start(NAMES.retire) })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const box = await settledBox(chart.locator("svg").first());
+        // At the chart's left, middle and right, where the tooltip is moved in from the edge.
+        for (const at of [0.12, 0.5, 0.97]) {
+          await page.mouse.move(box.x + box.width * at, box.y + box.height / 2);
+          const row = chart.locator(".chart-tooltip .tooltip-row", { hasText: start(NAMES.retire) });
+          await row.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const seen = await row.evaluate((el, name) => {
+            const tooltip = el.closest(".chart-tooltip").getBoundingClientRect();
+            const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+            let value = null;
+            for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+              const match = /-?\$[\d,]+\.\d\d/.exec(node.data);
+              if (match === null) continue;
+              const range = document.createRange();
+              range.setStart(node, match.index);
+              range.setEnd(node, match.index + match[0].length);
+              value = { text: match[0], ...range.getBoundingClientRect().toJSON() };
+            }
+            const label = [...el.querySelectorAll("[title]")].find((n) => n.title === name);
+            return {
+              value,
+              tooltip: { left: tooltip.left, right: tooltip.right },
+              window: document.documentElement.clientWidth,
+              cut:
+                label !== undefined &&
+                getComputedStyle(label).textOverflow === "ellipsis" &&
+                label.scrollWidth > label.clientWidth,
+            };
+          }, NAMES.retire);
+          const where = `at ${width}x${height}, ${Math.round(at * 100)} % across`;
+          const { value, tooltip, window } = seen;
+          check(
+            value !== null &&
+              value.left >= tooltip.left - 0.5 &&
+              value.right <= tooltip.right + 0.5 &&
+              value.right <= window + 0.5,
+            `${where} the value ${JSON.stringify(value)} lies outside the tooltip ${JSON.stringify(tooltip)} or the window (${window})`,
+          );
+          check(seen.cut, `${where} the scenario's name is not cut with … and held whole as its title`);
+        }
+        await shot(page, `long-names-harvest-tooltip-${width}`);
+        await page.mouse.move(0, 0);
+      });
+    },
+  ],
+  [
+    "every table wraps a name between words, or cuts a word too long for its column with …, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      // A category of one long word and accounts of two words, among columns of long names.
+      const words = [
+        ["Bills", "Regular bills", NAMES.entertainment],
+        ["Transfers", "Transfers", NAMES.emergency],
+        ["Dashboard", "Dashboard", NAMES.emergency],
+      ];
+      await atWindowSizes(page, async (width, height) => {
+        for (const [nav, heading, word] of words) {
+          await open(page, address, { nav, heading });
+          const faults = await brokenWords(page, "td, th");
+          check(faults.length === 0, `${nav} at ${width}x${height}: ${faults.join("; ")}`);
+          const cells = await page
+            .locator("td, th", { hasText: word })
+            .evaluateAll((els) => els.map((el) => el.textContent.trim().slice(0, 40)));
+          check(cells.length > 0, `${nav} shows no cell with ${word}`);
+        }
+      });
+    },
+  ],
+  [
+    "the spending log of an envelope named in 200 characters keeps Spending in sight before the cut name, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        await open(page, address, { nav: "Cash Flow" });
+        for (const name of [NAMES.envelopeWords, NAMES.unbrokenEnvelope]) {
+          await page.getByRole("button", { name: `Edit ${name}` }).click();
+          const title = panel(page).locator(".panel-title .long-name");
+          await settled(panel(page));
+          const seen = await title.evaluate((el) => {
+            const box = el.getBoundingClientRect();
+            const node = el.firstChild;
+            const at = node.data.indexOf("Spending");
+            if (at < 0) return { shown: false };
+            const range = document.createRange();
+            range.setStart(node, at);
+            range.setEnd(node, at + "Spending".length);
+            const rects = [...range.getClientRects()];
+            return {
+              shown:
+                rects.length > 0 &&
+                rects.every(
+                  (r) =>
+                    r.left >= box.left - 0.5 && r.right <= box.right + 0.5 && r.bottom <= box.bottom + 0.5,
+                ),
+              title: el.title,
+            };
+          });
+          const where = `at ${width}x${height}, ${start(name)}…`;
+          check(seen.shown, `${where}: "Spending" is out of sight in the panel's title`);
+          check(seen.title === `Spending — ${name}`, `${where}: the title's tool tip reads "${seen.title}"`);
+          await shot(page, `long-names-spending-title-${start(name).replace(/\W+/g, "-")}-${width}`);
+          await closeAll(page);
+        }
       });
     },
   ],

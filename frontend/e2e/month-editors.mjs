@@ -475,7 +475,7 @@ export const tests = [
       await seed(invoke);
       await openCashFlow(page, address);
       await row(page, "Groceries").locator(".checklist-label").click();
-      await page.getByRole("heading", { name: "Groceries — Spending" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await page.getByRole("heading", { name: "Spending — Groceries" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await panel(page).getByText("$400.00 remaining of $400.00").waitFor({ timeout: STEP_TIMEOUT_MS });
       await panel(page).getByRole("textbox", { name: "Amount spent" }).fill("25");
       await panel(page).getByRole("textbox", { name: "Note" }).fill("Market");
@@ -494,7 +494,7 @@ export const tests = [
       await seed(invoke);
       await atWindowSizes(page, async (width) => {
         await openCashFlow(page, address);
-        await openEditor(page, "Groceries", "Groceries — Spending");
+        await openEditor(page, "Groceries", "Spending — Groceries");
         const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
         await amount.fill("-25");
         await panel(page).getByRole("textbox", { name: "Note" }).fill("Refund");
@@ -538,7 +538,7 @@ export const tests = [
       await seed(invoke);
       await atWindowSizes(page, async (width) => {
         await openCashFlow(page, address);
-        await openEditor(page, "Groceries", "Groceries — Spending");
+        await openEditor(page, "Groceries", "Spending — Groceries");
         const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
         await amount.fill("1.234,56");
         const sent = commands.length;
@@ -918,7 +918,7 @@ export const tests = [
       for (const [label, title] of [
         ["Salary", "Edit income stream"],
         ["Rainy day", "Change this month"],
-        ["Groceries", "Groceries — Spending"],
+        ["Groceries", "Spending — Groceries"],
         ["Extra – Salary", "Edit income event"],
       ]) {
         const opener = row(page, label).getByRole("button", { name: `Edit ${label}` });

@@ -3,7 +3,8 @@
 // credit, a negative balance, bills with every badge (a yearly increase, a scheduled change,
 // seasonal amounts, a card's payment bill, a spending envelope), transfers, one-time items in past
 // and later years, milestones and sandboxes; an income change and a scheduled bill change named
-// without a space.
+// without a space; and names of everyday length beside them (a category of one long word, an
+// account of two words, a scenario named in a sentence).
 
 import { monthFromNow, readyProgram } from "./helpers.mjs";
 
@@ -50,6 +51,12 @@ export const NAMES = {
   unbrokenEnvelope: unbroken("EatingOutAndTakeawaysWithFriendsAndFamily Budget"),
   unbrokenChange: unbroken("PromotionToSeniorDesignerWithRetainerUplift Letter 2027"),
   unbrokenSchedule: unbroken("WaterBoardTariffReviewAfterMeterReplacement Notice 4471"),
+  streaming: "Streaming",
+  entertainment: "Entertainment",
+  emergency: "Emergency Fund",
+  topUp: "Emergency top-up",
+  envelopeWords: longName("Weekend Trips Concerts And Dinners Out With Friends And Family", 200),
+  retire: "Retire at fifty-five and move to the coast with a smaller mortgage and part-time consulting work",
 };
 
 let seeded = null;
@@ -227,6 +234,28 @@ export function seedRealPlan(invoke) {
       body: { label: NAMES.unbrokenMilestone, emoji: "🏡", planned_month: monthFromNow(30).key },
     });
     ids.unbrokenSandbox = (await invoke("create_sandbox", { body: { label: NAMES.unbrokenSandbox } })).id;
+
+    // Names of everyday length among the long ones.
+    await bill({ label: NAMES.streaming, default_amount: 32, category: NAMES.entertainment });
+    await bill({
+      label: NAMES.envelopeWords,
+      default_amount: 250,
+      is_envelope: 1,
+      category: NAMES.entertainment,
+    });
+    await account("emergency", { type: "savings", current_balance: 3000 });
+    await invoke("create_transfer", {
+      body: {
+        label: NAMES.topUp,
+        from_account_id: ids.checking,
+        to_account_id: ids.emergency,
+        frequency: "monthly",
+        amount_mode: "fixed",
+        amount: 150,
+        start_month: start,
+      },
+    });
+    ids.retire = (await invoke("create_sandbox", { body: { label: NAMES.retire } })).id;
     return ids;
   })();
   return seeded;

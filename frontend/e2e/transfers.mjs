@@ -12,6 +12,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  brokenWords,
   checkForecastMonths,
   deleteFromPanel,
   discardTyped,
@@ -833,6 +834,34 @@ export const tests = [
           `after the last change removed at ${width}, the row's Edit`,
         );
         await shot(page, `transfers-focus-after-delete-${width}`);
+      });
+    },
+  ],
+  [
+    "a From → To cell wraps between words beside a Name cut with …: Savings → Emergency Fund at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const fund = await invoke("create_account", {
+        body: { name: "Emergency Fund", type: "savings", current_balance: 2000 },
+      });
+      await invoke("create_transfer", {
+        body: {
+          label: "Top up the emergency fund from savings every month until it holds six months of spending",
+          from_account_id: ids.Savings,
+          to_account_id: fund.id,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 100,
+          start_month: monthFromNow(0).key,
+        },
+      });
+      await openTransfers(page, address);
+      await atWindowSizes(page, async (width, height) => {
+        const cell = group(page, "Every month").locator("td", { hasText: "Emergency Fund" }).first();
+        await cell.waitFor({ timeout: STEP_TIMEOUT_MS });
+        const faults = await brokenWords(page, ".transfer-group td");
+        await shot(page, `transfers-from-to-${width}`);
+        check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
       });
     },
   ],

@@ -7,6 +7,7 @@ import {
   DataTable,
   EmptyState,
   FlowerBurst,
+  hasUnbrokenWord,
   LongName,
   MoreOptions,
   Notification,
@@ -187,6 +188,19 @@ describe("small pieces", () => {
     const shown = screen.getByText(name);
     expect(shown.getAttribute("title")).toBe(name);
     expect(shown.className).toBe(`${classes} tile-name`);
+  });
+
+  it.each([
+    ["Entertainment", false],
+    ["Joint Household Emergency Fund Account Number 000123456789", false],
+    ["Internationalization", false],
+    ["Internationalizations", true],
+    ["Sweep MunicipalWaterAndSewerUtility", true],
+    ["", false],
+  ])("LongName of %j marks a word too long for a column: %s", (name, unbroken) => {
+    expect(hasUnbrokenWord(name)).toBe(unbroken);
+    render(<LongName text={name} lines={2} />);
+    expect(document.querySelector(".long-name")?.classList.contains("long-name-unbroken")).toBe(unbroken);
   });
 
   it("Spinner, Badge, EmptyState and SectionHeader carry their classes", () => {

@@ -1,6 +1,6 @@
 // Small display pieces shared by the screens.
-import { useEffect, useState } from "react";
-import type { Key, ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import type { Key, ReactNode, RefObject } from "react";
 import { classNames } from "./Button";
 
 export type NotificationKind = "success" | "error";
@@ -69,6 +69,54 @@ function cellOf<T>(item: T, column: Column<T>): ReactNode {
   return value === null || value === undefined ? "" : String(value);
 }
 
+// The names of a table keep their words whole, each word setting how narrow its column may be.
+// When those words make the table wider than its box (its columns are then as narrow as their
+// words), the names of the widest column give up their width, then those of the next, until the
+// table fits: they are cut with "…" where their column falls. Measured after every drawing and
+// whenever the box changes size (the window, a font that loads late).
+const CUT = "data-table-cut";
+
+function fitTable(box: HTMLElement, table: HTMLTableElement) {
+  for (const cell of table.querySelectorAll(`.${CUT}`)) cell.classList.remove(CUT);
+  const over = () => box.scrollWidth > box.clientWidth + 1;
+  if (!over()) return;
+  const widths = Array.from(table.rows[0]?.cells ?? [], (cell) => cell.getBoundingClientRect().width);
+  const named = widths
+    .map((width, column) => ({ width, column }))
+    .filter(({ column }) => table.querySelector(`tbody td:nth-child(${column + 1}) .long-name-2`) !== null)
+    .sort((a, b) => b.width - a.width);
+  for (const { column } of named) {
+    for (const row of Array.from(table.rows)) row.cells[column]?.classList.add(CUT);
+    if (!over()) return;
+  }
+}
+
+function useTableFit(shown: boolean): [RefObject<HTMLDivElement>, RefObject<HTMLTableElement>] {
+  const wrap = useRef<HTMLDivElement>(null);
+  const table = useRef<HTMLTableElement>(null);
+  const fit = useCallback(() => {
+    if (wrap.current !== null && table.current !== null) fitTable(wrap.current, table.current);
+  }, []);
+  useLayoutEffect(fit);
+  useEffect(() => {
+    const box = wrap.current;
+    if (box === null || typeof ResizeObserver !== "function") return;
+    // Measured on the next frame, not while the observer reports, so a change it makes is
+    // reported in turn rather than looping.
+    let frame = 0;
+    const observer = new ResizeObserver(() => {
+      cancelAnimationFrame(frame);
+      frame = requestAnimationFrame(fit);
+    });
+    observer.observe(box);
+    return () => {
+      observer.disconnect();
+      cancelAnimationFrame(frame);
+    };
+  }, [fit, shown]);
+  return [wrap, table];
+}
+
 export function DataTable<T>({
   columns,
   rows,
@@ -76,10 +124,11 @@ export function DataTable<T>({
   emptyMessage = "No data",
   focusList,
 }: DataTableProps<T>) {
+  const [wrap, table] = useTableFit(rows.length > 0);
   if (rows.length === 0) return <p className="table-empty">{emptyMessage}</p>;
   return (
-    <div className="table-wrap" data-focus-list={focusList}>
-      <table className="data-table">
+    <div ref={wrap} className="table-wrap" data-focus-list={focusList}>
+      <table ref={table} className="data-table">
         <thead>
           <tr>
             {columns.map((column) => (
@@ -159,8 +208,18 @@ export function Spinner({ size = "md" }: { size?: "sm" | "md" | "lg" }) {
   return <span className={`spinner spinner-${size}`} role="status" aria-label="Loading" />;
 }
 
+// The most characters a word of a name may have and still decide how wide a table's column is;
+// longer words (names run together, pasted references) are cut in the room the column has.
+const LONGEST_WORD = 20;
+
+// Whether `text` holds a word longer than LONGEST_WORD characters.
+export function hasUnbrokenWord(text: string): boolean {
+  return text.split(/\s+/).some((word) => Array.from(word).length > LONGEST_WORD);
+}
+
 // A name the user typed, however long: cut with an ellipsis at the end of its box, after one line or
-// two, with the whole name as its title. Two lines also break a word too long for the box.
+// two, with the whole name as its title. Two lines wrap between words only; a word too long for the
+// box is cut with the ellipsis too.
 export function LongName({
   text,
   lines = 1,
@@ -172,7 +231,15 @@ export function LongName({
 }) {
   const name = text ?? "";
   return (
-    <span className={classNames("long-name", lines === 2 && "long-name-2", className)} title={name}>
+    <span
+      className={classNames(
+        "long-name",
+        lines === 2 && "long-name-2",
+        hasUnbrokenWord(name) && "long-name-unbroken",
+        className,
+      )}
+      title={name}
+    >
       {name}
     </span>
   );

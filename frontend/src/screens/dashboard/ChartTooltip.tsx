@@ -1,7 +1,8 @@
-import { milestoneTooltipText, tooltipLeft, tooltipTransfers } from "../../chart";
+import { tooltipLeft, tooltipTransfers } from "../../chart";
 import type { MilestoneRow } from "../../chart";
 import { formatMoney, formatMoneyFlow, formatMonthLong } from "../../format";
 import { LongName } from "../../kit";
+import { TooltipMilestones, TooltipValue } from "../../shared/chart";
 import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
 
 export interface TooltipLine {
@@ -38,10 +39,7 @@ export function ChartTooltip({ month, left, lines, data, milestones, transferRou
     <div className="chart-tooltip" role="tooltip" ref={place}>
       <div className="tooltip-month">{formatMonthLong(month)}</div>
       {lines.map((line) => (
-        <div key={line.id} className="tooltip-row" style={{ color: line.color }}>
-          <LongName text={line.label} />
-          <span className="money">: {formatMoney(line.value)}</span>
-        </div>
+        <TooltipValue key={line.id} label={line.label} value={line.value} color={line.color} />
       ))}
       {[
         { direction: "in" as const, kind: "income", rows: data?.one_time_income ?? [] },
@@ -59,11 +57,7 @@ export function ChartTooltip({ month, left, lines, data, milestones, transferRou
           <span className="money">{formatMoney(t.amount)}</span> <LongName text={t.route} />
         </div>
       ))}
-      {milestones.map((m, i) => (
-        <div key={`ms-${i}`} className="tooltip-event tooltip-milestone">
-          <LongName text={milestoneTooltipText(m)} />
-        </div>
-      ))}
+      <TooltipMilestones milestones={milestones} />
     </div>
   );
 }

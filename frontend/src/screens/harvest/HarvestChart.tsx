@@ -5,7 +5,6 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import {
   NO_LINES_TEXT,
   linePath,
-  milestoneTooltipText,
   milestonesByMonth,
   monthLabelStep,
   plotHeight,
@@ -19,9 +18,17 @@ import {
   zoomedOf,
 } from "../../chart";
 import type { ChartBox, IndexZoom, MilestoneRow } from "../../chart";
-import { formatMoney, formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
+import { formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
 import { Spinner } from "../../kit";
-import { ChartFooter, DragSelection, LinePills, MilestoneMarks, useChartPointer } from "../../shared/chart";
+import {
+  ChartFooter,
+  DragSelection,
+  LinePills,
+  MilestoneMarks,
+  TooltipMilestones,
+  TooltipValue,
+  useChartPointer,
+} from "../../shared/chart";
 import type { MilestoneMarkStyle } from "../../shared/chart";
 import type { ChartPoint, SandboxLine } from "./harvest";
 
@@ -332,19 +339,11 @@ function CompareTooltip({ month, left, live, lines, milestones }: CompareTooltip
   return (
     <div className="chart-tooltip" role="tooltip" ref={place} style={{ left: `${left * 100}%` }}>
       <div className="tooltip-month">{formatMonthLong(month)}</div>
-      {live !== undefined && (
-        <div className="tooltip-row harvest-tooltip-live">Live: {formatMoney(live)}</div>
-      )}
+      {live !== undefined && <TooltipValue label="Live" value={live} className="harvest-tooltip-live" />}
       {lines.map((line) => (
-        <div key={line.id} className="tooltip-row" style={{ color: line.color }}>
-          {line.label}: {formatMoney(line.value)}
-        </div>
+        <TooltipValue key={line.id} label={line.label} value={line.value} color={line.color} />
       ))}
-      {milestones.map((m, i) => (
-        <div key={i} className="tooltip-event tooltip-milestone">
-          {milestoneTooltipText(m)}
-        </div>
-      ))}
+      <TooltipMilestones milestones={milestones} />
     </div>
   );
 }

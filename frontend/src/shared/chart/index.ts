@@ -10,3 +10,5 @@ export { RangeGroup } from "./RangeGroup";
 export type { RangeGroupProps } from "./RangeGroup";
 export { MilestoneMarks } from "./MilestoneMarks";
 export type { MilestoneMarkStyle, MilestoneMarksProps } from "./MilestoneMarks";
+export { TooltipMilestones, TooltipValue } from "./TooltipRows";
+export type { TooltipValueProps } from "./TooltipRows";

@@ -30,8 +30,10 @@ export function envelopeSums(
   };
 }
 
+// The kind before the name, as the other panels that name their item put it, so that a name cut
+// short never hides what the panel is.
 export function spendingTitle(label: string): string {
-  return `${label} — Spending`;
+  return `Spending — ${label}`;
 }
 
 export function spendingHint(label: string): string {
