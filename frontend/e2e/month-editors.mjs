@@ -22,6 +22,7 @@ import {
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
+  layoutFaults,
   monthFromNow,
   notice,
   openScreen,
@@ -351,6 +352,125 @@ export const tests = [
         await shot(page, `transfer-month-mended-${width}`);
         await closePanel(page, { typed: true });
       });
+    },
+  ],
+  [
+    "a transfer's month set to $0.00 is offered as the pause and saved so, by keyboard; $0.00 from the month on is refused in place",
+    async ({ page, address, invoke, commands }) => {
+      const ids = await seed(invoke);
+      const [month, next] = [monthFromNow(0), monthFromNow(1)];
+      const savings = await invoke("create_transfer", {
+        body: {
+          label: "Monthly savings",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Savings,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 200,
+          start_month: monthFromNow(-2).key,
+        },
+      });
+      const pauseTitle = `Don't move anything in ${month.long}`;
+      const movedIn = async (key) =>
+        (await invoke("project", { req: {} })).months[key].transfers.find((t) => t.id === savings.id)?.moved;
+      try {
+        await atWindowSizes(page, async (width) => {
+          await openCashFlow(page, address);
+          const opener = row(page, "Monthly savings").getByRole("button", { name: "Edit Monthly savings" });
+          await opener.focus();
+          await page.keyboard.press("Enter");
+          await page
+            .getByRole("heading", { name: "Change this month" })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          const amount = field(page, "Amount");
+          await amount.focus();
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type("0");
+          const choice = (name) => panel(page).locator("label.choice", { hasText: name });
+          const pause = panel(page).getByRole("radio", { name: pauseTitle });
+          await pause.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const only = (await choice(pauseTitle).locator(".choice-detail").textContent()).trim();
+          check(only === `After that, ${next.long} is $200.00 again`, `the pause choice says ${only}`);
+          const onward = panel(page).getByRole("radio", {
+            name: new RegExp(`^Move \\$0\\.00 in ${month.long} and every month after it`),
+          });
+          check(await onward.isDisabled(), "moving $0.00 from this month on can be chosen");
+          const instead = choice("every month after it").locator(".choice-detail");
+          const insteadText = (await instead.textContent()).trim();
+          check(
+            insteadText ===
+              `To move nothing from ${month.long} on, end the transfer: choose Change the whole transfer… below and set when it stops.`,
+            `the refused choice says ${insteadText}`,
+          );
+          check(
+            (await panel(page)
+              .getByRole("radio", { name: /^Move \$0\.00 in .* only/ })
+              .count()) === 0 && (await panel(page).getByRole("button", { name: pauseTitle }).count()) === 0,
+            "$0.00 for one month is offered as something besides the pause choice",
+          );
+          for (const [what, locator] of [
+            ["the pause choice", choice(pauseTitle)],
+            ["the refused choice's sentence", instead],
+          ]) {
+            await locator.scrollIntoViewIfNeeded();
+            await checkInWindow(page, locator, `${what} at ${width}`);
+          }
+          const faults = await layoutFaults(
+            page,
+            ".slide-panel .choice, .slide-panel .field, .slide-panel button",
+          );
+          check(faults.length === 0, `at ${width}: ${faults.join("; ")}`);
+          await checkAccessibility(page, `the transfer month editor at $0.00 at ${width}`);
+          await checkFocusRings(
+            page,
+            amount,
+            ".slide-panel",
+            `the transfer month editor at $0.00 at ${width}`,
+          );
+          await shot(page, `transfer-month-zero-${width}`);
+
+          // Save without a choice names the one there is; nothing is sent.
+          const sent = commands.length;
+          const save = panel(page).getByRole("button", { name: "Save", exact: true });
+          await save.focus();
+          await page.keyboard.press("Enter");
+          await panel(page)
+            .getByText(`Choose "${pauseTitle}" above.`, { exact: true })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          check(!commands.slice(sent).includes("set_transfer_change"), "Save sent a change without a choice");
+
+          // The pause, chosen and saved by keyboard, is what the month stores and the forecast moves.
+          await amount.focus();
+          await page.keyboard.press("Tab");
+          check(
+            await pause.evaluate((el) => el === document.activeElement),
+            "Tab did not reach the pause choice",
+          );
+          await page.keyboard.press("Space");
+          check(await pause.isChecked(), "Space did not choose the pause");
+          await save.focus();
+          await page.keyboard.press("Enter");
+          await notice(page, "Transfer updated");
+          await row(page, "Monthly savings")
+            .getByText(`Paused for ${month.long}.`, { exact: true })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          const stored = (await invoke("list_transfers", { sandboxId: null }))
+            .find((t) => t.id === savings.id)
+            .changes.map((c) => [c.effective_month, c.kind, c.value, c.one_month]);
+          check(
+            JSON.stringify(stored) === JSON.stringify([[month.key, "pause", null, 1]]),
+            `the transfer's changes are ${JSON.stringify(stored)}`,
+          );
+          const [now, after] = [await movedIn(month.key), await movedIn(next.key)];
+          check(
+            now === 0 && after === 200,
+            `the forecast moves ${now} in ${month.long} and ${after} in ${next.long}`,
+          );
+          await invoke("clear_transfer_month", { transferId: savings.id, month: month.key });
+        });
+      } finally {
+        await invoke("delete_transfer", { itemId: savings.id });
+      }
     },
   ],
   [

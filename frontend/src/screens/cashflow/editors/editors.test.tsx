@@ -365,6 +365,44 @@ describe("TransferMonthEditor", () => {
       one_month: true,
     });
   });
+
+  it("offers $0.00 for one month as the pause, and saves it so; $0.00 from a month on is refused in place", async () => {
+    const setTransferChange = vi.fn(async () => null);
+    const previewTransfer = vi.fn(async () => ({}));
+    const onSave = renderTransfer(testTransfer({ id: 50 }), { setTransferChange, previewTransfer });
+    const amount = screen.getByRole("textbox", { name: "Amount" });
+    // A lasting choice made for another amount does not carry over to $0.00.
+    typeInto(amount, "250");
+    fireEvent.click(
+      screen.getByRole("radio", { name: /Move \$250\.00 in March 2027 and every month after it/ }),
+    );
+    typeInto(amount, "0");
+    const pause = screen.getByRole("radio", { name: /^Don't move anything in March 2027/ });
+    expect(pause.closest("label")?.textContent).toContain("After that, April 2027 is $200.00 again");
+    const onward = screen.getByRole("radio", {
+      name: /^Move \$0\.00 in March 2027 and every month after it/,
+    });
+    expect((onward as HTMLInputElement).disabled).toBe(true);
+    expect((onward as HTMLInputElement).checked).toBe(false);
+    expect(onward.closest("label")?.textContent).toContain(
+      "To move nothing from March 2027 on, end the transfer: choose Change the whole transfer… below and set when it stops.",
+    );
+    expect(screen.queryByRole("radio", { name: /^Move \$0\.00 in March 2027 only/ })).toBeNull();
+    // The choice is the pause: no second control says it.
+    expect(screen.queryByRole("button", { name: "Don't move anything in March 2027" })).toBeNull();
+
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(screen.getByRole("alert").textContent).toBe('Choose "Don\'t move anything in March 2027" above.');
+    expect(setTransferChange).not.toHaveBeenCalled();
+
+    fireEvent.click(pause);
+    await wait(400);
+    const paused = { transfer_id: 50, effective_month: CURRENT, kind: "pause", one_month: true };
+    expect(previewTransfer).toHaveBeenLastCalledWith({ change: paused });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(setTransferChange).toHaveBeenCalledWith(paused);
+    expect(onSave).toHaveBeenCalled();
+  });
 });
 
 // Every editor keeps what was typed after a refused save, shows why, and can be used again.
