@@ -163,6 +163,41 @@ async function chooseBillAmount(page, month, amount) {
   await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// What is wrong with the open side panel's layout: it scrolls sideways, a control sticks out of
+// it, or its buttons are below the window.
+async function panelFaults(page) {
+  await settle(page);
+  return page.evaluate(() => {
+    const found = [];
+    const body = document.querySelector(".slide-panel .panel-body");
+    if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
+    const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
+    for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
+      const r = el.getBoundingClientRect();
+      if (r.width > 0 && r.right > width + 0.5) found.push(`${el.textContent || el.className} sticks out`);
+    }
+    // The actions stay in view at the bottom while the fields scroll.
+    const actions = body.querySelector(".cf-editor-actions");
+    if (actions) {
+      const r = actions.getBoundingClientRect();
+      if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
+    }
+    return found;
+  });
+}
+
+// The title and detail of each choice the open panel offers.
+async function choiceTexts(page) {
+  return panel(page)
+    .locator("label.choice")
+    .evaluateAll((labels) =>
+      labels.map((label) => [
+        label.querySelector(".choice-title")?.textContent?.trim() ?? "",
+        label.querySelector(".choice-detail")?.textContent?.trim() ?? "",
+      ]),
+    );
+}
+
 export const tests = [
   [
     "next month's bill: both choices, the month-only one saves and the row shows Your override",
@@ -196,6 +231,108 @@ export const tests = [
       const laterRent = later.bills.find((b) => b.label === "Rent");
       check(laterRent.display_amount === 1200, `the month after is ${laterRent.display_amount}`);
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a bill paid every 2 weeks, in a month of three payments, is typed, offered and charged one payment at a time",
+    async ({ page, address, invoke, commands, problems }) => {
+      const ids = await seed(invoke);
+      // $412.50 every 14 days from the 1st of a coming month that is not February: payments on the
+      // 1st, 15th and 29th of that month, two in the month after.
+      const offset = monthFromNow(1).name === "February" ? 2 : 1;
+      const [three, next, after] = [monthFromNow(offset), monthFromNow(offset + 1), monthFromNow(offset + 2)];
+      await atWindowSizes(page, async (width) => {
+        const daycare = await invoke("create_bill", {
+          body: {
+            label: "Daycare",
+            default_amount: 412.5,
+            frequency: "every_2_weeks",
+            pay_anchor_date: three.key,
+            start_month: monthFromNow(0).key,
+            pay_from_account_id: ids.Checking,
+          },
+        });
+        try {
+          await openCashFlow(page, address);
+          await monthsOn(page, offset);
+          const payments = row(page, "Daycare");
+          check((await payments.count()) === 3, `${three.long} lists ${await payments.count()} payments`);
+          // By keyboard: Enter on the first payment's ✎.
+          await payments.first().getByRole("button", { name: "Edit Daycare" }).focus();
+          await page.keyboard.press("Enter");
+          await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const amount = field(page, `${three.long} amount per payment`);
+          const sent = commands.length;
+          const answered = async () => {
+            while (!commands.slice(sent).includes("preview_bill_change")) await page.waitForTimeout(50);
+            await page.waitForTimeout(300);
+          };
+          await answered();
+          // The forecast's $1,237.50 of the month is three payments: the field holds one.
+          const start = await amount.inputValue();
+          check(start === "412.50", `the field starts at ${start} at ${width}`);
+          await panel(page)
+            .getByText("This bill is paid every 2 weeks: enter one payment, not the month's total.", {
+              exact: true,
+            })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+          await amount.focus();
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type("100");
+          const group = panel(page).getByRole("radiogroup");
+          await group.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const read = await choiceTexts(page);
+          const expected = [
+            [
+              `Use $100.00 a payment for ${three.long} only`,
+              `${three.long}: 3 payments, $300.00. After that, ${next.long} is $412.50 a payment again`,
+            ],
+            [
+              `Set $100.00 as the new amount per payment, starting ${three.long}`,
+              `${three.long}: 3 payments, $300.00. Next: ${next.long} $100.00 a payment · ${after.long} $100.00 a payment`,
+            ],
+          ];
+          check(
+            JSON.stringify(read) === JSON.stringify(expected),
+            `at ${width} the choices read ${JSON.stringify(read)}`,
+          );
+          await checkInWindow(page, group, `the choices at ${width}`);
+          const faults = await panelFaults(page);
+          check(faults.length === 0, `the bill editor at ${width}: ${faults.join("; ")}`);
+          await checkFocusRings(page, field(page, "Label"), ".slide-panel", `the Daycare editor at ${width}`);
+          await checkAccessibility(page, `the Daycare editor with its choices at ${width}`);
+          await shot(page, `month-editors-biweekly-bill-${width}`);
+
+          // The month-only choice and Save, by keyboard.
+          const only = group.getByRole("radio", {
+            name: new RegExp(`^Use \\$100\\.00 a payment for ${three.long} only`),
+          });
+          await only.focus();
+          await page.keyboard.press("Space");
+          check(await only.isChecked(), "Space did not choose the month-only amount");
+          await panel(page).getByRole("button", { name: "Save", exact: true }).focus();
+          await page.keyboard.press("Enter");
+          await notice(page, "Changes saved");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          const focused = await focusedName(page);
+          check(focused.startsWith("Edit Daycare"), `after saving, the focus went to ${focused}`);
+
+          // The forecast charges three payments of $100.00, and the month after is two of $412.50.
+          const projected = await invoke("project", { req: {} });
+          const paid = [three, next].map((m) => projected.months[m.key].bills_applied[String(daycare.id)]);
+          check(paid[0] === 300 && paid[1] === 825, `the forecast charges ${JSON.stringify(paid)}`);
+          await payments.nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const shown = await payments.locator(".checklist-amount").allTextContents();
+          check(
+            shown.filter((text) => text.includes("−$100.00")).length === 3,
+            `the rows of ${three.long} show ${JSON.stringify(shown)}`,
+          );
+          check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+        } finally {
+          await invoke("delete_bill", { billId: daycare.id });
+        }
+      });
     },
   ],
   [
@@ -857,25 +994,7 @@ export const tests = [
           await open();
           const box = panel(page);
           await checkInWindow(page, box, `the ${name} panel at ${width}×${height}`);
-          await settle(page);
-          const faults = await page.evaluate(() => {
-            const found = [];
-            const body = document.querySelector(".slide-panel .panel-body");
-            if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
-            const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
-            for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
-              const r = el.getBoundingClientRect();
-              if (r.width > 0 && r.right > width + 0.5)
-                found.push(`${el.textContent || el.className} sticks out`);
-            }
-            // The actions stay in view at the bottom while the fields scroll.
-            const actions = body.querySelector(".cf-editor-actions");
-            if (actions) {
-              const r = actions.getBoundingClientRect();
-              if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
-            }
-            return found;
-          });
+          const faults = await panelFaults(page);
           check(faults.length === 0, `the ${name} panel at ${width}×${height}: ${faults.join("; ")}`);
           const path = join(SHOTS ?? folder, `month-editors-${name}-${width}.png`);
           await page.screenshot({ path });
