@@ -163,6 +163,22 @@ async function chooseBillAmount(page, month, amount) {
   await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// A coming month that is not February: an item paid every 14 days from its 1st pays on the 1st,
+// 15th and 29th there, and twice in the month after. `offset` counts months from this one.
+function threePaymentMonth() {
+  const offset = monthFromNow(1).name === "February" ? 2 : 1;
+  return { offset, three: monthFromNow(offset) };
+}
+
+// Cash Flow at the month `offset` months on, whose three rows of `label` it answers.
+async function threeRows(page, address, offset, label) {
+  await openCashFlow(page, address);
+  const month = await monthsOn(page, offset);
+  const rows = row(page, label);
+  check((await rows.count()) === 3, `${month.long} lists ${await rows.count()} rows of ${label}`);
+  return rows;
+}
+
 // What is wrong with the open side panel's layout: it scrolls sideways, a control sticks out of
 // it, or its buttons are below the window.
 async function panelFaults(page) {
@@ -237,10 +253,9 @@ export const tests = [
     "a bill paid every 2 weeks, in a month of three payments, is typed, offered and charged one payment at a time",
     async ({ page, address, invoke, commands, problems }) => {
       const ids = await seed(invoke);
-      // $412.50 every 14 days from the 1st of a coming month that is not February: payments on the
-      // 1st, 15th and 29th of that month, two in the month after.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const [three, next, after] = [monthFromNow(offset), monthFromNow(offset + 1), monthFromNow(offset + 2)];
+      // $412.50 every 14 days: three payments in that month, two in the month after.
+      const { offset, three } = threePaymentMonth();
+      const [next, after] = [monthFromNow(offset + 1), monthFromNow(offset + 2)];
       await atWindowSizes(page, async (width) => {
         const daycare = await invoke("create_bill", {
           body: {
@@ -253,10 +268,7 @@ export const tests = [
           },
         });
         try {
-          await openCashFlow(page, address);
-          await monthsOn(page, offset);
-          const payments = row(page, "Daycare");
-          check((await payments.count()) === 3, `${three.long} lists ${await payments.count()} payments`);
+          const payments = await threeRows(page, address, offset, "Daycare");
           // By keyboard: Enter on the first payment's ✎.
           await payments.first().getByRole("button", { name: "Edit Daycare" }).focus();
           await page.keyboard.press("Enter");
@@ -737,9 +749,8 @@ export const tests = [
     "a paycheck of a stream paid every 2 weeks shows that paycheck, and the month's total with its paydays as the forecast pays it",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
-      // Every 14 days from the 1st of a coming month that is not February: paydays 1, 15 and 29.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const three = monthFromNow(offset);
+      // Every 14 days: paydays 1, 15 and 29.
+      const { offset, three } = threePaymentMonth();
       const scenarios = await invoke("list_scenarios");
       const stream = await invoke("create_income_stream", {
         body: {
@@ -753,10 +764,7 @@ export const tests = [
         },
       });
       try {
-        await openCashFlow(page, address);
-        await monthsOn(page, offset);
-        const paychecks = row(page, "Paycheck");
-        check((await paychecks.count()) === 3, `${three.long} lists ${await paychecks.count()} paychecks`);
+        const paychecks = await threeRows(page, address, offset, "Paycheck");
         const name = await paychecks.nth(1).locator(".checklist-label").textContent();
         const day = name.replace(/^Paycheck — /, "");
         await paychecks.nth(1).getByRole("button", { name: "Edit Paycheck" }).click();
