@@ -164,6 +164,57 @@ async function chooseBillAmount(page, month, amount) {
   await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// A coming month that is not February: an item paid every 14 days from its 1st pays on the 1st,
+// 15th and 29th there, and twice in the month after. `offset` counts months from this one.
+function threePaymentMonth() {
+  const offset = monthFromNow(1).name === "February" ? 2 : 1;
+  return { offset, three: monthFromNow(offset) };
+}
+
+// Cash Flow at the month `offset` months on, whose three rows of `label` it answers.
+async function threeRows(page, address, offset, label) {
+  await openCashFlow(page, address);
+  const month = await monthsOn(page, offset);
+  const rows = row(page, label);
+  check((await rows.count()) === 3, `${month.long} lists ${await rows.count()} rows of ${label}`);
+  return rows;
+}
+
+// What is wrong with the open side panel's layout: it scrolls sideways, a control sticks out of
+// it, or its buttons are below the window.
+async function panelFaults(page) {
+  await settle(page);
+  return page.evaluate(() => {
+    const found = [];
+    const body = document.querySelector(".slide-panel .panel-body");
+    if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
+    const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
+    for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
+      const r = el.getBoundingClientRect();
+      if (r.width > 0 && r.right > width + 0.5) found.push(`${el.textContent || el.className} sticks out`);
+    }
+    // The actions stay in view at the bottom while the fields scroll.
+    const actions = body.querySelector(".cf-editor-actions");
+    if (actions) {
+      const r = actions.getBoundingClientRect();
+      if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
+    }
+    return found;
+  });
+}
+
+// The title and detail of each choice the open panel offers.
+async function choiceTexts(page) {
+  return panel(page)
+    .locator("label.choice")
+    .evaluateAll((labels) =>
+      labels.map((label) => [
+        label.querySelector(".choice-title")?.textContent?.trim() ?? "",
+        label.querySelector(".choice-detail")?.textContent?.trim() ?? "",
+      ]),
+    );
+}
+
 export const tests = [
   [
     "next month's bill: both choices, the month-only one saves and the row shows Your override",
@@ -197,6 +248,104 @@ export const tests = [
       const laterRent = later.bills.find((b) => b.label === "Rent");
       check(laterRent.display_amount === 1200, `the month after is ${laterRent.display_amount}`);
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a bill paid every 2 weeks, in a month of three payments, is typed, offered and charged one payment at a time",
+    async ({ page, address, invoke, commands, problems }) => {
+      const ids = await seed(invoke);
+      // $412.50 every 14 days: three payments in that month, two in the month after.
+      const { offset, three } = threePaymentMonth();
+      const [next, after] = [monthFromNow(offset + 1), monthFromNow(offset + 2)];
+      await atWindowSizes(page, async (width) => {
+        const daycare = await invoke("create_bill", {
+          body: {
+            label: "Daycare",
+            default_amount: 412.5,
+            frequency: "every_2_weeks",
+            pay_anchor_date: three.key,
+            start_month: monthFromNow(0).key,
+            pay_from_account_id: ids.Checking,
+          },
+        });
+        try {
+          const payments = await threeRows(page, address, offset, "Daycare");
+          // By keyboard: Enter on the first payment's ✎.
+          await payments.first().getByRole("button", { name: "Edit Daycare" }).focus();
+          await page.keyboard.press("Enter");
+          await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const amount = field(page, `${three.long} amount per payment`);
+          const sent = commands.length;
+          const answered = async () => {
+            while (!commands.slice(sent).includes("preview_bill_change")) await page.waitForTimeout(50);
+            await page.waitForTimeout(300);
+          };
+          await answered();
+          // The forecast's $1,237.50 of the month is three payments: the field holds one.
+          const start = await amount.inputValue();
+          check(start === "412.50", `the field starts at ${start} at ${width}`);
+          await panel(page)
+            .getByText("This bill is paid every 2 weeks: enter one payment, not the month's total.", {
+              exact: true,
+            })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+          await amount.focus();
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type("100");
+          const group = panel(page).getByRole("radiogroup");
+          await group.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const read = await choiceTexts(page);
+          const expected = [
+            [
+              `Use $100.00 a payment for ${three.long} only`,
+              `${three.long}: 3 payments, $300.00. After that, ${next.long} is $412.50 a payment again`,
+            ],
+            [
+              `Set $100.00 as the new amount per payment, starting ${three.long}`,
+              `${three.long}: 3 payments, $300.00. Next: ${next.long} $100.00 a payment · ${after.long} $100.00 a payment`,
+            ],
+          ];
+          check(
+            JSON.stringify(read) === JSON.stringify(expected),
+            `at ${width} the choices read ${JSON.stringify(read)}`,
+          );
+          await checkInWindow(page, group, `the choices at ${width}`);
+          const faults = await panelFaults(page);
+          check(faults.length === 0, `the bill editor at ${width}: ${faults.join("; ")}`);
+          await checkFocusRings(page, field(page, "Label"), ".slide-panel", `the Daycare editor at ${width}`);
+          await checkAccessibility(page, `the Daycare editor with its choices at ${width}`);
+          await shot(page, `month-editors-biweekly-bill-${width}`);
+
+          // The month-only choice and Save, by keyboard.
+          const only = group.getByRole("radio", {
+            name: new RegExp(`^Use \\$100\\.00 a payment for ${three.long} only`),
+          });
+          await only.focus();
+          await page.keyboard.press("Space");
+          check(await only.isChecked(), "Space did not choose the month-only amount");
+          await panel(page).getByRole("button", { name: "Save", exact: true }).focus();
+          await page.keyboard.press("Enter");
+          await notice(page, "Changes saved");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          const focused = await focusedName(page);
+          check(focused.startsWith("Edit Daycare"), `after saving, the focus went to ${focused}`);
+
+          // The forecast charges three payments of $100.00, and the month after is two of $412.50.
+          const projected = await invoke("project", { req: {} });
+          const paid = [three, next].map((m) => projected.months[m.key].bills_applied[String(daycare.id)]);
+          check(paid[0] === 300 && paid[1] === 825, `the forecast charges ${JSON.stringify(paid)}`);
+          await payments.nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const shown = await payments.locator(".checklist-amount").allTextContents();
+          check(
+            shown.filter((text) => text.includes("−$100.00")).length === 3,
+            `the rows of ${three.long} show ${JSON.stringify(shown)}`,
+          );
+          check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+        } finally {
+          await invoke("delete_bill", { billId: daycare.id });
+        }
+      });
     },
   ],
   [
@@ -720,9 +869,8 @@ export const tests = [
     "a paycheck of a stream paid every 2 weeks shows that paycheck, and the month's total with its paydays as the forecast pays it",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
-      // Every 14 days from the 1st of a coming month that is not February: paydays 1, 15 and 29.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const three = monthFromNow(offset);
+      // Every 14 days: paydays 1, 15 and 29.
+      const { offset, three } = threePaymentMonth();
       const scenarios = await invoke("list_scenarios");
       const stream = await invoke("create_income_stream", {
         body: {
@@ -736,10 +884,7 @@ export const tests = [
         },
       });
       try {
-        await openCashFlow(page, address);
-        await monthsOn(page, offset);
-        const paychecks = row(page, "Paycheck");
-        check((await paychecks.count()) === 3, `${three.long} lists ${await paychecks.count()} paychecks`);
+        const paychecks = await threeRows(page, address, offset, "Paycheck");
         const name = await paychecks.nth(1).locator(".checklist-label").textContent();
         const day = name.replace(/^Paycheck — /, "");
         await paychecks.nth(1).getByRole("button", { name: "Edit Paycheck" }).click();
@@ -977,25 +1122,7 @@ export const tests = [
           await open();
           const box = panel(page);
           await checkInWindow(page, box, `the ${name} panel at ${width}×${height}`);
-          await settle(page);
-          const faults = await page.evaluate(() => {
-            const found = [];
-            const body = document.querySelector(".slide-panel .panel-body");
-            if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
-            const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
-            for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
-              const r = el.getBoundingClientRect();
-              if (r.width > 0 && r.right > width + 0.5)
-                found.push(`${el.textContent || el.className} sticks out`);
-            }
-            // The actions stay in view at the bottom while the fields scroll.
-            const actions = body.querySelector(".cf-editor-actions");
-            if (actions) {
-              const r = actions.getBoundingClientRect();
-              if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
-            }
-            return found;
-          });
+          const faults = await panelFaults(page);
           check(faults.length === 0, `the ${name} panel at ${width}×${height}: ${faults.join("; ")}`);
           const path = join(SHOTS ?? folder, `month-editors-${name}-${width}.png`);
           await page.screenshot({ path });

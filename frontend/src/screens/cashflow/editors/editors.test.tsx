@@ -147,6 +147,71 @@ describe("BillMonthEditor", () => {
   });
 });
 
+describe("BillMonthEditor for a bill paid every 2 weeks", () => {
+  // $412.50 every 2 weeks: three payments in April 2027, two in May.
+  function daycarePreview(amount: number): BillChangePreview {
+    return billPreview(amount, {
+      current: [
+        { month: NEXT, amount: 1237.5, payments: 3 },
+        { month: "2027-05-01", amount: 825, payments: 2 },
+      ],
+      this_month_only: [
+        { month: NEXT, amount: amount * 3, payments: 3 },
+        { month: "2027-05-01", amount: 825, payments: 2 },
+      ],
+      onward: [
+        { month: NEXT, amount: amount * 3, payments: 3 },
+        { month: "2027-05-01", amount: amount * 2, payments: 2 },
+      ],
+    });
+  }
+
+  it("is typed, offered and saved one payment at a time", async () => {
+    const previewBillChange = vi.fn(async (body: { amount: number }) => daycarePreview(body.amount));
+    const setMonthOverride = vi.fn(async () => null);
+    const props = { onSave: vi.fn(), onClose: vi.fn(), onConfigure: vi.fn() };
+    renderWithStore(
+      <BillMonthEditor
+        bill={bill({
+          label: "Daycare",
+          frequency: "every_2_weeks",
+          default_amount: 412.5,
+          display_amount: 412.5,
+        })}
+        accounts={ACCOUNTS}
+        month={NEXT}
+        future
+        past={false}
+        {...props}
+      />,
+      { previewBillChange, setMonthOverride },
+      { accounts: ACCOUNTS },
+    );
+    await wait(300);
+    const field = screen.getByRole("textbox", { name: "April 2027 amount per payment" });
+    // The month's $1,237.50 is three payments: the field holds one of them.
+    expect(field).toHaveProperty("value", "412.50");
+    expect(
+      screen.getByText("This bill is paid every 2 weeks: enter one payment, not the month's total."),
+    ).toBeTruthy();
+
+    typeInto(field, "100");
+    await wait(300);
+    expect(screen.getByText("Use $100.00 a payment for April 2027 only")).toBeTruthy();
+    expect(
+      screen.getByText("April 2027: 3 payments, $300.00. After that, May 2027 is $412.50 a payment again"),
+    ).toBeTruthy();
+    expect(screen.getByText("Set $100.00 as the new amount per payment, starting April 2027")).toBeTruthy();
+    expect(
+      screen.getByText("April 2027: 3 payments, $300.00. Next: May 2027 $100.00 a payment"),
+    ).toBeTruthy();
+    fireEvent.click(screen.getByRole("radio", { name: /Use \$100\.00 a payment for April 2027 only/ }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(setMonthOverride).toHaveBeenCalledWith({ bill_id: 10, effective_month: NEXT, amount: 100 });
+    expect(props.onSave).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe("BillMonthEditor's failed preview", () => {
   it("shows the message, offers no choices and saves no new amount", async () => {
     const previewBillChange = vi.fn(() =>
