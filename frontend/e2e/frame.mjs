@@ -132,6 +132,11 @@ function runningAnimations(page) {
   );
 }
 
+// The running animations that never end.
+async function endlessAnimations(page) {
+  return (await runningAnimations(page)).filter(([, times]) => times === "endless");
+}
+
 export const tests = [
   [
     "the page boots through the boot screen to the Dashboard, with ten entries and the version",
@@ -219,6 +224,8 @@ export const tests = [
         (await page.locator(".welcome-title").textContent()) === "Welcome to Tallyroost",
         "the welcome title",
       );
+      const endless = await endlessAnimations(page);
+      check(endless.length === 0, `on the welcome screen: ${JSON.stringify(endless)}`);
       await updateCheckSettled(commands);
       check(
         (await page.locator("#update-intro-title").count()) === 0,
@@ -293,7 +300,6 @@ export const tests = [
     async ({ page, address, invoke }) => {
       await invoke("set_update_check", { enabled: false });
       const logo = page.locator(".sidebar .logo-text");
-      const endless = (running) => running.filter(([, times]) => times === "endless");
       // From elsewhere, so that each opening loads the page anew.
       const openAnew = async () => {
         await page.goto("about:blank");
@@ -310,7 +316,7 @@ export const tests = [
           await page.locator(".nav-item", { hasText: label }).click();
           await page.locator(".main-content h1").first().waitFor(wait);
           await settle(page);
-          const running = endless(await runningAnimations(page));
+          const running = await endlessAnimations(page);
           check(running.length === 0, `at ${width}, left on ${label}: ${JSON.stringify(running)}`);
         }
         await eventually(
