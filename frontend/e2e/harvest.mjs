@@ -3,6 +3,7 @@
 // rename, duplicate, the line pills, zoom, the stored range and delete; the screen at 1280x800 and
 // 900x600, by keyboard alone and with axe-core. The tests run in order on one data folder.
 
+import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import {
   STEP_TIMEOUT_MS,
@@ -1017,6 +1018,25 @@ async function drawnColours(page) {
 
 const distinct = (values) => new Set(values).size === values.length;
 
+// Makes a scenario by "+ New" and waits until it is shown.
+async function createScenario(page, label) {
+  await page.getByRole("button", { name: "+ New" }).click();
+  await page.getByPlaceholder("e.g. Retire 2030").fill(label);
+  await page.getByRole("button", { name: "Create", exact: true }).click();
+  await shown(page, label);
+}
+
+// Fails unless the list's dots, the chart's lines and its pills each show every scenario in a
+// colour of its own.
+async function checkColoursApart(page, what) {
+  await chartSettled(page);
+  const { dots, lines, pills } = await drawnColours(page);
+  check(distinct(dots.map(([, c]) => c)), `${what}, the list's dots ${JSON.stringify(dots)}`);
+  check(distinct(lines), `${what}, the chart's lines ${lines.join(", ")}`);
+  check(distinct(pills.map(([, c]) => c)), `${what}, the chart's pills ${JSON.stringify(pills)}`);
+  return { dots, lines, pills };
+}
+
 tests.push(
   [
     "at 1280x800 and 900x600, scenarios made after a delete or copied get a colour no listed one has, list newest first, and a delete leaves the focus on the scenario shown",
@@ -1027,12 +1047,7 @@ tests.push(
         await noScenarios(invoke);
         await openHarvest(page, address);
         const named = (name) => `${name} plan ${width}`;
-        const create = async (name) => {
-          await page.getByRole("button", { name: "+ New" }).click();
-          await page.getByPlaceholder("e.g. Retire 2030").fill(named(name));
-          await page.getByRole("button", { name: "Create", exact: true }).click();
-          await shown(page, named(name));
-        };
+        const create = (name) => createScenario(page, named(name));
         const colourOf = async (label) =>
           (await invoke("list_sandboxes")).find((s) => s.label === label)?.color;
         for (const name of ["Alpha", "Bravo", "Charlie"]) await create(name);
@@ -1073,10 +1088,7 @@ tests.push(
         await chartSettled(page);
         const stored = (await invoke("list_sandboxes")).map((s) => s.color);
         check(distinct(stored), `${at} stored colours ${stored.join(", ")}`);
-        const { dots, lines, pills } = await drawnColours(page);
-        check(distinct(dots.map(([, c]) => c)), `${at} the list's dots ${JSON.stringify(dots)}`);
-        check(distinct(lines), `${at} the chart's lines ${lines.join(", ")}`);
-        check(distinct(pills.map(([, c]) => c)), `${at} the chart's pills ${JSON.stringify(pills)}`);
+        const { pills } = await checkColoursApart(page, at);
 
         // The copy, made last, is listed first; the pills follow the list.
         order = await rowNames(entries(page), ".harvest-scenario-label");
@@ -1104,6 +1116,72 @@ tests.push(
           `${at} after Charlie deleted by mouse, the scenario shown`,
         );
         await shot(page, `harvest-focus-after-mouse-delete-${width}`);
+      });
+    },
+  ],
+  [
+    "at 1280x800 and 900x600, a scenario of an older plan without a colour keeps one of its own through a new scenario, a copy and a delete before it",
+    async ({ page, address, invoke, folder }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        await noScenarios(invoke);
+        const named = (name) => `${name} ${width}`;
+        const older = await invoke("create_sandbox", {
+          body: { label: named("Retire at fifty-five"), color: "#D97706" },
+        });
+        // A plan made before scenarios had colours holds none for it.
+        execFileSync("sqlite3", [
+          join(folder, "tallyroost.db"),
+          `UPDATE sandbox_sessions SET color = NULL WHERE id = ${Number(older.id)}`,
+        ]);
+        await invoke("create_sandbox", { body: { label: named("Alpha"), color: "#D97706" } });
+        const olderColour = async () =>
+          (await drawnColours(page)).dots.find(([label]) => label === older.label)?.[1];
+
+        await openHarvest(page, address);
+        await shown(page, named("Alpha"));
+        await checkColoursApart(page, `${at} at first`);
+        const first = await olderColour();
+        const stored = (await invoke("list_sandboxes")).find((s) => s.id === older.id)?.color;
+        check(
+          typeof stored === "string" && stored !== "",
+          `${at} the older scenario's stored colour is ${stored}`,
+        );
+
+        await createScenario(page, named("Bravo"));
+        await checkColoursApart(page, `${at} after a new scenario`);
+        await scenarioEntry(page, named("Alpha")).click();
+        await shown(page, named("Alpha"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).click();
+        await page.getByRole("button", { name: "Create copy" }).click();
+        await shown(page, `${named("Alpha")} (copy)`);
+        await checkColoursApart(page, `${at} after a copy`);
+        check(
+          (await olderColour()) === first,
+          `${at} after a copy the older scenario is ${await olderColour()}`,
+        );
+
+        // Bravo, listed before it, deleted: its colour stays, also once the page is loaded again.
+        await scenarioEntry(page, named("Bravo")).click();
+        await shown(page, named("Bravo"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).click();
+        await page.getByRole("alertdialog").getByRole("button", { name: "Confirm" }).click();
+        await entries(page)
+          .filter({ hasText: named("Bravo") })
+          .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkColoursApart(page, `${at} after a delete`);
+        check(
+          (await olderColour()) === first,
+          `${at} after a delete the older scenario is ${await olderColour()}`,
+        );
+        await shot(page, `harvest-older-colour-${width}`);
+        await openHarvest(page, address);
+        await checkColoursApart(page, `${at} loaded again`);
+        check(
+          (await olderColour()) === first,
+          `${at} loaded again the older scenario is ${await olderColour()}`,
+        );
       });
     },
   ],
