@@ -66,6 +66,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const typed = useAmountCheck(amountText, { optional: true });
   const amountProblem = typed.shown;
 
+  // After an entry is added the amount field takes the focus, for the next one: the button that
+  // added it is off while it works, and stays off while the field is empty.
+  const readyForNext = () => {
+    const row = addRow.current;
+    const active = document.activeElement;
+    if (row === null || !(active === null || active === document.body || row.contains(active))) return;
+    row.querySelector<HTMLInputElement>(".spending-amount")?.focus();
+  };
+
   const add = async () => {
     if (busy) return;
     if (typed.refuses(addRow.current)) return;
@@ -84,6 +93,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
     setBusy(false);
     setAmountText("");
     setNote("");
+    readyForNext();
     setBurst(true);
     clearTimeout(burstTimer.current);
     burstTimer.current = setTimeout(() => setBurst(false), BURST_MS);
