@@ -453,7 +453,6 @@ export const tests = [
         for (const name of [
           "Pay a different amount this month for Gold card payment",
           "Pay a different amount this month for Blue card payment",
-          "Auto for Blue card payment",
           "Edit Rent",
         ]) {
           check(names.includes(name), `${at} no button is named ${name}: ${JSON.stringify(names)}`);

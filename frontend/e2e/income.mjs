@@ -685,7 +685,7 @@ export const tests = [
       );
       await page.keyboard.press("Escape");
       await page.getByRole("dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      check((await focusedName(page)) === "End Stipend…", `the focus went to ${await focusedName(page)}`);
+      check((await focusedName(page)) === "End Salary…", `the focus went to ${await focusedName(page)}`);
     },
   ],
   [

@@ -81,7 +81,7 @@ async function deletePreview(page) {
 
 // The edit panel of the row named `name`, and what its delete strip's button opens.
 async function deleteFromPanel(page, name) {
-  await row(page, name).getByRole("button", { name: "Edit" }).click();
+  await row(page, name).getByRole("button", { name: /^Edit / }).click();
   await settled(panel(page));
   await panel(page).locator(".end-close-delete-zone").getByRole("button", { name: "Delete…" }).click();
 }
@@ -183,7 +183,7 @@ const SCREENS = [
       ],
       [
         "the edit panel's delete strip, named without a space",
-        (page) => row(page, NAMES.unbrokenAccount).getByRole("button", { name: "Edit" }).click(),
+        (page) => row(page, NAMES.unbrokenAccount).getByRole("button", { name: /^Edit / }).click(),
       ],
       [
         "the close check of a name without a space",
