@@ -474,7 +474,8 @@ export const tests = [
         await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
         const before = await entries.count();
         for (const way of ["mouse", "keyboard"]) {
-          await amount.fill(way === "mouse" ? "12" : "8");
+          // The same amount each time: the entries' × are told apart by their place.
+          await amount.fill("8");
           if (way === "mouse") await add.click();
           else await add.press("Enter");
           await entries.nth(before + (way === "mouse" ? 0 : 1)).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -483,6 +484,7 @@ export const tests = [
           else await checkFocusedWithRing(page, amount, what);
           check((await amount.inputValue()) === "", `${what} holds "${await amount.inputValue()}"`);
         }
+        await checkRowButtonsApart(entries, `${at}, the spending log`);
         await panel(page).getByRole("button", { name: "Done" }).click();
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
