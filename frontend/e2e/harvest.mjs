@@ -16,6 +16,8 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkKeepEditing,
+  checkRowButtonsApart,
   confirmByKeyboard,
   discardQuestion,
   discardTyped,
@@ -492,11 +494,14 @@ export const tests = [
         "Duplicate",
         "Delete",
         "+ New",
-        "Edit",
-        "Remove",
+        /^Edit /,
+        /^Remove /,
         "+ Add",
       ]) {
-        check(names.includes(wanted), `Tab never reached ${wanted}: ${JSON.stringify(names)}`);
+        const reached = names.some((name) =>
+          typeof wanted === "string" ? name === wanted : wanted.test(name),
+        );
+        check(reached, `Tab never reached ${wanted}: ${JSON.stringify(names)}`);
       }
       await checkFocusRings(
         page,
@@ -751,6 +756,79 @@ export const tests = [
         `stored ${JSON.stringify(labels)}`,
       );
       check(commands.filter((c) => c === "create_sandbox").length === 2, `the page sent ${commands}`);
+    },
+  ],
+  [
+    "at 1280x800 and 900x600, each scenario's ⧉ and each item's ✎ and × name their row, and Keep editing in \"+ New\" and in the copy form gives the focus back to the name, by mouse and by keyboard",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await noScenarios(invoke);
+      const alpha = await invoke("create_sandbox", { body: { label: "Alpha" } });
+      await invoke("create_sandbox", { body: { label: "Bravo" } });
+      const later = monthFromNow(6).key;
+      const salary = (await invoke("list_income_streams")).find((s) => s.label === "Salary");
+      const rent = (await invoke("list_bills")).find((b) => b.label === "Rent");
+      // A live item stopped and one of the same name added anew, in each kind.
+      await invoke("create_sandbox_cutoff", {
+        sandboxId: alpha.id,
+        body: { income_stream_id: salary.id, cutoff_month: later },
+      });
+      await invoke("create_sandbox_bill_stop", {
+        sandboxId: alpha.id,
+        body: { bill_id: rent.id, stop_month: later },
+      });
+      for (const label of ["Salary", "Pension"]) {
+        await invoke("create_sandbox_stream", {
+          sandboxId: alpha.id,
+          body: { label, amount: 500, frequency: "monthly", start_month: later },
+        });
+      }
+      for (const label of ["Rent", "Medicare"]) {
+        await invoke("create_sandbox_bill", {
+          sandboxId: alpha.id,
+          body: { label, amount: 100, frequency: "monthly", start_month: later },
+        });
+      }
+      await openHarvest(page, address);
+      await scenarioEntry(page, "Alpha").click();
+      await shown(page, "Alpha");
+      await page.locator(".harvest-row").nth(5).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const nameField = page.getByPlaceholder("e.g. Retire 2030");
+      const copyName = page.locator(".harvest-copy-form input");
+      const income = page.locator(".nav-item", { hasText: "Income" });
+      await atWindowSizes(page, async (width) => {
+        const at = `Harvest at ${width}`;
+        const list = await checkRowButtonsApart(entries(page), `${at}, the scenarios`);
+        check(list.includes("Duplicate Alpha"), `${at} the scenarios' buttons are ${JSON.stringify(list)}`);
+        const items = await checkRowButtonsApart(page.locator(".harvest-row"), `${at}, the items`, 12);
+        for (const name of [
+          "Edit Salary",
+          "Remove Rent",
+          "Edit the stop of Salary",
+          "Remove the stop of Rent",
+        ]) {
+          check(items.includes(name), `${at} no button is named ${name}: ${JSON.stringify(items)}`);
+        }
+        await checkAccessibility(page, at);
+
+        await page.getByRole("button", { name: "+ New" }).click();
+        await nameField.fill(`Keep me ${width}`);
+        const cancelNew = page.locator(".harvest-sidebar-head").getByRole("button", { name: "Cancel" });
+        await checkKeepEditing(page, nameField, cancelNew, `${at}, + New's Cancel`);
+        await checkKeepEditing(page, nameField, income, `${at}, + New, leaving for Income`);
+        await cancelNew.click();
+        await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+        await nameField.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).click();
+        await copyName.fill(`Alpha moved ${width}`);
+        const cancelCopy = page.locator(".harvest-copy-form").getByRole("button", { name: "Cancel" });
+        await checkKeepEditing(page, copyName, cancelCopy, `${at}, the copy form's Cancel`);
+        await checkKeepEditing(page, copyName, income, `${at}, the copy form, leaving for Income`);
+        await cancelCopy.click();
+        await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+        await copyName.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
   [

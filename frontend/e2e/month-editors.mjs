@@ -1211,7 +1211,7 @@ export const tests = [
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(
-        (await focusedName(page)) === "Pay a different amount this month",
+        (await focusedName(page)) === "Pay a different amount this month for Amex payment",
         `the focus went to ${await focusedName(page)}`,
       );
     },

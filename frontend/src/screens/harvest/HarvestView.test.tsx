@@ -135,7 +135,7 @@ describe("HarvestView", () => {
     setup({ cutoffs: [{ id: 1, income_stream_id: 4, effective_month: "2030-06-01" }], createCutoff });
     const row = (await screen.findByText("stops from June 2030")).closest("li") as HTMLElement;
     expect(within(row).getByText("Salary")).toBeTruthy();
-    fireEvent.click(within(row).getByRole("button", { name: "Edit" }));
+    fireEvent.click(within(row).getByRole("button", { name: "Edit the stop of Salary" }));
     const panel = screen.getByRole("dialog", { name: "Edit income stop" });
     const save = within(panel).getByRole("button", { name: "Save changes" });
     fireEvent.click(save);

@@ -15,6 +15,7 @@ import {
   TextInput,
   placeOf,
   returnFocus,
+  rowButtonName,
   useDiscardGuard,
   useLeaveGuard,
   useMounted,
@@ -538,8 +539,8 @@ export function HarvestView() {
                 <button
                   type="button"
                   className="harvest-icon-btn"
-                  title="Duplicate"
-                  aria-label="Duplicate"
+                  title={rowButtonName("Duplicate", sandbox.label)}
+                  aria-label={rowButtonName("Duplicate", sandbox.label)}
                   onClick={() => openCopy(sandbox)}
                 >
                   ⧉

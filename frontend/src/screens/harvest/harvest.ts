@@ -176,6 +176,12 @@ export function stopDetail(month: string | null | undefined): string {
   return `stops from ${formatMonthLong(month)}`;
 }
 
+// What a stop row's buttons name it: a live item may also be stopped and added anew in one
+// scenario ("Edit the stop of Salary", beside "Edit Salary").
+export function stopRowName(label: string): string {
+  return `the stop of ${label}`;
+}
+
 // What a stop row names: the live item's label, else the kind and id.
 export function stopLabel(
   rows: ReadonlyArray<{ id: number; label?: string | null }>,

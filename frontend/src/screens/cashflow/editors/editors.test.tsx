@@ -706,6 +706,42 @@ describe("SpendingEnvelopeEditor", () => {
     expect(onSave).toHaveBeenCalledTimes(1);
   });
 
+  it.each<[string, () => void]>([
+    [
+      "+ Add, clicked",
+      () => {
+        const add = screen.getByRole("button", { name: "+ Add" });
+        add.focus();
+        fireEvent.click(add);
+      },
+    ],
+    [
+      "Enter in the note",
+      () => {
+        const note = screen.getByRole("textbox", { name: "Note" });
+        note.focus();
+        fireEvent.keyDown(note, { key: "Enter" });
+      },
+    ],
+  ])("after an entry added by %s, leaves the focus in the amount field for the next", async (_, add) => {
+    renderWithStore(
+      <SpendingEnvelopeEditor
+        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
+        month={CURRENT}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      { listSpending: async () => [], createSpending: async () => null },
+    );
+    await settle();
+    const amount = screen.getByRole("textbox", { name: "Amount spent" });
+    typeInto(amount, "12");
+    await act(async () => add());
+    await settle();
+    expect((amount as HTMLInputElement).value).toBe("");
+    expect(document.activeElement).toBe(amount);
+  });
+
   it("tells of a refused entry in a notice", async () => {
     const { store } = renderWithStore(
       <SpendingEnvelopeEditor
