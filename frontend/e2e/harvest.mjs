@@ -809,6 +809,12 @@ export const tests = [
         ]) {
           check(items.includes(name), `${at} no button is named ${name}: ${JSON.stringify(items)}`);
         }
+        // Each section's "+ Add" says which list it adds to.
+        const adds = await checkRowButtonsApart(page.locator(".harvest-section-head"), `${at}, the sections`, 4);
+        check(
+          adds.includes("+ Add to Stop existing income") && adds.includes("+ Add to Add new expenses"),
+          `${at} the sections' buttons are ${JSON.stringify(adds)}`,
+        );
         await checkAccessibility(page, at);
 
         await page.getByRole("button", { name: "+ New" }).click();

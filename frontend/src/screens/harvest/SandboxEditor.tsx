@@ -226,7 +226,8 @@ export function HarvestSection({ list, title, hint, onAdd, rows }: HarvestSectio
     <section className="harvest-section">
       <div className="harvest-section-head">
         <h3 className="harvest-section-title">{title}</h3>
-        <Button variant="ghost" size="sm" addsTo={list} onClick={onAdd}>
+        {/* Four sections each have one: the section's title tells them apart when read out. */}
+        <Button variant="ghost" size="sm" addsTo={list} row={title} rowJoin="to" onClick={onAdd}>
           + Add
         </Button>
       </div>
