@@ -590,7 +590,6 @@ export const tests = [
         await open(page, address, { nav: "Events", heading: "Income events" });
         const where = `at ${width}x${height}`;
         const cut = await cutWithoutEllipsis(page);
-        check(cut.length === 0, `${where}: ${cut.join("; ")}`);
         // The name's box, and what each other column of its table has beyond its widest content.
         const named = page.locator(`.data-table tr:has(.long-name[title="${NAMES.kitchen}"])`);
         const seen = await named.evaluate((tr, name) => {
@@ -618,6 +617,7 @@ export const tests = [
           seen.whole <= seen.shown + 1 || spare <= 8,
           `${where} the name shows ${seen.shown} px of ${seen.whole} px while the other columns spare ${JSON.stringify(seen.spare)} px`,
         );
+        check(cut.length === 0, `${where}: ${cut.join("; ")}`);
         await shot(page, `long-names-spare-width-${width}`);
       });
     },
@@ -630,7 +630,6 @@ export const tests = [
         await page.setViewportSize({ width, height: 600 });
         await open(page, address, { nav: "Bills", heading: "Regular bills" });
         const cut = await cutWithoutEllipsis(page);
-        check(cut.length === 0, `at ${width}: ${cut.join("; ")}`);
         const seen = await page
           .locator(`.data-table td .long-name[title="${NAMES.subscriptions}"]`)
           .evaluate((el) => ({
@@ -644,6 +643,7 @@ export const tests = [
           seen.whole || seen.givenUp,
           `at ${width}: "${NAMES.subscriptions}" is cut at ${seen.width} px while its column could hold its two lines`,
         );
+        check(cut.length === 0, `at ${width}: ${cut.join("; ")}`);
         await shot(page, `long-names-two-lines-${width}`);
       }
     },
