@@ -507,8 +507,8 @@ TEST_F(Window, CutsEveryLongNameWithAnEllipsisAndBreaksNoWordAt1280By800And900By
       std::string shown = "[...document.querySelectorAll('h1')].some((h) => h.textContent === " +
                           Json(screen.heading).dump() + ")";
       for (const auto& [name, inside] : screen.cut) {
-        shown += " && [...document.querySelectorAll(" + Json(inside + " [title]").dump() +
-                 ")].some((el) => el.title.includes(" + Json(names[name]).dump() + "))";
+        shown += " && [...document.querySelectorAll(" + Json(inside).dump() +
+                 ")].some((el) => el.textContent.includes(" + Json(names[name]).dump() + "))";
       }
       p.page().wait_for(shown, [](const Json& v) { return v == Json(true); }, 30s);
       p.page().evaluate(look + "\n0");
