@@ -127,6 +127,11 @@ export function seedRealPlan(invoke) {
       invoke("create_bill", {
         body: { frequency: "monthly", start_month: start, pay_from_account_id: ids.fund, ...body },
       });
+    // A one-time expense `offset` months from now.
+    const expense = (label, amount, offset) =>
+      invoke("create_one_time_expense", {
+        body: { label, amount, planned_month: monthFromNow(offset).key, pay_from_account_id: ids.fund },
+      });
     await bill({
       label: NAMES.bill,
       default_amount: 2450,
@@ -161,14 +166,7 @@ export function seedRealPlan(invoke) {
         deposit_account_id: ids.savings,
       },
     });
-    await invoke("create_one_time_expense", {
-      body: {
-        label: NAMES.expense,
-        amount: 18500,
-        planned_month: monthFromNow(14).key,
-        pay_from_account_id: ids.fund,
-      },
-    });
+    await expense(NAMES.expense, 18500, 14);
     await invoke("create_milestone", {
       body: { label: NAMES.milestone, emoji: "🎓", planned_month: monthFromNow(8).key },
     });
@@ -227,14 +225,7 @@ export function seedRealPlan(invoke) {
         start_month: start,
       },
     });
-    await invoke("create_one_time_expense", {
-      body: {
-        label: NAMES.unbrokenExpense,
-        amount: 2500,
-        planned_month: monthFromNow(7).key,
-        pay_from_account_id: ids.fund,
-      },
-    });
+    await expense(NAMES.unbrokenExpense, 2500, 7);
     await invoke("create_milestone", {
       body: { label: NAMES.unbrokenMilestone, emoji: "🏡", planned_month: monthFromNow(30).key },
     });
@@ -261,14 +252,7 @@ export function seedRealPlan(invoke) {
       },
     });
     ids.retire = (await invoke("create_sandbox", { body: { label: NAMES.retire } })).id;
-    await invoke("create_one_time_expense", {
-      body: {
-        label: NAMES.kitchen,
-        amount: 900,
-        planned_month: monthFromNow(44).key,
-        pay_from_account_id: ids.fund,
-      },
-    });
+    await expense(NAMES.kitchen, 900, 44);
     await bill({ label: NAMES.gym, default_amount: 40, category: NAMES.subscriptions });
     return ids;
   })();
