@@ -2,11 +2,11 @@
 // be, and a name of a few words that fits on two lines of at most LONGEST_WORD characters sets room
 // for those two lines, so that it never needs a third line that would be cut. When those words and
 // lines make the table wider than its box, the columns of the longest names give up the width it
-// lacks one by one, and their names are cut with "…" where their column falls. A column whose names are cut
-// (given up, or holding a word over LONGEST_WORD characters, which never sets a width) then takes
-// the width that the other columns have beyond their names on one line, up to what its names need.
-// Measured after every drawing and whenever the box changes size (the window, a font that loads
-// late): each fit starts from the table as drawn, so a fit that changes nothing draws nothing.
+// lacks one by one, and their names are cut with "…" where their column falls. A column whose names
+// are cut (given up, or holding a word over LONGEST_WORD characters, which never sets a width) then
+// takes the width that the other columns have beyond their names on one line, up to what its names
+// need. Measured after every drawing and whenever the box changes size (the window, a font that
+// loads late): each fit starts from the table as drawn, so a fit that changes nothing draws nothing.
 import { twoLineSplit } from "./longName";
 
 // Set on the cells of a column that gave up its width.
@@ -125,7 +125,7 @@ export function fitTable(box: HTMLElement, table: HTMLTableElement) {
   if (spare < 1) return;
   const shares = shareSpare(
     spare,
-    taking.map((column) => column.want),
+    taking.map(({ want }) => want),
   );
   taking.forEach(({ own, base }, i) => {
     const share = shares[i] ?? 0;
