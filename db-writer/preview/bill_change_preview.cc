@@ -1,5 +1,6 @@
 #include "db-writer/preview/bill_change_preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,17 +30,27 @@ Json same_calendar_month_entries(const ProjectionResult& projection, Date change
   return entries;
 }
 
+// How the bill falls due, when the plan holds it.
+std::optional<PaySchedule> bill_schedule(const ProjectionInputs& inputs, int64_t bill_id) {
+  const auto bill = std::ranges::find(inputs.bills, bill_id, &Bill::id);
+  if (bill == inputs.bills.end()) return std::nullopt;
+  return PaySchedule{"bill", bill->id, bill->frequency, bill->pay_anchor_date, bill->start_month};
+}
+
 // The seasonal part of the answer: the change month's calendar month over the years, without and
 // with the usual amount, and whether a permanent change keeps it from showing in the change month.
-// `as_is` is the plan as it stands, projected from `start` to `end`.
+// `as_is` is the plan as it stands, projected from `start` to `end`; `payments` is how many
+// payments the change month's amount adds up, since the usual amount is one payment.
 WriteResult<Json> usual_preview(const DbConnection& conn, Date start, Date end, Date change_month,
                                 const std::string& month, int64_t bill_id, double amount,
-                                const ProjectionResult& as_is) {
+                                const ProjectionResult& as_is, unsigned payments) {
   auto after =
       project_usual_variant(conn, start, end, change_month, bill_id, apply_usual_amount_change(bill_id, month, amount));
   if (!after) return after;
   bool blocked = false;
-  if (auto shown = amount_at_month(*after, month)) blocked = std::fabs(*shown - amount) >= kBlockedTolerance;
+  if (auto shown = amount_at_month(*after, month)) {
+    blocked = std::fabs(*shown / std::max(payments, 1u) - amount) >= kBlockedTolerance;
+  }
   Json governed_by = nullptr;
   if (blocked) {
     auto row = governing_bill_change_row(conn, bill_id, month);
@@ -80,9 +91,13 @@ WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id,
   Json answer = {{"bill_id", bill_id}, {"month", month}, {"amount", number_json(amount)}};
   // Every preview is rolled back, so one projection of the plan as it stands serves both
   // "current" and the seasonal "now".
-  auto as_is = preview_with_rollback(conn, current, end, apply_no_change);
+  auto as_is = preview_inputs_with_rollback(conn, current, end, apply_no_change);
   if (!as_is) return std::unexpected(std::move(as_is.error()));
-  answer["current"] = first_month_entries(*as_is, change_month, count, bill_id, &MonthProjection::bills_applied);
+  const auto& [inputs, projection] = *as_is;
+  // No change alters when the bill falls due or what is ticked paid, so the plan as it stands
+  // counts the payments of every variant.
+  const std::optional<PaySchedule> schedule = bill_schedule(inputs, bill_id);
+  answer["current"] = first_month_entries(projection, change_month, count, bill_id, &MonthProjection::bills_applied);
   const std::pair<const char*, PreviewChange> variants[] = {
       {"this_month_only", apply_this_month_change(bill_id, month, amount)},
       {"onward", apply_onward_change(bill_id, month, amount)},
@@ -96,9 +111,20 @@ WriteResult<Json> bill_change_preview(const DbConnection& conn, int64_t bill_id,
   // A bill that cannot be read counts as not seasonal: the preview still answers.
   answer["usual"] = nullptr;
   if (auto seasonal = is_seasonal_bill(conn, bill_id); seasonal && *seasonal) {
-    auto usual = usual_preview(conn, current, end, change_month, month, bill_id, amount, *as_is);
+    const unsigned payments = schedule ? payments_in(*schedule, change_month, inputs.completions) : 1;
+    auto usual = usual_preview(conn, current, end, change_month, month, bill_id, amount, projection, payments);
     if (!usual) return usual;
     answer["usual"] = std::move(*usual);
+  }
+
+  // A month's amount is a sum of payments; the count lets the page speak per payment.
+  if (schedule) {
+    for (const char* key : {"current", "this_month_only", "onward"}) {
+      add_payment_counts(answer[key], *schedule, inputs.completions);
+    }
+    if (!answer["usual"].is_null()) {
+      for (const char* key : {"now", "after"}) add_payment_counts(answer["usual"][key], *schedule, inputs.completions);
+    }
   }
 
   auto existing = existing_changes_json(conn, "bill", bill_id, month);

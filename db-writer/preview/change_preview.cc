@@ -5,6 +5,7 @@
 #include "db-writer/editor/bill_schedule.h"
 #include "db-writer/editor/request.h"
 #include "db-writer/preview/projected_copy.h"
+#include "engine/schedule.h"
 
 namespace tr {
 
@@ -75,6 +76,23 @@ Json first_month_entries(const ProjectionResult& projection, Date change_month, 
     }
   }
   return entries;
+}
+
+unsigned payments_in(const PaySchedule& item, Date month, const CompletionSet& completions) {
+  const Occurrences occ = occurrences_in_month(item.frequency, item.pay_anchor_date, item.start_month, month);
+  if (occ.kind() == Occurrences::Kind::Once) return occ.times();
+  unsigned open = occ.times();
+  for (unsigned k = 1; k <= occ.times(); ++k) {
+    if (is_completed(completions, item.event_type, item.id, month, static_cast<uint8_t>(k))) --open;
+  }
+  return open;
+}
+
+void add_payment_counts(Json& entries, const PaySchedule& item, const CompletionSet& completions) {
+  for (Json& entry : entries) {
+    auto month = parse_date_text(entry["month"].get<std::string>());
+    if (month) entry["payments"] = payments_in(item, *month, completions);
+  }
 }
 
 WriteResult<Json> project_item_variant(const DbConnection& conn, Date start, Date end, Date change_month,

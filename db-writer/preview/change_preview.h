@@ -72,6 +72,22 @@ using ZeroAmounts = IdSet MonthProjection::*;
 [[nodiscard]] Json first_month_entries(const ProjectionResult& projection, Date change_month, uint64_t count,
                                        int64_t item_id, AppliedAmounts applied, ZeroAmounts zero = nullptr);
 
+// How an item falls due, to count the payments a month's amount adds up.
+struct PaySchedule {
+  std::string_view event_type;  // "bill" or "income", as completions name it
+  int64_t id = 0;
+  std::string_view frequency;
+  std::optional<Date> pay_anchor_date;
+  Date start_month{};
+};
+
+// The payments the forecast adds up in `month`: the item's due dates (or count) there, less those
+// of an item due several times a month that are already ticked done.
+[[nodiscard]] unsigned payments_in(const PaySchedule& item, Date month, const CompletionSet& completions);
+
+// Gives each month entry its `payments`, so that the page can speak of one payment of a month.
+void add_payment_counts(Json& entries, const PaySchedule& item, const CompletionSet& completions);
+
 // `first_month_entries` of the preview of `change` from `start` to `end`.
 [[nodiscard]] WriteResult<Json> project_item_variant(const DbConnection& conn, Date start, Date end, Date change_month,
                                                      uint64_t count, int64_t item_id, AppliedAmounts applied,

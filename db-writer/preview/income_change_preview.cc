@@ -5,23 +5,10 @@
 #include <utility>
 
 #include "engine/projection.h"
-#include "engine/schedule.h"
 
 namespace tr {
 
 namespace {
-
-// The paychecks that the forecast adds up in `month`: the stream's pay dates (or count) there,
-// less those of a stream paid several times a month that are already marked received.
-unsigned payments_in(const IncomeStream& stream, Date month, const CompletionSet& completions) {
-  const Occurrences occ = occurrences_in_month(stream.frequency, stream.pay_anchor_date, stream.start_month, month);
-  if (occ.kind() == Occurrences::Kind::Once) return occ.times();
-  unsigned open = occ.times();
-  for (unsigned k = 1; k <= occ.times(); ++k) {
-    if (is_completed(completions, "income", stream.id, month, static_cast<uint8_t>(k))) --open;
-  }
-  return open;
-}
 
 PreviewChange insert_change(int64_t stream_id, std::string month, IncomeChangeAmount amount, bool one_month) {
   return [stream_id, month = std::move(month), amount, one_month](const DbConnection& conn) -> WriteResult<void> {
@@ -79,10 +66,8 @@ WriteResult<Json> project_income_variant(const DbConnection& conn, Date start, D
   const auto stream = std::ranges::find(streams, stream_id, &IncomeStream::id);
   if (stream == streams.end()) return entries;
   // A month's amount is a sum of paychecks; the count lets the page speak per paycheck.
-  for (Json& entry : entries) {
-    auto month = parse_date_text(entry["month"].get<std::string>());
-    if (month) entry["payments"] = payments_in(*stream, *month, inputs.completions);
-  }
+  add_payment_counts(entries, {"income", stream->id, stream->frequency, stream->pay_anchor_date, stream->start_month},
+                     inputs.completions);
   return entries;
 }
 

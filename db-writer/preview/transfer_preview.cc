@@ -115,6 +115,10 @@ MonthRange projected_months(const Months& months, Date first, Date last) {
 // Below 0 as the user sees it, to the cent: sums of cents leave float noise around 0.
 bool below_zero(const std::optional<double>& balance) { return balance && round_cents(*balance) < 0; }
 
+// Lower as the user sees it, to the cent: balances equal to the cent differ in their last bits, and
+// the earliest month of equal ones is the one to name.
+bool lower_to_the_cent(double balance, double than) { return round_cents(balance) < round_cents(than); }
+
 struct BelowZero {
   Json below_zero;
   Json lowest_balance = nullptr;
@@ -132,13 +136,13 @@ BelowZero below_zero_check(const Months& months, Date first, int64_t from) {
     const std::optional<double> balance = balance_in(projected, from);
     if (below_zero(balance)) below.emplace_back(month, *balance);
     const double counted = balance.value_or(0.0);
-    if (!lowest || counted < lowest->second) lowest = std::pair(month, counted);
+    if (!lowest || lower_to_the_cent(counted, lowest->second)) lowest = std::pair(month, counted);
   }
   out.below_zero = {{"first", nullptr}, {"last", nullptr}, {"lowest", nullptr}, {"lowest_month", nullptr}};
   if (!below.empty()) {
     auto low = below.front();
     for (const auto& entry : below) {
-      if (entry.second < low.second) low = entry;
+      if (lower_to_the_cent(entry.second, low.second)) low = entry;
     }
     out.below_zero = {{"first", date_text(below.front().first)},
                       {"last", date_text(below.back().first)},
@@ -186,7 +190,7 @@ Json dip_json(const Months& months, Date first, Date last, const PreviewSettings
   while (run < below.size() && below[run].first == add_months(below[run - 1].first, 1)) ++run;
   auto low = below.front();
   for (size_t i = 1; i < run; ++i) {
-    if (below[i].second < low.second) low = below[i];
+    if (lower_to_the_cent(below[i].second, low.second)) low = below[i];
   }
   const double lowest = round_cents(low.second);
   // To the cent first, so that float noise never adds a whole dollar.

@@ -19,6 +19,8 @@ import {
   askDiscardByKeyboard,
   atWindowSizes,
   checkPanelFocusRings,
+  checkRowButtonsApart,
+  checkRowPanelFocus,
   confirmByKeyboard,
   deleteFromPanel,
   discardTyped,
@@ -181,7 +183,7 @@ export const tests = [
       check(commands.filter((c) => c === "create_account").length === 1, `sent: ${commands.join(", ")}`);
       const main = await storedAccount(invoke, "Main checking");
       check((await invoke("get_settings")).default_account_id === main.id, "the default account changed");
-      await row(page, "Nest egg").getByRole("button", { name: "☆ Set default" }).waitFor();
+      await row(page, "Nest egg").getByRole("button", { name: "Set default to Nest egg" }).waitFor();
     },
   ],
   [
@@ -276,7 +278,7 @@ export const tests = [
         },
       });
       await openAccounts(page, address, invoke);
-      const opener = row(page, "Bills pot").getByRole("button", { name: "Close…" });
+      const opener = row(page, "Bills pot").getByRole("button", { name: /^Close .*…$/ });
       await opener.click();
       const dialog = page.locator(".end-close-dialog");
       await dialog.getByText("This bill is still paid from Bills pot:").waitFor();
@@ -329,7 +331,7 @@ export const tests = [
         body: { label: "Laptop", amount: 1100, planned_month: next.key, pay_from_account_id: savings.id },
       });
       await openAccounts(page, address, invoke);
-      const opener = row(page, "High-Yield Savings").getByRole("button", { name: "Close…" });
+      const opener = row(page, "High-Yield Savings").getByRole("button", { name: /^Close .*…$/ });
       await opener.click();
       const dialog = page.locator(".end-close-dialog");
       await dialog.getByText("These transfers still use High-Yield Savings:").waitFor();
@@ -355,7 +357,9 @@ export const tests = [
       await prepare(invoke);
       await invoke("create_account", { body: { name: "Old savings", type: "savings", current_balance: 0 } });
       await openAccounts(page, address, invoke);
-      await row(page, "Old savings").getByRole("button", { name: "Close…" }).click();
+      await row(page, "Old savings")
+        .getByRole("button", { name: /^Close .*…$/ })
+        .click();
       const dialog = page.locator(".end-close-dialog");
       await dialog.getByRole("button", { name: "Close account" }).waitFor();
       await checkAccessibility(page, "the close dialog");
@@ -410,6 +414,47 @@ export const tests = [
       await notice(page, "Payment mode updated");
       await panel(page).waitFor({ state: "detached" });
       await row(page, "Visa").getByText("Minimum", { exact: true }).waitFor();
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 each row's buttons name their account, and the panel opened from a row gives the focus back to its Edit, by mouse and by keyboard",
+    async ({ page, address, invoke }) => {
+      await prepare(invoke);
+      const card = { type: "credit_card", current_balance: 300, cc_payment_type: "minimum" };
+      for (const [name, body] of [
+        ["Alpha checking", { type: "checking", current_balance: 100 }],
+        ["Beta savings", { type: "savings", current_balance: 200 }],
+        ["Gamma card", card],
+        ["Delta card", card],
+        ["Shut one", { type: "checking", current_balance: 0 }],
+        ["Shut two", { type: "savings", current_balance: 0 }],
+      ]) {
+        const { id } = await invoke("create_account", { body: { name, ...body } });
+        if (name.startsWith("Shut")) await invoke("close_account", { accountId: id });
+      }
+      await openAccounts(page, address, invoke);
+      await atWindowSizes(page, async (width) => {
+        const at = `Accounts at ${width}`;
+        const names = await checkRowButtonsApart(page.locator(".accounts-view .data-table tbody tr"), at);
+        for (const name of [
+          "Update balance of Alpha checking",
+          "Set default to Beta savings",
+          "Change mode of Gamma card",
+          "Edit Delta card",
+          "Close Beta savings…",
+        ]) {
+          check(names.includes(name), `${at} no button is named ${name}: ${JSON.stringify(names)}`);
+        }
+        const reopen = await checkRowButtonsApart(page.locator(".closed-accounts-row"), `${at}, closed`);
+        check(reopen.includes("Reopen Shut two"), `${at} the closed accounts' buttons: ${reopen}`);
+        await checkAccessibility(page, at);
+        await checkRowPanelFocus(page, {
+          spot: row(page, "Beta savings").locator(".accounts-name"),
+          control: row(page, "Beta savings").getByRole("button", { name: "Edit Beta savings" }),
+          close: "Cancel",
+          what: `${at}, the edit panel of Beta savings`,
+        });
+      });
     },
   ],
   [
@@ -673,7 +718,9 @@ export const tests = [
         await discardTyped(page);
         await panel(page).waitFor({ state: "detached" });
 
-        await row(page, "Bills pot").getByRole("button", { name: "Close…" }).click();
+        await row(page, "Bills pot")
+          .getByRole("button", { name: /^Close .*…$/ })
+          .click();
         const dialog = page.locator(".end-close-dialog");
         await dialog.getByRole("button", { name: "OK" }).waitFor();
         faults = await layoutFaults(page, BOX_PARTS);
@@ -746,7 +793,7 @@ export const tests = [
       await panel(page).waitFor({ state: "detached" });
       check(await edit.evaluate((b) => b === document.activeElement), "the focus did not return to Edit");
 
-      const close = row(page, "Bills pot").getByRole("button", { name: "Close…" });
+      const close = row(page, "Bills pot").getByRole("button", { name: /^Close .*…$/ });
       await close.click();
       await page.locator(".end-close-dialog").getByRole("button", { name: "OK" }).waitFor();
       await checkFocusKeptIn(page, ".end-close-dialog", 3);
@@ -782,12 +829,14 @@ export const tests = [
         );
 
         after = takesPlace(await rowNames(rows, ".accounts-name"), closing);
-        await row(page, closing).getByRole("button", { name: "Close…" }).press("Enter");
+        await row(page, closing)
+          .getByRole("button", { name: /^Close .*…$/ })
+          .press("Enter");
         await confirmByKeyboard(page, "Close account", page.locator(".end-close-dialog"));
         await row(page, closing).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
-          row(page, after).getByRole("button", { name: "Close…" }),
+          row(page, after).getByRole("button", { name: /^Close .*…$/ }),
           `after closing ${closing} at ${width}, the Close… of ${after}`,
         );
 

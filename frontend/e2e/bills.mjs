@@ -16,7 +16,10 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkKeepEditing,
   checkPanelFocusRings,
+  checkRowButtonsApart,
+  checkRowPanelFocus,
   clickBesidePanel,
   confirmByKeyboard,
   deleteFromPanel,
@@ -278,9 +281,14 @@ export const tests = [
       const visa = row(page, "Visa payment");
       await visa.waitFor({ timeout: STEP_TIMEOUT_MS });
       check((await visa.locator(".bill-owner-tag").textContent()) === "for Visa", "no owner tag for Visa");
-      check((await visa.getByRole("button", { name: "End…" }).count()) === 0, "the card's bill offers End…");
       check(
-        (await row(page, "Phone").getByRole("button", { name: "End…" }).count()) === 1,
+        (await visa.getByRole("button", { name: /^End .*…$/ }).count()) === 0,
+        "the card's bill offers End…",
+      );
+      check(
+        (await row(page, "Phone")
+          .getByRole("button", { name: /^End .*…$/ })
+          .count()) === 1,
         "Phone has no End…",
       );
       await visa.getByRole("button", { name: "Edit" }).click();
@@ -345,7 +353,7 @@ export const tests = [
       await notice(page, "Seasonal amounts saved for May and November");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(
-        (await focusedName(page)) === "Seasonal amounts",
+        (await focusedName(page)) === "Seasonal amounts of Heating",
         `after the save the focus went to ${await focusedName(page)}`,
       );
       let stored = await invoke("list_overrides", { billId: bill.id });
@@ -470,7 +478,7 @@ export const tests = [
         body: { bill_id: bill.id, effective_month: month.key, amount: 75, label: "Price rise" },
       });
       await openBills(page, address);
-      const badge = row(page, "Internet").getByRole("button", { name: "↑ scheduled" });
+      const badge = row(page, "Internet").getByRole("button", { name: /^Scheduled changes of / });
       await badge.click();
       await page
         .getByRole("heading", { name: "Scheduled payment changes — Internet" })
@@ -509,7 +517,9 @@ export const tests = [
           });
         }
         await openBills(page, address);
-        await row(page, "Sewer").getByRole("button", { name: "↑ scheduled" }).click();
+        await row(page, "Sewer")
+          .getByRole("button", { name: /^Scheduled changes of / })
+          .click();
         await page
           .getByRole("heading", { name: "Scheduled payment changes — Sewer" })
           .waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -584,7 +594,7 @@ export const tests = [
     async ({ page, address, invoke }) => {
       await createBill(invoke, { label: "Gym", default_amount: 30 });
       await openBills(page, address);
-      const opener = row(page, "Gym").getByRole("button", { name: "End…" });
+      const opener = row(page, "Gym").getByRole("button", { name: /^End .*…$/ });
       await opener.click();
       const last = monthFromNow(3);
       const dialog = page.getByRole("dialog").or(page.getByRole("alertdialog"));
@@ -803,6 +813,76 @@ export const tests = [
     },
   ],
   [
+    "at 1280x800 and 900x600 each bill's and each scheduled change's buttons name their row, the panel opened from a row gives the focus back to its Edit, and Keep editing to the field, by mouse and by keyboard",
+    async ({ page, address, invoke }) => {
+      for (const label of ["Water named", "Power named"]) {
+        const bill = await createBill(invoke, { label, default_amount: 60, is_seasonal: 1 });
+        for (const [offset, amount] of [
+          [2, 70],
+          [4, 80],
+        ]) {
+          await invoke("create_bill_schedule", {
+            body: { bill_id: bill.id, effective_month: monthFromNow(offset).key, amount },
+          });
+        }
+      }
+      await openBills(page, address);
+      const mine = page
+        .locator(".bill-view tbody tr")
+        .filter({ has: page.locator(".bill-label", { hasText: /^(Water|Power) named$/ }) });
+      await atWindowSizes(page, async (width) => {
+        const at = `Bills at ${width}`;
+        const names = await checkRowButtonsApart(mine, at);
+        for (const name of [
+          "Edit Water named",
+          "End Water named…",
+          "Seasonal amounts of Power named",
+          "Scheduled changes of Power named",
+        ]) {
+          check(names.includes(name), `${at} no button is named ${name}: ${JSON.stringify(names)}`);
+        }
+        await checkAccessibility(page, at);
+
+        await row(page, "Water named")
+          .getByRole("button", { name: "Scheduled changes of Water named" })
+          .click();
+        await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const removes = await checkRowButtonsApart(
+          panel(page).locator(".schedule-row"),
+          `${at}, the changes`,
+        );
+        check(
+          removes.includes(`Remove the change starting ${monthFromNow(4).long}`),
+          `${at} the scheduled changes' buttons are named ${JSON.stringify(removes)}`,
+        );
+        await checkAccessibility(page, `${at}, the scheduled changes`);
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+        const edit = row(page, "Power named").getByRole("button", { name: "Edit Power named" });
+        await checkRowPanelFocus(page, {
+          spot: row(page, "Power named").locator(".bill-label"),
+          control: edit,
+          close: "Cancel",
+          what: `${at}, the edit panel of Power named`,
+        });
+
+        await edit.click();
+        const label = field(page, "Label").locator("input");
+        await label.fill(`Power named at ${width}`);
+        for (const [name, ask] of [
+          ["Cancel", panel(page).getByRole("button", { name: "Cancel", exact: true })],
+          ["✕", panel(page).getByRole("button", { name: "Close" })],
+        ]) {
+          await checkKeepEditing(page, label, ask, `${at}, the edit panel's ${name}`);
+        }
+        await panel(page).getByRole("button", { name: "Cancel", exact: true }).click();
+        await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+    },
+  ],
+  [
     "by keyboard alone, a bill deleted from its panel hands the focus to the Edit of the row in its place",
     async ({ page, address, invoke }) => {
       const named = (width) => ["one", "two", "three"].map((n) => `Gone ${n} ${width}`);
@@ -836,7 +916,7 @@ export const tests = [
         // Scheduled changes: the next one's Remove, then the panel's Close; closed, the panel
         // gives the focus to the row, whose ↑ scheduled went with the last change.
         const scheduled = row(page, `Scheduled ${width}`);
-        await scheduled.getByRole("button", { name: "↑ scheduled" }).press("Enter");
+        await scheduled.getByRole("button", { name: /^Scheduled changes of / }).press("Enter");
         const entries = panel(page).locator(".schedule-row");
         await entries.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
         for (const [left, expected] of [

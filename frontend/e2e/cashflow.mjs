@@ -13,6 +13,9 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkFocused,
+  checkRowButtonsApart,
+  checkRowPanelFocus,
   forecastCell,
   monthFromNow,
   notice,
@@ -407,6 +410,84 @@ export const tests = [
       } finally {
         await invoke("delete_income_stream", { streamId: stream.id });
       }
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 each row's buttons name their row, a panel opened by a click on a row gives the focus back to its ✎, by mouse and by keyboard, and + Add leaves the focus in the spending log's amount field",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      // Paid from an account of their own, so the other tests' figures stay as they are.
+      const pot = await invoke("create_account", {
+        body: { name: "Names pot", type: "checking", current_balance: 900 },
+      });
+      for (const name of ["Gold card", "Blue card"]) {
+        await invoke("create_account", {
+          body: {
+            name,
+            type: "credit_card",
+            current_balance: 1500,
+            interest_rate: 0.2,
+            cc_payment_type: "minimum",
+            cc_monthly_payment: 25,
+            cc_payment_account_id: pot.id,
+          },
+        });
+      }
+      await invoke("create_bill", {
+        body: {
+          label: "Pantry",
+          default_amount: 300,
+          is_envelope: 1,
+          start_month: monthFromNow(0).key,
+          pay_from_account_id: pot.id,
+        },
+      });
+      await openCashFlow(page, address);
+      await row(page, "Blue card payment").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+      const add = panel(page).getByRole("button", { name: "+ Add" });
+      const entries = panel(page).locator(".spending-entry");
+      await atWindowSizes(page, async (width) => {
+        const at = `Cash Flow at ${width}`;
+        const names = await checkRowButtonsApart(page.locator(".checklist-item"), at, 10);
+        for (const name of [
+          "Pay a different amount this month for Gold card payment",
+          "Pay a different amount this month for Blue card payment",
+          "Edit Rent",
+        ]) {
+          check(names.includes(name), `${at} no button is named ${name}: ${JSON.stringify(names)}`);
+        }
+        await checkAccessibility(page, at);
+        for (const [label, close] of [
+          ["Rent", "Cancel"],
+          ["Pantry", "Done"],
+        ]) {
+          await checkRowPanelFocus(page, {
+            spot: row(page, label).locator(".checklist-label"),
+            control: row(page, label).getByRole("button", { name: `Edit ${label}` }),
+            close,
+            what: `${at}, the panel of ${label}`,
+          });
+        }
+
+        await row(page, "Pantry").locator(".checklist-label").click();
+        await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+        const before = await entries.count();
+        for (const way of ["mouse", "keyboard"]) {
+          // The same amount each time: the entries' × are told apart by their place.
+          await amount.fill("8");
+          if (way === "mouse") await add.click();
+          else await add.press("Enter");
+          await entries.nth(before + (way === "mouse" ? 0 : 1)).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const what = `${at}, after + Add by ${way}, the amount field`;
+          if (way === "mouse") await checkFocused(page, amount, what);
+          else await checkFocusedWithRing(page, amount, what);
+          check((await amount.inputValue()) === "", `${what} holds "${await amount.inputValue()}"`);
+        }
+        await checkRowButtonsApart(entries, `${at}, the spending log`);
+        await panel(page).getByRole("button", { name: "Done" }).click();
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
   [

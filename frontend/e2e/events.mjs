@@ -16,6 +16,7 @@ import {
 import {
   atWindowSizes,
   checkForecastMonths,
+  checkRowButtonsApart,
   checkPanelFocusRings,
   confirmByKeyboard,
   field,
@@ -400,9 +401,41 @@ export const tests = [
       const row = group(page, 0).locator("tbody tr", { hasText: "Gift" });
       await row.getByRole("button", { name: "Delete" }).click();
       await page.getByText('Delete "Gift"?').waitFor({ timeout: STEP_TIMEOUT_MS });
-      await page.getByRole("button", { name: "Delete Gift" }).click();
+      await page.getByRole("button", { name: "Delete Gift", exact: true }).click();
       await notice(page, "Deleted");
       await row.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 each event's and each milestone's buttons name their row with its month, so an event that comes back each year is told apart",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      const year = monthFromNow(0).year;
+      for (const offset of [1, 2]) {
+        const month = `${year + offset}-04-01`;
+        await invoke("create_one_time_income", {
+          body: { label: "Tax refund", amount: 800, planned_month: month },
+        });
+        await invoke("create_one_time_expense", {
+          body: { label: "Dentist", amount: 300, planned_month: month },
+        });
+        await invoke("create_milestone", { body: { label: "Checkup", emoji: "🩺", planned_month: month } });
+      }
+      await openEvents(page, address);
+      await atWindowSizes(page, async (width) => {
+        const at = `Events at ${width}`;
+        for (const [index, label] of [
+          [0, "Tax refund"],
+          [1, "Dentist"],
+          [2, "Checkup"],
+        ]) {
+          const rows = group(page, index).locator("tbody tr", { hasText: label });
+          const names = await checkRowButtonsApart(rows, `${at}, ${label}`, 4);
+          const want = `Edit ${label} — April ${year + 2}`;
+          check(names.includes(want), `${at} no button is named ${want}: ${JSON.stringify(names)}`);
+        }
+        await checkAccessibility(page, at);
+      });
     },
   ],
   [
@@ -433,7 +466,10 @@ export const tests = [
       check(!inField, "the edit panel put the focus in a field");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      check((await focusedName(page)) === "Edit", "the focus did not return to Edit");
+      check(
+        (await focusedName(page)) === (await edit.getAttribute("aria-label")),
+        `the focus went to ${await focusedName(page)}, not to ${await edit.getAttribute("aria-label")}`,
+      );
     },
   ],
   [

@@ -14,6 +14,7 @@ import {
   checkFocusedWithRing,
   focusedName,
   prefsFile,
+  settle,
 } from "./harness.mjs";
 import { atWindowSizes } from "./helpers.mjs";
 
@@ -118,6 +119,24 @@ async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
   return stream;
 }
 
+// The animations running on the page: [name, how many times it plays ("endless" or a count)] each.
+function runningAnimations(page) {
+  return page.evaluate(() =>
+    document
+      .getAnimations()
+      .filter((a) => a.playState === "running")
+      .map((a) => {
+        const times = a.effect.getTiming().iterations;
+        return [a.animationName ?? "script", times === Infinity ? "endless" : times];
+      }),
+  );
+}
+
+// The running animations that never end.
+async function endlessAnimations(page) {
+  return (await runningAnimations(page)).filter(([, times]) => times === "endless");
+}
+
 export const tests = [
   [
     "the page boots through the boot screen to the Dashboard, with ten entries and the version",
@@ -205,6 +224,8 @@ export const tests = [
         (await page.locator(".welcome-title").textContent()) === "Welcome to Tallyroost",
         "the welcome title",
       );
+      const endless = await endlessAnimations(page);
+      check(endless.length === 0, `on the welcome screen: ${JSON.stringify(endless)}`);
       await updateCheckSettled(commands);
       check(
         (await page.locator("#update-intro-title").count()) === 0,
@@ -272,6 +293,64 @@ export const tests = [
       await page.locator(".app-shell").waitFor(wait);
       await updateCheckSettled(commands);
       check((await title.count()) === 0, "the introduction showed a second time");
+    },
+  ],
+  [
+    "a page left alone runs no endless animation: the flower blooms a few times, once more when pointed at, never for less motion",
+    async ({ page, address, invoke }) => {
+      await invoke("set_update_check", { enabled: false });
+      const logo = page.locator(".sidebar .logo-text");
+      // From elsewhere, so that each opening loads the page anew.
+      const openAnew = async () => {
+        await page.goto("about:blank");
+        await open(page, address);
+      };
+      await atWindowSizes(page, async (width) => {
+        await openAnew();
+        const first = (await runningAnimations(page)).filter(([name]) => name === "bloom");
+        check(
+          first.length === 1 && first[0][1] > 1 && first[0][1] !== "endless",
+          `at ${width}, the flower at start: ${JSON.stringify(first)}`,
+        );
+        for (const label of ["Dashboard", "Bills", "Events", "Settings"]) {
+          await page.locator(".nav-item", { hasText: label }).click();
+          await page.locator(".main-content h1").first().waitFor(wait);
+          await settle(page);
+          const running = await endlessAnimations(page);
+          check(running.length === 0, `at ${width}, left on ${label}: ${JSON.stringify(running)}`);
+        }
+        await eventually(
+          () => runningAnimations(page),
+          (running) => running.length === 0,
+          `at ${width}, animations still run once the flower has bloomed`,
+        );
+        await logo.hover();
+        const again = await eventually(
+          () => runningAnimations(page),
+          (running) => running.length > 0,
+          `at ${width}, the flower did not bloom when the logo was pointed at`,
+        );
+        check(
+          JSON.stringify(again) === JSON.stringify([["bloom", 1]]),
+          `at ${width}, pointed at: ${JSON.stringify(again)}`,
+        );
+        await eventually(
+          () => runningAnimations(page),
+          (running) => running.length === 0,
+          `at ${width}, the flower bloomed on`,
+        );
+        await page.mouse.move(width / 2, 10);
+
+        await page.emulateMedia({ reducedMotion: "reduce" });
+        await openAnew();
+        await logo.hover();
+        const bloom = await page.evaluate(
+          () => document.getAnimations().filter((a) => a.animationName === "bloom").length,
+        );
+        check(bloom === 0, `at ${width}, with less motion the flower blooms (${bloom})`);
+        await page.mouse.move(width / 2, 10);
+        await page.emulateMedia({ reducedMotion: null });
+      });
     },
   ],
   [

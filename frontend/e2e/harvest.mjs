@@ -3,6 +3,7 @@
 // rename, duplicate, the line pills, zoom, the stored range and delete; the screen at 1280x800 and
 // 900x600, by keyboard alone and with axe-core. The tests run in order on one data folder.
 
+import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import {
   STEP_TIMEOUT_MS,
@@ -15,6 +16,8 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkKeepEditing,
+  checkRowButtonsApart,
   confirmByKeyboard,
   discardQuestion,
   discardTyped,
@@ -491,11 +494,14 @@ export const tests = [
         "Duplicate",
         "Delete",
         "+ New",
-        "Edit",
-        "Remove",
+        /^Edit /,
+        /^Remove /,
         "+ Add",
       ]) {
-        check(names.includes(wanted), `Tab never reached ${wanted}: ${JSON.stringify(names)}`);
+        const reached = names.some((name) =>
+          typeof wanted === "string" ? name === wanted : wanted.test(name),
+        );
+        check(reached, `Tab never reached ${wanted}: ${JSON.stringify(names)}`);
       }
       await checkFocusRings(
         page,
@@ -750,6 +756,79 @@ export const tests = [
         `stored ${JSON.stringify(labels)}`,
       );
       check(commands.filter((c) => c === "create_sandbox").length === 2, `the page sent ${commands}`);
+    },
+  ],
+  [
+    "at 1280x800 and 900x600, each scenario's ⧉ and each item's ✎ and × name their row, and Keep editing in \"+ New\" and in the copy form gives the focus back to the name, by mouse and by keyboard",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await noScenarios(invoke);
+      const alpha = await invoke("create_sandbox", { body: { label: "Alpha" } });
+      await invoke("create_sandbox", { body: { label: "Bravo" } });
+      const later = monthFromNow(6).key;
+      const salary = (await invoke("list_income_streams")).find((s) => s.label === "Salary");
+      const rent = (await invoke("list_bills")).find((b) => b.label === "Rent");
+      // A live item stopped and one of the same name added anew, in each kind.
+      await invoke("create_sandbox_cutoff", {
+        sandboxId: alpha.id,
+        body: { income_stream_id: salary.id, cutoff_month: later },
+      });
+      await invoke("create_sandbox_bill_stop", {
+        sandboxId: alpha.id,
+        body: { bill_id: rent.id, stop_month: later },
+      });
+      for (const label of ["Salary", "Pension"]) {
+        await invoke("create_sandbox_stream", {
+          sandboxId: alpha.id,
+          body: { label, amount: 500, frequency: "monthly", start_month: later },
+        });
+      }
+      for (const label of ["Rent", "Medicare"]) {
+        await invoke("create_sandbox_bill", {
+          sandboxId: alpha.id,
+          body: { label, amount: 100, frequency: "monthly", start_month: later },
+        });
+      }
+      await openHarvest(page, address);
+      await scenarioEntry(page, "Alpha").click();
+      await shown(page, "Alpha");
+      await page.locator(".harvest-row").nth(5).waitFor({ timeout: STEP_TIMEOUT_MS });
+      const nameField = page.getByPlaceholder("e.g. Retire 2030");
+      const copyName = page.locator(".harvest-copy-form input");
+      const income = page.locator(".nav-item", { hasText: "Income" });
+      await atWindowSizes(page, async (width) => {
+        const at = `Harvest at ${width}`;
+        const list = await checkRowButtonsApart(entries(page), `${at}, the scenarios`);
+        check(list.includes("Duplicate Alpha"), `${at} the scenarios' buttons are ${JSON.stringify(list)}`);
+        const items = await checkRowButtonsApart(page.locator(".harvest-row"), `${at}, the items`, 12);
+        for (const name of [
+          "Edit Salary",
+          "Remove Rent",
+          "Edit the stop of Salary",
+          "Remove the stop of Rent",
+        ]) {
+          check(items.includes(name), `${at} no button is named ${name}: ${JSON.stringify(items)}`);
+        }
+        await checkAccessibility(page, at);
+
+        await page.getByRole("button", { name: "+ New" }).click();
+        await nameField.fill(`Keep me ${width}`);
+        const cancelNew = page.locator(".harvest-sidebar-head").getByRole("button", { name: "Cancel" });
+        await checkKeepEditing(page, nameField, cancelNew, `${at}, + New's Cancel`);
+        await checkKeepEditing(page, nameField, income, `${at}, + New, leaving for Income`);
+        await cancelNew.click();
+        await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+        await nameField.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).click();
+        await copyName.fill(`Alpha moved ${width}`);
+        const cancelCopy = page.locator(".harvest-copy-form").getByRole("button", { name: "Cancel" });
+        await checkKeepEditing(page, copyName, cancelCopy, `${at}, the copy form's Cancel`);
+        await checkKeepEditing(page, copyName, income, `${at}, the copy form, leaving for Income`);
+        await cancelCopy.click();
+        await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+        await copyName.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
   [
@@ -1017,6 +1096,25 @@ async function drawnColours(page) {
 
 const distinct = (values) => new Set(values).size === values.length;
 
+// Makes a scenario by "+ New" and waits until it is shown.
+async function createScenario(page, label) {
+  await page.getByRole("button", { name: "+ New" }).click();
+  await page.getByPlaceholder("e.g. Retire 2030").fill(label);
+  await page.getByRole("button", { name: "Create", exact: true }).click();
+  await shown(page, label);
+}
+
+// Fails unless the list's dots, the chart's lines and its pills each show every scenario in a
+// colour of its own.
+async function checkColoursApart(page, what) {
+  await chartSettled(page);
+  const { dots, lines, pills } = await drawnColours(page);
+  check(distinct(dots.map(([, c]) => c)), `${what}, the list's dots ${JSON.stringify(dots)}`);
+  check(distinct(lines), `${what}, the chart's lines ${lines.join(", ")}`);
+  check(distinct(pills.map(([, c]) => c)), `${what}, the chart's pills ${JSON.stringify(pills)}`);
+  return { dots, lines, pills };
+}
+
 tests.push(
   [
     "at 1280x800 and 900x600, scenarios made after a delete or copied get a colour no listed one has, list newest first, and a delete leaves the focus on the scenario shown",
@@ -1027,12 +1125,7 @@ tests.push(
         await noScenarios(invoke);
         await openHarvest(page, address);
         const named = (name) => `${name} plan ${width}`;
-        const create = async (name) => {
-          await page.getByRole("button", { name: "+ New" }).click();
-          await page.getByPlaceholder("e.g. Retire 2030").fill(named(name));
-          await page.getByRole("button", { name: "Create", exact: true }).click();
-          await shown(page, named(name));
-        };
+        const create = (name) => createScenario(page, named(name));
         const colourOf = async (label) =>
           (await invoke("list_sandboxes")).find((s) => s.label === label)?.color;
         for (const name of ["Alpha", "Bravo", "Charlie"]) await create(name);
@@ -1073,10 +1166,7 @@ tests.push(
         await chartSettled(page);
         const stored = (await invoke("list_sandboxes")).map((s) => s.color);
         check(distinct(stored), `${at} stored colours ${stored.join(", ")}`);
-        const { dots, lines, pills } = await drawnColours(page);
-        check(distinct(dots.map(([, c]) => c)), `${at} the list's dots ${JSON.stringify(dots)}`);
-        check(distinct(lines), `${at} the chart's lines ${lines.join(", ")}`);
-        check(distinct(pills.map(([, c]) => c)), `${at} the chart's pills ${JSON.stringify(pills)}`);
+        const { pills } = await checkColoursApart(page, at);
 
         // The copy, made last, is listed first; the pills follow the list.
         order = await rowNames(entries(page), ".harvest-scenario-label");
@@ -1104,6 +1194,72 @@ tests.push(
           `${at} after Charlie deleted by mouse, the scenario shown`,
         );
         await shot(page, `harvest-focus-after-mouse-delete-${width}`);
+      });
+    },
+  ],
+  [
+    "at 1280x800 and 900x600, a scenario of an older plan without a colour keeps one of its own through a new scenario, a copy and a delete before it",
+    async ({ page, address, invoke, folder }) => {
+      await seed(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        const at = `at ${width}x${height}`;
+        await noScenarios(invoke);
+        const named = (name) => `${name} ${width}`;
+        const older = await invoke("create_sandbox", {
+          body: { label: named("Retire at fifty-five"), color: "#D97706" },
+        });
+        // A plan made before scenarios had colours holds none for it.
+        execFileSync("sqlite3", [
+          join(folder, "tallyroost.db"),
+          `UPDATE sandbox_sessions SET color = NULL WHERE id = ${Number(older.id)}`,
+        ]);
+        await invoke("create_sandbox", { body: { label: named("Alpha"), color: "#D97706" } });
+        const olderColour = async () =>
+          (await drawnColours(page)).dots.find(([label]) => label === older.label)?.[1];
+
+        await openHarvest(page, address);
+        await shown(page, named("Alpha"));
+        await checkColoursApart(page, `${at} at first`);
+        const first = await olderColour();
+        const stored = (await invoke("list_sandboxes")).find((s) => s.id === older.id)?.color;
+        check(
+          typeof stored === "string" && stored !== "",
+          `${at} the older scenario's stored colour is ${stored}`,
+        );
+
+        await createScenario(page, named("Bravo"));
+        await checkColoursApart(page, `${at} after a new scenario`);
+        await scenarioEntry(page, named("Alpha")).click();
+        await shown(page, named("Alpha"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).click();
+        await page.getByRole("button", { name: "Create copy" }).click();
+        await shown(page, `${named("Alpha")} (copy)`);
+        await checkColoursApart(page, `${at} after a copy`);
+        check(
+          (await olderColour()) === first,
+          `${at} after a copy the older scenario is ${await olderColour()}`,
+        );
+
+        // Bravo, listed before it, deleted: its colour stays, also once the page is loaded again.
+        await scenarioEntry(page, named("Bravo")).click();
+        await shown(page, named("Bravo"));
+        await page.locator(".harvest-titlebar").getByRole("button", { name: "Delete" }).click();
+        await page.getByRole("alertdialog").getByRole("button", { name: "Confirm" }).click();
+        await entries(page)
+          .filter({ hasText: named("Bravo") })
+          .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkColoursApart(page, `${at} after a delete`);
+        check(
+          (await olderColour()) === first,
+          `${at} after a delete the older scenario is ${await olderColour()}`,
+        );
+        await shot(page, `harvest-older-colour-${width}`);
+        await openHarvest(page, address);
+        await checkColoursApart(page, `${at} loaded again`);
+        check(
+          (await olderColour()) === first,
+          `${at} loaded again the older scenario is ${await olderColour()}`,
+        );
       });
     },
   ],

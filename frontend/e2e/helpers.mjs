@@ -7,6 +7,7 @@ import {
   check,
   checkAccessibility,
   checkFocusRings,
+  checkFocusedWithRing,
   checkInWindow,
   focusedName,
   settle,
@@ -162,6 +163,86 @@ export async function askDiscardByKeyboard(page, name, what, shotName = null) {
 // Answers Discard to the question of a panel closed with something typed in it.
 export async function discardTyped(page) {
   await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
+}
+
+// Waits until the element of `locator` has the focus (a focus given after a mouse press shows no
+// ring); fails naming what has it instead.
+export async function checkFocused(page, locator, what) {
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  while (!(await locator.evaluate((el) => el === document.activeElement).catch(() => false))) {
+    if (Date.now() >= until)
+      check(false, `${what} does not have the focus: ${await focusedName(page)} has it`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// With something typed in `field`, `ask` (a button or a sidebar entry) asks "Discard what you
+// typed?": by mouse and then by keyboard, Keep editing gives the focus back to the field.
+export async function checkKeepEditing(page, field, ask, what) {
+  const typed = await field.inputValue();
+  const question = discardQuestion(page);
+  for (const way of ["mouse", "keyboard"]) {
+    if (way === "mouse") await ask.click();
+    else await ask.press("Enter");
+    await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+    if (way === "mouse") await question.getByRole("button", { name: "Keep editing" }).click();
+    else await page.keyboard.press("Enter");
+    await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    const at = `${what}, after Keep editing by ${way}, the field`;
+    if (way === "mouse") await checkFocused(page, field, at);
+    else await checkFocusedWithRing(page, field, at);
+    check((await field.inputValue()) === typed, `${at} holds "${await field.inputValue()}"`);
+  }
+}
+
+// The accessible name of each button shown inside the rows of `rows` (a locator): its label, else
+// its text, else its tool tip.
+export async function rowButtonNames(rows) {
+  return rows.evaluateAll((elements) =>
+    elements.flatMap((row) =>
+      [...row.querySelectorAll("button, [role='button']")]
+        .filter((button) => button.getClientRects().length > 0)
+        .map(
+          (button) =>
+            button.getAttribute("aria-label") ??
+            (button.textContent?.trim() || button.getAttribute("title") || ""),
+        ),
+    ),
+  );
+}
+
+// Fails when two buttons in the rows of `rows` share a name (a button that stands in every row
+// names its row), or when they hold fewer than `least` buttons; answers the names.
+export async function checkRowButtonsApart(rows, where, least = 2) {
+  const names = await rowButtonNames(rows);
+  check(
+    names.length >= least,
+    `${where}: only ${names.length} buttons in the rows: ${JSON.stringify(names)}`,
+  );
+  const shared = [...new Set(names.filter((name, at) => names.indexOf(name) !== at))];
+  check(
+    shared.length === 0,
+    `${where}: more than one button is named ${shared.map((n) => `"${n}"`).join(", ")}`,
+  );
+  return names;
+}
+
+// A side panel opened from a row, by a click on `spot` (words of the row beside any control) and
+// by Enter on `control` (the row's button that opens it too), and closed with the panel's button
+// `close` in the same way, gives the focus back to `control` each time.
+export async function checkRowPanelFocus(page, { spot, control, close, what }) {
+  for (const way of ["mouse", "keyboard"]) {
+    if (way === "mouse") await spot.click();
+    else await control.press("Enter");
+    await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+    const button = panel(page).getByRole("button", { name: close, exact: true });
+    if (way === "mouse") await button.click();
+    else await button.press("Enter");
+    await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    const at = `${what} opened and closed with ${close} by ${way}: the row's control`;
+    if (way === "mouse") await checkFocused(page, control, at);
+    else await checkFocusedWithRing(page, control, at);
+  }
 }
 
 // Clicks the dimmed page beside the side panel, left of it.

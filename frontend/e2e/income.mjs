@@ -15,6 +15,8 @@ import {
 import {
   atWindowSizes,
   checkPanelFocusRings,
+  checkRowButtonsApart,
+  checkRowPanelFocus,
   confirmByKeyboard,
   deleteFromPanel,
   discardQuestion,
@@ -470,7 +472,7 @@ export const tests = [
       await openIncome(page, address);
       const row = streamRow(page, "Stipend");
       await row.getByText(end.long).waitFor({ timeout: STEP_TIMEOUT_MS });
-      await row.getByRole("button", { name: "End…" }).click();
+      await row.getByRole("button", { name: /^End .*…$/ }).click();
       const dialog = page.getByRole("dialog");
       await dialog.getByText('Change the end of "Stipend"').waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkAccessibility(page, "the end dialog");
@@ -482,7 +484,7 @@ export const tests = [
         (s) => s.id === stream.id,
       );
       check(stored.end_month === null, `the stored end is ${stored.end_month}`);
-      check((await focusedName(page)) === "End…", `the focus went to ${await focusedName(page)}`);
+      check((await focusedName(page)) === "End Stipend…", `the focus went to ${await focusedName(page)}`);
     },
   ],
   [
@@ -526,6 +528,53 @@ export const tests = [
         (await focusedName(page)) === "+ Add adjustment",
         `after the deletion the focus is on ${await focusedName(page)}`,
       );
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 each stream's and each change's buttons name their row, and the panel opened from a row gives the focus back to its Edit, by mouse and by keyboard",
+    async ({ page, address, invoke }) => {
+      const wages = await addStream(invoke, { label: "Wages", amount: 3000 });
+      await addStream(invoke, { label: "Tips", amount: 200 });
+      // Two changes without a label, of the same kind.
+      for (const [offset, amount] of [
+        [2, 3100],
+        [5, 3300],
+      ]) {
+        await invoke("create_income_adjustment", {
+          body: { income_stream_id: wages.id, effective_month: monthFromNow(offset).key, new_amount: amount },
+        });
+      }
+      await openIncome(page, address);
+      const mine = page
+        .locator(".income-view tbody tr")
+        .filter({ has: page.locator(".income-label", { hasText: /^(Wages|Tips)$/ }) });
+      await atWindowSizes(page, async (width) => {
+        const at = `Income at ${width}`;
+        const names = await checkRowButtonsApart(mine, at);
+        for (const name of ["Edit Wages", "Adjustments for Wages", "End Tips…"]) {
+          check(names.includes(name), `${at} no button is named ${name}: ${JSON.stringify(names)}`);
+        }
+        await checkAccessibility(page, at);
+        await checkRowPanelFocus(page, {
+          spot: streamRow(page, "Tips").locator(".income-label"),
+          control: streamRow(page, "Tips").getByRole("button", { name: "Edit Tips" }),
+          close: "Cancel",
+          what: `${at}, the edit panel of Tips`,
+        });
+
+        await openAdjustments(page, "Wages");
+        const changes = await checkRowButtonsApart(
+          panel(page).locator(".income-adjustment"),
+          `${at}, Adjustments`,
+        );
+        check(
+          changes.includes(`Edit Adjustment — ${monthFromNow(2).long} on → $3,100.00/mo`),
+          `${at} the changes' buttons are named ${JSON.stringify(changes)}`,
+        );
+        await checkAccessibility(page, `${at}, Adjustments`);
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
   [
@@ -606,7 +655,7 @@ export const tests = [
       await page.getByRole("heading", { name: "Edit change — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await page.keyboard.press("Escape");
       await page.getByRole("heading", { name: "Adjustments — Salary" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
+      check((await focusedName(page)).startsWith("Edit "), `the focus went to ${await focusedName(page)}`);
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(
@@ -620,9 +669,11 @@ export const tests = [
       await checkPanelFocusRings(page, "the edit stream panel");
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      check((await focusedName(page)) === "Edit", `the focus went to ${await focusedName(page)}`);
+      check((await focusedName(page)) === "Edit Salary", `the focus went to ${await focusedName(page)}`);
 
-      await streamRow(page, "Salary").getByRole("button", { name: "End…" }).focus();
+      await streamRow(page, "Salary")
+        .getByRole("button", { name: /^End .*…$/ })
+        .focus();
       await page.keyboard.press("Enter");
       await page.getByRole("dialog").waitFor({ timeout: STEP_TIMEOUT_MS });
       await checkFocusKeptIn(page, '[role="dialog"]');
@@ -634,7 +685,7 @@ export const tests = [
       );
       await page.keyboard.press("Escape");
       await page.getByRole("dialog").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      check((await focusedName(page)) === "End…", `the focus went to ${await focusedName(page)}`);
+      check((await focusedName(page)) === "End Salary…", `the focus went to ${await focusedName(page)}`);
     },
   ],
   [

@@ -22,6 +22,7 @@ import {
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
+  layoutFaults,
   monthFromNow,
   notice,
   openScreen,
@@ -163,6 +164,57 @@ async function chooseBillAmount(page, month, amount) {
   await panel(page).getByRole("radiogroup").waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// A coming month that is not February: an item paid every 14 days from its 1st pays on the 1st,
+// 15th and 29th there, and twice in the month after. `offset` counts months from this one.
+function threePaymentMonth() {
+  const offset = monthFromNow(1).name === "February" ? 2 : 1;
+  return { offset, three: monthFromNow(offset) };
+}
+
+// Cash Flow at the month `offset` months on, whose three rows of `label` it answers.
+async function threeRows(page, address, offset, label) {
+  await openCashFlow(page, address);
+  const month = await monthsOn(page, offset);
+  const rows = row(page, label);
+  check((await rows.count()) === 3, `${month.long} lists ${await rows.count()} rows of ${label}`);
+  return rows;
+}
+
+// What is wrong with the open side panel's layout: it scrolls sideways, a control sticks out of
+// it, or its buttons are below the window.
+async function panelFaults(page) {
+  await settle(page);
+  return page.evaluate(() => {
+    const found = [];
+    const body = document.querySelector(".slide-panel .panel-body");
+    if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
+    const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
+    for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
+      const r = el.getBoundingClientRect();
+      if (r.width > 0 && r.right > width + 0.5) found.push(`${el.textContent || el.className} sticks out`);
+    }
+    // The actions stay in view at the bottom while the fields scroll.
+    const actions = body.querySelector(".cf-editor-actions");
+    if (actions) {
+      const r = actions.getBoundingClientRect();
+      if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
+    }
+    return found;
+  });
+}
+
+// The title and detail of each choice the open panel offers.
+async function choiceTexts(page) {
+  return panel(page)
+    .locator("label.choice")
+    .evaluateAll((labels) =>
+      labels.map((label) => [
+        label.querySelector(".choice-title")?.textContent?.trim() ?? "",
+        label.querySelector(".choice-detail")?.textContent?.trim() ?? "",
+      ]),
+    );
+}
+
 export const tests = [
   [
     "next month's bill: both choices, the month-only one saves and the row shows Your override",
@@ -196,6 +248,104 @@ export const tests = [
       const laterRent = later.bills.find((b) => b.label === "Rent");
       check(laterRent.display_amount === 1200, `the month after is ${laterRent.display_amount}`);
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a bill paid every 2 weeks, in a month of three payments, is typed, offered and charged one payment at a time",
+    async ({ page, address, invoke, commands, problems }) => {
+      const ids = await seed(invoke);
+      // $412.50 every 14 days: three payments in that month, two in the month after.
+      const { offset, three } = threePaymentMonth();
+      const [next, after] = [monthFromNow(offset + 1), monthFromNow(offset + 2)];
+      await atWindowSizes(page, async (width) => {
+        const daycare = await invoke("create_bill", {
+          body: {
+            label: "Daycare",
+            default_amount: 412.5,
+            frequency: "every_2_weeks",
+            pay_anchor_date: three.key,
+            start_month: monthFromNow(0).key,
+            pay_from_account_id: ids.Checking,
+          },
+        });
+        try {
+          const payments = await threeRows(page, address, offset, "Daycare");
+          // By keyboard: Enter on the first payment's ✎.
+          await payments.first().getByRole("button", { name: "Edit Daycare" }).focus();
+          await page.keyboard.press("Enter");
+          await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const amount = field(page, `${three.long} amount per payment`);
+          const sent = commands.length;
+          const answered = async () => {
+            while (!commands.slice(sent).includes("preview_bill_change")) await page.waitForTimeout(50);
+            await page.waitForTimeout(300);
+          };
+          await answered();
+          // The forecast's $1,237.50 of the month is three payments: the field holds one.
+          const start = await amount.inputValue();
+          check(start === "412.50", `the field starts at ${start} at ${width}`);
+          await panel(page)
+            .getByText("This bill is paid every 2 weeks: enter one payment, not the month's total.", {
+              exact: true,
+            })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+
+          await amount.focus();
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type("100");
+          const group = panel(page).getByRole("radiogroup");
+          await group.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const read = await choiceTexts(page);
+          const expected = [
+            [
+              `Use $100.00 a payment for ${three.long} only`,
+              `${three.long}: 3 payments, $300.00. After that, ${next.long} is $412.50 a payment again`,
+            ],
+            [
+              `Set $100.00 as the new amount per payment, starting ${three.long}`,
+              `${three.long}: 3 payments, $300.00. Next: ${next.long} $100.00 a payment · ${after.long} $100.00 a payment`,
+            ],
+          ];
+          check(
+            JSON.stringify(read) === JSON.stringify(expected),
+            `at ${width} the choices read ${JSON.stringify(read)}`,
+          );
+          await checkInWindow(page, group, `the choices at ${width}`);
+          const faults = await panelFaults(page);
+          check(faults.length === 0, `the bill editor at ${width}: ${faults.join("; ")}`);
+          await checkFocusRings(page, field(page, "Label"), ".slide-panel", `the Daycare editor at ${width}`);
+          await checkAccessibility(page, `the Daycare editor with its choices at ${width}`);
+          await shot(page, `month-editors-biweekly-bill-${width}`);
+
+          // The month-only choice and Save, by keyboard.
+          const only = group.getByRole("radio", {
+            name: new RegExp(`^Use \\$100\\.00 a payment for ${three.long} only`),
+          });
+          await only.focus();
+          await page.keyboard.press("Space");
+          check(await only.isChecked(), "Space did not choose the month-only amount");
+          await panel(page).getByRole("button", { name: "Save", exact: true }).focus();
+          await page.keyboard.press("Enter");
+          await notice(page, "Changes saved");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          const focused = await focusedName(page);
+          check(focused.startsWith("Edit Daycare"), `after saving, the focus went to ${focused}`);
+
+          // The forecast charges three payments of $100.00, and the month after is two of $412.50.
+          const projected = await invoke("project", { req: {} });
+          const paid = [three, next].map((m) => projected.months[m.key].bills_applied[String(daycare.id)]);
+          check(paid[0] === 300 && paid[1] === 825, `the forecast charges ${JSON.stringify(paid)}`);
+          await payments.nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const shown = await payments.locator(".checklist-amount").allTextContents();
+          check(
+            shown.filter((text) => text.includes("−$100.00")).length === 3,
+            `the rows of ${three.long} show ${JSON.stringify(shown)}`,
+          );
+          check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+        } finally {
+          await invoke("delete_bill", { billId: daycare.id });
+        }
+      });
     },
   ],
   [
@@ -351,6 +501,125 @@ export const tests = [
         await shot(page, `transfer-month-mended-${width}`);
         await closePanel(page, { typed: true });
       });
+    },
+  ],
+  [
+    "a transfer's month set to $0.00 is offered as the pause and saved so, by keyboard; $0.00 from the month on is refused in place",
+    async ({ page, address, invoke, commands }) => {
+      const ids = await seed(invoke);
+      const [month, next] = [monthFromNow(0), monthFromNow(1)];
+      const savings = await invoke("create_transfer", {
+        body: {
+          label: "Monthly savings",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Savings,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 200,
+          start_month: monthFromNow(-2).key,
+        },
+      });
+      const pauseTitle = `Don't move anything in ${month.long}`;
+      const movedIn = async (key) =>
+        (await invoke("project", { req: {} })).months[key].transfers.find((t) => t.id === savings.id)?.moved;
+      try {
+        await atWindowSizes(page, async (width) => {
+          await openCashFlow(page, address);
+          const opener = row(page, "Monthly savings").getByRole("button", { name: "Edit Monthly savings" });
+          await opener.focus();
+          await page.keyboard.press("Enter");
+          await page
+            .getByRole("heading", { name: "Change this month" })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          const amount = field(page, "Amount");
+          await amount.focus();
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type("0");
+          const choice = (name) => panel(page).locator("label.choice", { hasText: name });
+          const pause = panel(page).getByRole("radio", { name: pauseTitle });
+          await pause.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const only = (await choice(pauseTitle).locator(".choice-detail").textContent()).trim();
+          check(only === `After that, ${next.long} is $200.00 again`, `the pause choice says ${only}`);
+          const onward = panel(page).getByRole("radio", {
+            name: new RegExp(`^Move \\$0\\.00 in ${month.long} and every month after it`),
+          });
+          check(await onward.isDisabled(), "moving $0.00 from this month on can be chosen");
+          const instead = choice("every month after it").locator(".choice-detail");
+          const insteadText = (await instead.textContent()).trim();
+          check(
+            insteadText ===
+              `To move nothing from ${month.long} on, end the transfer: choose Change the whole transfer… below and set when it stops.`,
+            `the refused choice says ${insteadText}`,
+          );
+          check(
+            (await panel(page)
+              .getByRole("radio", { name: /^Move \$0\.00 in .* only/ })
+              .count()) === 0 && (await panel(page).getByRole("button", { name: pauseTitle }).count()) === 0,
+            "$0.00 for one month is offered as something besides the pause choice",
+          );
+          for (const [what, locator] of [
+            ["the pause choice", choice(pauseTitle)],
+            ["the refused choice's sentence", instead],
+          ]) {
+            await locator.scrollIntoViewIfNeeded();
+            await checkInWindow(page, locator, `${what} at ${width}`);
+          }
+          const faults = await layoutFaults(
+            page,
+            ".slide-panel .choice, .slide-panel .field, .slide-panel button",
+          );
+          check(faults.length === 0, `at ${width}: ${faults.join("; ")}`);
+          await checkAccessibility(page, `the transfer month editor at $0.00 at ${width}`);
+          await checkFocusRings(
+            page,
+            amount,
+            ".slide-panel",
+            `the transfer month editor at $0.00 at ${width}`,
+          );
+          await shot(page, `transfer-month-zero-${width}`);
+
+          // Save without a choice names the one there is; nothing is sent.
+          const sent = commands.length;
+          const save = panel(page).getByRole("button", { name: "Save", exact: true });
+          await save.focus();
+          await page.keyboard.press("Enter");
+          await panel(page)
+            .getByText(`Choose "${pauseTitle}" above.`, { exact: true })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          check(!commands.slice(sent).includes("set_transfer_change"), "Save sent a change without a choice");
+
+          // The pause, chosen and saved by keyboard, is what the month stores and the forecast moves.
+          await amount.focus();
+          await page.keyboard.press("Tab");
+          check(
+            await pause.evaluate((el) => el === document.activeElement),
+            "Tab did not reach the pause choice",
+          );
+          await page.keyboard.press("Space");
+          check(await pause.isChecked(), "Space did not choose the pause");
+          await save.focus();
+          await page.keyboard.press("Enter");
+          await notice(page, "Transfer updated");
+          await row(page, "Monthly savings")
+            .getByText(`Paused for ${month.long}.`, { exact: true })
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          const stored = (await invoke("list_transfers", { sandboxId: null }))
+            .find((t) => t.id === savings.id)
+            .changes.map((c) => [c.effective_month, c.kind, c.value, c.one_month]);
+          check(
+            JSON.stringify(stored) === JSON.stringify([[month.key, "pause", null, 1]]),
+            `the transfer's changes are ${JSON.stringify(stored)}`,
+          );
+          const [now, after] = [await movedIn(month.key), await movedIn(next.key)];
+          check(
+            now === 0 && after === 200,
+            `the forecast moves ${now} in ${month.long} and ${after} in ${next.long}`,
+          );
+          await invoke("clear_transfer_month", { transferId: savings.id, month: month.key });
+        });
+      } finally {
+        await invoke("delete_transfer", { itemId: savings.id });
+      }
     },
   ],
   [
@@ -600,9 +869,8 @@ export const tests = [
     "a paycheck of a stream paid every 2 weeks shows that paycheck, and the month's total with its paydays as the forecast pays it",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
-      // Every 14 days from the 1st of a coming month that is not February: paydays 1, 15 and 29.
-      const offset = monthFromNow(1).name === "February" ? 2 : 1;
-      const three = monthFromNow(offset);
+      // Every 14 days: paydays 1, 15 and 29.
+      const { offset, three } = threePaymentMonth();
       const scenarios = await invoke("list_scenarios");
       const stream = await invoke("create_income_stream", {
         body: {
@@ -616,10 +884,7 @@ export const tests = [
         },
       });
       try {
-        await openCashFlow(page, address);
-        await monthsOn(page, offset);
-        const paychecks = row(page, "Paycheck");
-        check((await paychecks.count()) === 3, `${three.long} lists ${await paychecks.count()} paychecks`);
+        const paychecks = await threeRows(page, address, offset, "Paycheck");
         const name = await paychecks.nth(1).locator(".checklist-label").textContent();
         const day = name.replace(/^Paycheck — /, "");
         await paychecks.nth(1).getByRole("button", { name: "Edit Paycheck" }).click();
@@ -857,25 +1122,7 @@ export const tests = [
           await open();
           const box = panel(page);
           await checkInWindow(page, box, `the ${name} panel at ${width}×${height}`);
-          await settle(page);
-          const faults = await page.evaluate(() => {
-            const found = [];
-            const body = document.querySelector(".slide-panel .panel-body");
-            if (body.scrollWidth > body.clientWidth + 1) found.push("the panel scrolls sideways");
-            const width = document.querySelector(".slide-panel").getBoundingClientRect().right;
-            for (const el of body.querySelectorAll("button, input, select, .choice, .cf-editor-hint")) {
-              const r = el.getBoundingClientRect();
-              if (r.width > 0 && r.right > width + 0.5)
-                found.push(`${el.textContent || el.className} sticks out`);
-            }
-            // The actions stay in view at the bottom while the fields scroll.
-            const actions = body.querySelector(".cf-editor-actions");
-            if (actions) {
-              const r = actions.getBoundingClientRect();
-              if (r.bottom > window.innerHeight + 0.5) found.push("the buttons are below the window");
-            }
-            return found;
-          });
+          const faults = await panelFaults(page);
           check(faults.length === 0, `the ${name} panel at ${width}×${height}: ${faults.join("; ")}`);
           const path = join(SHOTS ?? folder, `month-editors-${name}-${width}.png`);
           await page.screenshot({ path });
@@ -964,7 +1211,7 @@ export const tests = [
       await page.keyboard.press("Escape");
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       check(
-        (await focusedName(page)) === "Pay a different amount this month",
+        (await focusedName(page)) === "Pay a different amount this month for Amex payment",
         `the focus went to ${await focusedName(page)}`,
       );
     },

@@ -13,6 +13,8 @@ import {
 import {
   atWindowSizes,
   brokenWords,
+  checkRowButtonsApart,
+  checkRowPanelFocus,
   checkForecastMonths,
   deleteFromPanel,
   discardTyped,
@@ -388,6 +390,57 @@ export const tests = [
         holiday?.changes?.length === 0,
         `the change is still stored: ${JSON.stringify(holiday?.changes)}`,
       );
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 each transfer's and each change's buttons name their row, and the panel opened from a row gives the focus back to its Edit, by mouse and by keyboard",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      for (const label of ["North move", "South move"]) {
+        const transfer = await invoke("create_transfer", {
+          body: {
+            label,
+            from_account_id: ids.Checking,
+            to_account_id: ids.Savings,
+            frequency: "monthly",
+            amount_mode: "fixed",
+            amount: 20,
+            start_month: monthFromNow(0).key,
+          },
+        });
+        // The same changes on both: only the transfer's name tells their ✕ apart.
+        for (const offset of [2, 3]) {
+          await invoke("set_transfer_change", {
+            body: {
+              transfer_id: transfer.id,
+              effective_month: monthFromNow(offset).key,
+              kind: "keep",
+              value: 100,
+              one_month: true,
+            },
+          });
+        }
+      }
+      await openTransfers(page, address);
+      const mine = group(page, "Every month")
+        .locator("tbody tr")
+        .filter({ has: page.locator(".transfer-label", { hasText: /^(North|South) move$/ }) });
+      const row = (label) => mine.filter({ hasText: label });
+      await atWindowSizes(page, async (width) => {
+        const at = `Transfers at ${width}`;
+        const names = await checkRowButtonsApart(mine, at);
+        const change = `Remove this change of South move: ${monthFromNow(3).long} only: keep at least $100.00`;
+        for (const name of ["Edit North move", change]) {
+          check(names.includes(name), `${at} no button is named ${name}: ${JSON.stringify(names)}`);
+        }
+        await checkAccessibility(page, at);
+        await checkRowPanelFocus(page, {
+          spot: row("South move").locator(".transfer-label"),
+          control: row("South move").getByRole("button", { name: "Edit South move" }),
+          close: "Cancel",
+          what: `${at}, the edit panel of South move`,
+        });
+      });
     },
   ],
   [

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -239,6 +240,31 @@ std::string sha256_hex(std::string_view bytes) {
     out.push_back(kHex[digest[i] & 0xF]);
   }
   return out;
+}
+
+// Processor time, in seconds, used so far by `root` and the processes it started (the web view's
+// page and network processes): user and system time as /proc counts it.
+double processor_seconds(pid_t root) {
+  const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  double total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    if (!descends_from(pid, root)) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    if (close == std::string::npos) continue;
+    // After the name: state, then fields 4 to 13, then utime and stime (fields 14 and 15).
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 13; ++i) rest >> field;
+    unsigned long long user = 0, system = 0;
+    rest >> user >> system;
+    total += static_cast<double>(user + system) / ticks;
+  }
+  return total;
 }
 
 class Window : public ::testing::Test {
@@ -527,6 +553,63 @@ TEST_F(Window, CutsEveryLongNameWithAnEllipsisAndBreaksNoWordAt1280By800And900By
             << where << ": the " << name << " is not shown cut in " << inside;
       }
     }
+  }
+}
+
+// A page left alone on a screen runs no animation once the logo's flower has bloomed, and the
+// window then uses next to no processor time. A flower that bloomed without end kept the page's
+// process and the window drawing all the time.
+TEST_F(Window, RestsWhenLeftAloneOnAScreen) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  const auto call = [&](const std::string& command, const std::string& args) {
+    Json settled = p.page().settle("window.webkit.messageHandlers.tallyroost.postMessage({key: "
+                                   "window.__TALLYROOST__.key, cmd: '" + command + "', args: " + args + "})");
+    EXPECT_EQ(settled["value"].value("ok", false), true) << command << ": " << settled;
+    return settled["value"].value("value", Json(nullptr));
+  };
+  // A plan with a forecast to draw, and no question at start to cover the screen.
+  call("set_update_check", "{enabled: false}");
+  const std::string checking = std::to_string(
+      call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}").value("id", 0));
+  const Json scenarios = call("list_scenarios", "{}");
+  ASSERT_TRUE(scenarios.is_array() && !scenarios.empty()) << scenarios;
+  call("create_income_stream", "{body: {scenario_id: " + std::to_string(scenarios[0].value("id", 0)) +
+                                   ", label: 'Salary', amount: 2000, frequency: 'monthly', start_month: '2026-01', "
+                                   "deposit_account_id: " + checking + "}}");
+  call("create_bill", "{body: {label: 'Rent', default_amount: 1200, start_month: '2026-01', pay_from_account_id: " +
+                          checking + "}}");
+  p.page().evaluate("window.__test_before_reload = true, setTimeout(() => location.reload(), 0), 0");
+  p.page().wait_for("!window.__test_before_reload && document.querySelector('.app-shell .chart-card') !== null",
+                    [](const Json& v) { return v == Json(true); }, 60s);
+
+  const pid_t program = p.process().pid();
+  const std::string running =
+      "document.getAnimations().filter(a => a.playState === 'running').map(a => a.animationName ?? 'script')";
+  for (const std::string screen : {"Dashboard", "Bills", "Events", "Settings"}) {
+    p.page().evaluate("[...document.querySelectorAll('.nav-item')].find(b => b.textContent.includes('" + screen +
+                      "')).click(), 0");
+    p.page().wait_for("document.querySelector('.nav-active .nav-label').textContent === '" + screen +
+                          "' && document.querySelector('.main-content h1') !== null",
+                      [](const Json& v) { return v == Json(true); }, 30s);
+    // The flower's first blooms take a few seconds; after them nothing runs.
+    Json left;
+    try {
+      left = p.page().wait_for(running, [](const Json& v) { return v == Json::array(); }, 20s);
+    } catch (const std::exception&) {
+      left = p.page().evaluate(running);
+    }
+    EXPECT_EQ(left, Json::array()) << "animations running on " << screen;
+
+    // The least used in a stretch of 3 seconds, once what showing the screen started has ended
+    // (the web view itself may draw for a few seconds more after a screen is shown).
+    double least = 1e9;
+    for (int stretch = 0; stretch < 8 && least >= 0.4; ++stretch) {
+      const double before = processor_seconds(program);
+      std::this_thread::sleep_for(3s);
+      least = std::min(least, processor_seconds(program) - before);
+    }
+    EXPECT_LT(least, 0.4) << "processor seconds in 3 s left alone on " << screen;
   }
 }
 

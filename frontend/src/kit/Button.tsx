@@ -19,6 +19,23 @@ export interface ButtonProps {
   pressed?: boolean;
   // The names of the lists this button adds to: it takes the focus when their last row leaves.
   addsTo?: string;
+  // The name of the row this button acts on, for a button that stands in every row of a list: its
+  // accessible name is its words and the row's (see `rowButtonName`), joined by `rowJoin`.
+  row?: string;
+  rowJoin?: string;
+  // The button does what a click on its row does: a box the row opened by mouse gives it the focus
+  // when it closes (see focusReturn).
+  rowClick?: boolean;
+}
+
+// The accessible name of a button that stands in every row of a list, so that a screen reader
+// tells the rows' buttons apart: the words it shows, then the row's name ("Edit Rent",
+// "Adjustments for Salary"), a trailing "…" kept at the end ("Close Checking…"). Speech input
+// still finds the button by the words shown, as the name starts with them.
+export function rowButtonName(words: string, row: string, join = ""): string {
+  const asks = words.endsWith("…");
+  const shown = asks ? words.slice(0, -1) : words;
+  return `${shown} ${join === "" ? "" : `${join} `}${row}${asks ? "…" : ""}`;
 }
 
 export function classNames(...names: Array<string | false | null | undefined>): string {
@@ -38,7 +55,12 @@ export function Button({
   title,
   pressed,
   addsTo,
+  row,
+  rowJoin,
+  rowClick = false,
 }: ButtonProps) {
+  const name =
+    row !== undefined && typeof children === "string" ? rowButtonName(children, row, rowJoin) : undefined;
   return (
     <button
       type={type}
@@ -48,7 +70,9 @@ export function Button({
       autoFocus={autoFocus}
       title={title}
       aria-pressed={pressed}
+      aria-label={name}
       data-focus-add={addsTo}
+      data-focus-click={rowClick ? "" : undefined}
     >
       {icon !== undefined && icon !== null && <span className="btn-icon">{icon}</span>}
       {children}

@@ -13,12 +13,17 @@ import { useEffect } from "react";
 // `data-focus-add="<name> ..."` on the control that adds to the named lists. A name finds its
 // list again when the list was drawn anew (after a reload), so it is unique on the page.
 //
+// A box opened by a press beside any control (a click on a row that opens its editor) has no
+// control with the focus to go back to: it goes back to the row's control that does what the
+// click on the row does (marked `data-focus-click`, its Edit button), else the row's first one.
+//
 // The page's keeper (`useFocusKeeper`, once, in the frame) remembers the place of whatever takes
 // the focus; when the focus is lost because what had it went away, the focus goes to the place.
 
 const LIST = "data-focus-list";
 const ROW = "data-focus-row";
 const ADD = "data-focus-add";
+const CLICK = "data-focus-click";
 const BOX = '[role="dialog"], [role="alertdialog"]';
 
 const CONTROLS =
@@ -114,6 +119,26 @@ export function placeOf(element: Element | null): FocusPlace | null {
     box: element.closest<HTMLElement>(BOX),
     first: false,
   };
+}
+
+// The control that a press on `target` stands for: the control pressed, else the one of its row
+// that does what a click on the row does.
+function pressedControl(target: Element): Element | null {
+  if (!target.isConnected) return null;
+  const control = target.closest(CONTROLS);
+  if (control !== null) return control;
+  const row = target.closest(`[${ROW}]`);
+  if (row === null) return null;
+  return row.querySelector(`[${CLICK}]`) ?? rowControls(row)[0] ?? null;
+}
+
+// The element pressed last, while no control took the focus since and no key was pressed.
+let pressed: Element | null = null;
+
+// Where what opens a box now stands: the control with the focus, else the control that the last
+// press stands for (a click on a row leaves the focus on the page's body).
+export function openerPlace(): FocusPlace | null {
+  return placeOf(document.activeElement) ?? (pressed === null ? null : placeOf(pressedControl(pressed)));
 }
 
 // The place of the first control inside `container` (a screen), whenever it is drawn.
@@ -219,17 +244,24 @@ export function rememberBoxReturn(box: Element, place: FocusPlace | null): void 
 
 function onFocusIn(event: FocusEvent): void {
   kept = placeOf(event.target as Element | null);
+  pressed = null;
 }
 
 // A press beside any control leaves the focus where the user put it.
-function onPointerDown(): void {
+function onPointerDown(event: PointerEvent): void {
   kept = null;
   placed = null;
+  pressed = event.target instanceof Element ? event.target : null;
 }
 
 // The user acts: the page no longer moves what it focused into sight.
 function onUserMove(): void {
   placed = null;
+}
+
+function onKeyDown(): void {
+  placed = null;
+  pressed = null;
 }
 
 function onChange(): void {
@@ -253,7 +285,7 @@ export function watchFocus(): () => void {
   if (watchers === 1) {
     document.addEventListener("focusin", onFocusIn);
     window.addEventListener("pointerdown", onPointerDown, true);
-    window.addEventListener("keydown", onUserMove, true);
+    window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("wheel", onUserMove, true);
     observer = new MutationObserver(onChange);
     observer.observe(document.body, { childList: true, subtree: true });
@@ -263,12 +295,13 @@ export function watchFocus(): () => void {
     if (watchers > 0) return;
     document.removeEventListener("focusin", onFocusIn);
     window.removeEventListener("pointerdown", onPointerDown, true);
-    window.removeEventListener("keydown", onUserMove, true);
+    window.removeEventListener("keydown", onKeyDown, true);
     window.removeEventListener("wheel", onUserMove, true);
     observer?.disconnect();
     observer = null;
     kept = null;
     placed = null;
+    pressed = null;
   };
 }
 

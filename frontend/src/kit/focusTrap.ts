@@ -3,7 +3,7 @@
 // had it when the box opened (the opener), or to what stands in its place if it is gone.
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
-import { placeOf, rememberBoxReturn, returnFocus } from "./focusReturn";
+import { openerPlace, rememberBoxReturn, returnFocus } from "./focusReturn";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
@@ -53,8 +53,9 @@ export function wrapTarget(box: HTMLElement, active: Element | null, backwards: 
 
 export function useFocusTrap(ref: RefObject<HTMLElement>): void {
   // Where the opener stands, read while the box is first drawn, before a control inside it takes
-  // the focus; a place inside the box, once the box is gone, leads there too (see focusReturn).
-  const [opener] = useState(() => (typeof document === "undefined" ? null : placeOf(document.activeElement)));
+  // the focus (for a box opened by a click on a row, the row's control); a place inside the box,
+  // once the box is gone, leads there too (see focusReturn).
+  const [opener] = useState(() => (typeof document === "undefined" ? null : openerPlace()));
   useEffect(() => {
     if (ref.current !== null) rememberBoxReturn(ref.current, opener);
     return () => returnFocus(opener);

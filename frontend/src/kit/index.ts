@@ -1,4 +1,4 @@
-export { Button, CancelSaveButtons, classNames } from "./Button";
+export { Button, CancelSaveButtons, classNames, rowButtonName } from "./Button";
 export type { ButtonProps, ButtonSize, ButtonVariant, CancelSaveButtonsProps } from "./Button";
 export { CheckboxRow } from "./CheckboxRow";
 export { ChoiceList } from "./ChoiceList";

@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { Button } from "./Button";
+import { DataTable } from "./display";
+import { watchFocus } from "./focusReturn";
 import { escapeStackSize, useEscapeClose } from "./escapeStack";
-import { ConfirmDialog, SlidePanel } from "./overlays";
+import { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
+import { useDiscardGuard } from "./unsaved";
 
 function PanelWithDialog({ onKeyThrough }: { onKeyThrough: () => void }) {
   const [panel, setPanel] = useState(true);
@@ -144,5 +147,119 @@ describe("ConfirmDialog", () => {
   it("confirms in the primary style when the action is not dangerous", () => {
     render(<ConfirmDialog message="Apply?" onConfirm={() => {}} onCancel={() => {}} danger={false} />);
     expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("btn-primary");
+  });
+});
+
+// A form drawn in the screen itself, whose Cancel asks before it drops a typed name.
+function InlineForm({ onClosed }: { onClosed: () => void }) {
+  const [name, setName] = useState("");
+  const { guard, answer } = useDiscardGuard(name !== "");
+  return (
+    <>
+      <input aria-label="Name" value={name} onChange={(event) => setName(event.target.value)} />
+      <input aria-label="Note" />
+      <Button variant="ghost" onClick={() => guard.close(onClosed)}>
+        Cancel
+      </Button>
+      {answer !== null && <DiscardQuestion answer={answer} />}
+    </>
+  );
+}
+
+describe("DiscardQuestion", () => {
+  it("gives the focus back to the field typed in last on Keep editing, and to what asked on Escape", () => {
+    const onClosed = vi.fn();
+    render(<InlineForm onClosed={onClosed} />);
+    const name = screen.getByRole("textbox", { name: "Name" });
+    const cancel = screen.getByRole("button", { name: "Cancel" });
+    name.focus();
+    fireEvent.change(name, { target: { value: "Retire early" } });
+    const ask = () => {
+      // As in a browser, the button pressed has the focus while the question is asked.
+      cancel.focus();
+      fireEvent.click(cancel);
+      expect(screen.getByRole("alertdialog", { name: "Discard what you typed?" })).toBeTruthy();
+    };
+
+    ask();
+    fireEvent.click(screen.getByRole("button", { name: "Keep editing" }));
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(document.activeElement).toBe(name);
+
+    ask();
+    pressEscape();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(document.activeElement).toBe(cancel);
+    expect(onClosed).not.toHaveBeenCalled();
+
+    ask();
+    fireEvent.click(screen.getByRole("button", { name: "Discard" }));
+    expect(onClosed).toHaveBeenCalledTimes(1);
+  });
+});
+
+// A table whose rows open their editor by a click anywhere on them, as their Edit buttons do.
+function Rows() {
+  const [open, setOpen] = useState<string | null>(null);
+  const rows = [
+    { id: 1, label: "Rent" },
+    { id: 2, label: "Phone" },
+  ];
+  return (
+    <>
+      <DataTable
+        rows={rows}
+        focusList="bills"
+        onRowClick={(row) => setOpen(row.label)}
+        columns={[
+          { key: "label", label: "Bill", render: (row) => <span className="label">{row.label}</span> },
+          {
+            key: "edit",
+            label: "Edit",
+            render: (row) => (
+              <>
+                <Button row={row.label} onClick={() => undefined}>
+                  <span className="words">Pay</span>
+                </Button>
+                <Button row={row.label} rowClick onClick={() => setOpen(row.label)}>
+                  Edit
+                </Button>
+              </>
+            ),
+          },
+        ]}
+      />
+      {open !== null && (
+        <SlidePanel title={`Edit bill — ${open}`} onClose={() => setOpen(null)}>
+          <Button onClick={() => setOpen(null)}>Done</Button>
+        </SlidePanel>
+      )}
+    </>
+  );
+}
+
+describe("a panel opened by a press beside any control", () => {
+  it.each<[string, string, string]>([
+    ["a row's cell", ".label", "Edit Phone"],
+    ["the words of a button that took no focus", ".words", "Pay"],
+  ])("gives the focus back, once closed by mouse, to the control of %s", (_, pressed, control) => {
+    const stop = watchFocus();
+    try {
+      render(<Rows />);
+      const target = document.querySelectorAll(pressed)[1] as HTMLElement;
+      // A press on what cannot take the focus leaves it on the page's body.
+      fireEvent.pointerDown(target);
+      fireEvent.click(target);
+      expect(screen.getByRole("dialog")).toBeTruthy();
+      const done = screen.getByRole("button", { name: "Done" });
+      fireEvent.pointerDown(done);
+      done.focus();
+      fireEvent.click(done);
+      expect(screen.queryByRole("dialog")).toBeNull();
+      const row = document.querySelectorAll<HTMLElement>("tbody tr")[1]!;
+      expect(document.activeElement).toBe(within(row).getByRole("button", { name: control }));
+    } finally {
+      stop();
+    }
   });
 });

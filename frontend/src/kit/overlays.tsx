@@ -59,7 +59,7 @@ export function SlidePanel({
 }: SlidePanelProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
-  const { guard, answer } = useDiscardGuard(unsaved);
+  const { guard, answer } = useDiscardGuard(unsaved, panelRef);
   const requestClose = () => guard.close(onClose);
   useEscapeClose(requestClose, "panel");
   useFocusTrap(panelRef);
@@ -128,6 +128,7 @@ export function DiscardQuestion({ answer }: { answer: UnsavedAnswer }) {
       cancelLabel="Keep editing"
       confirmLabel="Discard"
       onCancel={answer.keep}
+      onClose={answer.dismiss}
       onConfirm={answer.discard}
     />
   );
@@ -140,6 +141,8 @@ export interface ConfirmDialogProps {
   danger?: boolean;
   confirmLabel?: ReactNode;
   cancelLabel?: ReactNode;
+  // Escape and a press beside the dialog, when they mean other than its cancel button.
+  onClose?: () => void;
 }
 
 export function ConfirmDialog({
@@ -149,10 +152,11 @@ export function ConfirmDialog({
   danger = true,
   confirmLabel = "Confirm",
   cancelLabel = "Cancel",
+  onClose = onCancel,
 }: ConfirmDialogProps) {
   const messageId = useId();
   return (
-    <Dialog role="alertdialog" titleId={messageId} onClose={onCancel}>
+    <Dialog role="alertdialog" titleId={messageId} onClose={onClose}>
       <div className="confirm-message" id={messageId}>
         {message}
       </div>

@@ -3,6 +3,7 @@
 // before it drops what the user typed. A form outside a panel is not watched, unless it tells the
 // frame itself (`useLeaveGuard`): then leaving the screen asks first.
 import { createContext, useContext, useEffect, useMemo, useRef, useState } from "react";
+import type { RefObject } from "react";
 
 export interface PanelGuard {
   // Adds a check that answers whether a form has changes; the returned function removes it.
@@ -17,9 +18,12 @@ export const PanelGuardContext = createContext<PanelGuard | null>(null);
 // the screen itself (not in a panel) holds something typed.
 export const LeaveGuardContext = createContext<PanelGuard | null>(null);
 
-// The two answers to the question, while it is asked.
+// The answers to the question, while it is asked.
 export interface UnsavedAnswer {
+  // "Keep editing": the focus goes back to the field the user was typing in.
   keep: () => void;
+  // Escape, or a press beside the question: it goes, and the focus goes back to what asked it.
+  dismiss: () => void;
   discard: () => void;
 }
 
@@ -74,15 +78,63 @@ function useWatched(guard: PanelGuard | null, changed: boolean): void {
   useEffect(() => guard?.watch(() => latest.current), [guard]);
 }
 
+// The form fields that took the focus, the newest last, while a guard is shown: the one still shown
+// that the user was in last is where "Keep editing" gives the focus back (the question, or the
+// button that raised it, has it by then).
+const FIELD =
+  'input:not([type="hidden"]):not([type="button"]):not([type="submit"]):not([type="reset"]), select, textarea';
+const MEMORY = 8;
+const usedFields: HTMLElement[] = [];
+let guardsShown = 0;
+
+function onFieldFocus(event: FocusEvent): void {
+  const target = event.target;
+  if (!(target instanceof HTMLElement) || !target.matches(FIELD)) return;
+  const at = usedFields.indexOf(target);
+  if (at >= 0) usedFields.splice(at, 1);
+  usedFields.push(target);
+  if (usedFields.length > MEMORY) usedFields.shift();
+}
+
+function useFieldMemory(): void {
+  useEffect(() => {
+    guardsShown += 1;
+    if (guardsShown === 1) document.addEventListener("focusin", onFieldFocus);
+    return () => {
+      guardsShown -= 1;
+      if (guardsShown > 0) return;
+      document.removeEventListener("focusin", onFieldFocus);
+      usedFields.length = 0;
+    };
+  }, []);
+}
+
+// The field the user was in last that is still shown and can take the focus, inside `scope` when
+// given.
+function lastField(scope: Element | null): HTMLElement | null {
+  for (let at = usedFields.length - 1; at >= 0; at -= 1) {
+    const field = usedFields[at];
+    if (field === undefined || !field.isConnected || (field as HTMLInputElement).disabled) continue;
+    if (scope === null || scope.contains(field)) return field;
+  }
+  return null;
+}
+
 // A guard for a panel, a screen or an inline form: `close` runs its action at once while nothing
 // has changed (neither `ownChanges` nor a watched form), else keeps it until the question asked
-// with `answer` is answered.
-export function useDiscardGuard(ownChanges = false): { guard: PanelGuard; answer: UnsavedAnswer | null } {
-  // The close action waiting for the answer to the question, while it is asked.
-  const [asking, setAsking] = useState<(() => void) | null>(null);
+// with `answer` is answered. The fields counted for "Keep editing" are those inside `scope`, when
+// given (a panel's own).
+export function useDiscardGuard(
+  ownChanges = false,
+  scope?: RefObject<HTMLElement>,
+): { guard: PanelGuard; answer: UnsavedAnswer | null } {
+  // The close action waiting for the answer to the question, and the field the user was in when it
+  // was asked, while it is asked.
+  const [asking, setAsking] = useState<{ then: () => void; field: HTMLElement | null } | null>(null);
   const watchers = useRef(new Set<() => boolean>());
   const own = useRef(ownChanges);
   own.current = ownChanges;
+  useFieldMemory();
   const guard = useMemo<PanelGuard>(
     () => ({
       watch: (changed) => {
@@ -93,20 +145,25 @@ export function useDiscardGuard(ownChanges = false): { guard: PanelGuard; answer
       },
       close: (then) => {
         const changed = own.current || [...watchers.current].some((check) => check());
-        if (changed) setAsking(() => then);
+        if (changed) setAsking({ then, field: lastField(scope?.current ?? null) });
         else then();
       },
     }),
-    [],
+    [scope],
   );
   const answer =
     asking === null
       ? null
       : {
-          keep: () => setAsking(null),
+          keep: () => {
+            setAsking(null);
+            // Before the question goes: it then finds the focus taken and leaves it there.
+            if (asking.field?.isConnected) asking.field.focus();
+          },
+          dismiss: () => setAsking(null),
           discard: () => {
             setAsking(null);
-            asking();
+            asking.then();
           },
         };
   return { guard, answer };

@@ -236,6 +236,27 @@ describe("a panel with a form", () => {
   });
 });
 
+describe("Keep editing in a panel with a form", () => {
+  it.each(CASES)("%s gives the focus back to the field typed in", async (_, c) => {
+    await openPanel(c);
+    c.field().focus();
+    fireEvent.change(c.field(), { target: { value: c.text } });
+    const panel = screen.getByRole("dialog", { name: "The form" });
+    for (const button of [
+      within(panel).getByRole("button", { name: "Close" }),
+      within(panel).getByRole("button", { name: c.cancel }),
+    ]) {
+      // As in a browser, the button pressed has the focus while the question is asked.
+      button.focus();
+      fireEvent.click(button);
+      fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
+      expect(question()).toBeNull();
+      expect(document.activeElement).toBe(c.field());
+      expect(c.field().value).toBe(c.text);
+    }
+  });
+});
+
 // A button inside the panel that puts another form in its place (or opens another screen's) leaves
 // this form as closing the panel would.
 interface Switch {
@@ -324,5 +345,16 @@ describe("a button that opens another form in a panel", () => {
     fireEvent.click(within(question()!).getByRole("button", { name: "Discard" }));
     expect(onSwitch).toHaveBeenCalledTimes(1);
     expect(onClosed).not.toHaveBeenCalled();
+  });
+
+  it.each(SWITCHES)("%s gives the focus back to the field typed in on Keep editing", async (_, c) => {
+    const { onSwitch, button } = await openWith(c);
+    c.field().focus();
+    fireEvent.change(c.field(), { target: { value: c.text } });
+    button().focus();
+    fireEvent.click(button());
+    fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
+    expect(document.activeElement).toBe(c.field());
+    expect(onSwitch).not.toHaveBeenCalled();
   });
 });

@@ -2,7 +2,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import { amountProblem, formatMoney, parseAmount } from "../format";
 import type { AmountRule } from "../format";
-import { NumberInput, TextInput } from "../kit";
+import { NumberInput, TextInput, rowButtonName } from "../kit";
 import type { AmountField } from "./typedValues";
 
 export interface PendingCharge {
@@ -67,6 +67,11 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
     <div className="pending-charges" ref={list} data-focus-list="pending-charges">
       {rows.map((row, index) => {
         const error = errors?.[index] ?? null;
+        const label = row.label.trim();
+        const remove = rowButtonName(
+          "Remove",
+          label === "" ? `pending charge ${index + 1}` : `pending charge ${index + 1} (${label})`,
+        );
         return (
           <div className="pending-row field-row" key={row.id} data-row={row.id} data-focus-row>
             <TextInput
@@ -88,8 +93,8 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
             <button
               type="button"
               className="pending-remove"
-              aria-label="Remove"
-              title="Remove"
+              aria-label={remove}
+              title={remove}
               onClick={() => onChange(rows.filter((r) => r.id !== row.id))}
             >
               ×

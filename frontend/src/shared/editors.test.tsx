@@ -33,8 +33,26 @@ describe("the pending-charges editor", () => {
     expect(document.activeElement).toBe(amount);
     fireEvent.change(amount, { target: { value: "1a2.5" } });
     expect(screen.getByText("$50.00 posted + $12.50 pending")).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: "Remove" }));
+    fireEvent.click(screen.getByRole("button", { name: "Remove pending charge 1" }));
     expect(screen.queryByPlaceholderText("0.00")).toBeNull();
+  });
+
+  it("names each row's × after its place and description", () => {
+    render(
+      <Pending
+        posted={0}
+        start={[
+          { id: 1, label: " Groceries ", amount: "20" },
+          { id: 2, label: "", amount: "5" },
+        ]}
+      />,
+    );
+    const removes = screen.getAllByRole("button", { name: /^Remove / });
+    expect(removes.map((button) => button.getAttribute("aria-label"))).toEqual([
+      "Remove pending charge 1 (Groceries)",
+      "Remove pending charge 2",
+    ]);
+    expect(removes[0]!.getAttribute("title")).toBe("Remove pending charge 1 (Groceries)");
   });
 });
 

@@ -82,12 +82,12 @@ describe("the style sheet", () => {
     });
   });
 
-  it("starts with the six font faces and has no media queries", () => {
+  it("starts with the six font faces and has no media query but the one for less motion", () => {
     expect(sheet.trimStart().replace(/^\/\*[\s\S]*?\*\/\s*/, "")).toMatch(
       /^\/\* 1\. The six font faces\. \*\/\s*@import "\.\/fonts\.css";/,
     );
     expect(fonts.match(/@font-face/g)).toHaveLength(6);
-    expect(sheet).not.toContain("@media");
+    expect(sheet.match(/@media[^{]*/g)).toEqual(["@media (prefers-reduced-motion: reduce) "]);
   });
 
   it.each([

@@ -11,12 +11,14 @@
 #include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/preview_entries.h"
 
 namespace tr {
 namespace {
 
 using test::kNow;
 
+using test::month_entry;
 using test::month_from_now;
 
 // Bill 1: plain, 100 a month. Bill 2: seasonal, 80 by default and 60 in the calendar month two
@@ -36,7 +38,8 @@ std::string plan_sql() {
          ", 50);";
 }
 
-Json entry(int months_from_now, double amount) { return {{"month", month_from_now(months_from_now)}, {"amount", amount}}; }
+// A bill paid once in its month.
+Json entry(int months_from_now, double amount) { return month_entry(month_from_now(months_from_now), amount, 1); }
 
 class BillChangePreviewTest : public ::testing::Test {
  protected:
@@ -98,6 +101,69 @@ TEST_F(BillChangePreviewTest, MonthsWithoutAnAmountAreNotListedAndDoNotCount) {
   EXPECT_EQ(p["onward"], (Json{entry(2, 35), entry(5, 35), entry(8, 35)}));
   // A this-month-only change in a month without a payment shows nowhere.
   EXPECT_EQ(preview(3, month_from_now(3), 35)["this_month_only"], (Json{entry(5, 30), entry(8, 30), entry(11, 30)}));
+}
+
+TEST_F(BillChangePreviewTest, EachMonthCountsThePaymentsItsAmountAddsUp) {
+  // $412.50 every other Friday from 4 January 2030: two payments in January and February, three in
+  // March (1, 15 and 29), two in April and May. Bill 6 is the same bill, seasonal.
+  test::run_sql(plan_.db,
+                "INSERT INTO bills (id, label, default_amount, frequency, start_month, pay_from_account_id, "
+                "is_seasonal, pay_anchor_date) VALUES (5, 'Daycare', 412.5, 'every_2_weeks', '2030-01-01', 1, 0, "
+                "'2030-01-04'), (6, 'Pool', 412.5, 'every_2_weeks', '2030-01-01', 1, 1, '2030-01-04');");
+  struct Case {
+    const char* name;
+    int64_t bill;
+    std::string month;
+    double amount;
+    const char* paid;  // a payment already ticked paid, as an occurrence of March 2030
+    Json current;
+    Json this_month_only;
+    Json onward;
+  };
+  const std::vector<Case> cases = {
+      {"a month of three payments", 5, "2030-03", 100, nullptr,
+       Json{month_entry("2030-03-01", 1237.5, 3), month_entry("2030-04-01", 825, 2), month_entry("2030-05-01", 825, 2)},
+       Json{month_entry("2030-03-01", 300, 3), month_entry("2030-04-01", 825, 2), month_entry("2030-05-01", 825, 2)},
+       Json{month_entry("2030-03-01", 300, 3), month_entry("2030-04-01", 200, 2), month_entry("2030-05-01", 200, 2)}},
+      {"a month of two payments", 5, "2030-02", 10, nullptr,
+       Json{month_entry("2030-02-01", 825, 2), month_entry("2030-03-01", 1237.5, 3), month_entry("2030-04-01", 825, 2)},
+       Json{month_entry("2030-02-01", 20, 2), month_entry("2030-03-01", 1237.5, 3), month_entry("2030-04-01", 825, 2)},
+       Json{month_entry("2030-02-01", 20, 2), month_entry("2030-03-01", 30, 3), month_entry("2030-04-01", 20, 2)}},
+      {"set to 0 in a month of three payments", 5, "2030-03", 0, nullptr,
+       Json{month_entry("2030-03-01", 1237.5, 3), month_entry("2030-04-01", 825, 2), month_entry("2030-05-01", 825, 2)},
+       Json{month_entry("2030-03-01", 0, 3), month_entry("2030-04-01", 825, 2), month_entry("2030-05-01", 825, 2)},
+       Json{month_entry("2030-03-01", 0, 3), month_entry("2030-04-01", 0, 2), month_entry("2030-05-01", 0, 2)}},
+      {"one payment already ticked paid", 5, "2030-03", 100, "2",
+       Json{month_entry("2030-03-01", 825, 2), month_entry("2030-04-01", 825, 2), month_entry("2030-05-01", 825, 2)},
+       Json{month_entry("2030-03-01", 200, 2), month_entry("2030-04-01", 825, 2), month_entry("2030-05-01", 825, 2)},
+       Json{month_entry("2030-03-01", 200, 2), month_entry("2030-04-01", 200, 2), month_entry("2030-05-01", 200, 2)}},
+      {"a monthly bill", 1, "2030-03", 150, nullptr,
+       Json{month_entry("2030-03-01", 100, 1), month_entry("2030-04-01", 100, 1), month_entry("2030-05-01", 100, 1)},
+       Json{month_entry("2030-03-01", 150, 1), month_entry("2030-04-01", 100, 1), month_entry("2030-05-01", 100, 1)},
+       Json{month_entry("2030-03-01", 150, 1), month_entry("2030-04-01", 150, 1), month_entry("2030-05-01", 150, 1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::run_sql(plan_.db, "DELETE FROM event_completions;");
+    if (c.paid != nullptr) {
+      test::run_sql(plan_.db,
+                    std::string("INSERT INTO event_completions (event_type, event_id, month, occurrence) VALUES "
+                                "('bill', 5, '2030-03-01', ") +
+                        c.paid + ");");
+    }
+    Json p = preview(c.bill, c.month, c.amount);
+    EXPECT_EQ(p["current"], c.current);
+    EXPECT_EQ(p["this_month_only"], c.this_month_only);
+    EXPECT_EQ(p["onward"], c.onward);
+  }
+
+  // The usual amount of a seasonal bill is one payment too: $100.00 a payment shows in March as
+  // three payments, so nothing keeps it from showing.
+  Json usual = preview(6, "2030-03", 100)["usual"];
+  EXPECT_EQ(usual["after"][0], month_entry("2030-03-01", 300, 3));
+  EXPECT_EQ(usual["now"][0], month_entry("2030-03-01", 1237.5, 3));
+  EXPECT_EQ(usual["blocked"], false);
+  EXPECT_EQ(usual["governed_by"], nullptr);
 }
 
 TEST_F(BillChangePreviewTest, TheChangeMonthMustBeACalendarMonthFromNowOn) {

@@ -10,12 +10,14 @@
 #include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
+#include "tests/support/preview_entries.h"
 
 namespace tr {
 namespace {
 
 using test::kNow;
 
+using test::month_entry;
 using test::month_from_now;
 
 // Stream 1: monthly salary of 3000 since a year ago. Stream 2: quarterly 900 from two months on.
@@ -27,10 +29,6 @@ std::string income_plan_sql() {
          "VALUES (1, 1, 'Salary', 3000, 'monthly', '" +
          month_from_now(-12) + "', 1), (2, 1, 'Dividends', 900, 'quarterly', '" + month_from_now(2) +
          "', 1), (3, 2, 'Side job', 500, 'monthly', '" + month_from_now(-12) + "', 1);";
-}
-
-Json month_entry(const std::string& month, double amount, unsigned payments) {
-  return {{"month", month}, {"amount", amount}, {"payments", payments}};
 }
 
 Json income_entry(int months_from_now, double amount) { return month_entry(month_from_now(months_from_now), amount, 1); }

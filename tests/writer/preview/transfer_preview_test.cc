@@ -168,6 +168,74 @@ TEST_F(TransferPreviewTest, TheDipOfAnAboveTransferNamesItsFirstRunOfMonths) {
   EXPECT_EQ(stopped["dip"]["other_months"], 1);  // month 6, past the end month
 }
 
+// Balances equal to the cent may differ in their last bits; the month named for the lowest is the
+// earliest of them. The preview's month is pinned, so the pay dates fall alike whatever today is.
+TEST_F(TransferPreviewTest, TheLowestBalanceIsTheEarliestOfTheMonthsEqualToTheCent) {
+  const Date december{test::ym(2026, 12)};
+  auto month = [&](int n) { return date_text(add_months(december, n)); };
+  // From 0.20, 0.30 out leaves -0.10; 1.10 in and out the month after leaves -0.10 a trace lower.
+  const std::string checking =
+      "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 0.2), "
+      "(2, 'Savings', 'savings', 0);";
+  auto in_and_out = [&](int n) {
+    return "INSERT INTO one_time_expenses (label, amount, planned_month, pay_from_account_id) VALUES ('Repair', 1.1, '" +
+           month(n) + "', 1); INSERT INTO one_time_income (label, amount, planned_month, deposit_account_id) VALUES "
+           "('Refund', 1.1, '" + month(n) + "', 1);";
+  };
+  auto fee = [&](int n) {
+    return "INSERT INTO one_time_expenses (label, amount, planned_month, pay_from_account_id) VALUES ('Fee', 0.3, '" +
+           month(n) + "', 1);";
+  };
+  struct Case {
+    const char* name;
+    std::string plan;
+    Json transfer;
+    const char* key;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"everything above $500 on pay every two weeks",
+       "INSERT INTO accounts (id, name, type, current_balance) VALUES (1, 'Checking', 'checking', 3563.16), "
+       "(2, 'Savings', 'savings', 0);"
+       "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, pay_anchor_date, start_month, "
+       "deposit_account_id) VALUES (1, 1, 'Pay', 1570.87, 'every_2_weeks', '2026-12-11', '2026-12-01', 1);"
+       "INSERT INTO bills (id, label, default_amount, start_month, pay_from_account_id) VALUES "
+       "(1, 'Phone', 254.01, '2026-12-01', 1), (2, 'Power', 141.17, '2026-12-01', 1);",
+       {{"frequency", "monthly"}, {"amount_mode", "above"}, {"keep_at_least", 500}},
+       "lowest_balance",
+       {{"month", month(0)}, {"amount", 500.0}}},
+      {"below zero from a one-time transfer",
+       checking + in_and_out(1),
+       {{"amount", 0.3}},
+       "below_zero",
+       {{"first", month(0)}, {"last", month(3)}, {"lowest", -0.1}, {"lowest_month", month(0)}}},
+      {"a dip after the first four months",
+       checking + fee(5) + in_and_out(6),
+       {{"frequency", "monthly"}, {"amount_mode", "above"}, {"keep_at_least", 1000}},
+       "rule",
+       {{"moved", 0.0},
+        {"to_balance", 0.0},
+        {"keep", 1000.0},
+        {"stop", nullptr},
+        {"dip", {{"first", month(5)}, {"last", month(11)}, {"lowest", -0.1}, {"lowest_month", month(5)},
+                 {"other_months", 0}, {"pull_back", nullptr}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::run_sql(plan_.db,
+                  "DELETE FROM transfers; DELETE FROM bills; DELETE FROM income_streams; DELETE FROM "
+                  "one_time_income; DELETE FROM one_time_expenses; DELETE FROM accounts;" +
+                      c.plan);
+    Json body = transfer(c.transfer);
+    body["start_month"] = month(0);
+    auto read = read_transfer_body(body);
+    ASSERT_TRUE(read) << read.error().text();
+    auto p = preview_transfer_change(plan_.db, TransferPreviewCreate{*read}, december);
+    ASSERT_TRUE(p) << p.error().text();
+    EXPECT_EQ((*p)[c.key], c.expected);
+  }
+}
+
 TEST_F(TransferPreviewTest, ChecksNearTheHorizonEndWithItsLastMonth) {
   accounts(1000, 0);
   Json near = create(monthly_transfer({{"start_month", date_text(add_months(kHorizonEnd, -1))}}));

@@ -8,7 +8,7 @@ import { useCommandData } from "../../api";
 import type { Account, BalanceBody } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Badge, Button, DataTable, LongName, SlidePanel, classNames } from "../../kit";
+import { Badge, Button, DataTable, LongName, SlidePanel, classNames, rowButtonName } from "../../kit";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
 import { createThen, reloadFollowUp } from "../../shared/createThen";
@@ -183,6 +183,7 @@ export function AccountsView() {
               type="button"
               className="default-account-btn"
               title="Set as default account for bill pay"
+              aria-label={rowButtonName("Set default", a.name, "to")}
               onClick={() => void setDefault(a)}
             >
               ☆ Set default
@@ -224,18 +225,36 @@ export function AccountsView() {
       align: "right",
       render: (a) => (
         <span className="row-actions" onClick={stop}>
-          <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "balance", account: a })}>
+          <Button
+            variant="ghost"
+            size="sm"
+            row={a.name}
+            rowJoin="of"
+            onClick={() => setPanel({ kind: "balance", account: a })}
+          >
             Update balance
           </Button>
           {isCreditCard(a) && (
-            <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "mode", card: a })}>
+            <Button
+              variant="ghost"
+              size="sm"
+              row={a.name}
+              rowJoin="of"
+              onClick={() => setPanel({ kind: "mode", card: a })}
+            >
               Change mode
             </Button>
           )}
-          <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "edit", account: a })}>
+          <Button
+            variant="ghost"
+            size="sm"
+            row={a.name}
+            rowClick
+            onClick={() => setPanel({ kind: "edit", account: a })}
+          >
             Edit
           </Button>
-          <Button variant="ghost" size="sm" onClick={() => setClosing(a)}>
+          <Button variant="ghost" size="sm" row={a.name} onClick={() => setClosing(a)}>
             Close…
           </Button>
         </span>

@@ -16,7 +16,7 @@ export function ClosedAccounts({ accounts, onReopen }: ClosedAccountsProps) {
         {accounts.map((account) => (
           <li key={account.id} className="closed-accounts-row" data-focus-row>
             <LongName className="closed-accounts-name" text={account.name} />
-            <Button variant="secondary" size="sm" onClick={() => onReopen(account)}>
+            <Button variant="secondary" size="sm" row={account.name} onClick={() => onReopen(account)}>
               Reopen
             </Button>
           </li>

@@ -44,11 +44,11 @@ describe("BillsView", () => {
 
   it("lists no generated bill, tags the card's bill, and shows a resume entry without an amount", async () => {
     renderWithStore(<BillsView />, { getAllBillSchedules: async () => [entry] }, { accounts, bills });
-    const scheduled = await screen.findByRole("button", { name: "↑ scheduled" });
+    const scheduled = await screen.findByRole("button", { name: /^Scheduled changes of / });
     expect(screen.queryByText("Made for me")).toBeNull();
     const visa = screen.getByText("Visa payment").closest("tr")!;
     expect(within(visa).getByText("for Visa")).toBeTruthy();
-    expect(within(visa).queryByRole("button", { name: "End…" })).toBeNull();
+    expect(within(visa).queryByRole("button", { name: /^End / })).toBeNull();
     fireEvent.click(scheduled);
     expect(screen.getByText("Scheduled payment changes — Rent")).toBeTruthy();
     expect(screen.getByText("resumes normal amount")).toBeTruthy();
@@ -80,7 +80,7 @@ describe("BillsView", () => {
     renderWithStore(<BillsView />, { getAllBillSchedules: failing }, { accounts, bills });
     await act(async () => {});
     expect(failing).toHaveBeenCalled();
-    expect(screen.queryByRole("button", { name: "↑ scheduled" })).toBeNull();
+    expect(screen.queryByRole("button", { name: /^Scheduled changes of / })).toBeNull();
   });
 
   describe("scheduled changes", () => {
@@ -107,7 +107,7 @@ describe("BillsView", () => {
         },
         { accounts, bills, settings: { projection_end_year: 2028 } },
       );
-      fireEvent.click(await screen.findByRole("button", { name: "↑ scheduled" }));
+      fireEvent.click(await screen.findByRole("button", { name: /^Scheduled changes of / }));
       const panel = screen
         .getByText("Scheduled payment changes — Rent")
         .closest(".slide-panel") as HTMLElement;
@@ -156,7 +156,7 @@ describe("BillsView", () => {
         },
         { accounts, bills: [heat] },
       );
-      fireEvent.click(screen.getByRole("button", { name: "Seasonal amounts" }));
+      fireEvent.click(screen.getByRole("button", { name: /^Seasonal amounts of / }));
       await screen.findByDisplayValue("130");
       const amount = (month: string) => screen.getByRole("textbox", { name: `${month} amount` });
       return { ...view, upsert, remove, amount };
@@ -198,7 +198,7 @@ describe("BillsView", () => {
       fireEvent.click(screen.getByRole("button", { name: "Close" }));
       expect(screen.queryByText("Seasonal amounts — Electricity")).toBeNull();
 
-      fireEvent.click(screen.getByRole("button", { name: "Seasonal amounts" }));
+      fireEvent.click(screen.getByRole("button", { name: /^Seasonal amounts of / }));
       await screen.findByDisplayValue("130");
       fireEvent.change(amount("March"), { target: { value: "95" } });
       fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });

@@ -8,7 +8,7 @@ import type { Bill, BillBody, Id } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { FREQUENCY_LABELS, formatMoney, formatMonthLong } from "../../format";
-import { Badge, Button, DataTable, LongName, SlidePanel } from "../../kit";
+import { Badge, Button, DataTable, LongName, SlidePanel, rowButtonName } from "../../kit";
 import type { Column } from "../../kit";
 import { useCashFlowMonths } from "../../shared/forecastMonths";
 import { HelpBlock } from "../../shared/help";
@@ -216,6 +216,7 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
                 type="button"
                 className="bill-scheduled badge badge-warning"
                 title="This bill has scheduled payment changes"
+                aria-label={rowButtonName("Scheduled changes", bill.label ?? "", "of")}
                 onClick={(event) => {
                   event.stopPropagation();
                   setPanel({ kind: "schedule", bill });
@@ -254,15 +255,27 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
       render: (bill) => (
         <span className="row-actions" onClick={stop}>
           {bill.is_seasonal ? (
-            <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "overrides", bill })}>
+            <Button
+              variant="ghost"
+              size="sm"
+              row={bill.label ?? ""}
+              rowJoin="of"
+              onClick={() => setPanel({ kind: "overrides", bill })}
+            >
               Seasonal amounts
             </Button>
           ) : null}
-          <Button variant="ghost" size="sm" onClick={() => setPanel({ kind: "edit", bill })}>
+          <Button
+            variant="ghost"
+            size="sm"
+            row={bill.label ?? ""}
+            rowClick
+            onClick={() => setPanel({ kind: "edit", bill })}
+          >
             Edit
           </Button>
           {isAccountPaymentBill(bill, accounts) ? null : (
-            <Button variant="ghost" size="sm" onClick={() => setEnding(bill)}>
+            <Button variant="ghost" size="sm" row={bill.label ?? ""} onClick={() => setEnding(bill)}>
               End…
             </Button>
           )}

@@ -7,7 +7,7 @@ import { cashFlowMonthNote } from "../../shared/forecastMonths";
 import type { ForecastMonths } from "../../shared/forecastMonths";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
 import type { ScheduleEntry } from "../../shared/schedule";
-import { scheduleAmountText, scheduleMonthText } from "./bills";
+import { scheduleAmountText, scheduleChangeName, scheduleMonthText } from "./bills";
 
 export interface SchedulePanelProps {
   bill: Bill;
@@ -51,7 +51,12 @@ export function SchedulePanel({ bill, entries, cashFlow, onOpenMonth, onRemove }
                 <ProvenanceChip entry={entry} />
                 {entry.label ? <LongName text={entry.label} className="schedule-label muted" /> : null}
                 <span className="schedule-remove">
-                  <Button size="sm" variant="danger" onClick={() => onRemove(entry)}>
+                  <Button
+                    size="sm"
+                    variant="danger"
+                    row={scheduleChangeName(entry)}
+                    onClick={() => onRemove(entry)}
+                  >
                     Remove
                   </Button>
                 </span>

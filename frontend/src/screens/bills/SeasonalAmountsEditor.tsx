@@ -28,15 +28,17 @@ function UnsavedQuestion({
   onSave,
   onDiscard,
   onKeep,
+  onDismiss,
 }: {
   months: readonly number[];
   onSave: () => void;
   onDiscard: () => void;
   onKeep: () => void;
+  onDismiss: () => void;
 }) {
   const titleId = useId();
   return (
-    <Dialog role="alertdialog" titleId={titleId} onClose={onKeep} className="override-question">
+    <Dialog role="alertdialog" titleId={titleId} onClose={onDismiss} className="override-question">
       <div className="confirm-message" id={titleId}>
         {`${monthNameList(months)} ${months.length === 1 ? "has an amount" : "have amounts"} you have not saved.`}
       </div>
@@ -156,10 +158,11 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
       title={`Seasonal amounts — ${bill.label ?? ""}`}
       onClose={close}
       unsaved={changes.length > 0 && !saving}
-      unsavedQuestion={({ keep, discard }) => (
+      unsavedQuestion={({ keep, dismiss, discard }) => (
         <UnsavedQuestion
           months={changes.map((change) => change.month)}
           onKeep={keep}
+          onDismiss={dismiss}
           onDiscard={discard}
           onSave={() => {
             keep();

@@ -173,12 +173,20 @@ export function scheduleAmountText(entry: ScheduleEntry): string {
   return isTerminator(entry) ? "resumes normal amount" : formatMoney(entry.amount);
 }
 
-export function removalTitle(label: string, entry: ScheduleEntry): string {
+// When a scheduled change applies: "for March 2027 only", "starting March 2027".
+function changeWhen(entry: ScheduleEntry): string {
   const month = formatMonthLong(entry.effective_month);
+  return isOneMonth(entry) ? `for ${month} only` : `starting ${month}`;
+}
+
+// What a scheduled change is called on its row's button: "Remove the change starting March 2027".
+export function scheduleChangeName(entry: ScheduleEntry): string {
+  return `the change ${changeWhen(entry)}`;
+}
+
+export function removalTitle(label: string, entry: ScheduleEntry): string {
   const amount = isTerminator(entry) ? "" : ` (${formatMoney(entry.amount)})`;
-  return isOneMonth(entry)
-    ? `Remove the ${label} change for ${month} only${amount}?`
-    : `Remove the ${label} change starting ${month}${amount}?`;
+  return `Remove the ${label} change ${changeWhen(entry)}${amount}?`;
 }
 
 // --- The bill form ---

@@ -147,8 +147,8 @@ describe("CashFlowView", () => {
       ],
       { toggleBillLock },
     );
-    fireEvent.click(await screen.findByRole("button", { name: "Auto" }));
-    await screen.findByRole("button", { name: "Locked" });
+    fireEvent.click(await screen.findByRole("button", { name: "Auto for Visa autopay" }));
+    await screen.findByRole("button", { name: "Locked for Visa autopay" });
     expect(toggleBillLock).toHaveBeenCalledWith(10);
     expect(getThisMonth).toHaveBeenCalledTimes(2);
     await settle();
@@ -255,7 +255,7 @@ describe("CashFlowView", () => {
         ],
       }),
     ]);
-    const pay = await screen.findAllByRole("button", { name: "Pay a different amount this month" });
+    const pay = await screen.findAllByRole("button", { name: /^Pay a different amount this month/ });
     expect(pay).toHaveLength(1);
     fireEvent.click(pay[0]!);
     await screen.findByRole("heading", { name: "Pay different amount — Visa payment" });
@@ -277,9 +277,9 @@ describe("CashFlowView", () => {
       "2027-02-01",
     );
     await screen.findByText("Visa payment");
-    expect(screen.queryByRole("button", { name: "Pay a different amount this month" })).toBeNull();
+    expect(screen.queryByRole("button", { name: /^Pay a different amount this month/ })).toBeNull();
     expect(screen.queryByRole("button", { name: /^Delete / })).toBeNull();
-    expect(screen.queryByRole("button", { name: "Locked" })).toBeNull();
+    expect(screen.queryByRole("button", { name: /^Locked/ })).toBeNull();
     expect(screen.getByText("Locked")).toBeTruthy();
     expect(screen.queryByRole("checkbox")).toBeNull();
     // Nothing can be added to a month that the forecast no longer counts.

@@ -54,15 +54,18 @@ function quiet(action: () => void) {
 }
 
 // A small button of the row; its name is its title unless the row's label must tell it apart.
+// `rowClick`: it does what a click on the row does.
 function IconButton({
   icon,
   title,
   name,
+  rowClick = false,
   onClick,
 }: {
   icon: string;
   title: string;
   name?: string;
+  rowClick?: boolean;
   onClick: () => void;
 }) {
   return (
@@ -71,6 +74,7 @@ function IconButton({
       className="checklist-icon"
       title={title}
       aria-label={name ?? title}
+      data-focus-click={rowClick ? "" : undefined}
       onClick={quiet(onClick)}
     >
       {icon}
@@ -242,6 +246,7 @@ export function ChecklistItem({
               type="button"
               className={classNames("checklist-lock", bill.is_locked ? "checklist-lock-on" : "")}
               title={bill.is_locked ? "Locked — click to unlock" : "Auto — click to lock"}
+              aria-label={names.lock}
               onClick={quiet(() => onToggleLock(bill))}
             >
               {bill.is_locked ? "Locked" : "Auto"}
@@ -252,13 +257,9 @@ export function ChecklistItem({
             </span>
           ))}
         {bill && !completed && onPayDifferent && (
-          <IconButton
-            icon="⇕"
-            title="Pay a different amount this month"
-            onClick={() => onPayDifferent(bill)}
-          />
+          <IconButton icon="⇕" title={names.payDifferent} onClick={() => onPayDifferent(bill)} />
         )}
-        {onEdit && <IconButton icon="✎" title={names.edit} onClick={() => onEdit(row)} />}
+        {onEdit && <IconButton icon="✎" title={names.edit} rowClick onClick={() => onEdit(row)} />}
         {onDelete && <IconButton icon="✕" title="Delete" name={names.remove} onClick={() => onDelete(row)} />}
       </div>
 

@@ -3,6 +3,7 @@
 // so text order is month order.
 import type { MonthBill, MonthIncome, MonthOneTimeItem, MonthTransfer, MonthView } from "../../api";
 import { addMonths, formatMoneyFlow } from "../../format";
+import { rowButtonName } from "../../kit";
 import { isCreditCard, isDebtAccount, isLineOfCredit } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
@@ -295,18 +296,26 @@ export interface RowNames {
   checkbox: string;
   edit: string;
   remove: string;
+  // A bill's ⇕, and its switch between an amount worked out for it ("Auto") and one kept ("Locked").
+  payDifferent: string;
+  lock: string;
   // The question a future month asks before it ticks.
   question: string;
 }
 
+export const PAY_DIFFERENT = "Pay a different amount this month";
+
 export function rowNames(row: ChecklistRow, future: boolean, formatDay: (date: string) => string): RowNames {
   const name = rowName(row, formatDay);
   const { completed } = row.item;
+  const locked = row.type === "bill" && Boolean(row.item.is_locked);
   return {
     name,
     checkbox: `${checkboxTitle(row.type, completed, future)}: ${name}`,
-    edit: `Edit ${name}`,
-    remove: `Delete ${name}`,
+    edit: rowButtonName("Edit", name),
+    remove: rowButtonName("Delete", name),
+    payDifferent: rowButtonName(PAY_DIFFERENT, name, "for"),
+    lock: rowButtonName(locked ? "Locked" : "Auto", name, "for"),
     question: earlyQuestion(row.type, name, completed),
   };
 }

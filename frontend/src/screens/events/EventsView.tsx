@@ -17,7 +17,7 @@ import { useApp } from "../../store";
 import { MilestoneForm } from "./MilestoneForm";
 import { OneTimeItemForm } from "./OneTimeItemForm";
 import { YearGroupedTable } from "./YearGroupedTable";
-import { milestoneDateText } from "./events";
+import { eventRowName, milestoneDateText } from "./events";
 import type { OneTimeBody, OneTimeItem, OneTimeRow, OneTimeType } from "./events";
 
 type Panel =
@@ -113,16 +113,17 @@ export function EventsView() {
     setDeleting(null);
   };
 
-  const editButton = (onEdit: () => void) => (
+  // A row's buttons name it with its month: the same event may come back every year.
+  const editButton = (row: string, onEdit: () => void) => (
     <span onClick={stop}>
-      <Button variant="ghost" size="sm" onClick={onEdit}>
+      <Button variant="ghost" size="sm" row={row} onClick={onEdit}>
         Edit
       </Button>
     </span>
   );
-  const deleteButton = (onDelete: () => void) => (
+  const deleteButton = (row: string, onDelete: () => void) => (
     <span onClick={stop}>
-      <Button variant="danger" size="sm" onClick={onDelete}>
+      <Button variant="danger" size="sm" row={row} onClick={onDelete}>
         Delete
       </Button>
     </span>
@@ -141,8 +142,20 @@ export function EventsView() {
         render: (row) => <span className="mono money">{formatMoney(row.amount)}</span>,
       },
       { key: "planned_month", label: "Month", render: (row) => formatMonthLong(row.planned_month) },
-      { key: "edit", label: "Edit", align: "right", render: (row) => editButton(() => onEdit(row)) },
-      { key: "delete", label: "Delete", align: "right", render: (row) => deleteButton(() => onDelete(row)) },
+      {
+        key: "edit",
+        label: "Edit",
+        align: "right",
+        render: (row) =>
+          editButton(eventRowName(row.label, formatMonthLong(row.planned_month)), () => onEdit(row)),
+      },
+      {
+        key: "delete",
+        label: "Delete",
+        align: "right",
+        render: (row) =>
+          deleteButton(eventRowName(row.label, formatMonthLong(row.planned_month)), () => onDelete(row)),
+      },
     ];
   }
 
@@ -176,13 +189,19 @@ export function EventsView() {
       key: "edit",
       label: "Edit",
       align: "right",
-      render: (m) => editButton(() => setPanel({ kind: "edit-milestone", row: m })),
+      render: (m) =>
+        editButton(eventRowName(m.label, milestoneDateText(m)), () =>
+          setPanel({ kind: "edit-milestone", row: m }),
+        ),
     },
     {
       key: "delete",
       label: "Delete",
       align: "right",
-      render: (m) => deleteButton(() => setDeleting({ type: "milestone", row: m })),
+      render: (m) =>
+        deleteButton(eventRowName(m.label, milestoneDateText(m)), () =>
+          setDeleting({ type: "milestone", row: m }),
+        ),
     },
   ];
 

@@ -219,3 +219,9 @@ export function oneTimeBody(type: OneTimeType, state: OneTimeFormState): OneTime
     sandbox_session_id: state.sandbox_session_id === "" ? null : Number(state.sandbox_session_id),
   };
 }
+
+// What an event's row buttons name it: its label and when, as its row shows them ("Tax refund —
+// April 2027").
+export function eventRowName(label: string | null | undefined, when: string): string {
+  return `${label ?? ""} — ${when}`;
+}

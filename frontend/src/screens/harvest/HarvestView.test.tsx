@@ -8,7 +8,7 @@ import { renderWithStore } from "../../testing/renderWithStore";
 import { HarvestView } from "./HarvestView";
 
 const RETIRE: Sandbox = { id: 7, label: "Retire 2030", color: "#D97706" };
-const SABBATICAL: Sandbox = { id: 8, label: "Sabbatical", color: null };
+const SABBATICAL: Sandbox = { id: 8, label: "Sabbatical", color: "#C2410C" };
 
 function projection(base: number) {
   return {
@@ -68,6 +68,18 @@ describe("HarvestView", () => {
     await screen.findByRole("button", { name: "Live" });
   });
 
+  it("a sandbox of an older plan without a colour is given one no other is drawn in, and drawn in it", async () => {
+    const older: Sandbox = { id: 3, label: "Older", color: null };
+    const newer: Sandbox = { id: 9, label: "Newer", color: "#B91C1C" };
+    const { client } = setup({ sandboxes: [newer, RETIRE, older] });
+    await waitFor(() => expect(client.updateSandbox).toHaveBeenCalledWith(3, { color: "#C2410C" }));
+    expect(client.updateSandbox).toHaveBeenCalledTimes(1);
+    // Its dot in the list, and its line's pill on the chart.
+    const [pill, entry] = await screen.findAllByRole("button", { name: "Older" });
+    expect(pill?.style.color).toBe("rgb(194, 65, 12)");
+    expect((entry?.querySelector(".series-dot") as HTMLElement).style.background).toBe("rgb(194, 65, 12)");
+  });
+
   it("a new sandbox created while two are listed is sent with the third colour", async () => {
     const { client } = setup();
     fireEvent.click(await screen.findByRole("button", { name: "+ New" }));
@@ -123,7 +135,7 @@ describe("HarvestView", () => {
     setup({ cutoffs: [{ id: 1, income_stream_id: 4, effective_month: "2030-06-01" }], createCutoff });
     const row = (await screen.findByText("stops from June 2030")).closest("li") as HTMLElement;
     expect(within(row).getByText("Salary")).toBeTruthy();
-    fireEvent.click(within(row).getByRole("button", { name: "Edit" }));
+    fireEvent.click(within(row).getByRole("button", { name: "Edit the stop of Salary" }));
     const panel = screen.getByRole("dialog", { name: "Edit income stop" });
     const save = within(panel).getByRole("button", { name: "Save changes" });
     fireEvent.click(save);

@@ -15,6 +15,7 @@ import {
   TextInput,
   placeOf,
   returnFocus,
+  rowButtonName,
   useDiscardGuard,
   useLeaveGuard,
   useMounted,
@@ -29,6 +30,7 @@ import {
   HARVEST_RANGES,
   UNCOLORED_TITLE,
   chartMilestones,
+  colorsToStore,
   copySandboxColor,
   netWorthPoints,
   newSandboxColor,
@@ -112,11 +114,22 @@ export function HarvestView() {
   const mounted = useMounted();
 
   const reload = useCallback(async (): Promise<Lists> => {
-    const [listed, streams, bills] = await Promise.all([
+    const [found, streams, bills] = await Promise.all([
       client.listSandboxes(),
       client.listAllIncomeStreams(),
       client.listBills(),
     ]);
+    // A sandbox without a colour of its own (from an older plan) is given one, once, so that its
+    // colour stops moving with its place in the list. Drawn in it even where storing it failed;
+    // the next load tries again.
+    const colors = colorsToStore(found);
+    if (colors.size > 0) {
+      await Promise.allSettled([...colors].map(([id, color]) => client.updateSandbox(id, { color })));
+    }
+    const listed = found.map((sandbox) => {
+      const color = colors.get(sandbox.id);
+      return color === undefined ? sandbox : { ...sandbox, color };
+    });
     const lists = { sandboxes: listed, streams, bills };
     if (mounted.current) {
       setSandboxes(listed);
@@ -526,8 +539,8 @@ export function HarvestView() {
                 <button
                   type="button"
                   className="harvest-icon-btn"
-                  title="Duplicate"
-                  aria-label="Duplicate"
+                  title={rowButtonName("Duplicate", sandbox.label)}
+                  aria-label={rowButtonName("Duplicate", sandbox.label)}
                   onClick={() => openCopy(sandbox)}
                 >
                   ⧉

@@ -5,10 +5,10 @@ import type { ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox, SandboxBillStop, SandboxCutoff } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Button, LongName, SlidePanel } from "../../kit";
+import { Button, LongName, SlidePanel, rowButtonName } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
-import { sandboxItemDetail, stopDetail, stopLabel } from "./harvest";
+import { sandboxItemDetail, stopDetail, stopLabel, stopRowName } from "./harvest";
 import type { SandboxItem } from "./harvest";
 import { SandboxBillForm, SandboxStreamForm } from "./SandboxItemForms";
 import { SandboxBillStopForm, SandboxCutoffForm } from "./SandboxStopForms";
@@ -240,17 +240,20 @@ export function HarvestSection({ list, title, hint, onAdd, rows }: HarvestSectio
   );
 }
 
-function RowButtons({ onEdit, onRemove }: { onEdit: () => void; onRemove: () => void }) {
+// A row's ✎ and ×, named after the row (`name`), with the same words as their tool tips.
+function RowButtons({ name, onEdit, onRemove }: { name: string; onEdit: () => void; onRemove: () => void }) {
+  const edit = rowButtonName("Edit", name);
+  const remove = rowButtonName("Remove", name);
   return (
     <span className="harvest-row-actions">
-      <button type="button" className="harvest-icon-btn" title="Edit" aria-label="Edit" onClick={onEdit}>
+      <button type="button" className="harvest-icon-btn" title={edit} aria-label={edit} onClick={onEdit}>
         ✎
       </button>
       <button
         type="button"
         className="harvest-icon-btn"
-        title="Remove"
-        aria-label="Remove"
+        title={remove}
+        aria-label={remove}
         onClick={onRemove}
       >
         ×
@@ -269,7 +272,7 @@ function StopRow(props: {
     <li className="harvest-row" data-focus-row>
       <LongName className="harvest-row-label" text={props.label} lines={2} />
       <span className="harvest-row-detail">{stopDetail(props.month)}</span>
-      <RowButtons onEdit={props.onEdit} onRemove={props.onRemove} />
+      <RowButtons name={stopRowName(props.label)} onEdit={props.onEdit} onRemove={props.onRemove} />
     </li>
   );
 }
@@ -286,7 +289,7 @@ export function SandboxItemRow({ item, type, onEdit, onRemoved }: SandboxItemRow
     <li className="harvest-row" data-focus-row>
       <LongName className="harvest-row-label" text={item.label} lines={2} />
       <span className="harvest-row-detail">{sandboxItemDetail(item, type)}</span>
-      <RowButtons onEdit={onEdit} onRemove={onRemoved} />
+      <RowButtons name={item.label ?? ""} onEdit={onEdit} onRemove={onRemoved} />
     </li>
   );
 }

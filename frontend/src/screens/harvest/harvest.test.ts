@@ -4,6 +4,7 @@ import type { Bill, IncomeStream, Milestone } from "../../api";
 import { prefs } from "../../store";
 import {
   chartMilestones,
+  colorsToStore,
   copySandboxColor,
   netWorthPoints,
   newSandboxColor,
@@ -39,6 +40,62 @@ describe("sandbox colours", () => {
     ["an empty colour counts as none", "", 9, "#C2410C"],
   ])("%s", (_case, own, index, color) => {
     expect(sandboxColor({ color: own }, index)).toBe(color);
+  });
+});
+
+describe("colours stored for sandboxes without one", () => {
+  // Newest first, as listed.
+  const listed = (...rows: Array<[number, string | null]>) => rows.map(([id, color]) => ({ id, color }));
+  const EIGHT = ["#D97706", "#C2410C", "#B91C1C", "#CA8A04", "#92400E", "#EA580C", "#A16207", "#78350F"];
+
+  it.each<[string, Array<{ id: number; color: string | null }>, Record<number, string>, string]>([
+    ["every one has a colour: none stored", listed([2, "#D97706"], [1, "#C2410C"]), {}, "#B91C1C"],
+    [
+      "its place's colour is no other's: it keeps it",
+      listed([3, "#D97706"], [2, "#C2410C"], [1, null]),
+      { 1: "#B91C1C" },
+      "#CA8A04",
+    ],
+    [
+      "its place's colour is a newer one's own: the first colour none is drawn in",
+      listed([7, "#EA580C"], [6, "#D97706"], [5, "#C2410C"], [4, "#B91C1C"], [3, "#CA8A04"], [1, null]),
+      { 1: "#92400E" },
+      "#A16207",
+    ],
+    [
+      "a delete before it moved it onto a stored colour",
+      listed([6, "#C2410C"], [1, null]),
+      { 1: "#D97706" },
+      "#B91C1C",
+    ],
+    [
+      "two among stored ones: the oldest chooses first",
+      listed([5, "#D97706"], [4, null], [2, null], [1, "#B91C1C"]),
+      { 2: "#CA8A04", 4: "#C2410C" },
+      "#92400E",
+    ],
+    [
+      "a colour stored in lower case is taken",
+      listed([2, "#c2410c"], [1, null]),
+      { 1: "#D97706" },
+      "#B91C1C",
+    ],
+    [
+      "all eight used: it keeps its place's",
+      listed(...EIGHT.map((color, i): [number, string] => [9 - i, color]), [1, null]),
+      { 1: "#D97706" },
+      "#C2410C",
+    ],
+  ])("%s", (_case, sandboxes, stored, next) => {
+    const colors = colorsToStore(sandboxes);
+    expect(Object.fromEntries(colors)).toEqual(stored);
+    const after = sandboxes.map((s) => ({ ...s, color: colors.get(s.id) ?? s.color }));
+    const drawn = after.map((s, i) => sandboxColor(s, i).toUpperCase());
+    if (after.length <= EIGHT.length) expect(new Set(drawn).size).toBe(after.length);
+    // Once stored, a delete before them leaves the colours as they are; a new one counts them.
+    expect(after.slice(1).map((s, i) => sandboxColor(s, i).toUpperCase())).toEqual(drawn.slice(1));
+    expect(colorsToStore(after).size).toBe(0);
+    expect(newSandboxColor(after)).toBe(next);
   });
 });
 

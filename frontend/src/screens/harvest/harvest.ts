@@ -25,16 +25,49 @@ function colorAt(position: number): string {
   return HARVEST_COLORS[position % HARVEST_COLORS.length] ?? HARVEST_COLORS[0];
 }
 
+function ownColor(sandbox: Pick<Sandbox, "color">): string | null {
+  return typeof sandbox.color === "string" && sandbox.color !== "" ? sandbox.color : null;
+}
+
 // A sandbox is drawn in its own colour, else in the colour of its place in the list.
 export function sandboxColor(sandbox: Pick<Sandbox, "color">, index: number): string {
-  return typeof sandbox.color === "string" && sandbox.color !== "" ? sandbox.color : colorAt(index);
+  return ownColor(sandbox) ?? colorAt(index);
+}
+
+// The first colour in which none of `taken` (colours in upper case) is drawn.
+function firstFree(taken: ReadonlySet<string>): string | undefined {
+  return HARVEST_COLORS.find((color) => !taken.has(color));
+}
+
+// The colour to store, by id, for each listed sandbox without one (as an older plan may hold), which
+// is drawn in the colour of its place in the list: a colour that moves when the list changes and
+// may be another sandbox's own. Oldest first, each keeps the colour it is drawn in when no other
+// listed sandbox is drawn in it, else takes the first colour none is drawn in (while one is left);
+// the colour chosen for one counts for the next.
+export function colorsToStore(listed: readonly Pick<Sandbox, "id" | "color">[]): Map<number, string> {
+  const drawn = listed.map((sandbox, i) => sandboxColor(sandbox, i).toUpperCase());
+  const oldestFirst = listed
+    .map((sandbox, i) => ({ sandbox, i }))
+    .filter(({ sandbox }) => ownColor(sandbox) === null)
+    .sort((a, b) => a.sandbox.id - b.sandbox.id);
+  const chosen = new Map<number, string>();
+  for (const { sandbox, i } of oldestFirst) {
+    const others = new Set(drawn.filter((_, j) => j !== i));
+    const own = colorAt(i);
+    const color = others.has(own) ? (firstFree(others) ?? own) : own;
+    drawn[i] = color;
+    chosen.set(sandbox.id, color);
+  }
+  return chosen;
 }
 
 // A new sandbox or a copy takes the first colour in which no listed sandbox is drawn, so that no
 // two lines or pills look alike; only once every colour is taken does it go by the count listed.
 function unusedColor(listed: readonly Pick<Sandbox, "color">[], position: number): string {
-  const taken = new Set(listed.map((sandbox, i) => sandboxColor(sandbox, i).toUpperCase()));
-  return HARVEST_COLORS.find((color) => !taken.has(color)) ?? colorAt(position);
+  return (
+    firstFree(new Set(listed.map((sandbox, i) => sandboxColor(sandbox, i).toUpperCase()))) ??
+    colorAt(position)
+  );
 }
 
 export function newSandboxColor(listed: readonly Pick<Sandbox, "color">[]): string {
@@ -141,6 +174,12 @@ export function sandboxItemDetail(item: SandboxItem, type: "stream" | "bill"): s
 // the last one paid (which is what an end month means on the Income and Bills screens).
 export function stopDetail(month: string | null | undefined): string {
   return `stops from ${formatMonthLong(month)}`;
+}
+
+// What a stop row's buttons name it: a live item may also be stopped and added anew in one
+// scenario ("Edit the stop of Salary", beside "Edit Salary").
+export function stopRowName(label: string): string {
+  return `the stop of ${label}`;
 }
 
 // What a stop row names: the live item's label, else the kind and id.

@@ -6,7 +6,7 @@ import type { Id, IncomeAdjustment } from "../../api";
 import { Badge, Button, LongName, SlidePanel } from "../../kit";
 import { IncomeChangeForm } from "./IncomeChangeForm";
 import type { AddOneTimeRequest, SaveRequest } from "./change";
-import { adjustmentLine, adjustmentTitle } from "./rows";
+import { adjustmentLine, adjustmentName, adjustmentTitle } from "./rows";
 
 // What the panel needs of the stream whose changes it shows.
 export interface StreamRef {
@@ -128,11 +128,17 @@ export function AdjustmentsPanel({
                         variant="ghost"
                         size="sm"
                         className={openerClass(String(row.id))}
+                        row={adjustmentName(row, stream.frequency)}
                         onClick={() => openForm(row)}
                       >
                         Edit
                       </Button>
-                      <Button variant="ghost" size="sm" onClick={() => onDelete(row)}>
+                      <Button
+                        variant="ghost"
+                        size="sm"
+                        row={adjustmentName(row, stream.frequency)}
+                        onClick={() => onDelete(row)}
+                      >
                         Delete
                       </Button>
                     </div>

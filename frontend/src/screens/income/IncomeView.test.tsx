@@ -198,7 +198,7 @@ describe("IncomeView", () => {
     const { client, store } = setup({ updateIncomeStream: vi.fn(async () => null) });
     await settle();
     const [, salary, gig] = screen.getAllByRole("row");
-    await click(within(gig!).getByRole("button", { name: "End…" }));
+    await click(within(gig!).getByRole("button", { name: /^End / }));
     let dialog = screen.getByRole("dialog");
     expect(dialog.textContent).toContain('Change the end of "Side gig"');
     fireEvent.click(within(dialog).getByRole("radio", { name: "No end (keep it going)" }));
@@ -209,7 +209,7 @@ describe("IncomeView", () => {
     expect(client.listIncomeStreams).toHaveBeenCalledTimes(2);
     expect(store.runProjection).toHaveBeenCalledTimes(1);
 
-    await click(within(salary!).getByRole("button", { name: "End…" }));
+    await click(within(salary!).getByRole("button", { name: /^End / }));
     dialog = screen.getByRole("dialog");
     fireEvent.change(within(dialog).getByRole("combobox"), { target: { value: "2027-12-01" } });
     await click(within(dialog).getByRole("button", { name: "End after December 2027" }));
@@ -256,7 +256,7 @@ describe("IncomeView", () => {
     const { client } = setup();
     await settle();
     const [, salary] = screen.getAllByRole("row");
-    await click(within(salary!).getByRole("button", { name: "Adjustments" }));
+    await click(within(salary!).getByRole("button", { name: /^Adjustments for / }));
     expect(client.listAdjustments).toHaveBeenCalledWith(7);
     expect(screen.queryByRole("dialog", { name: "Edit income stream" })).toBeNull();
     const list = screen.getByRole("dialog", { name: "Adjustments — Union salary" });
@@ -279,8 +279,8 @@ describe("IncomeView", () => {
   it("saves an edited change and shows the changes again", async () => {
     const { client, store } = setup({ updateAdjustment: vi.fn(async () => null) });
     await settle();
-    await click(screen.getAllByRole("button", { name: "Adjustments" })[0]!);
-    await click(within(screen.getAllByRole("listitem")[0]!).getByRole("button", { name: "Edit" }));
+    await click(screen.getAllByRole("button", { name: /^Adjustments for / })[0]!);
+    await click(within(screen.getAllByRole("listitem")[0]!).getByRole("button", { name: /^Edit / }));
     expect(screen.getByRole("dialog", { name: "Edit change — Union salary" })).toBeTruthy();
     await click(screen.getByRole("button", { name: "Save change" }));
     expect(client.updateAdjustment).toHaveBeenCalledWith(40, {
@@ -300,8 +300,8 @@ describe("IncomeView", () => {
     listAdjustments.mockResolvedValueOnce([change(), change({ id: 41, one_month: 1 })]);
     const { client, store } = setup({ deleteAdjustment: vi.fn(async () => null), listAdjustments });
     await settle();
-    await click(screen.getAllByRole("button", { name: "Adjustments" })[0]!);
-    const remove = within(screen.getAllByRole("listitem")[0]!).getByRole("button", { name: "Delete" });
+    await click(screen.getAllByRole("button", { name: /^Adjustments for / })[0]!);
+    const remove = within(screen.getAllByRole("listitem")[0]!).getByRole("button", { name: /^Delete / });
     remove.focus();
     await click(remove);
     expect(client.previewDelete).toHaveBeenCalledWith({ what: "income_change", id: 40 });
@@ -317,12 +317,12 @@ describe("IncomeView", () => {
     // The row it was opened from is gone: the focus goes to the row now in its place.
     expect(screen.getAllByRole("listitem")).toHaveLength(1);
     expect(document.activeElement).toBe(
-      within(screen.getByRole("listitem")).getByRole("button", { name: "Delete" }),
+      within(screen.getByRole("listitem")).getByRole("button", { name: /^Delete / }),
     );
 
     // With no row left, to the list's add button.
     listAdjustments.mockResolvedValue([]);
-    await click(within(screen.getByRole("listitem")).getByRole("button", { name: "Delete" }));
+    await click(within(screen.getByRole("listitem")).getByRole("button", { name: /^Delete / }));
     await click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Delete this change" }));
     expect(screen.queryByRole("listitem")).toBeNull();
     expect(document.activeElement?.textContent).toBe("+ Add adjustment");
@@ -335,8 +335,8 @@ describe("IncomeView", () => {
       }),
     });
     await settle();
-    await click(screen.getAllByRole("button", { name: "Adjustments" })[0]!);
-    await click(within(screen.getAllByRole("listitem")[1]!).getByRole("button", { name: "Delete" }));
+    await click(screen.getAllByRole("button", { name: /^Adjustments for / })[0]!);
+    await click(within(screen.getAllByRole("listitem")[1]!).getByRole("button", { name: /^Delete / }));
     expect(client.previewDelete).not.toHaveBeenCalled();
     const dialog = screen.getByRole("alertdialog");
     expect(dialog.textContent).toContain("Delete this adjustment?");
@@ -349,7 +349,7 @@ describe("IncomeView", () => {
   it("sends an extra to Cash Flow's add dialog", async () => {
     const { navigateTo } = setup();
     await settle();
-    await click(screen.getAllByRole("button", { name: "Adjustments" })[0]!);
+    await click(screen.getAllByRole("button", { name: /^Adjustments for / })[0]!);
     await click(screen.getByRole("button", { name: "+ Add adjustment" }));
     fireEvent.change(screen.getByPlaceholderText("e.g. 5500 or 2%"), { target: { value: "+500" } });
     await click(screen.getByRole("button", { name: "Add $500.00 as one-time income in March 2027 →" }));

@@ -215,13 +215,13 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
       align: "right",
       render: (s) => (
         <span className="row-actions" onClick={stop}>
-          <Button variant="ghost" size="sm" onClick={() => edit(s)}>
+          <Button variant="ghost" size="sm" row={s.label} rowClick onClick={() => edit(s)}>
             Edit
           </Button>
-          <Button variant="ghost" size="sm" onClick={() => openAdjustments(s)}>
+          <Button variant="ghost" size="sm" row={s.label} rowJoin="for" onClick={() => openAdjustments(s)}>
             Adjustments
           </Button>
-          <Button variant="ghost" size="sm" onClick={() => setEnding(s)}>
+          <Button variant="ghost" size="sm" row={s.label} onClick={() => setEnding(s)}>
             End…
           </Button>
         </span>

@@ -117,6 +117,18 @@ describe("percent or amount", () => {
       amountNote: "That's a 75% pay cut.",
     });
   });
+
+  // A cut that rounds to 100% while something is still paid, or to 0% while something is cut.
+  it.each<[number, number, string]>([
+    [0.01, 180, "That's a 99.9% pay cut."],
+    [0.05, 100, "That's a 99.9% pay cut."],
+    [0, 180, "That's a 100% pay cut."],
+    [90, 180, "That's a 50% pay cut."],
+    [179.99, 180, "That's a 0.1% pay cut."],
+    [180, 180, "That's a 0% pay cut."],
+  ])("$%d against $%d: %s", (n, streamAmount, note) => {
+    expect(readingChoiceTexts(n, streamAmount, "monthly", null).amountNote).toBe(note);
+  });
 });
 
 describe("the amount field", () => {
@@ -172,7 +184,10 @@ function preview(patch: Partial<IncomeChangePreview> = {}): IncomeChangePreview 
   return {
     income_stream_id: 7,
     month: "2027-03-01",
-    current: [],
+    current: [
+      { month: "2027-03-01", amount: 4000 },
+      { month: "2027-04-01", amount: 4000 },
+    ],
     onward: [
       { month: "2027-03-01", amount: 4080 },
       { month: "2027-04-01", amount: 4080.004 },
@@ -227,6 +242,10 @@ describe("how long a change lasts", () => {
   // Paid every 2 weeks at $2,150.00; July 2027 has three paydays, the raise is 3%.
   const biweekly = preview({
     month: "2027-07-01",
+    current: [
+      { month: "2027-07-01", amount: 6450, payments: 3 },
+      { month: "2027-08-01", amount: 4300, payments: 2 },
+    ],
     onward: [
       { month: "2027-07-01", amount: 6643.5, payments: 3 },
       { month: "2027-08-01", amount: 4429, payments: 2 },
@@ -240,13 +259,16 @@ describe("how long a change lasts", () => {
   const every2Weeks = { frequency: "every_2_weeks", endMonth: null };
 
   // $2,300.00 every 2 weeks, changed in August 2028; the lists as the preview answers them.
-  const paycheck = (onward: MonthAmount[], thisMonthOnly: MonthAmount[]) =>
-    preview({ month: "2028-08-01", onward, this_month_only: thisMonthOnly });
   const entry = (month: string, amount: number, payments: number): MonthAmount => ({
     month,
     amount,
     payments,
   });
+  const paycheck = (
+    onward: MonthAmount[],
+    thisMonthOnly: MonthAmount[],
+    current: MonthAmount[] = [entry("2028-08-01", 4600, 2), entry("2028-09-01", 4600, 2)],
+  ) => preview({ month: "2028-08-01", current, onward, this_month_only: thisMonthOnly });
 
   it.each<[string, IncomeChangePreview, { frequency: string; endMonth: string | null }, string[][]]>([
     [
@@ -291,6 +313,10 @@ describe("how long a change lasts", () => {
       "a monthly stream that ends names its last month",
       preview({
         month: "2027-07-01",
+        current: [
+          { month: "2027-07-01", amount: 4000, payments: 1 },
+          { month: "2027-08-01", amount: 4000, payments: 1 },
+        ],
         onward: [
           { month: "2027-07-01", amount: 4120, payments: 1 },
           { month: "2027-08-01", amount: 4120, payments: 1 },
@@ -369,6 +395,7 @@ describe("how long a change lasts", () => {
       paycheck(
         [entry("2028-08-01", 0, 1), entry("2028-09-01", 0, 1)],
         [entry("2028-08-01", 0, 1), entry("2028-09-01", 4000, 1)],
+        [entry("2028-08-01", 4000, 1), entry("2028-09-01", 4000, 1)],
       ),
       { frequency: "monthly", endMonth: null },
       [
@@ -378,11 +405,66 @@ describe("how long a change lasts", () => {
     ],
     [
       "a month without an entry of its own is not described by the next month paid",
-      paycheck([], [entry("2028-09-01", 4600, 2), entry("2028-10-01", 4600, 2)]),
+      paycheck(
+        [],
+        [entry("2028-09-01", 4600, 2), entry("2028-10-01", 4600, 2)],
+        [entry("2028-09-01", 4600, 2), entry("2028-10-01", 4600, 2)],
+      ),
       every2Weeks,
       [
         ["— a payment, starting August 2028", "The same every payment after that"],
-        ["— a payment for August 2028 only", "After that, September 2028 is $2,300.00 a payment again"],
+        // Nothing says what August would pay without the change, so nothing is "again".
+        ["— a payment for August 2028 only", "After that, September 2028 is $2,300.00 a payment"],
+      ],
+    ],
+    [
+      "a next month of its own one-month amount is not paid again",
+      paycheck(
+        [entry("2028-08-01", 2000, 2), entry("2028-09-01", 2000, 2)],
+        [entry("2028-08-01", 2000, 2), entry("2028-09-01", 2800, 2)],
+        [entry("2028-08-01", 4600, 2), entry("2028-09-01", 2800, 2)],
+      ),
+      every2Weeks,
+      [
+        [
+          "$1,000.00 a payment, starting August 2028",
+          "August 2028: 2 payments, $2,000.00. The same every payment after that",
+        ],
+        [
+          "$1,000.00 a payment for August 2028 only",
+          "August 2028: 2 payments, $2,000.00. After that, September 2028 is $1,400.00 a payment",
+        ],
+      ],
+    ],
+    [
+      "a month of three paydays after a change in a month of two is paid again per payment",
+      paycheck(
+        [entry("2028-08-01", 200, 2), entry("2028-09-01", 300, 3)],
+        [entry("2028-08-01", 200, 2), entry("2028-09-01", 6900, 3)],
+      ),
+      every2Weeks,
+      [
+        [
+          "$100.00 a payment, starting August 2028",
+          "August 2028: 2 payments, $200.00. The same every payment after that",
+        ],
+        [
+          "$100.00 a payment for August 2028 only",
+          "August 2028: 2 payments, $200.00. After that, September 2028 is $2,300.00 a payment again",
+        ],
+      ],
+    ],
+    [
+      "a monthly stream's next month of its own amount is not paid again",
+      paycheck(
+        [entry("2028-08-01", 3000, 1), entry("2028-09-01", 3000, 1)],
+        [entry("2028-08-01", 3000, 1), entry("2028-09-01", 5000, 1)],
+        [entry("2028-08-01", 4000, 1), entry("2028-09-01", 5000, 1)],
+      ),
+      { frequency: "monthly", endMonth: null },
+      [
+        ["$3,000.00 a month, starting August 2028", "The same every month after that"],
+        ["$3,000.00 for August 2028 only", "After that, September 2028 is $5,000.00"],
       ],
     ],
   ])("%s", (_name, answer, terms, expected) => {

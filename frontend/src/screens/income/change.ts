@@ -11,7 +11,6 @@ import type {
 } from "../../api";
 import {
   AMOUNT_MISSING,
-  FREQUENCY_LABELS,
   PERCENT_REFUSAL,
   amountProblem,
   formatMoney,
@@ -22,7 +21,13 @@ import {
 } from "../../format";
 import { uncountedMonthNote } from "../../shared/forecastMonths";
 import type { ForecastMonths } from "../../shared/forecastMonths";
-import { monthPaymentsText } from "../../shared/pay-schedule/paychecks";
+import {
+  afterThatText,
+  amountInUnit,
+  onePaymentHint,
+  paymentAmount,
+  withMonthTotal,
+} from "../../shared/pay-schedule/paychecks";
 
 export type IncomeChange = { percent: number } | { new_amount: number };
 
@@ -146,17 +151,19 @@ function perPaymentStream(terms: StreamTerms): boolean {
   return terms.frequency !== "monthly";
 }
 
-// One paycheck of a previewed month: the month's amount over the paychecks it adds up.
-export function paymentAmount(entry: MonthAmount): number | null {
-  if (entry.amount === null) return null;
-  const payments = entry.payments ?? 1;
-  return payments > 0 ? Math.round((entry.amount / payments) * 100) / 100 : entry.amount;
-}
-
 // "$2,214.50 a payment" or "$6,643.50 a month".
 function rateText(entry: MonthAmount | undefined, terms: StreamTerms): string {
   if (!perPaymentStream(terms)) return `${formatMoney(entry?.amount ?? null)} a month`;
-  return `${formatMoney(entry === undefined ? null : paymentAmount(entry))} a payment`;
+  return amountInUnit(entry, true);
+}
+
+// The pay cut of a new amount against the stream's, to one decimal: never 100% while something is
+// still paid, nor 0% while the cut is not nothing.
+export function payCutPercent(n: number, streamAmount: number): number {
+  const cut = roundTo((1 - n / streamAmount) * 100, 1);
+  if (cut >= 100 && n > 0) return 99.9;
+  if (cut <= 0 && n < streamAmount) return 0.1;
+  return cut;
 }
 
 export function readingChoiceTexts(
@@ -166,7 +173,7 @@ export function readingChoiceTexts(
   percentPreview: IncomeChangePreview | null,
 ): ReadingChoiceTexts {
   const first = percentPreview?.onward[0];
-  const cut = roundTo((1 - n / streamAmount) * 100, 1);
+  const cut = payCutPercent(n, streamAmount);
   const perPayment = frequency !== "monthly";
   return {
     percentTitle: `A ${n}% raise${first === undefined ? "" : ` → ${rateText(first, { frequency, endMonth: null })}`}`,
@@ -184,8 +191,7 @@ export function amountFieldHint(frequency: string): string {
   const hint =
     "Type the new amount (e.g. 5500) or a raise (e.g. 2%). A % is kept as a %, so changing an earlier step moves the later ones.";
   if (frequency === "monthly") return hint;
-  const pays = (FREQUENCY_LABELS[frequency] ?? frequency).toLowerCase();
-  return `${hint} This stream pays ${pays}: enter one payment, not the month's total.`;
+  return `${hint} ${onePaymentHint("income", frequency)}`;
 }
 
 // The text an edited change opens with.
@@ -241,12 +247,6 @@ function endFrom(terms: StreamTerms, month: string): string | null {
   return terms.endMonth !== null && terms.endMonth.slice(0, 7) >= month.slice(0, 7) ? terms.endMonth : null;
 }
 
-// Sentences joined as the choices show them: the month's total first, for a stream paid per payment.
-function withTotal(entry: MonthAmount | undefined, terms: StreamTerms, sentence: string): string {
-  if (!perPaymentStream(terms) || entry === undefined) return sentence;
-  return `${monthPaymentsText(entry)}. ${sentence}`;
-}
-
 // The entry of `month` (when the list has one) and the first entry after it.
 function monthAndAfter(
   months: readonly MonthAmount[],
@@ -280,14 +280,14 @@ export function durationChoices(
   const onwardBy = occupied(preview.existing.onward);
   const onwardDetail =
     later !== null
-      ? `Then ${formatMonthLong(later.month)}: ${perPaymentStream(terms) ? rateText(later, terms) : formatMoney(later.amount)}`
+      ? `Then ${formatMonthLong(later.month)}: ${amountInUnit(later, perPaymentStream(terms))}`
       : end !== null
         ? `The same ${every} until the income ends after ${formatMonthLong(end)}`
         : `The same ${every} after that`;
   const onward: DurationChoice = {
     key: "onward",
     title: `${rateText(first, terms)}, starting ${shown}`,
-    detail: withTotal(first, terms, onwardDetail),
+    detail: withMonthTotal(first, perPaymentStream(terms), onwardDetail),
     occupiedBy: onwardBy,
     note: note(onwardBy),
   };
@@ -295,21 +295,18 @@ export function durationChoices(
   // The change month's own entry, never the next month paid in its place: a month the stream pays
   // nothing in (no payday, every paycheck already received) has none.
   const [only, after] = monthAndAfter(preview.this_month_only, month);
+  const [before] = monthAndAfter(preview.current, month);
   const monthBy = occupied(preview.existing.this_month_only);
-  const afterText = (entry: MonthAmount) =>
-    perPaymentStream(terms) ? rateText(entry, terms) : formatMoney(entry.amount);
   const monthDetail =
     after !== undefined
-      ? `After that, ${formatMonthLong(after.month)} is ${afterText(after)} again`
+      ? afterThatText(after, before, perPaymentStream(terms))
       : end !== null
         ? "After that, the income ends"
         : "Later months stay as they are";
   const oneMonth: DurationChoice = {
     key: "month",
-    title: perPaymentStream(terms)
-      ? `${rateText(only, terms)} for ${shown} only`
-      : `${formatMoney(only?.amount)} for ${shown} only`,
-    detail: withTotal(only, terms, monthDetail),
+    title: `${amountInUnit(only, perPaymentStream(terms))} for ${shown} only`,
+    detail: withMonthTotal(only, perPaymentStream(terms), monthDetail),
     occupiedBy: monthBy,
     note: note(monthBy),
   };

@@ -48,6 +48,12 @@ export function adjustmentTitle(adjustment: IncomeAdjustment): string {
   return adjustment.label || "Adjustment";
 }
 
+// What a change is called on its row's buttons: its title and line, as the row shows them, so that
+// changes of the same title are told apart ("Edit Raise — March 2027 on → $5,500.00/mo").
+export function adjustmentName(adjustment: IncomeAdjustment, streamFrequency: string): string {
+  return `${adjustmentTitle(adjustment)} — ${adjustmentLine(adjustment, streamFrequency)}`;
+}
+
 // "March 2027 on → $5,500.00/mo", "April 2027 only → +2%".
 export function adjustmentLine(adjustment: IncomeAdjustment, streamFrequency: string): string {
   const when = `${formatMonthLong(adjustment.effective_month)}${isOneMonth(adjustment) ? " only" : " on"}`;

@@ -114,7 +114,7 @@ describe("TransfersView", () => {
     const { client, store } = setup();
     await settle();
     await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: "Remove this change" }));
+      fireEvent.click(screen.getByRole("button", { name: /^Remove this change of / }));
     });
     expect(client.deleteTransferChange).toHaveBeenCalledWith(7);
     expect(client.listTransfers).toHaveBeenCalledTimes(2);
@@ -128,7 +128,7 @@ describe("TransfersView", () => {
     client.deleteTransferChange.mockRejectedValueOnce(makeUiError("delete_transfer_change: sqlite: busy"));
     await settle();
     await act(async () => {
-      fireEvent.click(screen.getByRole("button", { name: "Remove this change" }));
+      fireEvent.click(screen.getByRole("button", { name: /^Remove this change of / }));
     });
     expect(store.notify).toHaveBeenCalledWith(technicalDetail("sqlite: busy"), "error");
   });

@@ -7,7 +7,7 @@ import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
-import { Button, DataTable, LongName, SectionHeader, SlidePanel } from "../../kit";
+import { Button, DataTable, LongName, SectionHeader, SlidePanel, rowButtonName } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
@@ -124,7 +124,7 @@ export function TransfersView() {
     align: "right",
     render: (t) => (
       <span onClick={stop}>
-        <Button variant="ghost" size="sm" onClick={() => edit(t)}>
+        <Button variant="ghost" size="sm" row={labelOf(t)} rowClick onClick={() => edit(t)}>
           Edit
         </Button>
       </span>
@@ -140,23 +140,30 @@ export function TransfersView() {
           <LongName className="transfer-label" text={labelOf(t)} lines={2} />
           {(t.changes ?? [])
             .filter((c) => c.sandbox_session_id === null)
-            .map((c) => (
-              <span key={c.id} className="transfer-change" data-focus-row>
-                <span className="transfer-change-text">{transferChangeText(c)}</span>
-                <button
-                  type="button"
-                  className="transfer-change-remove"
-                  title="Remove this change"
-                  aria-label="Remove this change"
-                  onClick={(event) => {
-                    event.stopPropagation();
-                    void removeChange(c);
-                  }}
-                >
-                  ✕
-                </button>
-              </span>
-            ))}
+            .map((c) => {
+              const remove = rowButtonName(
+                "Remove this change",
+                `${labelOf(t)}: ${transferChangeText(c)}`,
+                "of",
+              );
+              return (
+                <span key={c.id} className="transfer-change" data-focus-row>
+                  <span className="transfer-change-text">{transferChangeText(c)}</span>
+                  <button
+                    type="button"
+                    className="transfer-change-remove"
+                    title={remove}
+                    aria-label={remove}
+                    onClick={(event) => {
+                      event.stopPropagation();
+                      void removeChange(c);
+                    }}
+                  >
+                    ✕
+                  </button>
+                </span>
+              );
+            })}
         </div>
       ),
     },

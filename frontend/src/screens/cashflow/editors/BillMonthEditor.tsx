@@ -27,8 +27,10 @@ import {
   COMPUTED_BILL_HINT,
   PAST_BILL_HINT,
   WORKING_OUT_HINT,
+  billAmountHint,
   billAmountLabel,
   billBaseline,
+  billPaidPerPayment,
   billChoices,
   billHintKind,
   billSaveCalls,
@@ -91,6 +93,8 @@ export function BillMonthEditor({
   const { busy, error, setError } = call;
   const editable = isBillAmountEditable(bill, accounts, { past, future });
   const seasonal = Boolean(bill.is_seasonal);
+  // A bill paid several times a month is typed one payment at a time, as it is stored.
+  const perPayment = billPaidPerPayment(bill);
   const currentMonth = currentMonthStart();
   const [label, setLabel] = useState(bill.label ?? "");
   const [amountText, setAmountText] = useState(() => amountInputText(billBaseline(bill)));
@@ -120,11 +124,11 @@ export function BillMonthEditor({
   // user types.
   useEffect(() => {
     if (answer === null) return;
-    const shown = previewBaseline(answer, month);
+    const shown = previewBaseline(answer, month, perPayment);
     if (shown === null) return;
     setBaseline(shown);
     if (!typed) setAmountText(amountInputText(shown));
-  }, [answer, month, typed]);
+  }, [answer, month, typed, perPayment]);
 
   const changed = isAmountChanged(editable, amount, baseline);
   // The amount counts once it differs from the month's own figure, which may arrive after opening.
@@ -140,7 +144,7 @@ export function BillMonthEditor({
     answer === null || !showChoices
       ? []
       : seasonal
-        ? seasonalChoices({ preview: answer, month, amount })
+        ? seasonalChoices({ preview: answer, month, amount, frequency: bill.frequency })
         : billChoices({ preview: answer, month, amount, frequency: bill.frequency });
   const shownError = error ?? current.error;
   // A new amount is saved only with a choice the user can see.
@@ -196,7 +200,11 @@ export function BillMonthEditor({
       <Field label="Label">
         <TextInput value={label} onChange={(text) => (setLabel(text), setError(null))} />
       </Field>
-      <Field label={billAmountLabel(editable, month)} error={amountProblem}>
+      <Field
+        label={billAmountLabel(editable, month, perPayment)}
+        hint={billAmountHint(editable, bill)}
+        error={amountProblem}
+      >
         <NumberInput value={amountText} onChange={typeAmount} disabled={!editable} placeholder="0.00" />
       </Field>
 

@@ -24,6 +24,7 @@ import { useApp } from "../../../store";
 import {
   BURST_MS,
   addButtonText,
+  entryDeleteNames,
   entryLabel,
   envelopeSums,
   failedEntryNotice,
@@ -58,6 +59,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   useEffect(() => () => clearTimeout(burstTimer.current), []);
 
   const list: SpendingEntry[] = entries.data ?? [];
+  const deleteNames = entryDeleteNames(list);
   const sums = envelopeSums(bill, list);
   const label = bill.label ?? "";
   // A purchase is money spent: a minus sign, an amount without a digit and cents past two digits
@@ -65,6 +67,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   // (its button is off), and stays quiet after an entry was added.
   const typed = useAmountCheck(amountText, { optional: true });
   const amountProblem = typed.shown;
+
+  // After an entry is added the amount field takes the focus, for the next one: the button that
+  // added it is off while it works, and stays off while the field is empty.
+  const readyForNext = () => {
+    const row = addRow.current;
+    const active = document.activeElement;
+    if (row === null || !(active === null || active === document.body || row.contains(active))) return;
+    row.querySelector<HTMLInputElement>(".spending-amount")?.focus();
+  };
 
   const add = async () => {
     if (busy) return;
@@ -84,6 +95,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
     setBusy(false);
     setAmountText("");
     setNote("");
+    readyForNext();
     setBurst(true);
     clearTimeout(burstTimer.current);
     burstTimer.current = setTimeout(() => setBurst(false), BURST_MS);
@@ -141,7 +153,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
       ) : (
         list.length > 0 && (
           <ul className="spending-entries" data-focus-list="spending-entries">
-            {list.map((entry) => (
+            {list.map((entry, at) => (
               <li key={entry.id} className="spending-entry" data-focus-row>
                 <span className="spending-entry-label">{entryLabel(entry)}</span>
                 <span className="spending-entry-amount mono">{formatMoney(entry.amount)}</span>
@@ -149,7 +161,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
                   type="button"
                   className="spending-entry-delete"
                   title="Delete"
-                  aria-label={`Delete ${entryLabel(entry)} ${formatMoney(entry.amount)}`}
+                  aria-label={deleteNames[at]}
                   onClick={() => void remove(entry)}
                 >
                   ×

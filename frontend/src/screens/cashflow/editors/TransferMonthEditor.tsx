@@ -23,11 +23,12 @@ import {
 } from "../../../shared/transfers";
 import type { Account, Transfer } from "../../../shared/transfers";
 import {
-  CHOOSE_REACH_ERROR,
   TRANSFER_CHOICES_LEGEND,
   USE_USUAL_AGAIN,
+  chooseReachError,
   monthOwnChanges,
   monthOwnHint,
+  movesNothing,
   pauseChangeBody,
   pauseTexts,
   transferChangeBody,
@@ -85,10 +86,15 @@ function MonthForm({
   // What the stop-after total still allows this month, from the forecast's month.
   const allowance = allowanceAtStart(item, rule);
   const pause = pauseTexts(rule, month, kind, allowance);
+  const choices = transferChoices(rule, kind, value, month, allowance);
+  // A choice made before the value changed counts only while it can still be chosen: Save never
+  // sends what the plan cannot store.
+  const chosen = choices.some((choice) => choice.value === reach && choice.disabled !== true) ? reach : null;
 
   const body = useMemo(
-    () => (reach === null || typed !== null ? null : transferChangeBody(rule.id, month, kind, value, reach)),
-    [reach, typed, rule.id, month, kind, value],
+    () =>
+      chosen === null || typed !== null ? null : transferChangeBody(rule.id, month, kind, value, chosen),
+    [chosen, typed, rule.id, month, kind, value],
   );
   const preview = usePreview(
     (sent: TransferChangeBody) => client.previewTransfer(transferPreviewRequest(sent)),
@@ -121,7 +127,7 @@ function MonthForm({
     event?.preventDefault();
     if (typed !== null) return;
     if (body === null) {
-      setError(CHOOSE_REACH_ERROR);
+      setError(chooseReachError(choices));
       return;
     }
     void run(() => client.setTransferChange(body));
@@ -154,8 +160,8 @@ function MonthForm({
         <Field label={TRANSFER_CHOICES_LEGEND}>
           <ChoiceList
             name={`transfer-reach-${rule.id}`}
-            options={transferChoices(rule, kind, value, month, allowance)}
-            chosen={reach}
+            options={choices}
+            chosen={chosen}
             onChoose={(next) => (setReach(next), setError(null))}
           />
         </Field>
@@ -164,7 +170,8 @@ function MonthForm({
         <TransferNoteLines lines={lines} />
       </div>
 
-      {own.pause === null && (
+      {/* While the typed amount moves nothing, the pause is the first choice itself. */}
+      {own.pause === null && !(typed === null && movesNothing(kind, value)) && (
         <div className="cf-editor-pause">
           <p className="cf-editor-or">Or</p>
           <Button

@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Account, BillChangePreview } from "../../../api";
 import {
+  billAmountHint,
+  billAmountLabel,
   billBaseline,
   billChoices,
   billSaveCalls,
@@ -70,6 +72,30 @@ describe("billBaseline", () => {
   });
 });
 
+describe("a bill paid several times a month", () => {
+  it.each<[string, boolean, string, string | undefined]>([
+    [
+      "every_2_weeks",
+      true,
+      "December 2026 amount per payment",
+      "This bill is paid every 2 weeks: enter one payment, not the month's total.",
+    ],
+    ["monthly", true, "December 2026 amount", undefined],
+    ["quarterly", true, "December 2026 amount", undefined],
+    ["every_2_weeks", false, "Amount", undefined],
+  ])("%s (editable %s) is typed as %j", (frequency, editable, label, hint) => {
+    const perPayment = frequency === "every_2_weeks";
+    expect(billAmountLabel(editable, "2026-12-01", perPayment)).toBe(label);
+    expect(billAmountHint(editable, { frequency })).toBe(hint);
+  });
+
+  it("starts at one payment of the month the preview reports", () => {
+    const answer = preview({ current: [{ month: MONTH, amount: 1237.5, payments: 3 }] });
+    expect(previewBaseline(answer, MONTH, true)).toBe(412.5);
+    expect(previewBaseline(answer, MONTH, false)).toBe(1237.5);
+  });
+});
+
 describe("isAmountChanged", () => {
   it.each([
     [100.004, true, false],
@@ -132,6 +158,158 @@ describe("billChoices", () => {
     expect(month.note).toBe("Replaces the March 2027-only amount you entered earlier ($110.00).");
     expect(onward.detail).toBe("Next: April 2027 $120.00 · May 2027 $125.50");
     expect(onward.note).toBe("Replaces the change you entered for March 2027 ($115.00).");
+  });
+});
+
+describe("the choices of a bill paid several times a month", () => {
+  const DECEMBER = "2026-12-01";
+  const entry = (month: string, amount: number, payments: number) => ({ month, amount, payments });
+  type Lists = Pick<BillChangePreview, "current" | "this_month_only" | "onward">;
+  // $412.50 every 2 weeks ("Daycare"): three payments in December 2026, two in January and February.
+  const daycare = (
+    current: BillChangePreview["current"],
+    thisMonthOnly: BillChangePreview["current"],
+    onward: BillChangePreview["current"],
+  ): Lists => ({
+    current,
+    this_month_only: thisMonthOnly,
+    onward,
+  });
+
+  it.each<[string, Lists, number, string, [string, string], [string, string]]>([
+    [
+      "a month of three payments",
+      daycare(
+        [entry(DECEMBER, 1237.5, 3), entry("2027-01-01", 825, 2), entry("2027-02-01", 825, 2)],
+        [entry(DECEMBER, 300, 3), entry("2027-01-01", 825, 2), entry("2027-02-01", 825, 2)],
+        [entry(DECEMBER, 300, 3), entry("2027-01-01", 200, 2), entry("2027-02-01", 200, 2)],
+      ),
+      100,
+      "every_2_weeks",
+      [
+        "Use $100.00 a payment for December 2026 only",
+        "December 2026: 3 payments, $300.00. After that, January 2027 is $412.50 a payment again",
+      ],
+      [
+        "Set $100.00 as the new amount per payment, starting December 2026",
+        "December 2026: 3 payments, $300.00. Next: January 2027 $100.00 a payment · February 2027 $100.00 a payment",
+      ],
+    ],
+    [
+      "a month of three payments set to $10.00",
+      daycare(
+        [entry(DECEMBER, 240, 3), entry("2027-01-01", 160, 2)],
+        [entry(DECEMBER, 30, 3), entry("2027-01-01", 160, 2)],
+        [entry(DECEMBER, 30, 3), entry("2027-01-01", 20, 2)],
+      ),
+      10,
+      "every_2_weeks",
+      [
+        "Use $10.00 a payment for December 2026 only",
+        "December 2026: 3 payments, $30.00. After that, January 2027 is $80.00 a payment again",
+      ],
+      [
+        "Set $10.00 as the new amount per payment, starting December 2026",
+        "December 2026: 3 payments, $30.00. Next: January 2027 $10.00 a payment",
+      ],
+    ],
+    [
+      "a month of two payments set to $0.00",
+      daycare(
+        [entry(DECEMBER, 160, 2), entry("2027-01-01", 240, 3)],
+        [entry(DECEMBER, 0, 2), entry("2027-01-01", 240, 3)],
+        [entry(DECEMBER, 0, 2), entry("2027-01-01", 0, 3)],
+      ),
+      0,
+      "every_2_weeks",
+      [
+        "Use $0.00 a payment for December 2026 only",
+        "December 2026: 2 payments, $0.00. After that, January 2027 is $80.00 a payment again",
+      ],
+      [
+        "Set $0.00 as the new amount per payment, starting December 2026",
+        "December 2026: 2 payments, $0.00. Next: January 2027 $0.00 a payment",
+      ],
+    ],
+    [
+      "one payment already ticked paid",
+      daycare(
+        [entry(DECEMBER, 825, 2), entry("2027-01-01", 825, 2)],
+        [entry(DECEMBER, 200, 2), entry("2027-01-01", 825, 2)],
+        [entry(DECEMBER, 200, 2), entry("2027-01-01", 200, 2)],
+      ),
+      100,
+      "every_2_weeks",
+      [
+        "Use $100.00 a payment for December 2026 only",
+        "December 2026: 2 payments, $200.00. After that, January 2027 is $412.50 a payment again",
+      ],
+      [
+        "Set $100.00 as the new amount per payment, starting December 2026",
+        "December 2026: 2 payments, $200.00. Next: January 2027 $100.00 a payment",
+      ],
+    ],
+    [
+      "a next month of its own one-month amount is not paid again",
+      daycare(
+        [entry(DECEMBER, 1237.5, 3), entry("2027-01-01", 2800, 2)],
+        [entry(DECEMBER, 300, 3), entry("2027-01-01", 2800, 2)],
+        [entry(DECEMBER, 300, 3), entry("2027-01-01", 2800, 2)],
+      ),
+      100,
+      "every_2_weeks",
+      [
+        "Use $100.00 a payment for December 2026 only",
+        "December 2026: 3 payments, $300.00. After that, January 2027 is $1,400.00 a payment",
+      ],
+      [
+        "Set $100.00 as the new amount per payment, starting December 2026",
+        "December 2026: 3 payments, $300.00. Next: January 2027 $1,400.00 a payment",
+      ],
+    ],
+    [
+      "a monthly bill whose next month has an amount of its own",
+      daycare(
+        [entry(DECEMBER, 100, 1), entry("2027-01-01", 140, 1)],
+        [entry(DECEMBER, 120, 1), entry("2027-01-01", 140, 1)],
+        [entry(DECEMBER, 120, 1), entry("2027-01-01", 140, 1)],
+      ),
+      120,
+      "monthly",
+      ["Use $120.00 for December 2026 only", "After that, January 2027 is $140.00"],
+      ["Set $120.00 as the new monthly amount, starting December 2026", "Next: January 2027 $140.00"],
+    ],
+  ])("%s", (_name, lists, amount, frequency, month, onward) => {
+    const answer = preview({ month: DECEMBER, amount, ...lists });
+    const [once, lasting] = both(billChoices({ preview: answer, month: DECEMBER, amount, frequency }));
+    expect([once.title, once.detail]).toEqual(month);
+    expect([lasting.title, lasting.detail]).toEqual(onward);
+  });
+
+  it("speaks of a seasonal bill paid every 2 weeks per payment", () => {
+    const answer = preview({
+      this_month_only: [entry(MONTH, 300, 3)],
+      usual: {
+        now: [entry(MONTH, 1237.5, 3), entry("2028-03-01", 825, 2)],
+        after: [entry(MONTH, 300, 3), entry("2028-03-01", 200, 2)],
+        blocked: false,
+        governed_by: null,
+      },
+    });
+    const [every, month] = both(
+      seasonalChoices({ preview: answer, month: MONTH, amount: 100, frequency: "every_2_weeks" }),
+    );
+    expect(every).toEqual({
+      value: "usual",
+      title: "Use $100.00 a payment as the estimate for every March",
+      detail:
+        "March 2027: 3 payments, $300.00. This changes every March, starting March 2027. You can change it again any time.",
+      note: "The March estimate is $412.50 a payment now.",
+    });
+    expect([month.title, month.detail]).toEqual([
+      "Use $100.00 a payment for March 2027 only",
+      "March 2027: 3 payments, $300.00. Other Marchs stay $412.50 a payment",
+    ]);
   });
 });
 

@@ -12,6 +12,14 @@ import type {
 } from "../../../api";
 import { formatMoney, formatMonthLong, monthsBetween } from "../../../format";
 import type { Account } from "../../../shared/accounts";
+import {
+  afterThatText,
+  amountInUnit,
+  onePaymentHint,
+  paidSeveralTimesAMonth,
+  paymentAmount,
+  withMonthTotal,
+} from "../../../shared/pay-schedule/paychecks";
 import { isComputedCardPayment } from "../checklist";
 import { monthName, sameMonth } from "./months";
 
@@ -62,8 +70,20 @@ export function editableBillHint(month: string): { before: string; after: string
   };
 }
 
-export function billAmountLabel(editable: boolean, month: string): string {
-  return editable ? `${formatMonthLong(month)} amount` : "Amount";
+// A bill paid several times a month is typed, stored and named one payment at a time; a month's
+// total is only ever shown with its count of payments.
+export function billPaidPerPayment(bill: Pick<MonthBill, "frequency">): boolean {
+  return paidSeveralTimesAMonth(bill.frequency);
+}
+
+export function billAmountLabel(editable: boolean, month: string, perPayment = false): string {
+  if (!editable) return "Amount";
+  return `${formatMonthLong(month)} amount${perPayment ? " per payment" : ""}`;
+}
+
+// The amount field's hint, for a bill whose field takes one payment.
+export function billAmountHint(editable: boolean, bill: Pick<MonthBill, "frequency">): string | undefined {
+  return editable && billPaidPerPayment(bill) ? onePaymentHint("bill", bill.frequency) : undefined;
 }
 
 // The amount the editor starts from: an envelope's budget, else what the month shows.
@@ -74,11 +94,16 @@ export function billBaseline(
   return bill.display_amount ?? bill.default_amount ?? 0;
 }
 
-// The month's amount as the preview reports it, which replaces the baseline.
-export function previewBaseline(preview: BillChangePreview, month: string): number | null {
+// The month's amount as the preview reports it, which replaces the baseline: one payment of it
+// for a bill paid per payment.
+export function previewBaseline(
+  preview: BillChangePreview,
+  month: string,
+  perPayment = false,
+): number | null {
   const first = preview.current[0];
   if (first === undefined || !sameMonth(first.month, month) || first.amount === null) return null;
-  return first.amount;
+  return perPayment ? paymentAmount(first) : first.amount;
 }
 
 export function isAmountChanged(editable: boolean, typed: number, baseline: number): boolean {
@@ -124,31 +149,43 @@ export interface ChoiceInput {
   preview: BillChangePreview;
   month: string;
   amount: number;
-  frequency: string | null | undefined;
+  frequency?: string | null;
+}
+
+function ownEntry(entries: readonly MonthAmount[], month: string): MonthAmount | undefined {
+  return entries.find((entry) => sameMonth(entry.month, month));
+}
+
+// "$100.00" for a bill paid once in its month, "$100.00 a payment" for one paid per payment.
+function typedText(amount: number, perPayment: boolean): string {
+  return `${formatMoney(amount)}${perPayment ? " a payment" : ""}`;
 }
 
 export function billChoices({ preview, month, amount, frequency }: ChoiceInput): ChoiceText[] {
-  const shown = formatMoney(amount);
+  const perPayment = paidSeveralTimesAMonth(frequency);
+  const shown = typedText(amount, perPayment);
   const long = formatMonthLong(month);
   const next = firstOther(preview.this_month_only, month);
   const later = preview.onward.filter((entry) => !sameMonth(entry.month, month));
+  const monthDetail =
+    next === undefined
+      ? "Later payments stay as they are"
+      : afterThatText(next, ownEntry(preview.current, month), perPayment);
+  const onwardDetail =
+    later.length === 0
+      ? "Every later payment"
+      : `Next: ${later.map((entry) => `${formatMonthLong(entry.month)} ${amountInUnit(entry, perPayment)}`).join(" · ")}`;
   return [
     {
       value: "month",
       title: `Use ${shown} for ${long} only`,
-      detail:
-        next === undefined
-          ? "Later payments stay as they are"
-          : `After that, ${formatMonthLong(next.month)} is ${formatMoney(next.amount)} again`,
+      detail: withMonthTotal(ownEntry(preview.this_month_only, month), perPayment, monthDetail),
       note: replacesMonthOnly(preview.existing.this_month_only, month),
     },
     {
       value: "onward",
-      title: `Set ${shown} as the new ${frequencyNoun(frequency)}, starting ${long}`,
-      detail:
-        later.length === 0
-          ? "Every later payment"
-          : `Next: ${later.map((entry) => `${formatMonthLong(entry.month)} ${formatMoney(entry.amount)}`).join(" · ")}`,
+      title: `Set ${formatMoney(amount)} as the new ${frequencyNoun(frequency)}, starting ${long}`,
+      detail: withMonthTotal(ownEntry(preview.onward, month), perPayment, onwardDetail),
       note:
         preview.existing.onward === null
           ? null
@@ -158,19 +195,23 @@ export function billChoices({ preview, month, amount, frequency }: ChoiceInput):
 }
 
 // A seasonal bill's choices; a blocked usual amount leaves only the month's own amount.
-export function seasonalChoices({ preview, month, amount }: Omit<ChoiceInput, "frequency">): ChoiceText[] {
+export function seasonalChoices({ preview, month, amount, frequency }: ChoiceInput): ChoiceText[] {
+  const perPayment = paidSeveralTimesAMonth(frequency);
   const usual = preview.usual;
-  const shown = formatMoney(amount);
+  const shown = typedText(amount, perPayment);
   const name = monthName(month);
   const long = formatMonthLong(month);
   const otherNow = usual === null ? undefined : firstOther(usual.now, month);
   const monthOnly: ChoiceText = {
     value: "month",
     title: `Use ${shown} for ${long} only`,
-    detail:
+    detail: withMonthTotal(
+      ownEntry(preview.this_month_only, month),
+      perPayment,
       otherNow === undefined
         ? `Other ${name}s stay as they are`
-        : `Other ${name}s stay ${formatMoney(otherNow.amount)}`,
+        : `Other ${name}s stay ${amountInUnit(otherNow, perPayment)}`,
+    ),
     note: replacesMonthOnly(preview.existing.this_month_only, month),
   };
   if (usual === null || usual.blocked) return [monthOnly];
@@ -180,8 +221,9 @@ export function seasonalChoices({ preview, month, amount }: Omit<ChoiceInput, "f
       ? `This changes every ${name}, including ${formatMonthLong(firstAfter.month)}.`
       : `This changes every ${name}, starting ${long}.`;
   const notes: string[] = [];
-  if (otherNow !== undefined && otherNow.amount !== null && differsByHalfCent(otherNow.amount, amount))
-    notes.push(`The ${name} estimate is ${formatMoney(otherNow.amount)} now.`);
+  const otherRate = otherNow === undefined ? null : perPayment ? paymentAmount(otherNow) : otherNow.amount;
+  if (otherNow !== undefined && otherRate !== null && differsByHalfCent(otherRate, amount))
+    notes.push(`The ${name} estimate is ${amountInUnit(otherNow, perPayment)} now.`);
   if (preview.existing.this_month_only !== null)
     notes.push(
       `Also removes the ${long}-only amount you entered earlier (${formatMoney(preview.existing.this_month_only.value)}).`,
@@ -190,7 +232,11 @@ export function seasonalChoices({ preview, month, amount }: Omit<ChoiceInput, "f
     {
       value: "usual",
       title: `Use ${shown} as the estimate for every ${name}`,
-      detail: `${reach} You can change it again any time.`,
+      detail: withMonthTotal(
+        ownEntry(usual.after, month),
+        perPayment,
+        `${reach} You can change it again any time.`,
+      ),
       note: notes.length === 0 ? null : notes.join(" "),
     },
     monthOnly,

@@ -147,6 +147,71 @@ describe("BillMonthEditor", () => {
   });
 });
 
+describe("BillMonthEditor for a bill paid every 2 weeks", () => {
+  // $412.50 every 2 weeks: three payments in April 2027, two in May.
+  function daycarePreview(amount: number): BillChangePreview {
+    return billPreview(amount, {
+      current: [
+        { month: NEXT, amount: 1237.5, payments: 3 },
+        { month: "2027-05-01", amount: 825, payments: 2 },
+      ],
+      this_month_only: [
+        { month: NEXT, amount: amount * 3, payments: 3 },
+        { month: "2027-05-01", amount: 825, payments: 2 },
+      ],
+      onward: [
+        { month: NEXT, amount: amount * 3, payments: 3 },
+        { month: "2027-05-01", amount: amount * 2, payments: 2 },
+      ],
+    });
+  }
+
+  it("is typed, offered and saved one payment at a time", async () => {
+    const previewBillChange = vi.fn(async (body: { amount: number }) => daycarePreview(body.amount));
+    const setMonthOverride = vi.fn(async () => null);
+    const props = { onSave: vi.fn(), onClose: vi.fn(), onConfigure: vi.fn() };
+    renderWithStore(
+      <BillMonthEditor
+        bill={bill({
+          label: "Daycare",
+          frequency: "every_2_weeks",
+          default_amount: 412.5,
+          display_amount: 412.5,
+        })}
+        accounts={ACCOUNTS}
+        month={NEXT}
+        future
+        past={false}
+        {...props}
+      />,
+      { previewBillChange, setMonthOverride },
+      { accounts: ACCOUNTS },
+    );
+    await wait(300);
+    const field = screen.getByRole("textbox", { name: "April 2027 amount per payment" });
+    // The month's $1,237.50 is three payments: the field holds one of them.
+    expect(field).toHaveProperty("value", "412.50");
+    expect(
+      screen.getByText("This bill is paid every 2 weeks: enter one payment, not the month's total."),
+    ).toBeTruthy();
+
+    typeInto(field, "100");
+    await wait(300);
+    expect(screen.getByText("Use $100.00 a payment for April 2027 only")).toBeTruthy();
+    expect(
+      screen.getByText("April 2027: 3 payments, $300.00. After that, May 2027 is $412.50 a payment again"),
+    ).toBeTruthy();
+    expect(screen.getByText("Set $100.00 as the new amount per payment, starting April 2027")).toBeTruthy();
+    expect(
+      screen.getByText("April 2027: 3 payments, $300.00. Next: May 2027 $100.00 a payment"),
+    ).toBeTruthy();
+    fireEvent.click(screen.getByRole("radio", { name: /Use \$100\.00 a payment for April 2027 only/ }));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(setMonthOverride).toHaveBeenCalledWith({ bill_id: 10, effective_month: NEXT, amount: 100 });
+    expect(props.onSave).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe("BillMonthEditor's failed preview", () => {
   it("shows the message, offers no choices and saves no new amount", async () => {
     const previewBillChange = vi.fn(() =>
@@ -364,6 +429,44 @@ describe("TransferMonthEditor", () => {
       value: 250,
       one_month: true,
     });
+  });
+
+  it("offers $0.00 for one month as the pause, and saves it so; $0.00 from a month on is refused in place", async () => {
+    const setTransferChange = vi.fn(async () => null);
+    const previewTransfer = vi.fn(async () => ({}));
+    const onSave = renderTransfer(testTransfer({ id: 50 }), { setTransferChange, previewTransfer });
+    const amount = screen.getByRole("textbox", { name: "Amount" });
+    // A lasting choice made for another amount does not carry over to $0.00.
+    typeInto(amount, "250");
+    fireEvent.click(
+      screen.getByRole("radio", { name: /Move \$250\.00 in March 2027 and every month after it/ }),
+    );
+    typeInto(amount, "0");
+    const pause = screen.getByRole("radio", { name: /^Don't move anything in March 2027/ });
+    expect(pause.closest("label")?.textContent).toContain("After that, April 2027 is $200.00 again");
+    const onward = screen.getByRole("radio", {
+      name: /^Move \$0\.00 in March 2027 and every month after it/,
+    });
+    expect((onward as HTMLInputElement).disabled).toBe(true);
+    expect((onward as HTMLInputElement).checked).toBe(false);
+    expect(onward.closest("label")?.textContent).toContain(
+      "To move nothing from March 2027 on, end the transfer: choose Change the whole transfer… below and set when it stops.",
+    );
+    expect(screen.queryByRole("radio", { name: /^Move \$0\.00 in March 2027 only/ })).toBeNull();
+    // The choice is the pause: no second control says it.
+    expect(screen.queryByRole("button", { name: "Don't move anything in March 2027" })).toBeNull();
+
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(screen.getByRole("alert").textContent).toBe('Choose "Don\'t move anything in March 2027" above.');
+    expect(setTransferChange).not.toHaveBeenCalled();
+
+    fireEvent.click(pause);
+    await wait(400);
+    const paused = { transfer_id: 50, effective_month: CURRENT, kind: "pause", one_month: true };
+    expect(previewTransfer).toHaveBeenLastCalledWith({ change: paused });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(setTransferChange).toHaveBeenCalledWith(paused);
+    expect(onSave).toHaveBeenCalled();
   });
 });
 
@@ -601,6 +704,42 @@ describe("SpendingEnvelopeEditor", () => {
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
     expect((screen.getByRole("textbox", { name: "Amount spent" }) as HTMLInputElement).value).toBe("");
     expect(onSave).toHaveBeenCalledTimes(1);
+  });
+
+  it.each<[string, () => void]>([
+    [
+      "+ Add, clicked",
+      () => {
+        const add = screen.getByRole("button", { name: "+ Add" });
+        add.focus();
+        fireEvent.click(add);
+      },
+    ],
+    [
+      "Enter in the note",
+      () => {
+        const note = screen.getByRole("textbox", { name: "Note" });
+        note.focus();
+        fireEvent.keyDown(note, { key: "Enter" });
+      },
+    ],
+  ])("after an entry added by %s, leaves the focus in the amount field for the next", async (_, add) => {
+    renderWithStore(
+      <SpendingEnvelopeEditor
+        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
+        month={CURRENT}
+        onSave={vi.fn()}
+        onClose={vi.fn()}
+      />,
+      { listSpending: async () => [], createSpending: async () => null },
+    );
+    await settle();
+    const amount = screen.getByRole("textbox", { name: "Amount spent" });
+    typeInto(amount, "12");
+    await act(async () => add());
+    await settle();
+    expect((amount as HTMLInputElement).value).toBe("");
+    expect(document.activeElement).toBe(amount);
   });
 
   it("tells of a refused entry in a notice", async () => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   addButtonText,
+  entryDeleteNames,
   entryLabel,
   envelopeSums,
   failedEntryNotice,
@@ -51,6 +52,22 @@ describe("entries", () => {
     ["abc", "", null],
   ])("amount %j, note %j", (amount, note, body) => {
     expect(spendingEntryBody("2027-03-01", amount, note)).toEqual(body);
+  });
+
+  it("names each entry's × by what it shows, and by its place among entries shown alike", () => {
+    expect(
+      entryDeleteNames([
+        { label: "Coffee", amount: 4.25 },
+        { label: null, amount: 12 },
+        { label: "Coffee", amount: 4.25 },
+        { label: "Coffee", amount: 5 },
+      ]),
+    ).toEqual([
+      "Delete Coffee $4.25 (1 of 2)",
+      "Delete Purchase $12.00",
+      "Delete Coffee $4.25 (2 of 2)",
+      "Delete Coffee $5.00",
+    ]);
   });
 
   it("names rows and states", () => {

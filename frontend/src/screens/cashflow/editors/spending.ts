@@ -1,6 +1,7 @@
 // The sums and texts of an envelope bill's spending log for one month, and the entry it sends.
 import type { MonthBill, SpendingBody, SpendingEntry } from "../../../api";
 import { formatMoney, isZeroMoney, parseAmount } from "../../../format";
+import { rowButtonName } from "../../../kit";
 
 export const SPENDING_WIDTH = 440;
 export const BURST_MS = 900;
@@ -60,6 +61,17 @@ export function remainingText(sums: EnvelopeSums): string {
 
 export function entryLabel(entry: Pick<SpendingEntry, "label">): string {
   return entry.label || "Purchase";
+}
+
+// The name of each entry's ×: what it shows, and, where entries show alike (two coffees of $4.25),
+// which of them it is ("Delete Coffee $4.25 (2 of 2)").
+export function entryDeleteNames(entries: readonly Pick<SpendingEntry, "label" | "amount">[]): string[] {
+  const shown = entries.map((entry) => `${entryLabel(entry)} ${formatMoney(entry.amount)}`);
+  return shown.map((text, at) => {
+    const alike = shown.filter((other) => other === text).length;
+    const place = shown.slice(0, at).filter((other) => other === text).length + 1;
+    return rowButtonName("Delete", alike > 1 ? `${text} (${place} of ${alike})` : text);
+  });
 }
 
 export function addButtonText(busy: boolean): string {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Account, TransferChange } from "../../../api";
 import {
+  chooseReachError,
   monthOnlyDetail,
   monthOwnChanges,
   monthOwnHint,
@@ -352,6 +353,52 @@ describe("choices and bodies", () => {
   ] as const)("%s", (kind, month, onward) => {
     const choices = transferChoices({ ...RULE, changes: [] }, kind, 400, MONTH);
     expect(choices.map((c) => [c.title, c.detail])).toEqual([month, onward]);
+  });
+
+  // Save stores no set amount of $0.00: for one month that is the pause, from a month on the
+  // transfer's end. Keeping $0.00 is stored like any amount kept (everything moves).
+  it.each([
+    [
+      "from the month after the transfer's first",
+      RULE,
+      "To move nothing from March 2027 on, end the transfer: choose Change the whole transfer… below and set when it stops.",
+    ],
+    [
+      "from the transfer's first month",
+      { ...RULE, start_month: MONTH },
+      "To move nothing from March 2027 on, delete the transfer: choose Delete transfer… below.",
+    ],
+  ])("moving $0.00 is offered as the pause, never from a month on: %s", (_name, rule, instead) => {
+    const choices = transferChoices({ ...rule, changes: [] }, "amount", 0, MONTH);
+    expect(choices).toEqual([
+      {
+        value: "month",
+        title: "Don't move anything in March 2027",
+        detail: "After that, April 2027 is $200.00 again",
+      },
+      {
+        value: "onward",
+        title: "Move $0.00 in March 2027 and every month after it",
+        detail: instead,
+        disabled: true,
+      },
+    ]);
+    expect(chooseReachError(choices)).toBe('Choose "Don\'t move anything in March 2027" above.');
+    expect(transferChangeBody(12, MONTH, "amount", 0, "month")).toEqual(pauseChangeBody(12, MONTH));
+
+    const keep = transferChoices({ ...rule, changes: [] }, "keep", 0, MONTH);
+    expect(keep.map((c) => [c.title, c.disabled ?? false])).toEqual([
+      ["Keep $0.00 in March 2027 only", false],
+      ["Keep $0.00 in March 2027 and every month after it", false],
+    ]);
+    expect(chooseReachError(keep)).toBe("Choose one of the two choices above.");
+    expect(transferChangeBody(12, MONTH, "keep", 0, "onward")).toEqual({
+      transfer_id: 12,
+      effective_month: MONTH,
+      kind: "keep",
+      value: 0,
+      one_month: false,
+    });
   });
 
   it("sends the change, its preview and the pause", () => {

@@ -27,6 +27,28 @@ export const TRANSFER_CHOICES_LEGEND = "For which months?";
 export const CHOOSE_REACH_ERROR = "Choose one of the two choices above.";
 export const USE_USUAL_AGAIN = "Use the usual amount again";
 
+// What Save refuses when no choice it can store is made: with one choice left open, that one.
+export function chooseReachError(choices: readonly Pick<TransferChoiceText, "title" | "disabled">[]): string {
+  const open = choices.filter((choice) => choice.disabled !== true);
+  return open.length === 1 ? `Choose "${open[0]?.title}" above.` : CHOOSE_REACH_ERROR;
+}
+
+// A set amount of $0.00 is no amount the plan stores: for one month it is the month's pause, and
+// from a month on it is the transfer's end, set on the whole transfer. Keeping $0.00 is an amount
+// like any other (everything moves).
+export function movesNothing(kind: TransferValueKind, value: number): boolean {
+  return kind === "amount" && !(value > 0);
+}
+
+// Where moving nothing from `month` on is done instead: the transfer's end, or, when the transfer
+// would then never run, deleting it.
+export function endInsteadText(rule: Pick<Transfer, "start_month">, month: string): string {
+  const long = formatMonthLong(month);
+  return rule.start_month !== null && monthOf(month) <= monthOf(rule.start_month)
+    ? `To move nothing from ${long} on, delete the transfer: choose Delete transfer… below.`
+    : `To move nothing from ${long} on, end the transfer: choose Change the whole transfer… below and set when it stops.`;
+}
+
 // A transfer of "everything above" is edited by the amount it keeps in the From account.
 export function transferValueKind(item: Pick<MonthTransfer, "amount_mode">): TransferValueKind {
   return item.amount_mode === "above" ? "keep" : "amount";
@@ -249,6 +271,21 @@ export function transferChoices(
   month: string,
   allowance: number | null = null,
 ): TransferChoiceText[] {
+  if (movesNothing(kind, value)) {
+    return [
+      {
+        value: "month",
+        title: pauseTexts(rule, month, kind, allowance).action,
+        detail: monthOnlyDetail(rule, month, kind, 0, allowance),
+      },
+      {
+        value: "onward",
+        ...onwardChoice(rule, month, kind, value),
+        detail: endInsteadText(rule, month),
+        disabled: true,
+      },
+    ];
+  }
   const verb = kind === "keep" ? "Keep" : "Move";
   return [
     {
@@ -267,6 +304,7 @@ export function transferChangeBody(
   value: number,
   reach: TransferReach,
 ): TransferChangeBody {
+  if (reach === "month" && movesNothing(kind, value)) return pauseChangeBody(transferId, month);
   return { transfer_id: transferId, effective_month: month, kind, value, one_month: reach === "month" };
 }
 
