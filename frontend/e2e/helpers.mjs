@@ -1,6 +1,7 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
+import { readFileSync } from "node:fs";
 import {
   STEP_TIMEOUT_MS,
   check,
@@ -615,48 +616,29 @@ export async function brokenMoney(page) {
   });
 }
 
+// The page's own look at the names it cuts (cut-names.js), shared with the window tests.
+const CUT_NAMES = readFileSync(new URL("./cut-names.js", import.meta.url), "utf8");
+
+// Runs `check` of cut-names.js in the page with `args`, once nothing moves and the names are cut.
+async function lookAtNames(page, check, ...args) {
+  await settle(page);
+  await page.evaluate(`${CUT_NAMES}\ntallyroostCutNames.settled()`);
+  return page.evaluate(`tallyroostCutNames.${check}(...${JSON.stringify(args)})`);
+}
+
 // Words broken inside themselves across lines ("Entertainme" on one line, "nt" on the next) in a
 // table's cells and in the names cut to their box, as sentences. A word is a run of letters and
 // digits, so a line may still end after a hyphen or a slash; only the lines a person sees count,
 // not those hidden below a name cut after two lines.
-export async function brokenWords(page, selector = "td, th, .long-name") {
-  await settle(page);
-  return page.evaluate((sel) => {
-    const broken = new Set();
-    // The box that hides what runs out of `el`, if any.
-    const clip = (el) => {
-      for (let up = el; up !== null && up !== document.body; up = up.parentElement) {
-        if (getComputedStyle(up).overflowY !== "visible") return up.getBoundingClientRect();
-      }
-      return null;
-    };
-    const seen = new Set();
-    for (const box of document.querySelectorAll(sel)) {
-      const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
-      for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
-        if (seen.has(node)) continue;
-        seen.add(node);
-        const hides = clip(node.parentElement);
-        for (const match of node.data.matchAll(/[\p{L}\p{N}]+/gu)) {
-          const range = document.createRange();
-          range.setStart(node, match.index);
-          range.setEnd(node, match.index + match[0].length);
-          const lines = new Set(
-            [...range.getClientRects()]
-              .filter((r) => r.width > 0 && r.height > 0)
-              .filter((r) => hides === null || (r.top + r.bottom) / 2 < hides.bottom)
-              .map((r) => Math.round(r.top)),
-          );
-          if (lines.size > 1) {
-            const cell = node.parentElement.closest("td, th") ?? node.parentElement;
-            const where = `${cell.tagName.toLowerCase()} "${cell.textContent.trim().slice(0, 40)}"`;
-            broken.add(`"${match[0].slice(0, 40)}" breaks over ${lines.size} lines in ${where}`);
-          }
-        }
-      }
-    }
-    return [...broken];
-  }, selector);
+export function brokenWords(page, selector = "td, th, .long-name") {
+  return lookAtNames(page, "brokenWords", selector);
+}
+
+// Names cut short without "…" where they are cut, or without their whole text as their title, as
+// sentences: a name cut sideways must be drawn on one line ending in an ellipsis, which every
+// engine draws, and one cut after its lines must be clamped.
+export function cutWithoutEllipsis(page, selector = ".long-name, .long-word") {
+  return lookAtNames(page, "cutWithoutEllipsis", selector);
 }
 
 // The first month the live projection shows the account `id` owing nothing after it owed.

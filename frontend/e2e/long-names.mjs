@@ -1,9 +1,9 @@
 // Every screen on a plan such as a real user keeps (realPlan.mjs: names of 100 characters and more,
 // bills with every badge, three cards, a line of credit, a negative balance), with its main panels,
 // dialogs and menus, at 1280x800 and at the window's 900x600 minimum: the page never scrolls
-// sideways, nothing leaves its card or the window, a name cut short holds its whole text as its
-// title, no amount breaks across lines, no word of a table or of a cut name breaks inside itself,
-// and a balance of nothing reads $0.00 in the plain colour.
+// sideways, nothing leaves its card or the window, a name cut short ends in "…" where it is cut and
+// holds its whole text as its title, no amount breaks across lines, no word of a table or of a cut
+// name breaks inside itself, and a balance of nothing reads $0.00 in the plain colour.
 
 import {
   STEP_TIMEOUT_MS,
@@ -18,6 +18,7 @@ import {
   atWindowSizes,
   brokenMoney,
   brokenWords,
+  cutWithoutEllipsis,
   escapes,
   openScreen,
   panel,
@@ -49,6 +50,7 @@ async function look(page, where, width) {
     ...(await brokenMoney(page)),
     ...(await rowsOverrun(page)),
     ...(await brokenWords(page)),
+    ...(await cutWithoutEllipsis(page)),
   ];
   await shot(page, `long-names-${where.replace(/\W+/g, "-")}-${width}`);
   check(faults.length === 0, `${where} at ${width}: ${faults.join("; ")}`);
@@ -577,6 +579,109 @@ export const tests = [
             .evaluateAll((els) => els.map((el) => el.textContent.trim().slice(0, 40)));
           check(cells.length > 0, `${nav} shows no cell with ${word}`);
         }
+      });
+    },
+  ],
+  [
+    "a word too long for its column takes the width the other columns spare before it is cut with …, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await atWindowSizes(page, async (width, height) => {
+        await open(page, address, { nav: "Events", heading: "Income events" });
+        const where = `at ${width}x${height}`;
+        const cut = await cutWithoutEllipsis(page);
+        // The name's box, and what each other column of its table has beyond its widest content.
+        const named = page.locator(`.data-table tr:has(.long-name[title="${NAMES.kitchen}"])`);
+        const seen = await named.evaluate((tr, name) => {
+          const el = [...tr.querySelectorAll(".long-name")].find((n) => n.title === name);
+          const own = el.closest("td").cellIndex;
+          const spare = [];
+          for (let column = 0; column < tr.cells.length; column += 1) {
+            if (column === own) continue;
+            let least = Infinity;
+            for (const row of tr.closest("table").rows) {
+              const cell = row.cells[column];
+              const style = getComputedStyle(cell);
+              const range = document.createRange();
+              range.selectNodeContents(cell);
+              const used = range.getBoundingClientRect().width;
+              const inner = cell.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+              least = Math.min(least, inner - used);
+            }
+            spare.push(Math.round(least));
+          }
+          return { shown: el.clientWidth, whole: el.scrollWidth, spare };
+        }, NAMES.kitchen);
+        const spare = seen.spare.reduce((sum, px) => sum + Math.max(0, px), 0);
+        check(
+          seen.whole <= seen.shown + 1 || spare <= 8,
+          `${where} the name shows ${seen.shown} px of ${seen.whole} px while the other columns spare ${JSON.stringify(seen.spare)} px`,
+        );
+        check(cut.length === 0, `${where}: ${cut.join("; ")}`);
+        await shot(page, `long-names-spare-width-${width}`);
+      });
+    },
+  ],
+  [
+    "a category of three words fits its two lines at 900 and 910 px wide, or its column is given up to fit the table",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      for (const width of [900, 910]) {
+        await page.setViewportSize({ width, height: 600 });
+        await open(page, address, { nav: "Bills", heading: "Regular bills" });
+        const cut = await cutWithoutEllipsis(page);
+        const seen = await page
+          .locator(`.data-table td .long-name[title="${NAMES.subscriptions}"]`)
+          .evaluate((el) => ({
+            whole: el.scrollWidth <= el.clientWidth + 1 && el.scrollHeight <= el.clientHeight + 1,
+            // A column that gave up its width for the table to fit its box: every column of
+            // longer names gave up theirs first.
+            givenUp: el.closest("td").classList.contains("data-table-cut"),
+            width: el.clientWidth,
+          }));
+        check(
+          seen.whole || seen.givenUp,
+          `at ${width}: "${NAMES.subscriptions}" is cut at ${seen.width} px while its column could hold its two lines`,
+        );
+        check(cut.length === 0, `at ${width}: ${cut.join("; ")}`);
+        await shot(page, `long-names-two-lines-${width}`);
+      }
+    },
+  ],
+  [
+    "Cash Flow's checklist and month summary cut a name of 200 characters without a space with …, never breaking it over lines, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      const where = ".checklist-item, .cf-summary-card";
+      await atWindowSizes(page, async (width, height) => {
+        await open(page, address, { nav: "Cash Flow" });
+        const faults = [
+          ...(await brokenWords(page, where)),
+          ...(await cutWithoutEllipsis(page, `:is(${where}) :is(.long-name, .long-word)`)),
+        ];
+        check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+        // The stream in the checklist, the transfer in the summary, the account in a note.
+        const cut = await page.evaluate(
+          ({ names, where }) =>
+            names.map(([name, inside]) =>
+              [...document.querySelectorAll(`:is(${inside}) [title]`)].some(
+                (el) => el.title.includes(name) && el.scrollWidth > el.clientWidth + 1,
+              ),
+            ),
+          {
+            names: [
+              [NAMES.unbrokenStream, ".checklist-item"],
+              [NAMES.unbrokenTransfer, ".cf-summary-card"],
+              [NAMES.unbrokenAccount, ".checklist-note"],
+            ],
+            where,
+          },
+        );
+        check(
+          cut.every(Boolean),
+          `at ${width}x${height} not every name without a space is shown cut: ${JSON.stringify(cut)}`,
+        );
+        await shot(page, `long-names-checklist-${width}`);
       });
     },
   ],

@@ -1,10 +1,11 @@
 // A plan such as a real user keeps, for the layout tests: long names of every kind (100 characters
-// and more, and 200 characters without a space), three cards (one owing nothing), a line of
-// credit, a negative balance, bills with every badge (a yearly increase, a scheduled change,
-// seasonal amounts, a card's payment bill, a spending envelope), transfers, one-time items in past
-// and later years, milestones and sandboxes; an income change and a scheduled bill change named
-// without a space; and names of everyday length beside them (a category of one long word, an
-// account of two words, a scenario named in a sentence).
+// and more, 200 characters without a space, a word of 47 characters), three cards (one owing
+// nothing), a line of credit, a negative balance, bills with every badge (a yearly increase, a
+// scheduled change, seasonal amounts, a card's payment bill, a spending envelope), transfers,
+// one-time items in past and later years, milestones and sandboxes; an income change and a
+// scheduled bill change named without a space; and names of everyday length beside them (a
+// category of one long word and one of three words, an account of two words, a scenario named in
+// a sentence).
 
 import { monthFromNow, readyProgram } from "./helpers.mjs";
 
@@ -57,6 +58,10 @@ export const NAMES = {
   topUp: "Emergency top-up",
   envelopeWords: longName("Weekend Trips Concerts And Dinners Out With Friends And Family", 200),
   retire: "Retire at fifty-five and move to the coast with a smaller mortgage and part-time consulting work",
+  // One word of 47 characters, alone in its year's table, and a category of three words.
+  kitchen: "KitchenRenovationDepositToContractorInvoice2231",
+  gym: "Climbing gym",
+  subscriptions: "Subscriptions & memberships",
 };
 
 let seeded = null;
@@ -122,6 +127,11 @@ export function seedRealPlan(invoke) {
       invoke("create_bill", {
         body: { frequency: "monthly", start_month: start, pay_from_account_id: ids.fund, ...body },
       });
+    // A one-time expense `offset` months from now.
+    const expense = (label, amount, offset) =>
+      invoke("create_one_time_expense", {
+        body: { label, amount, planned_month: monthFromNow(offset).key, pay_from_account_id: ids.fund },
+      });
     await bill({
       label: NAMES.bill,
       default_amount: 2450,
@@ -156,14 +166,7 @@ export function seedRealPlan(invoke) {
         deposit_account_id: ids.savings,
       },
     });
-    await invoke("create_one_time_expense", {
-      body: {
-        label: NAMES.expense,
-        amount: 18500,
-        planned_month: monthFromNow(14).key,
-        pay_from_account_id: ids.fund,
-      },
-    });
+    await expense(NAMES.expense, 18500, 14);
     await invoke("create_milestone", {
       body: { label: NAMES.milestone, emoji: "🎓", planned_month: monthFromNow(8).key },
     });
@@ -222,14 +225,7 @@ export function seedRealPlan(invoke) {
         start_month: start,
       },
     });
-    await invoke("create_one_time_expense", {
-      body: {
-        label: NAMES.unbrokenExpense,
-        amount: 2500,
-        planned_month: monthFromNow(7).key,
-        pay_from_account_id: ids.fund,
-      },
-    });
+    await expense(NAMES.unbrokenExpense, 2500, 7);
     await invoke("create_milestone", {
       body: { label: NAMES.unbrokenMilestone, emoji: "🏡", planned_month: monthFromNow(30).key },
     });
@@ -256,6 +252,8 @@ export function seedRealPlan(invoke) {
       },
     });
     ids.retire = (await invoke("create_sandbox", { body: { label: NAMES.retire } })).id;
+    await expense(NAMES.kitchen, 900, 44);
+    await bill({ label: NAMES.gym, default_amount: 40, category: NAMES.subscriptions });
     return ids;
   })();
   return seeded;

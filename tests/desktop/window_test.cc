@@ -23,6 +23,7 @@
 #include "tests/desktop/page_inspector.h"
 #include "tests/desktop/program_harness.h"
 #include "tests/support/page_files.h"
+#include "tests/support/source_dir.h"
 #include "tests/support/x_window.h"
 
 namespace tr {
@@ -432,6 +433,127 @@ TEST_F(Window, ReloadsThePageOnceWhenItsProcessEndsAndShowsTheCauseTheSecondTime
   EXPECT_TRUE(p.process().running());
   ::kill(p.process().pid(), SIGTERM);
   EXPECT_TRUE(exited_with_zero(p.process()));
+}
+
+// A plan with the names a user may type that are too long for their boxes, seeded through the
+// page's own bridge: names of 200 characters without a space (an account, a bill, an income, a
+// transfer, a one-time expense), a word of 47 characters alone in its year, a category of three
+// words. Answers the names, by what they name.
+Json seed_long_names(PageInspector& page) {
+  // 200 characters of `words` run together, as pasted from a statement.
+  const auto unbroken = [](const std::string& words) {
+    std::string name;
+    while (name.size() < 200) name += words;
+    return name.substr(0, 200);
+  };
+  const Json names = {
+      {"account", unbroken("CreditUnionShareSavingsAccountMember0042Joint")},
+      {"bill", unbroken("MunicipalWaterAndSewerUtilityAutopayReference77310")},
+      {"stream", unbroken("FreelanceDesignRetainerInvoicesPaidViaTransfer")},
+      {"transfer", unbroken("SweepToHighYieldSavingsAfterPaydayStandingOrder")},
+      {"expense", unbroken("KitchenRenovationDepositToContractorInvoice2231")},
+      {"kitchen", "KitchenRenovationDepositToContractorInvoice2231"},
+      {"category", "Subscriptions & memberships"},
+  };
+  const std::string script = R"((async (names) => {
+    const call = (cmd, args = {}) =>
+      window.webkit.messageHandlers.tallyroost
+        .postMessage({ key: window.__TALLYROOST__.key, cmd, args })
+        .then((r) => { if (!r.ok) throw new Error(`${cmd}: ${JSON.stringify(r.error)}`); return r.value; });
+    const month = (offset) => {
+      const d = new Date();
+      const m = new Date(d.getFullYear(), d.getMonth() + offset, 1);
+      return `${m.getFullYear()}-${String(m.getMonth() + 1).padStart(2, "0")}-01`;
+    };
+    await call("set_update_check", { enabled: false });
+    const checking = (await call("create_account", {
+      body: { name: "Everyday Checking", type: "checking", current_balance: 2500 } })).id;
+    const savings = (await call("create_account", {
+      body: { name: names.account, type: "savings", current_balance: 900 } })).id;
+    const scenarios = await call("list_scenarios");
+    const baseline = scenarios.find((s) => s.is_baseline) ?? scenarios[0];
+    await call("create_income_stream", { body: { scenario_id: baseline.id, label: names.stream, amount: 800,
+      frequency: "monthly", start_month: month(0), deposit_account_id: checking } });
+    const bill = (label, category, from) => call("create_bill", { body: { label, category, default_amount: 45,
+      frequency: "monthly", start_month: month(0), pay_from_account_id: from } });
+    await bill(names.bill, "Utilities", savings);
+    await bill("Climbing gym", names.category, checking);
+    await call("create_transfer", { body: { label: names.transfer, from_account_id: checking,
+      to_account_id: savings, frequency: "monthly", amount_mode: "fixed", amount: 100, start_month: month(0) } });
+    await call("create_one_time_expense", { body: { label: names.expense, amount: 2500,
+      planned_month: month(7), pay_from_account_id: checking } });
+    await call("create_one_time_expense", { body: { label: names.kitchen, amount: 900,
+      planned_month: month(44), pay_from_account_id: checking } });
+  }))";
+  EXPECT_EQ(page.settle(script + "(" + names.dump() + ")"), Json({{"value", nullptr}}));
+  return names;
+}
+
+// The browser tests' look at the names the page cuts (frontend/e2e/cut-names.js), run in this
+// window's page before each call of one of its functions.
+std::string cut_names_look() {
+  std::ifstream in(test::source_dir() / "frontend" / "e2e" / "cut-names.js");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Window, CutsEveryLongNameWithAnEllipsisAndBreaksNoWordAt1280By800And900By600) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  const std::string w = p.window();
+  const Json names = seed_long_names(p.page());
+  const std::string look = cut_names_look();
+  ASSERT_NE(look.find("tallyroostCutNames"), std::string::npos);
+  // Loaded again, so that every list is read anew.
+  p.page().evaluate("window.__test_before_reload = true, setTimeout(() => location.reload(), 0), 0");
+  p.page().wait_for("!window.__test_before_reload && document.querySelector('.nav-item') !== null",
+                    [](const Json& v) { return v == Json(true); }, 60s);
+
+  struct Screen {
+    std::string nav;
+    std::string heading;
+    // The names shown cut on the screen (by what they name), and where.
+    std::vector<std::pair<std::string, std::string>> cut;
+  };
+  const Screen screens[] = {
+      {"Events", "Income events", {{"expense", ".data-table"}}},
+      {"Bills", "Regular bills", {{"bill", ".data-table"}, {"account", ".data-table"}}},
+      {"Cash Flow",
+       "Cash Flow",
+       {{"stream", ".checklist-item"}, {"transfer", ".cf-summary-card"}, {"account", ".checklist-note"}}},
+  };
+  for (const Size size : {Size{1280, 800}, Size{900, 600}}) {
+    p.tool("/usr/bin/xdotool", {"windowsize", w, std::to_string(size.width), std::to_string(size.height)});
+    p.page().wait_for("window.innerWidth === " + std::to_string(size.width) +
+                          " && window.innerHeight === " + std::to_string(size.height),
+                      [](const Json& v) { return v == Json(true); });
+    for (const Screen& screen : screens) {
+      const std::string where = screen.nav + " at " + std::to_string(size.width) + " x " + std::to_string(size.height);
+      p.page().evaluate("[...document.querySelectorAll('.nav-item')].find((e) => e.textContent.includes(" +
+                        Json(screen.nav).dump() + ")).click(), 0");
+      std::string shown = "[...document.querySelectorAll('h1')].some((h) => h.textContent === " +
+                          Json(screen.heading).dump() + ")";
+      for (const auto& [name, inside] : screen.cut) {
+        shown += " && [...document.querySelectorAll(" + Json(inside).dump() +
+                 ")].some((el) => el.textContent.includes(" + Json(names[name]).dump() + "))";
+      }
+      p.page().wait_for(shown, [](const Json& v) { return v == Json(true); }, 30s);
+      p.page().evaluate(look + "\n0");
+      EXPECT_EQ(p.page().settle("tallyroostCutNames.settled()"), Json({{"value", nullptr}})) << where;
+
+      EXPECT_EQ(p.page().evaluate("tallyroostCutNames.cutWithoutEllipsis()"), Json::array()) << where;
+      EXPECT_EQ(p.page().evaluate("tallyroostCutNames.brokenWords('td, th, .long-name, .checklist-item, "
+                                  ".cf-summary-card')"),
+                Json::array())
+          << where;
+      for (const auto& [name, inside] : screen.cut) {
+        EXPECT_EQ(p.page().evaluate("[...document.querySelectorAll(" + Json(inside + " [title]").dump() +
+                                    ")].some((el) => el.title.includes(" + Json(names[name]).dump() +
+                                    ") && el.scrollWidth > el.clientWidth + 1)"),
+                  Json(true))
+            << where << ": the " << name << " is not shown cut in " << inside;
+      }
+    }
+  }
 }
 
 // A page left alone on a screen runs no animation once the logo's flower has bloomed, and the

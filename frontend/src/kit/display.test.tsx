@@ -9,6 +9,7 @@ import {
   FlowerBurst,
   hasUnbrokenWord,
   LongName,
+  LongWords,
   MoreOptions,
   Notification,
   SectionHeader,
@@ -201,6 +202,22 @@ describe("small pieces", () => {
     expect(hasUnbrokenWord(name)).toBe(unbroken);
     render(<LongName text={name} lines={2} />);
     expect(document.querySelector(".long-name")?.classList.contains("long-name-unbroken")).toBe(unbroken);
+  });
+
+  it("LongWords sets a word too long for a column in a box of its own, titled with the word", () => {
+    const account = "CreditUnionShareSavingsAccountMember0042Joint";
+    const { container } = render(
+      <>
+        <LongWords className="note" text={`Moves $100.00 to ${account} every month.`} />
+        <LongWords className="note" text="Moves $150.00 to Emergency Fund every month." />
+      </>,
+    );
+    const [cut, plain] = Array.from(container.querySelectorAll(".note"));
+    expect(cut?.textContent).toBe(`Moves $100.00 to ${account} every month.`);
+    const word = cut?.querySelector(".long-word");
+    expect([word?.textContent, word?.getAttribute("title")]).toEqual([account, account]);
+    expect(plain?.querySelector(".long-word")).toBeNull();
+    expect(screen.getByText("Moves $150.00 to Emergency Fund every month.")).toBe(plain);
   });
 
   it("Spinner, Badge, EmptyState and SectionHeader carry their classes", () => {

@@ -2,6 +2,10 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { Key, ReactNode, RefObject } from "react";
 import { classNames } from "./Button";
+import { hasUnbrokenWord, longWordParts, lookAgain, watchWordCut } from "./longName";
+import { fitTable } from "./tableFit";
+
+export { hasUnbrokenWord } from "./longName";
 
 export type NotificationKind = "success" | "error";
 
@@ -69,33 +73,14 @@ function cellOf<T>(item: T, column: Column<T>): ReactNode {
   return value === null || value === undefined ? "" : String(value);
 }
 
-// The names of a table keep their words whole, each word setting how narrow its column may be.
-// When those words make the table wider than its box (its columns are then as narrow as their
-// words), the names of the widest column give up their width, then those of the next, until the
-// table fits: they are cut with "…" where their column falls. Measured after every drawing and
-// whenever the box changes size (the window, a font that loads late).
-const CUT = "data-table-cut";
-
-function fitTable(box: HTMLElement, table: HTMLTableElement) {
-  for (const cell of table.querySelectorAll(`.${CUT}`)) cell.classList.remove(CUT);
-  const over = () => box.scrollWidth > box.clientWidth + 1;
-  if (!over()) return;
-  const widths = Array.from(table.rows[0]?.cells ?? [], (cell) => cell.getBoundingClientRect().width);
-  const named = widths
-    .map((width, column) => ({ width, column }))
-    .filter(({ column }) => table.querySelector(`tbody td:nth-child(${column + 1}) .long-name-2`) !== null)
-    .sort((a, b) => b.width - a.width);
-  for (const { column } of named) {
-    for (const row of Array.from(table.rows)) row.cells[column]?.classList.add(CUT);
-    if (!over()) return;
-  }
-}
-
+// Fits the table's names to its box (tableFit.ts) after every drawing and whenever the box changes size.
 function useTableFit(shown: boolean): [RefObject<HTMLDivElement>, RefObject<HTMLTableElement>] {
   const wrap = useRef<HTMLDivElement>(null);
   const table = useRef<HTMLTableElement>(null);
   const fit = useCallback(() => {
-    if (wrap.current !== null && table.current !== null) fitTable(wrap.current, table.current);
+    // Only where the page is laid out: a browser, which also reports size changes.
+    if (wrap.current !== null && table.current !== null && typeof ResizeObserver === "function")
+      fitTable(wrap.current, table.current);
   }, []);
   useLayoutEffect(fit);
   useEffect(() => {
@@ -208,18 +193,22 @@ export function Spinner({ size = "md" }: { size?: "sm" | "md" | "lg" }) {
   return <span className={`spinner spinner-${size}`} role="status" aria-label="Loading" />;
 }
 
-// The most characters a word of a name may have and still decide how wide a table's column is;
-// longer words (names run together, pasted references) are cut in the room the column has.
-const LONGEST_WORD = 20;
-
-// Whether `text` holds a word longer than LONGEST_WORD characters.
-export function hasUnbrokenWord(text: string): boolean {
-  return text.split(/\s+/).some((word) => Array.from(word).length > LONGEST_WORD);
+// Watches a two-line name's box while `on`, so that a word too long for it is cut with "…".
+function useWordCut(on: boolean, text: string): RefObject<HTMLSpanElement> {
+  const ref = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => {
+    const el = ref.current;
+    return on && el !== null ? watchWordCut(el) : undefined;
+  }, [on]);
+  useLayoutEffect(() => {
+    if (on && ref.current !== null) lookAgain(ref.current);
+  }, [on, text]);
+  return ref;
 }
 
 // A name the user typed, however long: cut with an ellipsis at the end of its box, after one line or
 // two, with the whole name as its title. Two lines wrap between words only; a word too long for the
-// box is cut with the ellipsis too.
+// box cuts the name on one line with the ellipsis where the box ends.
 export function LongName({
   text,
   lines = 1,
@@ -230,8 +219,10 @@ export function LongName({
   className?: string;
 }) {
   const name = text ?? "";
+  const ref = useWordCut(lines === 2, name);
   return (
     <span
+      ref={ref}
       className={classNames(
         "long-name",
         lines === 2 && "long-name-2",
@@ -241,6 +232,25 @@ export function LongName({
       title={name}
     >
       {name}
+    </span>
+  );
+}
+
+// A sentence naming things the user typed, such as an item's note: it wraps between words, and a word
+// of more than LONGEST_WORD characters (an account named without a space, say) is cut with "…" where
+// the box ends rather than broken over lines, with the whole word as its title.
+export function LongWords({ text, className }: { text: string; className?: string }) {
+  return (
+    <span className={className}>
+      {longWordParts(text).map((part, i) =>
+        part.long ? (
+          <span key={i} className="long-word" title={part.text}>
+            {part.text}
+          </span>
+        ) : (
+          part.text
+        ),
+      )}
     </span>
   );
 }

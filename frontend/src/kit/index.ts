@@ -37,6 +37,7 @@ export {
   EmptyState,
   FlowerBurst,
   LongName,
+  LongWords,
   MoreOptions,
   Notification,
   SectionHeader,

@@ -4,7 +4,7 @@ import { useRef, useState } from "react";
 import type { MouseEvent, ReactNode } from "react";
 import type { MonthBill, MonthTransfer } from "../../api";
 import { formatDayShort, formatMoney, formatMoneyFlow, moneyFlowTone } from "../../format";
-import { Spinner, classNames, placeOf, returnFocusAfter } from "../../kit";
+import { LongName, LongWords, Spinner, classNames, placeOf, returnFocusAfter } from "../../kit";
 import { Tip } from "../../shared/help";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -114,9 +114,7 @@ function TransferLines({
   return (
     <>
       {lines.map((line) => (
-        <span key={line} className="checklist-note">
-          {line}
-        </span>
+        <LongWords key={line} className="checklist-note" text={line} />
       ))}
       {item.reason === "nothing" && item.frequency !== "once" && (
         <Tip className="checklist-note">To stop this transfer, set an End month.</Tip>
@@ -217,7 +215,7 @@ export function ChecklistItem({
 
         <div className="checklist-main">
           <span className="checklist-name">
-            <span className="checklist-label">{names.name}</span>
+            <LongName className="checklist-label" text={names.name} lines={2} />
             {completed && future && <span className="badge badge-info checklist-badge">Early</span>}
             {ONE_TIME_TYPES.has(type) && <span className="checklist-tag">one-time</span>}
             {bill && isEnvelopeBill(bill) && (
@@ -235,7 +233,7 @@ export function ChecklistItem({
             />
           )}
           {bill && !isEnvelopeBill(bill) && bill.category && (
-            <span className="checklist-note checklist-category">{bill.category}</span>
+            <LongWords className="checklist-note checklist-category" text={bill.category} />
           )}
         </div>
 

@@ -66,7 +66,7 @@ function TransferLine({ t, open }: { t: SummaryTransfer; open: (() => void) | nu
   if (open === null) {
     return (
       <div className={className}>
-        <span className="cf-summary-label">{text}</span>
+        <LongName className="cf-summary-label" text={text} lines={2} />
         <span className="cf-summary-amount mono money">{transferAmount(t)}</span>
       </div>
     );
@@ -86,7 +86,7 @@ function TransferLine({ t, open }: { t: SummaryTransfer; open: (() => void) | nu
       onClick={open}
       onKeyDown={onKey}
     >
-      <span className="cf-summary-label">{text}</span>
+      <LongName className="cf-summary-label" text={text} lines={2} />
       <span className="cf-summary-amount mono money">
         {transferAmount(t)} <span aria-hidden="true">✎</span>
       </span>
