@@ -496,7 +496,7 @@ export const tests = [
         "+ New",
         /^Edit /,
         /^Remove /,
-        "+ Add",
+        /^\+ Add to /,
       ]) {
         const reached = names.some((name) =>
           typeof wanted === "string" ? name === wanted : wanted.test(name),

@@ -18,6 +18,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkFocused,
   clickBesidePanel,
   confirmByKeyboard,
   askDiscardByKeyboard,
@@ -328,8 +329,12 @@ export const tests = [
           await page.keyboard.press("Enter");
           await notice(page, "Changes saved");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-          const focused = await focusedName(page);
-          check(focused.startsWith("Edit Daycare"), `after saving, the focus went to ${focused}`);
+          // The month is drawn anew after the save; the focus comes back to the payment's ✎ then.
+          await checkFocused(
+            page,
+            payments.first().getByRole("button", { name: "Edit Daycare" }),
+            `after saving at ${width}, the first payment's ✎`,
+          );
 
           // The forecast charges three payments of $100.00, and the month after is two of $412.50.
           const projected = await invoke("project", { req: {} });
