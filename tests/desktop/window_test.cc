@@ -22,6 +22,7 @@
 #include "desktop/services/asset_table.h"
 #include "tests/desktop/page_inspector.h"
 #include "tests/desktop/program_harness.h"
+#include "tests/desktop/window_harness.h"
 #include "tests/support/page_files.h"
 #include "tests/support/source_dir.h"
 #include "tests/support/x_window.h"
@@ -35,199 +36,11 @@ using test::PageInspector;
 using test::TempDir;
 
 using test::kUnblocked;
-
-// An X server of the test's own, ended with the test.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    // -noreset: the server must not start over when its last client leaves (a probe below, or a
-    // program that ended before the next starts), which turns new clients away meanwhile.
-    server_.emplace("/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1000x24",
-                                                              "-nolisten", "tcp", "-noreset"});
-    auto number = server_->read_line(60s);
-    if (!number) throw std::runtime_error("Xvfb did not start");
-    name_ = ":" + *number;
-    if (auto ready = test::wait_for_display(name_, 60s); !ready) throw std::runtime_error(ready.error());
-  }
-  ~VirtualDisplay() {
-    ::kill(server_->pid(), SIGTERM);
-    server_->wait_exit(10s);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  const std::string& name() const { return name_; }
-
- private:
-  std::optional<ChildProcess> server_;
-  std::string name_;
-};
-
-// What an X tool printed on `display`.
-std::string run_tool(const std::string& display, const std::string& path, const std::vector<std::string>& args) {
-  ChildProcess tool(path, args, {{"DISPLAY", display}});
-  std::string out;
-  while (auto line = tool.read_line(10s)) out += *line + "\n";
-  tool.wait_exit(10s);
-  return out;
-}
-
-struct Size {
-  int width = 0;
-  int height = 0;
-  bool operator==(const Size&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << " x " << s.height; }
-
-// True when `pid` is `ancestor` or one of its descendants.
-bool descends_from(pid_t pid, pid_t ancestor) {
-  for (int hops = 0; pid > 1 && hops < 64; ++hops) {
-    if (pid == ancestor) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = all.rfind(')');
-    if (close == std::string::npos) return false;
-    std::istringstream rest(all.substr(close + 2));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    pid = parent;
-  }
-  return false;
-}
-
-// The program in its window, with its data under `data_home`, which may outlive it.
-class WindowProgram {
- public:
-  WindowProgram(const VirtualDisplay& display, const std::filesystem::path& data_home)
-      : display_(display.name()), inspector_port_(test::free_loopback_port()) {
-    child_.emplace(TR_PROGRAM_PATH, std::vector<std::string>{},
-                   std::map<std::string, std::string>{
-                       {"DISPLAY", display_},
-                       {"XDG_DATA_HOME", data_home.string()},
-                       {"TALLYROOST_DB", ""},
-                       {"TALLYROOST_HEADLESS", ""},
-                       {"WAYLAND_DISPLAY", ""},
-                       {"WEBKIT_INSPECTOR_HTTP_SERVER", "127.0.0.1:" + std::to_string(inspector_port_)},
-                       // Under Xvfb, with no GPU, the web view draws only without its DMA-BUF renderer.
-                       {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
-                       {"NO_AT_BRIDGE", "1"},
-                   });
-  }
-  ~WindowProgram() {
-    if (child_->running()) {
-      ::kill(child_->pid(), SIGTERM);
-      child_->wait_exit(10s);
-    }
-  }
-  WindowProgram(const WindowProgram&) = delete;
-  WindowProgram& operator=(const WindowProgram&) = delete;
-
-  ChildProcess& process() { return *child_; }
-  const std::string& display() const { return display_; }
-
-  // The program's shown window (its X id), once it is there.
-  std::string window() {
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    for (;;) {
-      std::istringstream found(tool("/usr/bin/xdotool", {"search", "--onlyvisible", "--class", "tallyroost"}));
-      std::string id;
-      if (found >> id) return id;
-      if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the program showed no window");
-      std::this_thread::sleep_for(100ms);
-    }
-  }
-
-  Size size(const std::string& window) {
-    Size s;
-    std::istringstream info(tool("/usr/bin/xwininfo", {"-id", window}));
-    for (std::string line; std::getline(info, line);) {
-      if (auto at = line.find("Width:"); at != std::string::npos) s.width = std::stoi(line.substr(at + 6));
-      if (auto at = line.find("Height:"); at != std::string::npos) s.height = std::stoi(line.substr(at + 7));
-    }
-    return s;
-  }
-
-  std::string tool(const std::string& path, const std::vector<std::string>& args) {
-    return run_tool(display_, path, args);
-  }
-
-  PageInspector& page() {
-    if (!page_) page_.emplace(inspector_port_, 60s);
-    return *page_;
-  }
-
-  // A new inspector connection, for the page loaded again in a new process after `ended` (from
-  // end_page_processes) have gone. A connection made while the inspector still lists the ended
-  // process's page is never answered; such a one is dropped and another made.
-  PageInspector& reconnect_page(const std::vector<pid_t>& ended) {
-    using std::chrono::milliseconds;
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    const auto left = [&] {
-      return std::max(milliseconds(1),
-                      std::chrono::duration_cast<milliseconds>(until - std::chrono::steady_clock::now()));
-    };
-    // Gone once the program has reaped them: it has seen them end.
-    for (pid_t pid : ended) {
-      while (std::filesystem::exists("/proc/" + std::to_string(pid))) {
-        if (std::chrono::steady_clock::now() > until) throw std::runtime_error("an ended page process stayed");
-        std::this_thread::sleep_for(20ms);
-      }
-    }
-    for (;;) {
-      page_.reset();
-      try {
-        page_.emplace(inspector_port_, std::min(left(), milliseconds(15s)));
-        page_->evaluate("0", std::min(left(), milliseconds(PageInspector::kAnswerWait)));
-        return *page_;
-      } catch (const std::exception& e) {
-        if (std::chrono::steady_clock::now() > until) {
-          throw std::runtime_error(std::string("the page's new process never answered the inspector: ") + e.what());
-        }
-        std::this_thread::sleep_for(200ms);
-      }
-    }
-  }
-
-  // Ends the web view's page processes (those started for this program) as a crash would; gives
-  // their ids.
-  std::vector<pid_t> end_page_processes() {
-    std::vector<pid_t> ended;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream comm(entry.path() / "comm");
-      std::string command;
-      std::getline(comm, command);
-      if (!command.starts_with("WebKitWebProces")) continue;
-      const pid_t pid = std::stoi(name);
-      if (descends_from(pid, child_->pid()) && ::kill(pid, SIGKILL) == 0) ended.push_back(pid);
-    }
-    return ended;
-  }
-
-  // The start-up state that the page shows once its first `startup_state` has been answered: the
-  // start-up guard while blocked, otherwise the app (its boot screen or its frame).
-  std::string shown_startup_state() {
-    return page()
-        .wait_for("document.querySelector('.app-shell, .boot-screen') ? '{\"blocked\":false}' : "
-                  "document.querySelector('.startup-guard') ? '{\"blocked\":true}' : null",
-                  [](const Json& v) { return v.is_string(); }, 60s)
-        .get<std::string>();
-  }
-
- private:
-  std::string display_;
-  int inspector_port_;
-  std::optional<ChildProcess> child_;
-  std::optional<PageInspector> page_;
-};
-
-bool exited_with_zero(ChildProcess& child) {
-  auto status = child.wait_exit(20s);
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
+using test::Size;
+using test::Window;
+using test::WindowProgram;
+using test::exited_with_zero;
+using test::processor_seconds;
 
 std::string sha256_hex(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -241,37 +54,6 @@ std::string sha256_hex(std::string_view bytes) {
   }
   return out;
 }
-
-// Processor time, in seconds, used so far by `root` and the processes it started (the web view's
-// page and network processes): user and system time as /proc counts it.
-double processor_seconds(pid_t root) {
-  const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  double total = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::stoi(name);
-    if (!descends_from(pid, root)) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = all.rfind(')');
-    if (close == std::string::npos) continue;
-    // After the name: state, then fields 4 to 13, then utime and stime (fields 14 and 15).
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 13; ++i) rest >> field;
-    unsigned long long user = 0, system = 0;
-    rest >> user >> system;
-    total += static_cast<double>(user + system) / ticks;
-  }
-  return total;
-}
-
-class Window : public ::testing::Test {
- protected:
-  VirtualDisplay display_;
-  TempDir data_;
-};
 
 TEST_F(Window, OpensTitledTallyroostAt1280By800) {
   WindowProgram p(display_, data_.path());

@@ -1,6 +1,7 @@
 // One page-wide list of what Escape closes: dialogs and small overlays ("box") before side panels
 // ("panel"), the newest first. The key listener exists only while the list has entries.
 import { useEffect, useRef } from "react";
+import { keyOf } from "./keys";
 
 export type EscapeKind = "box" | "panel";
 
@@ -12,7 +13,7 @@ interface Entry {
 const entries: Entry[] = [];
 
 function onKeyDown(event: KeyboardEvent): void {
-  if (event.key !== "Escape" || entries.length === 0) return;
+  if (keyOf(event) !== "Escape" || entries.length === 0) return;
   event.stopImmediatePropagation();
   event.stopPropagation();
   const newestBox = [...entries].reverse().find((entry) => entry.kind === "box");

@@ -4,6 +4,7 @@
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
 import { openerPlace, rememberBoxReturn, returnFocus } from "./focusReturn";
+import { keyOf } from "./keys";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
@@ -66,7 +67,7 @@ export function useFocusTrap(ref: RefObject<HTMLElement>): void {
     if (box === null) return;
     // A native listener: a box drawn inside this one through a portal handles its own Tab.
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Tab" || event.defaultPrevented) return;
+      if (keyOf(event) !== "Tab" || event.defaultPrevented) return;
       const target = wrapTarget(box, document.activeElement, event.shiftKey);
       if (target === null) return;
       event.preventDefault();

@@ -13,6 +13,7 @@ export type { MissingGuard } from "./FormError";
 export { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, ToggleProps } from "./inputs";
 export { useEscapeClose } from "./escapeStack";
+export { keyOf } from "./keys";
 export type { EscapeKind } from "./escapeStack";
 export { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
 export { Dialog } from "./Dialog";
