@@ -3,6 +3,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import type { Key, ReactNode, RefObject } from "react";
 import { classNames } from "./Button";
 import { hasUnbrokenWord, longWordParts, lookAgain, watchWordCut } from "./longName";
+import { usePanelLoading } from "./panelFocus";
 import { fitTable } from "./tableFit";
 
 export { hasUnbrokenWord } from "./longName";
@@ -189,7 +190,9 @@ export function FlowerBurst({ active, fixed = false }: { active: boolean; fixed?
   );
 }
 
+// A panel showing a spinner is still loading what it shows (see `usePanelLoading`).
 export function Spinner({ size = "md" }: { size?: "sm" | "md" | "lg" }) {
+  usePanelLoading(true);
   return <span className={`spinner spinner-${size}`} role="status" aria-label="Loading" />;
 }
 

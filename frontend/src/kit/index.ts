@@ -16,6 +16,7 @@ export { useEscapeClose } from "./escapeStack";
 export { keyOf } from "./keys";
 export type { EscapeKind } from "./escapeStack";
 export { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
+export { usePanelLoading } from "./panelFocus";
 export { Dialog } from "./Dialog";
 export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";

@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef } from "react";
+import { useId, useRef } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Button } from "./Button";
@@ -6,34 +6,10 @@ import { Dialog } from "./Dialog";
 import { LongName } from "./display";
 import { useEscapeClose } from "./escapeStack";
 import { useFocusTrap } from "./focusTrap";
+import { PanelLoadingContext, usePanelFocus } from "./panelFocus";
+import type { PanelFocus } from "./panelFocus";
 import { DISCARD_QUESTION, PanelGuardContext, useDiscardGuard } from "./unsaved";
 import type { UnsavedAnswer } from "./unsaved";
-
-const FIRST_FIELD = "input, select, textarea";
-
-function isEnabled(element: Element): boolean {
-  return !(element as HTMLInputElement).disabled;
-}
-
-function isFirstFocusable(element: Element): boolean {
-  if (!isEnabled(element)) return false;
-  if (element instanceof HTMLInputElement) return !["hidden", "checkbox", "radio"].includes(element.type);
-  return true;
-}
-
-// Where a side panel puts the focus when it opens.
-function initialFocus(panel: HTMLElement, focus: "first" | "none"): HTMLElement {
-  const body = panel.querySelector(".panel-body");
-  const marked = body
-    ? [...body.querySelectorAll<HTMLElement>(".panel-autofocus")].find(isEnabled)
-    : undefined;
-  if (marked) return marked;
-  if (focus === "first" && body) {
-    const first = [...body.querySelectorAll<HTMLElement>(FIRST_FIELD)].find(isFirstFocusable);
-    if (first) return first;
-  }
-  return panel;
-}
 
 export interface SlidePanelProps {
   // Often carries a name the user typed: cut after two lines, whole in its tooltip.
@@ -41,7 +17,10 @@ export interface SlidePanelProps {
   onClose: () => void;
   children?: ReactNode;
   width?: string;
-  focus?: "first" | "none";
+  focus?: PanelFocus;
+  // The stored values the panel shows are still on their way: the initial focus is placed again
+  // once they are drawn (content inside the panel reports its own loads with `usePanelLoading`).
+  loading?: boolean;
   // Changes the panel's own content holds beyond those its forms report.
   unsaved?: boolean;
   // A screen's own wording of the question asked before changes are dropped.
@@ -54,6 +33,7 @@ export function SlidePanel({
   children,
   width = "480px",
   focus = "first",
+  loading = false,
   unsaved = false,
   unsavedQuestion,
 }: SlidePanelProps) {
@@ -64,20 +44,7 @@ export function SlidePanel({
   useEscapeClose(requestClose, "panel");
   useFocusTrap(panelRef);
 
-  useEffect(() => {
-    const panel = panelRef.current;
-    if (panel === null) return;
-    const target = initialFocus(panel, focus);
-    target.focus();
-    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) {
-      try {
-        target.select();
-      } catch {
-        // Some input types have no selectable text.
-      }
-    }
-    // Once, when the panel opens.
-  }, []);
+  const loads = usePanelFocus(panelRef, focus, loading);
 
   return createPortal(
     <>
@@ -111,7 +78,9 @@ export function SlidePanel({
           </button>
         </header>
         <div className="panel-body">
-          <PanelGuardContext.Provider value={guard}>{children}</PanelGuardContext.Provider>
+          <PanelLoadingContext.Provider value={loads}>
+            <PanelGuardContext.Provider value={guard}>{children}</PanelGuardContext.Provider>
+          </PanelLoadingContext.Provider>
         </div>
       </div>
       {answer !== null && (unsavedQuestion ? unsavedQuestion(answer) : <DiscardQuestion answer={answer} />)}

@@ -64,6 +64,8 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
   // Typed texts by month number, and the stored amount of each month that has one.
   const [texts, setTexts] = useState<Record<number, string>>({});
   const [stored, setStored] = useState<ReadonlyMap<number, number>>(new Map());
+  // Until the stored amounts are drawn; then the first month's field takes the focus again.
+  const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -82,6 +84,9 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
       })
       .catch(() => {
         // Without the stored amounts every month shows blank, which is the default amount.
+      })
+      .finally(() => {
+        if (live) setLoading(false);
       });
     return () => {
       live = false;
@@ -157,6 +162,7 @@ export function SeasonalAmountsEditor({ bill, onClose }: SeasonalAmountsEditorPr
     <SlidePanel
       title={`Seasonal amounts — ${bill.label ?? ""}`}
       onClose={close}
+      loading={loading}
       unsaved={changes.length > 0 && !saving}
       unsavedQuestion={({ keep, dismiss, discard }) => (
         <UnsavedQuestion

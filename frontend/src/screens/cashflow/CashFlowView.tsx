@@ -8,7 +8,7 @@ import type { IncomeStream, MonthBill, MonthTransfer, MonthView, ScheduleEntry, 
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMonthLong } from "../../format";
-import { Button, EmptyState, SlidePanel, Spinner, classNames } from "../../kit";
+import { Button, EmptyState, SlidePanel, Spinner, classNames, usePanelLoading } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { NavigateTo } from "../../shared/navigation";
@@ -104,6 +104,12 @@ function asMonth(value: string | undefined, today: string): string {
 
 function labelOf(row: ChecklistRow): string {
   return row.item.label ?? "";
+}
+
+// A transfer's editor waits for the transfer's rule, which the screen loads beside the month.
+function RuleLoading() {
+  usePanelLoading(true);
+  return <p className="cf-panel-loading">Loading…</p>;
 }
 
 function isOnceTransfer(item: MonthTransfer): boolean {
@@ -424,7 +430,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   // A transfer: the form for the whole transfer, or the month editor of a monthly one.
   const transferContent = (row: Extract<ChecklistRow, { type: "transfer" }>, whole: boolean) => {
     const rule = ruleOf(row.item.id);
-    if (rule === null) return <p className="cf-panel-loading">Loading…</p>;
+    if (rule === null) return <RuleLoading />;
     const onDelete = () => setDeleting({ row, whole: true });
     if (whole || isOnceTransfer(row.item)) {
       return (
