@@ -16,6 +16,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkFocusedAndSelected,
   checkKeepEditing,
   checkPanelFocusRings,
   checkRowButtonsApart,
@@ -26,6 +27,7 @@ import {
   discardQuestion,
   failCommand,
   field,
+  holdCommand,
   layoutFaults,
   monthFromNow,
   notice,
@@ -40,6 +42,7 @@ import {
   rowNames,
   settled,
   shot,
+  tabTo,
   takesPlace,
   unblocked,
 } from "./helpers.mjs";
@@ -389,6 +392,58 @@ export const tests = [
         JSON.stringify(stored.map((r) => r.month_number)) === JSON.stringify([11]),
         `the cleared month is still stored: ${JSON.stringify(stored)}`,
       );
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 by keyboard, 300 typed once the stored $260.00 of January shows replaces it: stored and forecast pay $300.00",
+    async ({ page, address, invoke }) => {
+      const bill = await createBill(invoke, { label: "Gas heat", default_amount: 90, is_seasonal: 1 });
+      let offset = 0;
+      while (monthFromNow(offset).key.slice(5, 7) !== "01") offset += 1;
+      const january = monthFromNow(offset).key;
+      const storeJanuary = (amount) =>
+        invoke("upsert_bill_override", {
+          billId: bill.id,
+          monthNumber: 1,
+          body: { month_number: 1, amount },
+        });
+      await openBills(page, address);
+      await atWindowSizes(page, async (width) => {
+        const at = `at ${width}`;
+        await storeJanuary(260);
+        await page.getByRole("button", { name: "+ Add bill" }).focus();
+        await tabTo(page, "Seasonal amounts of Gas heat");
+        // The stored amounts arrive after the panel has opened.
+        const release = await holdCommand(page, "list_overrides");
+        await page.keyboard.press("Enter");
+        await page
+          .getByRole("heading", { name: "Seasonal amounts — Gas heat" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        const januaryField = panel(page).getByRole("textbox", { name: "January amount" });
+        await januaryField.waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await januaryField.inputValue()) === "",
+          `${at} January shows ${await januaryField.inputValue()} before its answer`,
+        );
+        await release();
+        await panel(page).locator(".override-row", { hasText: "January" }).getByText("Saved").waitFor({
+          timeout: STEP_TIMEOUT_MS,
+        });
+        await checkFocusedAndSelected(page, januaryField, "260", `${at} January, once its amount shows,`);
+        await page.keyboard.type("300");
+        await tabTo(page, "Save changes");
+        await page.keyboard.press("Enter");
+        await notice(page, "January override saved");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const stored = await invoke("list_overrides", { billId: bill.id });
+        check(
+          JSON.stringify(stored.map((r) => [r.month_number, r.amount])) === JSON.stringify([[1, 300]]),
+          `${at} stored ${JSON.stringify(stored)}`,
+        );
+        const projected = await invoke("project", { req: {} });
+        const paid = projected.months[january].bills_applied[String(bill.id)];
+        check(paid === 300, `${at} the forecast pays ${paid} in January`);
+      });
     },
   ],
   [

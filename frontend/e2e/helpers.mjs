@@ -395,6 +395,49 @@ export async function failCommand(page, name, detail) {
   return () => page.unroute(pattern);
 }
 
+// Presses Tab until the control named `name` has the focus; fails when it never comes.
+export async function tabTo(page, name, limit = 150) {
+  for (let press = 0; press < limit; press += 1) {
+    if ((await focusedName(page)) === name) return;
+    await page.keyboard.press("Tab");
+  }
+  check(false, `Tab never reached ${name}: ${await focusedName(page)} has the focus`);
+}
+
+// Holds back every answer of the command `name` (the stored values then arrive late, as from a
+// slow disk) until the answered function is called, which lets them through.
+export async function holdCommand(page, name) {
+  const pattern = `**/invoke/${name}`;
+  let release = () => {};
+  const gate = new Promise((resolve) => {
+    release = resolve;
+  });
+  const held = [];
+  const handler = (route) => {
+    const passed = gate.then(() => route.continue());
+    held.push(passed);
+    return passed;
+  };
+  await page.route(pattern, handler);
+  return async () => {
+    release();
+    await Promise.all(held);
+    await page.unroute(pattern, handler);
+  };
+}
+
+// Fails unless the element of `locator` has the focus and shows its focus ring, holding `text`
+// with all of it selected, so that typing replaces it.
+export async function checkFocusedAndSelected(page, locator, text, what) {
+  await checkFocusedWithRing(page, locator, what);
+  const held = await locator.evaluate((el) => ({
+    value: el.value,
+    selected: el.value.slice(el.selectionStart ?? 0, el.selectionEnd ?? 0),
+  }));
+  check(held.value === text, `${what} holds "${held.value}", not "${text}"`);
+  check(held.selected === text, `${what} has "${held.selected}" selected of "${held.value}"`);
+}
+
 // Types `text`, with its minus sign, into the panel's amount field `label` and presses the
 // button `save`: the field says why and takes the focus back. Answers the field.
 export async function refuseMinusSign(page, label, text, save) {

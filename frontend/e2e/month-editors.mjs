@@ -19,10 +19,12 @@ import {
 import {
   atWindowSizes,
   checkFocused,
+  checkFocusedAndSelected,
   clickBesidePanel,
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
+  holdCommand,
   layoutFaults,
   monthFromNow,
   notice,
@@ -1219,6 +1221,40 @@ export const tests = [
         (await focusedName(page)) === "Pay a different amount this month for Amex payment",
         `the focus went to ${await focusedName(page)}`,
       );
+    },
+  ],
+  [
+    "at 1280x800 and 900x600 by keyboard, a paycheck's editor whose stream arrives after it opens gives Label the focus with its text selected once it shows, and typing replaces it",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await atWindowSizes(page, async (width) => {
+        const at = `at ${width}`;
+        const opener = row(page, "Salary").getByRole("button", { name: "Edit Salary" });
+        const release = await holdCommand(page, "list_income_streams");
+        await opener.focus();
+        await page.keyboard.press("Enter");
+        await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await panel(page).getByRole("status", { name: "Loading" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await release();
+        const label = field(page, "Label");
+        await label.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusedAndSelected(page, label, "Salary", `${at} Label, once the paycheck shows,`);
+        await page.keyboard.type("Wages");
+        check(
+          (await label.inputValue()) === "Wages",
+          `${at} typing Wages left "${await label.inputValue()}"`,
+        );
+        await page.keyboard.press("Escape");
+        await confirmByKeyboard(page, "Discard", discardQuestion(page));
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          (await focusedName(page)) === "Edit Salary",
+          `${at} the focus went to ${await focusedName(page)}`,
+        );
+      });
+      const streams = (await invoke("list_income_streams")).map((s) => s.label);
+      check(streams.includes("Salary") && !streams.includes("Wages"), `the streams are ${streams}`);
     },
   ],
   [

@@ -13,7 +13,11 @@ const WAYS: Way[] = ["the panel's loading", "a spinner in its body", "its conten
 function Amount({ stored }: { stored: string | null }) {
   const [typed, setTyped] = useState<string | null>(null);
   return (
-    <input aria-label="January amount" value={typed ?? stored ?? ""} onChange={(e) => setTyped(e.target.value)} />
+    <input
+      aria-label="January amount"
+      value={typed ?? stored ?? ""}
+      onChange={(e) => setTyped(e.target.value)}
+    />
   );
 }
 

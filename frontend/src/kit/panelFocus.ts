@@ -65,7 +65,11 @@ const MODIFIERS = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsL
 // Places the initial focus of the panel `ref`, and places it again when the last load its content
 // (or `loading` of the panel itself) reported ends, unless the user has acted meanwhile. Answers
 // what the content reports its loads to.
-export function usePanelFocus(ref: RefObject<HTMLElement>, focus: PanelFocus, loading: boolean): PanelLoading {
+export function usePanelFocus(
+  ref: RefObject<HTMLElement>,
+  focus: PanelFocus,
+  loading: boolean,
+): PanelLoading {
   const holds = useRef(0);
   const open = useRef(false);
   const acted = useRef(false);
@@ -80,7 +84,8 @@ export function usePanelFocus(ref: RefObject<HTMLElement>, focus: PanelFocus, lo
       // A focus moved elsewhere stays there; a focused element that went with the loading state
       // (the body then has the focus) is no move of the user's.
       const active = document.activeElement;
-      if (active !== null && active !== document.body && active !== panel && active !== placed.current) return;
+      if (active !== null && active !== document.body && active !== panel && active !== placed.current)
+        return;
       placed.current = initialFocus(panel, focusRef.current);
       focusAndSelect(placed.current);
     };
