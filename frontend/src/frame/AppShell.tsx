@@ -71,8 +71,10 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
   const [nav, setNav] = useState(initialNavState);
   const [ready, setReady] = useState(false);
 
-  // Going to another screen first asks about a name typed in a form of the shown screen.
-  const { guard: leaving, answer: leaveAnswer } = useDiscardGuard();
+  const main = useRef<HTMLElement>(null);
+  // Going to another screen first asks about a name typed in a form of the shown screen; "Keep
+  // editing" goes back to a control of the screen, never to the sidebar.
+  const { guard: leaving, answer: leaveAnswer } = useDiscardGuard(false, main);
   const navigateTo = useCallback<NavigateTo>(
     (view, params = {}) =>
       leaving.close(() => {
@@ -90,7 +92,6 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
 
   // A screen shown in place of the one whose control had the focus (such as the welcome's "Add
   // your first account") gives it to its own first control, rather than to the page's body.
-  const main = useRef<HTMLElement>(null);
   const shownKey = loading ? null : screenKey(shownView(activeView), nav);
   const lastKey = useRef(shownKey);
   useEffect(() => {

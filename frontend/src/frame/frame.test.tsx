@@ -14,6 +14,7 @@ import { TwiceAMonthPrompt } from "./TwiceAMonth";
 import { UpdateCheck } from "./UpdateCheck";
 import { UpdateNotice } from "../shared/update";
 import { deferred } from "../testing/deferred";
+import { keyPress, pointerPress } from "../testing/press";
 // The whole application as main.tsx puts it together.
 import { SCREENS } from "../screens/registry";
 
@@ -332,11 +333,17 @@ describe("AppShell", () => {
     fireEvent.click(screen.getByRole("button", { name: /Harvest/ }));
     fireEvent.change(screen.getByRole("textbox", { name: "Name" }), { target: { value: "Retire early" } });
 
-    fireEvent.click(dashboard);
-    const question = screen.getByRole("alertdialog", { name: "Discard what you typed?" });
-    fireEvent.click(within(question).getByRole("button", { name: "Keep editing" }));
-    expect(screen.queryByRole("alertdialog")).toBeNull();
-    expect(screen.getByRole<HTMLInputElement>("textbox", { name: "Name" }).value).toBe("Retire early");
+    // By pointer or by key, Keep editing goes back to the screen's field, never to the sidebar.
+    const name = screen.getByRole<HTMLInputElement>("textbox", { name: "Name" });
+    for (const press of [pointerPress, keyPress]) {
+      name.focus();
+      press(dashboard);
+      const question = screen.getByRole("alertdialog", { name: "Discard what you typed?" });
+      fireEvent.click(within(question).getByRole("button", { name: "Keep editing" }));
+      expect(screen.queryByRole("alertdialog")).toBeNull();
+      expect(document.activeElement).toBe(name);
+      expect(name.value).toBe("Retire early");
+    }
 
     act(() => window.__navigateTo?.("bills"));
     fireEvent.click(

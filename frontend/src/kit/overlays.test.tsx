@@ -8,6 +8,7 @@ import { watchFocus } from "./focusReturn";
 import { escapeStackSize, useEscapeClose } from "./escapeStack";
 import { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
 import { useDiscardGuard } from "./unsaved";
+import { keyPress, pointerPress } from "../testing/press";
 
 function PanelWithDialog({ onKeyThrough }: { onKeyThrough: () => void }) {
   const [panel, setPanel] = useState(true);
@@ -167,32 +168,49 @@ function InlineForm({ onClosed }: { onClosed: () => void }) {
 }
 
 describe("DiscardQuestion", () => {
-  it("gives the focus back to the field typed in last on Keep editing, and to what asked on Escape", () => {
+  // How the question is asked, and the control Keep editing gives the focus back to.
+  it.each<[string, string, () => void]>([
+    ["Enter on Cancel", "Cancel", () => keyPress(screen.getByRole("button", { name: "Cancel" }))],
+    [
+      "a click on Cancel from the name",
+      "Name",
+      () => pointerPress(screen.getByRole("button", { name: "Cancel" })),
+    ],
+    [
+      "a click on Cancel from the note",
+      "Note",
+      () => {
+        screen.getByRole("textbox", { name: "Note" }).focus();
+        pointerPress(screen.getByRole("button", { name: "Cancel" }));
+      },
+    ],
+  ])("asked by %s, Keep editing gives the focus back to %s; Escape to Cancel", (_, back, ask) => {
     const onClosed = vi.fn();
     render(<InlineForm onClosed={onClosed} />);
     const name = screen.getByRole("textbox", { name: "Name" });
     const cancel = screen.getByRole("button", { name: "Cancel" });
     name.focus();
     fireEvent.change(name, { target: { value: "Retire early" } });
-    const ask = () => {
-      // As in a browser, the button pressed has the focus while the question is asked.
-      cancel.focus();
-      fireEvent.click(cancel);
+    const asked = () => {
+      ask();
       expect(screen.getByRole("alertdialog", { name: "Discard what you typed?" })).toBeTruthy();
     };
+    const named = (element: Element | null) =>
+      element?.getAttribute("aria-label") ?? element?.textContent ?? null;
 
-    ask();
+    asked();
     fireEvent.click(screen.getByRole("button", { name: "Keep editing" }));
     expect(screen.queryByRole("alertdialog")).toBeNull();
-    expect(document.activeElement).toBe(name);
+    expect(named(document.activeElement)).toBe(back);
 
-    ask();
+    name.focus();
+    asked();
     pressEscape();
     expect(screen.queryByRole("alertdialog")).toBeNull();
     expect(document.activeElement).toBe(cancel);
     expect(onClosed).not.toHaveBeenCalled();
 
-    ask();
+    asked();
     fireEvent.click(screen.getByRole("button", { name: "Discard" }));
     expect(onClosed).toHaveBeenCalledTimes(1);
   });

@@ -20,7 +20,7 @@ export const LeaveGuardContext = createContext<PanelGuard | null>(null);
 
 // The answers to the question, while it is asked.
 export interface UnsavedAnswer {
-  // "Keep editing": the focus goes back to the field the user was typing in.
+  // "Keep editing": the focus goes back to the control that had it when the question came.
   keep: () => void;
   // Escape, or a press beside the question: it goes, and the focus goes back to what asked it.
   dismiss: () => void;
@@ -78,63 +78,107 @@ function useWatched(guard: PanelGuard | null, changed: boolean): void {
   useEffect(() => guard?.watch(() => latest.current), [guard]);
 }
 
-// The form fields that took the focus, the newest last, while a guard is shown: the one still shown
-// that the user was in last is where "Keep editing" gives the focus back (the question, or the
-// button that raised it, has it by then).
-const FIELD =
-  'input:not([type="hidden"]):not([type="button"]):not([type="submit"]):not([type="reset"]), select, textarea';
-const MEMORY = 8;
-const usedFields: HTMLElement[] = [];
+// Where "Keep editing" gives the focus back: to the control that had it when the question came.
+// A question raised by a press of the pointer (✕, beside a panel, the sidebar) came from no
+// control of the form: then to the control the user was on before the press, and when that lies
+// outside the guarded form, or is none, to the control inside it that had the focus last. So the
+// controls that took the focus are kept, the newest last, while a guard is shown.
+const CONTROL =
+  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
+  'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+const MEMORY = 32;
+const usedControls: HTMLElement[] = [];
 let guardsShown = 0;
+// What had the focus when the pointer was last pressed, before the press moved it.
+let beforePress: Element | null = null;
+// The newest click; it is being handled while its dispatch is under way.
+let lastClick: MouseEvent | null = null;
 
-function onFieldFocus(event: FocusEvent): void {
+function onControlFocus(event: FocusEvent): void {
   const target = event.target;
-  if (!(target instanceof HTMLElement) || !target.matches(FIELD)) return;
-  const at = usedFields.indexOf(target);
-  if (at >= 0) usedFields.splice(at, 1);
-  usedFields.push(target);
-  if (usedFields.length > MEMORY) usedFields.shift();
+  if (!(target instanceof HTMLElement) || !target.matches(CONTROL)) return;
+  const at = usedControls.indexOf(target);
+  if (at >= 0) usedControls.splice(at, 1);
+  usedControls.push(target);
+  if (usedControls.length > MEMORY) usedControls.shift();
 }
 
-function useFieldMemory(): void {
+function onPress(): void {
+  beforePress = document.activeElement;
+}
+
+function onClick(event: MouseEvent): void {
+  lastClick = event;
+}
+
+// Whether a click of the pointer is being handled now (one made with Enter or Space counts none).
+function inPointerClick(): boolean {
+  return lastClick !== null && lastClick.eventPhase !== Event.NONE && lastClick.detail > 0;
+}
+
+const LISTENERS: [string, (event: never) => void][] = [
+  ["focusin", onControlFocus],
+  ["pointerdown", onPress],
+  ["mousedown", onPress],
+  ["click", onClick],
+];
+
+function useControlMemory(): void {
   useEffect(() => {
     guardsShown += 1;
-    if (guardsShown === 1) document.addEventListener("focusin", onFieldFocus);
+    if (guardsShown === 1)
+      for (const [kind, listener] of LISTENERS)
+        document.addEventListener(kind, listener as EventListener, true);
     return () => {
       guardsShown -= 1;
       if (guardsShown > 0) return;
-      document.removeEventListener("focusin", onFieldFocus);
-      usedFields.length = 0;
+      for (const [kind, listener] of LISTENERS)
+        document.removeEventListener(kind, listener as EventListener, true);
+      usedControls.length = 0;
+      beforePress = null;
+      lastClick = null;
     };
   }, []);
 }
 
-// The field the user was in last that is still shown and can take the focus, inside `scope` when
-// given.
-function lastField(scope: Element | null): HTMLElement | null {
-  for (let at = usedFields.length - 1; at >= 0; at -= 1) {
-    const field = usedFields[at];
-    if (field === undefined || !field.isConnected || (field as HTMLInputElement).disabled) continue;
-    if (scope === null || scope.contains(field)) return field;
+function canTakeFocus(element: Element | null, scope: Element | null): element is HTMLElement {
+  return (
+    element instanceof HTMLElement &&
+    element.isConnected &&
+    element.matches(CONTROL) &&
+    (scope === null || scope.contains(element))
+  );
+}
+
+// The control the focus goes back to on "Keep editing", inside `scope` when given.
+function keepTarget(scope: Element | null): HTMLElement | null {
+  const pointer = inPointerClick();
+  const asker = pointer ? beforePress : document.activeElement;
+  if (canTakeFocus(asker, scope)) return asker;
+  // The control pressed took the focus with the press: it is not where the user was.
+  const pressed = pointer && lastClick?.target instanceof Node ? lastClick.target : null;
+  for (let at = usedControls.length - 1; at >= 0; at -= 1) {
+    const control = usedControls[at] ?? null;
+    if (canTakeFocus(control, scope) && !(pressed !== null && control.contains(pressed))) return control;
   }
   return null;
 }
 
 // A guard for a panel, a screen or an inline form: `close` runs its action at once while nothing
 // has changed (neither `ownChanges` nor a watched form), else keeps it until the question asked
-// with `answer` is answered. The fields counted for "Keep editing" are those inside `scope`, when
-// given (a panel's own).
+// with `answer` is answered. "Keep editing" goes back to a control inside `scope`, when given (a
+// panel's own, the screen's).
 export function useDiscardGuard(
   ownChanges = false,
   scope?: RefObject<HTMLElement>,
 ): { guard: PanelGuard; answer: UnsavedAnswer | null } {
-  // The close action waiting for the answer to the question, and the field the user was in when it
-  // was asked, while it is asked.
-  const [asking, setAsking] = useState<{ then: () => void; field: HTMLElement | null } | null>(null);
+  // The close action waiting for the answer to the question, and the control "Keep editing" gives
+  // the focus back to, while it is asked.
+  const [asking, setAsking] = useState<{ then: () => void; back: HTMLElement | null } | null>(null);
   const watchers = useRef(new Set<() => boolean>());
   const own = useRef(ownChanges);
   own.current = ownChanges;
-  useFieldMemory();
+  useControlMemory();
   const guard = useMemo<PanelGuard>(
     () => ({
       watch: (changed) => {
@@ -145,7 +189,7 @@ export function useDiscardGuard(
       },
       close: (then) => {
         const changed = own.current || [...watchers.current].some((check) => check());
-        if (changed) setAsking({ then, field: lastField(scope?.current ?? null) });
+        if (changed) setAsking({ then, back: keepTarget(scope?.current ?? null) });
         else then();
       },
     }),
@@ -158,7 +202,7 @@ export function useDiscardGuard(
           keep: () => {
             setAsking(null);
             // Before the question goes: it then finds the focus taken and leaves it there.
-            if (asking.field?.isConnected) asking.field.focus();
+            if (asking.back?.isConnected) asking.back.focus();
           },
           dismiss: () => setAsking(null),
           discard: () => {

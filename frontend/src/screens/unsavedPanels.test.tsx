@@ -9,6 +9,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { Account } from "../api";
 import { SlidePanel } from "../kit";
 import { CHECKING, NEVER, formsFor, renderForm, textbox, useFormClock } from "../testing/formCases";
+import { keyPress, pointerPress } from "../testing/press";
 import { StatementSetup } from "./accounts/StatementSetup";
 import { MilestoneForm } from "./events/MilestoneForm";
 import { TransferForm } from "../shared/transfers";
@@ -237,24 +238,39 @@ describe("a panel with a form", () => {
 });
 
 describe("Keep editing in a panel with a form", () => {
-  it.each(CASES)("%s gives the focus back to the field typed in", async (_, c) => {
-    await openPanel(c);
-    c.field().focus();
-    fireEvent.change(c.field(), { target: { value: c.text } });
-    const panel = screen.getByRole("dialog", { name: "The form" });
-    for (const button of [
-      within(panel).getByRole("button", { name: "Close" }),
-      within(panel).getByRole("button", { name: c.cancel }),
-    ]) {
-      // As in a browser, the button pressed has the focus while the question is asked.
-      button.focus();
-      fireEvent.click(button);
-      fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
-      expect(question()).toBeNull();
-      expect(document.activeElement).toBe(c.field());
-      expect(c.field().value).toBe(c.text);
-    }
-  });
+  it.each(CASES)(
+    "%s gives the focus back to the control that had it when the question came; after a click, to the field",
+    async (_, c) => {
+      await openPanel(c);
+      c.field().focus();
+      fireEvent.change(c.field(), { target: { value: c.text } });
+      const panel = screen.getByRole("dialog", { name: "The form" });
+      const close = within(panel).getByRole("button", { name: "Close" });
+      const cancel = within(panel).getByRole("button", { name: c.cancel });
+      // How the question is asked, and where Keep editing gives the focus back.
+      for (const [ask, back] of [
+        [() => pointerPress(close), c.field],
+        [() => pointerPress(cancel), c.field],
+        [() => pointerPress(backdrop()), c.field],
+        [() => keyPress(close), () => close],
+        [() => keyPress(cancel), () => cancel],
+        [
+          () => {
+            cancel.focus();
+            pressEscape();
+          },
+          () => cancel,
+        ],
+      ] as const) {
+        ask();
+        fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
+        expect(question()).toBeNull();
+        expect(document.activeElement).toBe(back());
+        expect(c.field().value).toBe(c.text);
+        c.field().focus();
+      }
+    },
+  );
 });
 
 // A button inside the panel that puts another form in its place (or opens another screen's) leaves
@@ -347,14 +363,21 @@ describe("a button that opens another form in a panel", () => {
     expect(onClosed).not.toHaveBeenCalled();
   });
 
-  it.each(SWITCHES)("%s gives the focus back to the field typed in on Keep editing", async (_, c) => {
-    const { onSwitch, button } = await openWith(c);
-    c.field().focus();
-    fireEvent.change(c.field(), { target: { value: c.text } });
-    button().focus();
-    fireEvent.click(button());
-    fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
-    expect(document.activeElement).toBe(c.field());
-    expect(onSwitch).not.toHaveBeenCalled();
-  });
+  it.each(SWITCHES)(
+    "%s gives the focus back on Keep editing to the button pressed by key, to the field after a click",
+    async (_, c) => {
+      const { onSwitch, button } = await openWith(c);
+      for (const [press, back] of [
+        [pointerPress, c.field],
+        [keyPress, button],
+      ] as const) {
+        c.field().focus();
+        fireEvent.change(c.field(), { target: { value: c.text } });
+        press(button());
+        fireEvent.click(within(question()!).getByRole("button", { name: "Keep editing" }));
+        expect(document.activeElement).toBe(back());
+      }
+      expect(onSwitch).not.toHaveBeenCalled();
+    },
+  );
 });
