@@ -810,7 +810,11 @@ export const tests = [
           check(items.includes(name), `${at} no button is named ${name}: ${JSON.stringify(items)}`);
         }
         // Each section's "+ Add" says which list it adds to.
-        const adds = await checkRowButtonsApart(page.locator(".harvest-section-head"), `${at}, the sections`, 4);
+        const adds = await checkRowButtonsApart(
+          page.locator(".harvest-section-head"),
+          `${at}, the sections`,
+          4,
+        );
         check(
           adds.includes("+ Add to Stop existing income") && adds.includes("+ Add to Add new expenses"),
           `${at} the sections' buttons are ${JSON.stringify(adds)}`,
@@ -821,7 +825,7 @@ export const tests = [
         await nameField.fill(`Keep me ${width}`);
         const cancelNew = page.locator(".harvest-sidebar-head").getByRole("button", { name: "Cancel" });
         await checkKeepEditing(page, nameField, cancelNew, `${at}, + New's Cancel`);
-        await checkKeepEditing(page, nameField, income, `${at}, + New, leaving for Income`);
+        await checkKeepEditing(page, nameField, income, `${at}, + New, leaving for Income`, nameField);
         await cancelNew.click();
         await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
         await nameField.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
@@ -830,7 +834,7 @@ export const tests = [
         await copyName.fill(`Alpha moved ${width}`);
         const cancelCopy = page.locator(".harvest-copy-form").getByRole("button", { name: "Cancel" });
         await checkKeepEditing(page, copyName, cancelCopy, `${at}, the copy form's Cancel`);
-        await checkKeepEditing(page, copyName, income, `${at}, the copy form, leaving for Income`);
+        await checkKeepEditing(page, copyName, income, `${at}, the copy form, leaving for Income`, copyName);
         await cancelCopy.click();
         await discardQuestion(page).getByRole("button", { name: "Discard" }).click();
         await copyName.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });

@@ -177,21 +177,24 @@ export async function checkFocused(page, locator, what) {
 }
 
 // With something typed in `field`, `ask` (a button or a sidebar entry) asks "Discard what you
-// typed?": by mouse and then by keyboard, Keep editing gives the focus back to the field.
-export async function checkKeepEditing(page, field, ask, what) {
+// typed?": after a click, Keep editing gives the focus back to the field; after Enter, to the
+// control that asked (`keyboardBack` when given: a sidebar entry's question goes back to the field).
+export async function checkKeepEditing(page, field, ask, what, keyboardBack = ask) {
   const typed = await field.inputValue();
   const question = discardQuestion(page);
   for (const way of ["mouse", "keyboard"]) {
+    // The user is in the field when the question comes.
+    await field.focus();
     if (way === "mouse") await ask.click();
     else await ask.press("Enter");
     await question.waitFor({ timeout: STEP_TIMEOUT_MS });
     if (way === "mouse") await question.getByRole("button", { name: "Keep editing" }).click();
     else await page.keyboard.press("Enter");
     await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-    const at = `${what}, after Keep editing by ${way}, the field`;
-    if (way === "mouse") await checkFocused(page, field, at);
-    else await checkFocusedWithRing(page, field, at);
-    check((await field.inputValue()) === typed, `${at} holds "${await field.inputValue()}"`);
+    const at = `${what}, after Keep editing by ${way},`;
+    if (way === "mouse") await checkFocused(page, field, `${at} the field`);
+    else await checkFocusedWithRing(page, keyboardBack, `${at} what asked`);
+    check((await field.inputValue()) === typed, `${at} the field holds "${await field.inputValue()}"`);
   }
 }
 

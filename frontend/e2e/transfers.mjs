@@ -8,6 +8,7 @@ import {
   checkFocusRings,
   checkFocusedWithRing,
   checkInWindow,
+  focusedName,
   settledBox,
 } from "./harness.mjs";
 import {
@@ -16,7 +17,9 @@ import {
   checkRowButtonsApart,
   checkRowPanelFocus,
   checkForecastMonths,
+  confirmByKeyboard,
   deleteFromPanel,
+  discardQuestion,
   discardTyped,
   field,
   layoutFaults,
@@ -98,6 +101,51 @@ async function newMonthlyTransfer(page, address, invoke) {
 }
 
 export const tests = [
+  [
+    "at 1280x800 and 900x600 by keyboard, Keep editing gives the focus back to More options, where Escape asked, not to the empty Name passed through",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await atWindowSizes(page, async (width) => {
+        const at = `at ${width}`;
+        await page.getByRole("button", { name: "+ Add transfer" }).focus();
+        await page.keyboard.press("Enter");
+        const from = field(page, "From").locator("select");
+        await checkFocusedWithRing(page, from, `${at} From, as the panel opens,`);
+        await page.keyboard.press("ArrowDown");
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("ArrowDown");
+        await page.keyboard.press("ArrowDown");
+        await page.keyboard.press("Tab");
+        await page.keyboard.type("125");
+        // The month, the Name left empty, then More options.
+        for (let press = 0; press < 3; press += 1) await page.keyboard.press("Tab");
+        const more = panel(page).getByRole("button", { name: /^More options/ });
+        await checkFocusedWithRing(page, more, `${at} More options, after three Tabs from the amount,`);
+        const chosen = [await from.inputValue(), await field(page, "To").locator("select").inputValue()];
+        check(
+          chosen[0] !== "" && chosen[1] !== "" && chosen[0] !== chosen[1],
+          `${at} the accounts chosen by keyboard are ${JSON.stringify(chosen)}`,
+        );
+        await page.keyboard.press("Escape");
+        await discardQuestion(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        check(
+          (await focusedName(page)) === "Keep editing",
+          `${at} the question focused ${await focusedName(page)}`,
+        );
+        await page.keyboard.press("Enter");
+        await discardQuestion(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(page, more, `${at} after Keep editing, More options`);
+        check(
+          (await field(page, "Amount").locator("input").inputValue()) === "125",
+          `${at} Keep editing lost the amount`,
+        );
+        await page.keyboard.press("Escape");
+        await confirmByKeyboard(page, "Discard", discardQuestion(page));
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+    },
+  ],
   [
     "an amount typed under Everything above stays in sight as Keep at least, and what is saved is what was seen",
     async ({ page, address, invoke }) => {
