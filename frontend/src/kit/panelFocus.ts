@@ -4,6 +4,7 @@
 // and no pointer since the panel opened and the focus is still where the panel put it.
 import { createContext, useContext, useEffect, useMemo, useRef } from "react";
 import type { RefObject } from "react";
+import { keyOf } from "./keys";
 
 export type PanelFocus = "first" | "none";
 
@@ -110,7 +111,7 @@ export function usePanelFocus(
     placed.current = initialFocus(panel, focusRef.current);
     focusAndSelect(placed.current);
     const act = (event: Event) => {
-      if (event instanceof KeyboardEvent && MODIFIERS.has(event.key)) return;
+      if (event instanceof KeyboardEvent && MODIFIERS.has(keyOf(event))) return;
       acted.current = true;
     };
     const kinds = ["keydown", "pointerdown", "mousedown"] as const;
