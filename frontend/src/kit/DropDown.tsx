@@ -8,6 +8,8 @@ import { useEscapeClose } from "./escapeStack";
 import { dropDownPlacement, roomAround, scrollParentOf } from "./placement";
 import type { Placement } from "./placement";
 
+const EDGE_GAP = 4;
+
 export interface DropDownProps {
   // The picker: a press inside it is its own; one outside closes the drop-down.
   picker: RefObject<HTMLElement>;
@@ -38,15 +40,12 @@ export function DropDown({ picker, anchor, alignRight, className, onClose, child
   useLayoutEffect(() => {
     const button = anchor();
     if (!button || !menu.current) return;
-    const { offsetWidth, offsetHeight } = menu.current;
+    // Whole pixels, rounded up, and a few more below so that it does not touch the room's edge.
+    const size = menu.current.getBoundingClientRect();
+    const width = Math.ceil(size.width);
+    const height = Math.ceil(size.height) + EDGE_GAP;
     const place = () =>
-      dropDownPlacement(
-        button.getBoundingClientRect(),
-        offsetWidth,
-        offsetHeight,
-        roomAround(button),
-        alignRight,
-      );
+      dropDownPlacement(button.getBoundingClientRect(), width, height, roomAround(button), alignRight);
     let chosen = place();
     // Room on neither side: the body around it scrolls the picker to where the drop-down fits.
     const scroller = scrollParentOf(button);
