@@ -434,7 +434,7 @@ export const tests = [
         await open(page, address);
         await page.locator("#schedule-check-title").waitFor(wait);
         await page.getByLabel(/^Every 2 weeks/).check();
-        const date = page.locator(".update-dialog .date-field-input");
+        const date = page.locator(".update-dialog .field input");
         const save = page.getByRole("button", { name: "Save", exact: true });
         const note = page.locator(".update-dialog .form-missing");
         await date.focus();

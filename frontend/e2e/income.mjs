@@ -1100,7 +1100,7 @@ export const tests = [
           await panel(page)
             .getByRole("radio", { name: /^Every 2 weeks/ })
             .check();
-          const date = field(page, "Next payday").locator(".date-field-input");
+          const date = field(page, "Next payday").locator("input");
           await date.focus();
           return date;
         };
