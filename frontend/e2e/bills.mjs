@@ -256,9 +256,10 @@ export const tests = [
       await panel(page)
         .getByRole("radio", { name: /^Every 2 weeks/ })
         .check();
-      await panel(page)
-        .locator('input[type="date"]')
-        .fill(`${monthFromNow(1).key.slice(0, 8)}05`);
+      const next = monthFromNow(1).key;
+      await field(page, "Next payment date")
+        .locator(".date-field-input")
+        .fill(`${next.slice(5, 7)}/05/${next.slice(0, 4)}`);
       await panel(page)
         .getByText("Spending envelope — track individual purchases throughout the month")
         .click();

@@ -282,7 +282,21 @@ export const tests = [
       await panel(page)
         .locator('.field-missing[data-missing="Choose a date in the Date field."]')
         .waitFor({ timeout: STEP_TIMEOUT_MS });
-      await field(page, "Date").locator("input").fill("2027-03-05");
+      // A date typed only in part is not taken for none: the sentence says what the field lacks.
+      const date = field(page, "Date").locator(".date-field-input");
+      await date.fill("03/05/27");
+      await panel(page).getByRole("button", { name: "Save milestone" }).click();
+      await panel(page)
+        .locator(
+          '.field-missing[data-missing="The date in the Date field is not complete: type it as mm/dd/yyyy."]',
+        )
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(
+        await date.evaluate((input) => input === document.activeElement),
+        `the half-typed date's field does not have the focus: ${await focusedName(page)} has it`,
+      );
+      check(!commands.includes("create_milestone"), "a milestone with a half-typed date was sent");
+      await date.fill("03/05/2027");
       await panel(page).getByRole("button", { name: "🎓" }).click();
       await panel(page).getByRole("button", { name: "Save milestone" }).click();
       await notice(page, "Milestone added");
@@ -328,13 +342,24 @@ export const tests = [
       await page.getByRole("button", { name: "+ Add milestone" }).click();
       await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
       await field(page, "Label").locator("input").fill("Far off");
-      const date = field(page, "Date").locator("input");
-      check(
-        (await date.getAttribute("min")) === "1900-01-01" &&
-          (await date.getAttribute("max")) === `${end}-12-31`,
-        `the date field offers ${await date.getAttribute("min")} to ${await date.getAttribute("max")}`,
-      );
-      for (const typed of ["0001-01-01", "1899-12-31", `${end + 1}-01-01`, "9999-12-31"]) {
+      const date = field(page, "Date").locator(".date-field-input");
+      // The calendar offers those years and no others.
+      for (const [typed, arrow, shown] of [
+        ["01/01/1900", "Previous month", "January 1900"],
+        [`12/31/${end}`, "Next month", `December ${end}`],
+      ]) {
+        await date.fill(typed);
+        await field(page, "Date").getByRole("button", { name: "Calendar" }).click();
+        const calendar = page.getByRole("group", { name: "Calendar" });
+        check(
+          (await calendar.textContent()).includes(shown) &&
+            (await calendar.getByRole("button", { name: arrow }).isDisabled()),
+          `at ${typed} the calendar goes on past ${shown}`,
+        );
+        await page.keyboard.press("Escape");
+        await calendar.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      for (const typed of ["01/01/0001", "12/31/1899", `01/01/${end + 1}`, "12/31/9999"]) {
         await date.fill(typed);
         const said = field(page, "Date").locator(".field-error");
         check((await said.textContent()) === sentence, `beside ${typed}: ${await said.textContent()}`);
@@ -353,7 +378,7 @@ export const tests = [
         await shot(page, `events-milestone-date-${width}`);
       });
       await page.setViewportSize({ width: 1280, height: 800 });
-      await date.fill(`${end}-12-31`);
+      await date.fill(`12/31/${end}`);
       check(
         (await field(page, "Date").locator(".field-error").count()) === 0,
         "the mended date is still refused",
@@ -364,7 +389,7 @@ export const tests = [
       // The stored date stays as it is when something else is changed.
       await row.getByRole("button", { name: "Edit" }).click();
       await page.getByRole("heading", { name: "Edit milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-      check((await date.inputValue()) === "0001-01-01", `the form shows ${await date.inputValue()}`);
+      check((await date.inputValue()) === "01/01/0001", `the form shows ${await date.inputValue()}`);
       check((await field(page, "Date").locator(".field-error").count()) === 0, "the stored date is refused");
       await field(page, "Label").locator("input").fill("Founding day");
       await panel(page).getByRole("button", { name: "Save milestone" }).click();

@@ -12,11 +12,12 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusedWithRing,
+  checkInWindow,
   focusedName,
   prefsFile,
   settle,
 } from "./harness.mjs";
-import { atWindowSizes } from "./helpers.mjs";
+import { atWindowSizes, shot } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -420,6 +421,57 @@ export const tests = [
         (row) => Number(row?.schedule_checked) === 1 && row?.frequency === "twice_a_month",
         "schedule_checked was not stored",
       );
+    },
+  ],
+  [
+    "the twice-a-month question says a payday typed in part is not complete, and saves one picked from its calendar by keyboard, which stays in the 900x600 window",
+    async ({ page, address, invoke, folder }) => {
+      await invoke("set_update_check", { enabled: false });
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Tips", 600);
+      const year = new Date().getFullYear() + 1;
+      try {
+        await page.setViewportSize({ width: 900, height: 600 });
+        await open(page, address);
+        await page.locator("#schedule-check-title").waitFor(wait);
+        await page.getByLabel(/^Every 2 weeks/).check();
+        const date = page.locator(".update-dialog .field input");
+        const save = page.getByRole("button", { name: "Save", exact: true });
+        const note = page.locator(".update-dialog .form-missing");
+        await date.focus();
+        await page.keyboard.type("3/5/");
+        check(
+          (await note.textContent()) ===
+            "The date in the Next payday field is not complete: type it as mm/dd/yyyy." &&
+            (await save.isDisabled()),
+          `with 3/5/ typed the note reads ${await note.textContent()}`,
+        );
+        await page.keyboard.type(String(year));
+        check((await note.count()) === 0 && !(await save.isDisabled()), "a whole payday cannot be saved");
+
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Enter");
+        const calendar = page.getByRole("group", { name: "Calendar" });
+        const box = await checkInWindow(page, calendar, "the calendar of the twice-a-month question");
+        const actions = await page.locator(".update-dialog .confirm-actions").boundingBox();
+        check(
+          box.y + box.height <= actions.y || box.y >= actions.y + actions.height,
+          "the calendar covers the question's buttons",
+        );
+        await shot(page, "frame-twice-a-month-calendar-900");
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.press("Enter");
+        await calendar.waitFor({ state: "detached", ...wait });
+        check((await date.inputValue()) === `03/06/${year}`, `the payday shows ${await date.inputValue()}`);
+        await save.click();
+        await page.locator("#schedule-check-title").waitFor({ state: "detached", ...wait });
+        await eventually(
+          async () => (await invoke("list_income_streams")).find((s) => s.id === stream.id),
+          (row) => row?.frequency === "every_2_weeks" && row?.pay_anchor_date === `${year}-03-06`,
+          "the picked payday was not stored",
+        );
+      } finally {
+        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+      }
     },
   ],
   [

@@ -249,7 +249,7 @@ export const tests = [
       );
       await page.waitForFunction(
         () =>
-          document.activeElement?.closest(".field-missing")?.querySelector('input[type="date"]') ===
+          document.activeElement?.closest(".field-missing")?.querySelector(".date-field-input") ===
           document.activeElement,
       );
       await checkInWindow(page, marked.locator("input"), "the Next payday field");
@@ -1082,6 +1082,85 @@ export const tests = [
         );
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+    },
+  ],
+  [
+    "a next payday typed key by key as digits, or picked from the calendar by keyboard, is the one saved, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      const { scenarioId } = await seed(invoke);
+      const year = monthFromNow(0).year + 1;
+      const stored = async (label) =>
+        (await invoke("list_scenario_income_streams", { scenarioId })).find((s) => s.label === label);
+      await openIncome(page, address);
+      await atWindowSizes(page, async (width, height) => {
+        const size = `${width}x${height}`;
+        const startPayday = async (label) => {
+          await newStream(page, label, 900);
+          await panel(page)
+            .getByRole("radio", { name: /^Every 2 weeks/ })
+            .check();
+          const date = field(page, "Next payday").locator("input");
+          await date.focus();
+          return date;
+        };
+
+        // Eight digits, as the keys are pressed: month, day and year with nothing between.
+        const typed = `Typed ${width}`;
+        const date = await startPayday(typed);
+        await page.keyboard.type(`0305${year}`);
+        await checkFocusedWithRing(page, date, `at ${size} the Next payday field`);
+        await panel(page).getByRole("button", { name: "Save stream" }).click();
+        await notice(page, "Income stream added");
+        check(
+          (await stored(typed))?.pay_anchor_date === `${year}-03-05`,
+          `at ${size} the typed payday was stored as ${JSON.stringify(await stored(typed))}`,
+        );
+
+        // From the field, Tab to the calendar's button and Enter; the typed day has the focus; the
+        // arrows move a week and a day; Enter picks.
+        const picked = `Picked ${width}`;
+        const field2 = await startPayday(picked);
+        await page.keyboard.type(`03/05/${year}`);
+        await page.keyboard.press("Tab");
+        const opener = field(page, "Next payday").getByRole("button", { name: "Calendar" });
+        check(
+          await opener.evaluate((el) => el === document.activeElement),
+          `at ${size} Tab from the field went to ${await focusedName(page)}`,
+        );
+        await page.keyboard.press("Enter");
+        const calendar = page.getByRole("group", { name: "Calendar" });
+        await checkInWindow(page, calendar, `at ${size} the open calendar`);
+        check(
+          (await calendar
+            .getByRole("button", { pressed: true })
+            .evaluate((el) => el === document.activeElement)) &&
+            (await focusedName(page)).includes(`March 5, ${year}`),
+          `at ${size} the calendar opened on ${await focusedName(page)}`,
+        );
+        await checkAccessibility(page, `at ${size} the open calendar`);
+        await shot(page, `income-payday-calendar-${width}`);
+        await page.keyboard.press("ArrowDown");
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.press("Enter");
+        await calendar.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          await opener.evaluate((el) => el === document.activeElement),
+          `at ${size} after the pick the focus is on ${await focusedName(page)}`,
+        );
+        check(
+          (await field2.inputValue()) === `03/13/${year}`,
+          `at ${size} the field shows ${await field2.inputValue()}`,
+        );
+        await panel(page).getByRole("button", { name: "Save stream" }).click();
+        await notice(page, "Income stream added");
+        check(
+          (await stored(picked))?.pay_anchor_date === `${year}-03-13`,
+          `at ${size} the picked payday was stored as ${JSON.stringify(await stored(picked))}`,
+        );
+        for (const label of [typed, picked]) {
+          await invoke("delete_income_stream", { streamId: (await stored(label)).id });
+        }
       });
     },
   ],

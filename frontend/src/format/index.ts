@@ -50,3 +50,15 @@ export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labe
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";
 export { fieldFromMessage } from "./messages";
+export {
+  addDays,
+  addMonthsToDate,
+  calendarDate,
+  dateFaultText,
+  dateText,
+  daysInMonth,
+  localDateText,
+  readDateText,
+  weekdayOf,
+} from "./dates";
+export type { DateFault, DateReading } from "./dates";

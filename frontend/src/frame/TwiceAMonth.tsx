@@ -1,10 +1,11 @@
 import { useEffect, useRef, useState } from "react";
 import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
-import { Button, Dialog, Field, FormError, MissingNote, TextInput, classNames } from "../kit";
+import type { DateFault } from "../format";
+import { Button, DateInput, Dialog, Field, FormError, MissingNote, classNames } from "../kit";
 import { useApp } from "../store";
 import type { IncomeStream, IncomeStreamBody } from "../api";
-import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
+import { paydayNote, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
 
 const CHOICES: ReadonlyArray<{ value: ScheduleChoice; title: string; example: string }> = [
@@ -33,6 +34,7 @@ export function TwiceAMonthDialog({
 }: TwiceAMonthDialogProps) {
   const [choice, setChoice] = useState<ScheduleChoice | null>(null);
   const [payday, setPayday] = useState<string | null>(null);
+  const [paydayFault, setPaydayFault] = useState<DateFault | null>(null);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -82,7 +84,7 @@ export function TwiceAMonthDialog({
           required
           hint="Pick the next payday that hasn't come yet. Tallyroost uses it to find all your other paydays."
         >
-          <TextInput type="date" value={payday} onChange={(text) => setPayday(text === "" ? null : text)} />
+          <DateInput value={payday} onChange={setPayday} onFault={setPaydayFault} />
         </Field>
       )}
       <p className="field-hint">
@@ -92,10 +94,7 @@ export function TwiceAMonthDialog({
       <FormError error={error} />
       <div className="confirm-actions update-actions">
         {/* Save stays disabled instead of guarding the send, so the note is never in its "shown" state. */}
-        <MissingNote
-          missing={paydayMissing(choice, payday) ? "Pick your next payday to save." : null}
-          shown={false}
-        />
+        <MissingNote missing={paydayNote(choice, payday, paydayFault)} shown={false} />
         <Button variant="ghost" onClick={onNotNow}>
           Not now — ask me again next time
         </Button>

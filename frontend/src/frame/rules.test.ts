@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { NAV_ITEMS, consumeNav, initialNavState, navigate, screenKey, shownView } from "./navigation";
-import { paydayMissing, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
+import { paydayMissing, paydayNote, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
 import type { ScheduleChoice } from "./twiceAMonthRules";
 import { versionText } from "./VersionBadge";
 
@@ -94,4 +94,24 @@ describe("the twice-a-month question", () => {
       expect(paydayMissing(choice as ScheduleChoice | null, payday)).toBe(missing);
     },
   );
+
+  it.each([
+    ["every_2_weeks", null, null, "Pick your next payday to save."],
+    [
+      "every_2_weeks",
+      null,
+      "incomplete",
+      "The date in the Next payday field is not complete: type it as mm/dd/yyyy.",
+    ],
+    [
+      "every_2_weeks",
+      null,
+      "impossible",
+      "The date in the Next payday field does not exist: check its month and day.",
+    ],
+    ["every_2_weeks", "2027-03-13", null, null],
+    ["twice_a_month", null, "incomplete", null],
+  ] as const)("choice %s, payday %s, typed text %s: the note reads %j", (choice, payday, fault, note) => {
+    expect(paydayNote(choice, payday, fault)).toBe(note);
+  });
 });

@@ -1,5 +1,7 @@
 // Which income streams the twice-a-month question asks about, and when its Save can be pressed.
 import type { IncomeStream } from "../api";
+import { dateFaultText } from "../format";
+import type { DateFault } from "../format";
 
 export type ScheduleChoice = "twice_a_month" | "every_2_weeks";
 
@@ -12,6 +14,17 @@ export function twiceAMonthQueue(streams: readonly IncomeStream[]): IncomeStream
 
 export function paydayMissing(choice: ScheduleChoice | null, payday: string | null): boolean {
   return choice === "every_2_weeks" && payday === null;
+}
+
+// The note beside Save while the payday keeps it from saving; a typed payday that is not a whole
+// date is said to be so.
+export function paydayNote(
+  choice: ScheduleChoice | null,
+  payday: string | null,
+  fault: DateFault | null,
+): string | null {
+  if (!paydayMissing(choice, payday)) return null;
+  return fault === null ? "Pick your next payday to save." : dateFaultText(fault, "Next payday");
 }
 
 export function saveDisabled(choice: ScheduleChoice | null, payday: string | null, saving: boolean): boolean {

@@ -1,12 +1,9 @@
 // A month field ("YYYY-MM", or empty) with a drop-down of the twelve months of one year.
-import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
-import type { ReactNode, RefObject } from "react";
+import { useId, useRef, useState } from "react";
 import { MONTH_SHORT } from "../format";
 import { classNames } from "./Button";
-import { useEscapeClose } from "./escapeStack";
+import { DropDown } from "./DropDown";
 import { useFieldLabelId } from "./Field";
-import { dropDownPlacement, roomAround, scrollParentOf } from "./placement";
-import type { Placement } from "./placement";
 
 export interface MonthPickerProps {
   value: string | null | undefined;
@@ -28,64 +25,6 @@ function parseValue(value: string | null | undefined): { year: number; month: nu
   if (!match) return null;
   const month = Number(match[2]);
   return month >= 1 && month <= 12 ? { year: Number(match[1]), month } : null;
-}
-
-interface MenuProps {
-  picker: RefObject<HTMLDivElement>;
-  alignRight: boolean;
-  onClose: (refocus: boolean) => void;
-  children: ReactNode;
-}
-
-// The open drop-down: the innermost thing Escape closes, closed too by a press outside the picker,
-// and placed where it stays inside the room it can be seen in.
-function MonthMenu({ picker, alignRight, onClose, children }: MenuProps) {
-  const menu = useRef<HTMLDivElement>(null);
-  const [placement, setPlacement] = useState<Placement>({ up: false, alignRight, shortBy: 0 });
-  useEscapeClose(() => onClose(true), "box");
-
-  useEffect(() => {
-    const onPress = (event: MouseEvent) => {
-      if (event.target instanceof Node && !picker.current?.contains(event.target)) onClose(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [picker, onClose]);
-
-  useLayoutEffect(() => {
-    const button = picker.current?.querySelector("button");
-    if (!button || !menu.current) return;
-    const { offsetWidth, offsetHeight } = menu.current;
-    const place = () =>
-      dropDownPlacement(
-        button.getBoundingClientRect(),
-        offsetWidth,
-        offsetHeight,
-        roomAround(button),
-        alignRight,
-      );
-    let chosen = place();
-    // Room on neither side: the body around it scrolls the picker to where the drop-down fits.
-    const scroller = scrollParentOf(button);
-    if (chosen.shortBy > 0 && scroller !== null) {
-      scroller.scrollTop += chosen.up ? -chosen.shortBy : chosen.shortBy;
-      chosen = place();
-    }
-    setPlacement(chosen);
-  }, [picker, alignRight]);
-
-  return (
-    <div
-      ref={menu}
-      className={classNames(
-        "month-picker-menu",
-        placement.alignRight && "month-picker-menu-right",
-        placement.up && "month-picker-menu-up",
-      )}
-    >
-      {children}
-    </div>
-  );
 }
 
 export function MonthPicker({
@@ -152,7 +91,13 @@ export function MonthPicker({
         </span>
       </button>
       {open && !disabled && (
-        <MonthMenu picker={picker} alignRight={alignRight} onClose={close}>
+        <DropDown
+          picker={picker}
+          anchor={() => picker.current?.querySelector("button")}
+          alignRight={alignRight}
+          className="month-picker-menu"
+          onClose={close}
+        >
           <div className="month-picker-head">
             <button
               type="button"
@@ -210,7 +155,7 @@ export function MonthPicker({
               This month
             </button>
           </div>
-        </MonthMenu>
+        </DropDown>
       )}
     </div>
   );

@@ -48,6 +48,8 @@ export {
 export type { BadgeVariant, Column, DataTableProps, EmptyStateProps, NotificationKind } from "./display";
 export { GearMenu } from "./GearMenu";
 export type { GearMenuProps } from "./GearMenu";
+export { DATE_PLACEHOLDER, DateInput } from "./DateInput";
+export type { DateInputProps } from "./DateInput";
 export { MonthPicker } from "./MonthPicker";
 export type { MonthPickerProps } from "./MonthPicker";
 export { useMounted } from "./useMounted";

@@ -70,7 +70,6 @@ export function BillForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<BillFormState>(() => initialBillForm(initial));
-  useUnsavedChanges(state);
   const { saving, error, setError, save } = useFormSave();
   const lasting = useLastingAmount(billAmountEdit(state, initial, entries));
 
@@ -82,6 +81,8 @@ export function BillForm({
     state.pay_anchor_date,
   );
   const { guard, missing } = schedule;
+  // A date typed only in part is something typed too.
+  useUnsavedChanges([state, schedule.dateFault]);
 
   const payers = payFromAccounts(accounts, initial?.pay_from_account_id);
   const defaultAccount = defaultAccountOf(billPayingAccounts(accounts), settings);

@@ -104,16 +104,25 @@ describe("MilestoneForm's date", () => {
         settings: { projection_end_year: 2066 } as never,
       },
     );
-    const date = view.container.querySelector('input[type="date"]') as HTMLInputElement;
+    const date = view.container.querySelector(".date-field-input") as HTMLInputElement;
     return { onSave, date, field: date.closest(".field") as HTMLElement };
   }
 
-  it("offers the years from 1900 through the forecast's end year", () => {
-    const { date } = setupWith(null);
-    expect([date.min, date.max]).toEqual(["1900-01-01", "2066-12-31"]);
-  });
+  it.each([
+    ["01/01/1900", "Previous month", "January 1900"],
+    ["12/31/2066", "Next month", "December 2066"],
+  ])(
+    "offers the years from 1900 through the forecast's end year: at %s the calendar stops",
+    (typed, arrow, shown) => {
+      const { date } = setupWith(null);
+      fireEvent.change(date, { target: { value: typed } });
+      fireEvent.click(screen.getByRole("button", { name: "Calendar" }));
+      expect(screen.getByRole("group", { name: "Calendar" }).textContent).toContain(shown);
+      expect((screen.getByRole("button", { name: arrow }) as HTMLButtonElement).disabled).toBe(true);
+    },
+  );
 
-  it.each(["0001-01-01", "1899-12-31", "2067-01-01", "9999-12-31"])(
+  it.each(["01/01/0001", "12/31/1899", "01/01/2067", "12/31/9999"])(
     "refuses %s in place and sends nothing",
     async (typed) => {
       const { onSave, date, field } = setupWith(null);
@@ -125,7 +134,7 @@ describe("MilestoneForm's date", () => {
       expect(onSave).not.toHaveBeenCalled();
       expect(document.activeElement).toBe(date);
 
-      fireEvent.change(date, { target: { value: "2040-06-15" } });
+      fireEvent.change(date, { target: { value: "06/15/2040" } });
       expect(field.querySelector(".field-error")).toBeNull();
       await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save milestone" })));
       expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ planned_date: "2040-06-15" }));

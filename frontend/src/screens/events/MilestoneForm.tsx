@@ -4,6 +4,7 @@ import type { FormEvent } from "react";
 import type { Milestone, MilestoneBody, Sandbox } from "../../api";
 import {
   CancelSaveButtons,
+  DateInput,
   Field,
   FormError,
   MoreOptions,
@@ -14,6 +15,7 @@ import {
   useUnsavedChanges,
 } from "../../kit";
 import { currentMonthStart } from "../../format";
+import type { DateFault } from "../../format";
 import { lastForecastMonth } from "../../shared/forecastMonths";
 import { clearableChoice, keptValueHint } from "../../shared/keptValues";
 import { useFormSave } from "../../shared/useFormSave";
@@ -56,7 +58,9 @@ export function MilestoneForm({
   onCancel,
 }: MilestoneFormProps) {
   const [state, setState] = useState<MilestoneFormState>(() => initialMilestoneForm(initial));
-  useUnsavedChanges(state);
+  const [dateFault, setDateFault] = useState<DateFault | null>(null);
+  // A date typed only in part is something typed too.
+  useUnsavedChanges([state, dateFault]);
   const { saving, error, setError, save } = useFormSave();
   const change = (patch: Partial<MilestoneFormState>) => setState((previous) => ({ ...previous, ...patch }));
   // What the edited milestone holds: once stored, its emoji, notes and sandbox can be changed but
@@ -70,7 +74,7 @@ export function MilestoneForm({
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (saving) return;
-    const problem = milestoneProblem(state);
+    const problem = milestoneProblem(state, dateFault);
     if (problem !== null) {
       setError(problem);
       return;
@@ -102,10 +106,10 @@ export function MilestoneForm({
         hint="Day is stored for display; month drives chart placement"
         error={dateProblem}
       >
-        <TextInput
-          type="date"
+        <DateInput
           value={state.planned_date}
-          onChange={(planned_date) => change({ planned_date })}
+          onChange={(planned_date) => change({ planned_date: planned_date ?? "" })}
+          onFault={setDateFault}
           min={`${years.first}-01-01`}
           max={`${years.last}-12-31`}
           aria-invalid={dateProblem !== null}

@@ -101,6 +101,13 @@ describe("milestone checks and body", () => {
   ])("%s", (_name, patch, problem) => {
     expect(milestoneProblem({ ...filled, ...patch })).toBe(problem);
   });
+  it.each([
+    ["incomplete", "The date in the Date field is not complete: type it as mm/dd/yyyy."],
+    ["impossible", "The date in the Date field does not exist: check its month and day."],
+  ] as const)("a typed date that is %s is refused as such, not as no date", (fault, problem) => {
+    expect(milestoneProblem({ ...filled, planned_date: "" }, fault)).toBe(problem);
+    expect(milestoneProblem({ ...filled, label: "" }, fault)).toBe("Type a short name in the Label field.");
+  });
   it("sends the trimmed label, the date and its month; empties as null", () => {
     expect(milestoneBody(filled)).toEqual({
       label: "Retire",

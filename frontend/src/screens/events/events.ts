@@ -12,11 +12,13 @@ import { LABEL_MISSING } from "../../api/errors";
 import {
   MONTH_SHORT,
   currentMonthStart,
+  dateFaultText,
   formatMonthLong,
   fromMonthInput,
   parseAmount,
   toMonthInput,
 } from "../../format";
+import type { DateFault } from "../../format";
 
 export type OneTimeType = "income" | "expense";
 export type OneTimeRow = OneTimeIncome | OneTimeExpense;
@@ -143,10 +145,16 @@ export function initialMilestoneForm(initial: Milestone | null): MilestoneFormSt
   };
 }
 
-// What keeps a milestone from being sent, in the order the form checks it, or null.
-export function milestoneProblem(state: MilestoneFormState): string | null {
+// What keeps a milestone from being sent, in the order the form checks it, or null. `dateFault`
+// says why a typed date holds no date, so that what the field shows is not taken for nothing.
+export function milestoneProblem(
+  state: MilestoneFormState,
+  dateFault: DateFault | null = null,
+): string | null {
   if (state.label.trim() === "") return LABEL_MISSING;
-  if (state.planned_date === "") return "Choose a date in the Date field.";
+  if (state.planned_date === "") {
+    return dateFault === null ? "Choose a date in the Date field." : dateFaultText(dateFault, "Date");
+  }
   return null;
 }
 

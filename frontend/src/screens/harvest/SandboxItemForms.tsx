@@ -5,6 +5,7 @@ import type { FormEvent, ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox } from "../../api";
 import { useApi } from "../../api/context";
 import { endMonthProblem } from "../../format";
+import type { DateFault } from "../../format";
 import {
   CancelSaveButtons,
   Field,
@@ -78,11 +79,13 @@ function ItemFormBody({
 }: ItemFormBodyProps) {
   const { settings } = useApp();
   const [state, setState] = useState(initial);
-  useUnsavedChanges(state);
+  const [dateFault, setDateFault] = useState<DateFault | null>(null);
+  // A date typed only in part is something typed too.
+  useUnsavedChanges([state, dateFault]);
   const { saving, error, setError, save } = useFormSave();
   const offered = itemAccounts(accounts);
   const fallback = defaultAccountOf(offered, settings);
-  const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind);
+  const missing = payDateMissingText(state.frequency, state.pay_anchor_date, wording.kind, dateFault);
   const guard = useMissingGuard(missing);
   const change = (patch: Partial<ItemFormState>) => setState((before) => ({ ...before, ...patch }));
   const typed = useAmountChecks([
@@ -125,6 +128,7 @@ function ItemFormBody({
         savedDate={savedDate}
         onFrequency={(frequency) => change({ frequency })}
         onDate={(pay_anchor_date) => change({ pay_anchor_date })}
+        onDateFault={setDateFault}
         missing={guard.showMissing ? missing : null}
       />
       <Field label="Start month" required>

@@ -105,13 +105,13 @@ describe("IncomeStreamForm", () => {
     expect(screen.getByText("Pick your next payday to save.").className).toBe(
       "form-missing form-missing-shown",
     );
-    const date = document.querySelector<HTMLInputElement>("input[type=date]")!;
+    const date = screen.getByRole("textbox", { name: /^Next payday/ });
     expect(date.closest(".field-missing")?.getAttribute("data-missing")).toBe(
       "Pick your next payday to save.",
     );
     expect(document.activeElement).toBe(date);
 
-    fireEvent.change(date, { target: { value: "2027-03-19" } });
+    fireEvent.change(date, { target: { value: "03/19/2027" } });
     await press();
     expect(onSave).toHaveBeenCalledWith(
       expect.objectContaining({ frequency: "every_2_weeks", pay_anchor_date: "2027-03-19" }),

@@ -70,7 +70,6 @@ export function IncomeStreamForm({
   const { settings } = useApp();
   const isNew = initial === null;
   const [state, setState] = useState<StreamFormState>(() => initialStreamForm(initial));
-  useUnsavedChanges(state);
   const { saving, error, setError, save } = useFormSave();
   const lasting = useLastingAmount(streamAmountEdit(state, initial, adjustments));
 
@@ -82,6 +81,8 @@ export function IncomeStreamForm({
     state.pay_anchor_date,
   );
   const { guard, missing } = schedule;
+  // A date typed only in part is something typed too.
+  useUnsavedChanges([state, schedule.dateFault]);
 
   const defaultAccount = defaultAccountOf(accounts, settings);
   const raise = raiseInUse(state.escalation_rate);

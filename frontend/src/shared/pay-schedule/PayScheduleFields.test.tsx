@@ -80,9 +80,9 @@ describe("PayScheduleFields", () => {
     render(<Form onChange={onChange} />);
     expect(screen.queryByText("Next payday")).toBeNull();
     fireEvent.click(radio(/^Every 2 weeks/));
-    const input = document.querySelector<HTMLInputElement>("input[type=date]")!;
+    const input = screen.getByRole("textbox", { name: /^Next payday/ });
     expect(screen.getByText(/^Pick the next payday that hasn't come yet\. Tallyroost uses it/)).toBeTruthy();
-    fireEvent.change(input, { target: { value: "2001-01-05" } });
+    fireEvent.change(input, { target: { value: "01/05/2001" } });
     expect(onChange).toHaveBeenLastCalledWith("every_2_weeks", "2001-01-05");
     expect(screen.getByRole("status").textContent).toBe(
       "This date has already passed. Pick the next payday that hasn't come yet.",
@@ -102,7 +102,7 @@ describe("PayScheduleFields", () => {
     render(<Form frequency="weekly" missing="Pick your next payday to save." />);
     const wrapper = document.querySelector(".field-missing")!;
     expect(wrapper.getAttribute("data-missing")).toBe("Pick your next payday to save.");
-    expect(wrapper.querySelector("input[type=date]")).toBeTruthy();
+    expect(wrapper.querySelector("input.date-field-input")).toBeTruthy();
   });
 });
 

@@ -1,6 +1,7 @@
 // How often an income or a bill is paid, and for weekly and two-weekly items the next pay date from
 // which all the others are counted.
-import { ChoiceList, Field, SelectInput, TextInput, classNames } from "../../kit";
+import type { DateFault } from "../../format";
+import { ChoiceList, DateInput, Field, SelectInput, classNames } from "../../kit";
 import {
   INCOME_SCHEDULE_HINT,
   OTHER_SCHEDULE,
@@ -26,6 +27,8 @@ export interface PayScheduleFieldsProps {
   savedDate?: string | null;
   onFrequency: (frequency: string) => void;
   onDate: (date: string | null) => void;
+  // Why the typed pay date holds no date (null when empty or whole), for the form's missing text.
+  onDateFault?: (fault: DateFault | null) => void;
   // Set by the form's guard when the pay date keeps it from saving.
   missing?: string | null;
 }
@@ -37,6 +40,7 @@ export function PayScheduleFields({
   savedDate = null,
   onFrequency,
   onDate,
+  onDateFault,
   missing = null,
 }: PayScheduleFieldsProps) {
   const marked = markedSchedule(kind, frequency);
@@ -63,7 +67,7 @@ export function PayScheduleFields({
           data-missing={missing || undefined}
         >
           <Field label={payDateLabel(kind)} required hint={payDateHint(kind)}>
-            <TextInput type="date" value={date} onChange={(text) => onDate(text === "" ? null : text)} />
+            <DateInput value={date} onChange={onDate} onFault={onDateFault} />
           </Field>
           {warning !== null && (
             <p className="pay-schedule-warning" role="status">

@@ -2,6 +2,7 @@
 // with the form's guard that keeps it from saving while the pay date or the answer is missing.
 import { useState } from "react";
 import { currentMonthStart } from "../../format";
+import type { DateFault } from "../../format";
 import { Field, MonthPicker, useMissingGuard } from "../../kit";
 import type { MissingGuard } from "../../kit";
 import { PayScheduleFields } from "./PayScheduleFields";
@@ -16,6 +17,9 @@ export interface ScheduleAnswer {
   answer: number | null;
   setAnswer: (answer: number | null) => void;
   missing: ScheduleMissing;
+  // Why the pay date's text holds no date, while it holds something.
+  dateFault: DateFault | null;
+  setDateFault: (fault: DateFault | null) => void;
   guard: MissingGuard;
   // What goes to the saver: the answer when the question was asked, else 0.
   sent: number;
@@ -29,10 +33,21 @@ export function useScheduleAnswer(
   payDate: string | null,
 ): ScheduleAnswer {
   const [answer, setAnswer] = useState<number | null>(null);
+  const [dateFault, setDateFault] = useState<DateFault | null>(null);
   const asked = asksThisMonth(isNew, startMonth, frequency, currentMonthStart());
-  const missing = scheduleMissing(kind, frequency, payDate, asked, answer);
+  const missing = scheduleMissing(kind, frequency, payDate, asked, answer, dateFault);
   const guard = useMissingGuard(missing.text);
-  return { kind, asked, answer, setAnswer, missing, guard, sent: asked ? (answer ?? 0) : 0 };
+  return {
+    kind,
+    asked,
+    answer,
+    setAnswer,
+    missing,
+    dateFault,
+    setDateFault,
+    guard,
+    sent: asked ? (answer ?? 0) : 0,
+  };
 }
 
 export interface ScheduleStartFieldsProps {
@@ -56,7 +71,7 @@ export function ScheduleStartFields({
   onDate,
   onStartMonth,
 }: ScheduleStartFieldsProps) {
-  const { kind, asked, answer, setAnswer, missing, guard } = schedule;
+  const { kind, asked, answer, setAnswer, missing, guard, setDateFault } = schedule;
   const markOn = (field: "pay-date" | "this-month") =>
     guard.showMissing && missing.field === field ? missing.text : null;
   return (
@@ -72,6 +87,7 @@ export function ScheduleStartFields({
           setAnswer(null);
         }}
         onDate={onDate}
+        onDateFault={setDateFault}
         missing={markOn("pay-date")}
       />
       <Field label="Start month" required>

@@ -17,6 +17,7 @@ import {
   thisMonthQuestion,
 } from "./thisMonth";
 import { FREQUENCY_LABELS } from "../../format";
+import type { DateFault } from "../../format";
 
 describe("the schedule choices", () => {
   it("lists each kind's frequencies in order, Something else last", () => {
@@ -69,14 +70,30 @@ describe("the next pay date", () => {
     expect(needsPayAnchor(frequency)).toBe(needs);
   });
 
-  it.each<[string, string | null, ScheduleKind | undefined, string | null]>([
-    ["every_2_weeks", null, undefined, "Pick your next payday to save."],
-    ["weekly", "", "income", "Pick your next payday to save."],
-    ["every_2_weeks", null, "bill", "Pick the next payment date to save."],
-    ["every_2_weeks", "2027-03-05", "income", null],
-    ["monthly", null, "income", null],
-  ])("paid %s with date %j (%s) is missing %j", (frequency, date, kind, text) => {
-    expect(payDateMissingText(frequency, date, kind)).toBe(text);
+  it.each<[string, string | null, ScheduleKind | undefined, DateFault | null, string | null]>([
+    ["every_2_weeks", null, undefined, null, "Pick your next payday to save."],
+    ["weekly", "", "income", null, "Pick your next payday to save."],
+    ["every_2_weeks", null, "bill", null, "Pick the next payment date to save."],
+    ["every_2_weeks", "2027-03-05", "income", null, null],
+    ["monthly", null, "income", null, null],
+    // A date typed only in part, or one the calendar lacks, is said to be so.
+    [
+      "every_2_weeks",
+      null,
+      "income",
+      "incomplete",
+      "The date in the Next payday field is not complete: type it as mm/dd/yyyy.",
+    ],
+    [
+      "weekly",
+      null,
+      "bill",
+      "impossible",
+      "The date in the Next payment date field does not exist: check its month and day.",
+    ],
+    ["monthly", null, "income", "incomplete", null],
+  ])("paid %s with date %j (%s, typed text %s) is missing %j", (frequency, date, kind, fault, text) => {
+    expect(payDateMissingText(frequency, date, kind, fault)).toBe(text);
   });
 
   const today = "2027-03-10";

@@ -1,5 +1,7 @@
 // The schedule choices that income, bill and sandbox item forms share, and the rules for the next
 // pay date that weekly and two-weekly items carry.
+import { dateFaultText } from "../../format";
+import type { DateFault } from "../../format";
 
 export type ScheduleKind = "income" | "bill";
 
@@ -107,11 +109,7 @@ export function payDateHint(kind: ScheduleKind): string {
     : "Pick the next payday that hasn't come yet. Tallyroost uses it to find all your other paydays. Paychecks before this date are already in your balances, so Tallyroost does not count them again.";
 }
 
-// Today's local date as "YYYY-MM-DD", the form in which date fields hold it.
-export function localDateText(now: Date = new Date()): string {
-  const pad = (n: number) => String(n).padStart(2, "0");
-  return `${String(now.getFullYear()).padStart(4, "0")}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-}
+export { localDateText } from "../../format";
 
 // A warning, not a refusal: a newly picked date before today. The date the item was saved with is
 // left alone, since a past date there only means the item has been paid since.
@@ -128,11 +126,15 @@ export function pastPayDateWarning(
     : "This date has already passed. Pick the next payday that hasn't come yet.";
 }
 
+// What keeps the pay date from saving: none picked, or a typed one that is not a whole date (said
+// as such, so that what the user sees in the field is not taken for nothing).
 export function payDateMissingText(
   frequency: string,
   date: string | null | undefined,
   kind: ScheduleKind = "income",
+  fault: DateFault | null = null,
 ): string | null {
   if (!needsPayAnchor(frequency) || date) return null;
+  if (fault !== null) return dateFaultText(fault, payDateLabel(kind));
   return kind === "bill" ? "Pick the next payment date to save." : "Pick your next payday to save.";
 }

@@ -4,6 +4,7 @@
 import type { Api, CompletionEventType, Id } from "../../api";
 import type { FollowUp } from "../createThen";
 import { currentMonthStart, toMonthInput } from "../../format";
+import type { DateFault } from "../../format";
 import { needsPayAnchor, payDateMissingText } from "./schedule";
 import type { ScheduleKind } from "./schedule";
 
@@ -84,8 +85,9 @@ export function scheduleMissing(
   date: string | null | undefined,
   asked: boolean,
   answer: number | null | undefined,
+  dateFault: DateFault | null = null,
 ): ScheduleMissing {
-  const payDate = payDateMissingText(frequency, date, kind);
+  const payDate = payDateMissingText(frequency, date, kind, dateFault);
   if (payDate !== null) return { text: payDate, field: "pay-date" };
   const thisMonth = thisMonthMissingText(asked, answer, kind, frequency);
   if (thisMonth !== null) return { text: thisMonth, field: "this-month" };
