@@ -12,7 +12,7 @@ import {
   checkInWindow,
   checkWhollyShown,
   focusedName,
-  settle,
+  settledBox,
 } from "./harness.mjs";
 import { monthFromNow, notice, panel, readyProgram } from "./helpers.mjs";
 
@@ -129,12 +129,22 @@ const PANEL_CASES = [
     target: (page) => panel(page).getByRole("button", { name: /^More options/ }),
   },
   {
+    // With the accounts and the amount given, what the transfer would do shows above its buttons.
     what: "a monthly transfer's Name",
     screen: "Transfers",
     sizes: [...USUAL, [1366, 768]],
     open: async (page) => {
       await enterOn(page.getByRole("button", { name: "+ Add transfer" }));
       await enterOn(panel(page).getByRole("button", { name: "Every month" }));
+      for (const [label, account] of [
+        ["From", "Checking"],
+        ["To", "Savings"],
+      ]) {
+        await panel(page).getByRole("combobox", { name: label, exact: true }).selectOption({ label: account });
+      }
+      await panel(page).getByRole("textbox", { name: "Amount to move" }).focus();
+      await page.keyboard.type("125");
+      await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
     },
     target: (page) => panel(page).getByRole("textbox", { name: "Name" }),
   },
@@ -149,6 +159,10 @@ const PANEL_CASES = [
     target: (page) => panel(page).locator(".override-row", { hasText: "December" }).locator("input"),
   },
 ];
+
+function pruneList(page) {
+  return page.locator(".strategy-order");
+}
 
 // Prune's handle of the card `name` at `place` of 2.
 function pruneHandle(page, name, place) {
@@ -174,10 +188,10 @@ async function said(page, text, where) {
     });
 }
 
-// Presses each key, letting the sortable list measure and move its rows between them.
-async function pressSettled(page, keys) {
+// Presses each key, letting the sortable list `list` measure and move its rows between them.
+async function pressSettled(page, list, keys) {
   for (const key of keys) {
-    await settle(page);
+    await settledBox(list);
     await page.keyboard.press(key);
   }
 }
@@ -208,6 +222,8 @@ export const tests = [
     "Tab puts the control it reaches in a side panel wholly in sight, above the panel's action bar",
     async ({ page, address, invoke }) => {
       await seed(invoke);
+      // Every case is tried; the message names each that fails.
+      const faults = [];
       for (const { what, screen, sizes, open, target } of PANEL_CASES) {
         for (const size of sizes) {
           const where = `${what} at ${size.join("x")}`;
@@ -216,9 +232,10 @@ export const tests = [
           await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
           await tabTo(page, target(page), where);
           await checkFocusedWithRing(page, target(page), where);
-          await checkWhollyShown(page, target(page), where);
+          await checkWhollyShown(page, target(page), where).catch((fault) => faults.push(fault.message));
         }
       }
+      check(faults.length === 0, faults.join("\n  "));
     },
   ],
   [
@@ -230,7 +247,7 @@ export const tests = [
         await showPrune(page, address, size);
         await page.getByRole("textbox", { name: "Monthly debt budget" }).focus();
         await tabTo(page, pruneHandle(page, "Store card", 1), `${where} the handle of Store card`);
-        await pressSettled(page, ["Space", "ArrowDown", "Space"]);
+        await pressSettled(page, pruneList(page), ["Space", "ArrowDown", "Space"]);
         await said(page, "Store card, dropped at 2 of 2.", where);
         await page.getByRole("button", { name: "↺ Reset to recommended order" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         const handle = pruneHandle(page, "Store card", 2);
@@ -252,16 +269,16 @@ export const tests = [
         const before = await order();
         await page.getByRole("textbox", { name: "Monthly debt budget" }).focus();
         await tabTo(page, pruneHandle(page, "Store card", 1), `${where} the handle of Store card`);
-        await pressSettled(page, ["Space", "ArrowDown", "Escape"]);
+        await pressSettled(page, pruneList(page), ["Space", "ArrowDown", "Escape"]);
         await said(page, "Move cancelled; Store card stays at 1 of 2.", `${where} in Prune`);
         check(
           JSON.stringify(await order()) === JSON.stringify(before),
           `${where} after Escape Prune's order is ${JSON.stringify(await order())}`,
         );
         await checkFocusedWithRing(page, pruneHandle(page, "Store card", 1), `${where} in Prune after Escape, the handle`);
-        await pressSettled(page, ["Space"]);
+        await pressSettled(page, pruneList(page), ["Space"]);
         await said(page, "Picked up Store card, 1 of 2.", `${where} in Prune, Space again`);
-        await pressSettled(page, ["Escape"]);
+        await pressSettled(page, pruneList(page), ["Escape"]);
         await said(page, "Move cancelled; Store card stays at 1 of 2.", `${where} in Prune, Escape again`);
 
         // The column picker: the list stays open with the focus on the handle; a second Escape
@@ -275,7 +292,7 @@ export const tests = [
         await list.waitFor({ timeout: STEP_TIMEOUT_MS });
         const handle = page.getByRole("button", { name: "Drag to reorder: Checking, 1 of 4", exact: true });
         await tabTo(page, handle, `${where} the column picker's handle of Checking`);
-        await pressSettled(page, ["Space", "ArrowDown", "Escape"]);
+        await pressSettled(page, list, ["Space", "ArrowDown", "Escape"]);
         await said(page, "Move cancelled; Checking stays at 1 of 4.", `${where} in the column picker`);
         check((await list.count()) === 1, `${where} Escape during the drag closed the column picker`);
         await checkFocusedWithRing(page, handle, `${where} in the column picker after Escape, the handle`);
@@ -304,27 +321,30 @@ export const tests = [
         ["Dashboard", "Settings"],
         ["Cash Flow", "Bills"],
       ];
+      // Each screen is chosen by keyboard in the sidebar of one loaded page.
+      const choose = async (label) => {
+        await enterOn(page.locator(".nav-item", { hasText: label }));
+        await page.locator(".nav-active", { hasText: label }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await SHOWN[label](page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      };
       for (const size of USUAL) {
+        await showScreen(page, address, "Dashboard", size);
         for (const [from, to] of pairs) {
           const where = `${from} scrolled to its end, then ${to}, at ${size.join("x")}:`;
-          await showScreen(page, address, from, size);
-          await SHOWN[from](page).waitFor({ timeout: STEP_TIMEOUT_MS });
-          await settle(page);
+          await choose(from);
+          await settledBox(page.locator(".main-content h1").first());
           await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
           check((await mainScroll(page)).top > 0, `${where} ${from} does not scroll`);
-          await enterOn(page.locator(".nav-item", { hasText: to }));
-          await page.locator(".nav-active", { hasText: to }).waitFor({ timeout: STEP_TIMEOUT_MS });
-          await SHOWN[to](page).waitFor({ timeout: STEP_TIMEOUT_MS });
-          await settle(page);
+          await choose(to);
+          await checkInWindow(page, page.locator(".main-content h1").first(), `${where} ${to}'s heading`);
           const { top, room } = await mainScroll(page);
           check(room > 0, `${where} ${to} does not scroll, so the test shows nothing`);
           check(top === 0, `${where} ${to} opens scrolled down by ${top} px`);
-          await checkInWindow(page, page.locator(".main-content h1").first(), `${where} ${to}'s heading`);
         }
-        await showScreen(page, address, "Dashboard", size);
+        await choose("Dashboard");
         await enterOn(page.locator(".sidebar-version"));
         await page.locator(".nav-active", { hasText: "Settings" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-        await settle(page);
+        await settledBox(page.getByRole("heading", { name: "New versions" }));
         check((await mainScroll(page)).top > 0, `at ${size.join("x")} the version badge shows Settings at its top`);
         await checkInWindow(
           page,
