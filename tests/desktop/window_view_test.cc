@@ -17,8 +17,8 @@ using test::Size;
 using test::Window;
 using test::WindowProgram;
 
-// Where the focused control and its ring (2 px drawn 2 px off its edge) lie, once nothing has
-// moved for two frames: {name, top, bottom, height of the window}.
+// Where the focused control and its ring (2 px drawn 2 px off its edge) lie, once it has not
+// moved for a fifth of a second: {name, top, bottom, height of the window}.
 const char kFocusedRing[] = R"(new Promise((resolve) => {
   const look = () => {
     const el = document.activeElement;
@@ -31,9 +31,12 @@ const char kFocusedRing[] = R"(new Promise((resolve) => {
     };
   };
   let last = '';
+  let same = 0;
   const frame = () => requestAnimationFrame(() => {
     const now = JSON.stringify(look());
-    if (now === last) resolve(look()); else { last = now; setTimeout(frame, 50); }
+    same = now === last ? same + 1 : 0;
+    last = now;
+    if (same === 2) resolve(look()); else setTimeout(frame, 100);
   });
   frame();
 }))";

@@ -21,6 +21,11 @@ const RING = 4;
 const GAP = 4;
 // How long a check waits for what moves the control (a row sliding to its new place).
 const MOVE_WAIT_MS = 1000;
+// How long after a focus move by keyboard a scroll of the engine's own (the program's window
+// reveals the control a moment later) is followed by another look.
+const FOLLOW_MS = 500;
+// Transitions that change only how something looks, not where it lies.
+const LOOKS_ONLY = /color|background|opacity|shadow|outline|filter|fill|stroke/;
 
 // How far a box must scroll (positive: towards its end) to show `target` inside `shown`: nothing
 // when it is shown already; else the least move that shows it, or, for a target larger than the
@@ -150,15 +155,21 @@ export function showFocused(): void {
   }
 }
 
+function moves(animation: Animation): boolean {
+  if (animation.playState !== "running") return false;
+  // One without end (a flower that sways) moves nothing away.
+  if (!Number.isFinite(Number(animation.effect?.getComputedTiming().endTime ?? Infinity))) return false;
+  const property = (animation as Animation & { transitionProperty?: string }).transitionProperty;
+  return property === undefined || !LOOKS_ONLY.test(property);
+}
+
 // Resolves once nothing moves the focused control any more: no animation or transition of it or
-// of a box holding it still runs (or the wait has been long enough). One without end (a flower
-// that sways) moves nothing away.
+// of a box holding it still runs (or the wait has been long enough).
 function whenStill(element: Element): Promise<void> {
   const moving: Animation[] = [];
   for (let up: Element | null = element; up !== null; up = up.parentElement) {
     for (const animation of up.getAnimations?.() ?? []) {
-      const end = animation.effect?.getComputedTiming().endTime ?? Infinity;
-      if (animation.playState === "running" && Number.isFinite(Number(end))) moving.push(animation);
+      if (moves(animation)) moving.push(animation);
     }
   }
   if (moving.length === 0) return Promise.resolve();
@@ -170,8 +181,7 @@ function whenStill(element: Element): Promise<void> {
 
 let pending = false;
 
-// Brings the focused control into view once the page has drawn what the last key did.
-export function bringFocusIntoView(): void {
+function lookSoon(): void {
   if (pending) return;
   pending = true;
   requestAnimationFrame(() => {
@@ -184,14 +194,36 @@ export function bringFocusIntoView(): void {
   });
 }
 
+// While set, a scroll soon after the focus moved brings another look (see FOLLOW_MS).
+let following: ReturnType<typeof setTimeout> | null = null;
+
+function stopFollowing(): void {
+  if (following === null) return;
+  clearTimeout(following);
+  following = null;
+  document.removeEventListener("scroll", lookSoon, true);
+}
+
+// Brings the focused control into view once the page has drawn what the last key did, and again
+// should the engine scroll on its own a moment later.
+export function bringFocusIntoView(): void {
+  lookSoon();
+  stopFollowing();
+  document.addEventListener("scroll", lookSoon, true);
+  following = setTimeout(stopFollowing, FOLLOW_MS);
+}
+
 // The last thing the user did was a key press (not a press of the pointer).
 let byKeyboard = false;
 
+// The user acts again: a scroll of theirs (a key that scrolls, the wheel) is left alone.
 function onKeyDown(): void {
+  stopFollowing();
   byKeyboard = true;
 }
 
 function onPointerDown(): void {
+  stopFollowing();
   byKeyboard = false;
 }
 
@@ -207,6 +239,7 @@ export function watchFocusInView(): () => void {
   if (watchers === 1) {
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("pointerdown", onPointerDown, true);
+    window.addEventListener("wheel", stopFollowing, true);
     document.addEventListener("focusin", onFocusIn);
   }
   return () => {
@@ -214,7 +247,9 @@ export function watchFocusInView(): () => void {
     if (watchers > 0) return;
     window.removeEventListener("keydown", onKeyDown, true);
     window.removeEventListener("pointerdown", onPointerDown, true);
+    window.removeEventListener("wheel", stopFollowing, true);
     document.removeEventListener("focusin", onFocusIn);
+    stopFollowing();
     byKeyboard = false;
   };
 }
