@@ -218,6 +218,54 @@ export async function checkInWindow(page, locator, what) {
   return box;
 }
 
+// Fails unless the element of `locator`, with the focus ring round it (2 px drawn 2 px off its
+// edge), lies wholly in sight once it has stopped moving: inside the window, inside the part of
+// every box that scrolls it which the box shows, and under no bar that sticks to such a box's top
+// or bottom (a side panel's Cancel / Save). The message says where it and what covers it lie.
+export async function checkWhollyShown(page, locator, what) {
+  check((await settledBox(locator)) !== null, `${what} is not shown`);
+  const faults = await locator.evaluate((el) => {
+    const RING = 4;
+    const own = el.getBoundingClientRect();
+    const ring = { top: own.top - RING, bottom: own.bottom + RING, left: own.left - RING, right: own.right + RING };
+    const span = (b) => `${Math.round(b.top)}–${Math.round(b.bottom)} px`;
+    const name = (e) =>
+      `${e.tagName.toLowerCase()}.${[...e.classList].join(".")} "${(e.textContent ?? "").trim().slice(0, 30)}"`;
+    const found = [];
+    if (ring.top < 0 || ring.left < 0 || ring.bottom > innerHeight || ring.right > innerWidth)
+      found.push(`with its ring it stands at ${span(ring)}, outside the ${innerWidth}x${innerHeight} window`);
+    const scrolls = (e) => {
+      const style = getComputedStyle(e);
+      return /auto|scroll/.test(`${style.overflowX} ${style.overflowY}`);
+    };
+    const shownPart = (e) => {
+      const box = e.getBoundingClientRect();
+      const top = box.top + e.clientTop;
+      const left = box.left + e.clientLeft;
+      return { top, bottom: top + e.clientHeight, left, right: left + e.clientWidth };
+    };
+    for (let up = el.parentElement; up !== null && up !== document.body; up = up.parentElement) {
+      if (!scrolls(up)) continue;
+      const shown = shownPart(up);
+      if (ring.top < shown.top || ring.bottom > shown.bottom || ring.left < shown.left || ring.right > shown.right)
+        found.push(`with its ring at ${span(ring)} it is cut by ${name(up)}, which shows ${span(shown)}`);
+      for (const bar of up.querySelectorAll("*")) {
+        if (bar.contains(el) || getComputedStyle(bar).position !== "sticky") continue;
+        let holder = bar.parentElement;
+        while (holder !== up && !scrolls(holder)) holder = holder.parentElement;
+        if (holder !== up) continue;
+        const b = bar.getBoundingClientRect();
+        const top = Math.max(b.top, shown.top);
+        const bottom = Math.min(b.bottom, shown.bottom);
+        if (bottom > ring.top && top < ring.bottom && b.right > ring.left && b.left < ring.right)
+          found.push(`with its ring at ${span(ring)} it lies under ${name(bar)} at ${span({ top, bottom })}`);
+      }
+    }
+    return found;
+  });
+  check(faults.length === 0, `${what}: ${faults.join("; ")}`);
+}
+
 // Ids of the running processes that the guard counts as copies of the program.
 export function runningCopies() {
   const ids = [];

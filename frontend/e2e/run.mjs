@@ -25,6 +25,7 @@ const AREAS = [
   "window-fit",
   "cashflow",
   "dashboard-tiles",
+  "keyboard-view",
   "events",
   "prune",
   "dashboard",

@@ -1,4 +1,4 @@
-import { Fragment, useCallback, useEffect, useRef, useState } from "react";
+import { Fragment, useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import {
   DiscardQuestion,
   LeaveGuardContext,
@@ -8,6 +8,7 @@ import {
   firstControlPlace,
   returnFocus,
   useDiscardGuard,
+  useFocusInView,
   useFocusKeeper,
 } from "../kit";
 import { useApp } from "../store";
@@ -89,6 +90,7 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
   );
   const settle = useCallback(() => setReady(true), []);
   useFocusKeeper();
+  useFocusInView();
 
   // A screen shown in place of the one whose control had the focus (such as the welcome's "Add
   // your first account") gives it to its own first control, rather than to the page's body.
@@ -99,6 +101,11 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
     lastKey.current = shownKey;
     if (before === null || shownKey === null || before === shownKey || main.current === null) return;
     returnFocus(firstControlPlace(main.current));
+  }, [shownKey]);
+  // Another screen opens at its top, not where the last one was scrolled to. Before the screen's
+  // own effects, so a screen that brings a part of itself into view (Settings' versions) still can.
+  useLayoutEffect(() => {
+    if (main.current !== null) main.current.scrollTop = 0;
   }, [shownKey]);
 
   // Set while rendering, so a screen can navigate from its very first effect.

@@ -6,7 +6,8 @@ import { keyOf } from "./keys";
 export type EscapeKind = "box" | "panel";
 
 interface Entry {
-  close: () => void;
+  // Null: Escape goes on to the focused control's own handler (see `useEscapeLetThrough`).
+  close: (() => void) | null;
   kind: EscapeKind;
 }
 
@@ -14,10 +15,12 @@ const entries: Entry[] = [];
 
 function onKeyDown(event: KeyboardEvent): void {
   if (keyOf(event) !== "Escape" || entries.length === 0) return;
+  const newestBox = [...entries].reverse().find((entry) => entry.kind === "box");
+  const close = (newestBox ?? entries[entries.length - 1])?.close;
+  if (close === null) return;
   event.stopImmediatePropagation();
   event.stopPropagation();
-  const newestBox = [...entries].reverse().find((entry) => entry.kind === "box");
-  (newestBox ?? entries[entries.length - 1])?.close();
+  close?.();
 }
 
 function addEntry(entry: Entry): () => void {
@@ -33,6 +36,12 @@ function addEntry(entry: Entry): () => void {
 // The number of open entries; for tests.
 export function escapeStackSize(): number {
   return entries.length;
+}
+
+// While `active` (a drag under way), Escape is the focused control's own: it reaches that
+// control's handler (which ends the drag alone), and what is open around it waits for the next.
+export function useEscapeLetThrough(active: boolean): void {
+  useEffect(() => (active ? addEntry({ close: null, kind: "box" }) : undefined), [active]);
 }
 
 export function useEscapeClose(close: () => void, kind: EscapeKind = "box"): void {

@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import {
   firstControlPlace,
+  openerPlace,
   placeOf,
   rememberBoxReturn,
   resolvePlace,
@@ -171,6 +172,30 @@ describe("the page's keeper", () => {
       removeRow("edit-a");
       await changesSeen();
       expect(document.activeElement).toBe(document.body);
+    } finally {
+      stop();
+    }
+  });
+
+  it("takes the place the focus was last at as the opener of a box opened while nothing has it", async () => {
+    const stop = watchFocus();
+    try {
+      document.body.innerHTML =
+        `<button id="add" data-focus-add="accounts">+ Add account</button>` +
+        `<div role="dialog" id="panel"><button id="save">Add card →</button></div>`;
+      rememberBoxReturn(byId("panel"), placeOf(byId("add")));
+      // Enter on the panel's button, which is disabled while it works: the focus is lost.
+      byId("save").focus();
+      window.dispatchEvent(new Event("keydown"));
+      byId("save").blur();
+      byId("save").setAttribute("disabled", "");
+      const opener = openerPlace();
+      // The panel gives way to the next one, which closes in turn.
+      byId("panel").remove();
+      await changesSeen();
+      byId("add").blur();
+      returnFocus(opener);
+      expect(document.activeElement).toBe(byId("add"));
     } finally {
       stop();
     }

@@ -134,11 +134,16 @@ function pressedControl(target: Element): Element | null {
 
 // The element pressed last, while no control took the focus since and no key was pressed.
 let pressed: Element | null = null;
+// The place of what had the focus last (see `useFocusKeeper`).
+let kept: FocusPlace | null = null;
 
 // Where what opens a box now stands: the control with the focus, else the control that the last
-// press stands for (a click on a row leaves the focus on the page's body).
+// press stands for (a click on a row leaves the focus on the page's body), else the place the
+// focus was last at (a button pressed by keyboard that is disabled while it works has lost it).
 export function openerPlace(): FocusPlace | null {
-  return placeOf(document.activeElement) ?? (pressed === null ? null : placeOf(pressedControl(pressed)));
+  return (
+    placeOf(document.activeElement) ?? (pressed === null ? kept : placeOf(pressedControl(pressed)))
+  );
 }
 
 // The place of the first control inside `container` (a screen), whenever it is drawn.
@@ -206,7 +211,6 @@ export function focusLost(): boolean {
   return active === null || active === document.body || !active.isConnected;
 }
 
-let kept: FocusPlace | null = null;
 // What was given the focus here, kept in sight while what is above it is still drawn (a chart
 // that arrives later), until the user does anything.
 let placed: HTMLElement | null = null;

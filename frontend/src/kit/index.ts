@@ -12,7 +12,7 @@ export { FormError, MissingNote, showFieldError, useMissingGuard } from "./FormE
 export type { MissingGuard } from "./FormError";
 export { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, ToggleProps } from "./inputs";
-export { useEscapeClose } from "./escapeStack";
+export { useEscapeClose, useEscapeLetThrough } from "./escapeStack";
 export { keyOf } from "./keys";
 export type { EscapeKind } from "./escapeStack";
 export { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
@@ -22,6 +22,7 @@ export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
+export { bringFocusIntoView, useFocusInView } from "./focusInView";
 export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
 export {
   DISCARD_QUESTION,

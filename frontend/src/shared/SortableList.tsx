@@ -9,7 +9,7 @@ import {
   useSensor,
   useSensors,
 } from "@dnd-kit/core";
-import type { DragEndEvent } from "@dnd-kit/core";
+import type { DragCancelEvent, DragEndEvent } from "@dnd-kit/core";
 import {
   SortableContext,
   sortableKeyboardCoordinates,
@@ -18,6 +18,7 @@ import {
 } from "@dnd-kit/sortable";
 import { createContext, useContext, useRef, useState } from "react";
 import type { ReactNode } from "react";
+import { bringFocusIntoView, useEscapeLetThrough } from "../kit";
 import { handleName, moveAnnouncements } from "./sortNames";
 import type { SortRows } from "./sortNames";
 
@@ -42,7 +43,18 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
   const rows = useRef<SortRows>({ ids, nameOf });
   rows.current = { ids, nameOf };
   const [announcements] = useState(() => moveAnnouncements(() => rows.current));
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
+  // Escape during a drag ends the drag alone: a list open in a drop-down stays open.
+  const [dragging, setDragging] = useState(false);
+  useEscapeLetThrough(dragging);
+  // A row moved by keyboard keeps the focus on its handle, which must stay in sight wherever the
+  // drop (or the rows around it) puts it.
+  const ended = ({ activatorEvent }: DragCancelEvent) => {
+    setDragging(false);
+    if (activatorEvent instanceof KeyboardEvent) bringFocusIntoView();
+  };
+  const onDragEnd = (event: DragEndEvent) => {
+    ended(event);
+    const { active, over } = event;
     if (over === null || active.id === over.id) return;
     onMove(String(active.id), String(over.id));
   };
@@ -50,7 +62,9 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
     <DndContext
       sensors={sensors}
       collisionDetection={closestCenter}
+      onDragStart={() => setDragging(true)}
       onDragEnd={onDragEnd}
+      onDragCancel={ended}
       accessibility={{ announcements }}
     >
       <SortableContext items={[...ids]} strategy={verticalListSortingStrategy}>

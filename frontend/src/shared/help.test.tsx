@@ -36,6 +36,16 @@ describe("tips and help", () => {
     expect(localStorage.getItem("help_visible_bills")).toBe("false");
   });
 
+  it("HelpBlock gives the focus to the button that takes the place of the one pressed", () => {
+    render(<HelpBlock viewKey="prune">Prune builds…</HelpBlock>);
+    const show = screen.getByRole("button", { name: "? How this works" });
+    show.focus();
+    fireEvent.click(show);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Dismiss help" }));
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss help" }));
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "? How this works" }));
+  });
+
   it("a tip line of the transfer notes disappears with tips off", () => {
     const lines = [{ text: "Moves $50.00 each month." }, { text: "Pick a later month.", tip: true }];
     const { container, rerender } = render(<TransferNoteLines lines={lines} />);

@@ -1,5 +1,5 @@
 // Tip lines and the per-screen "How this works" box, each following its display preference.
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { classNames } from "../kit";
 import { helpVisiblePref, prefs } from "../store/prefs";
@@ -11,16 +11,33 @@ export function Tip({ children, className }: { children?: ReactNode; className?:
 
 export function HelpBlock({ viewKey, children }: { viewKey: string; children?: ReactNode }) {
   const [open, setOpen] = useState(() => helpVisiblePref(viewKey).get());
+  // The button pressed goes as the box opens or closes: the focus moves to the one that takes its
+  // place (the box's ✕, or "? How this works" again), never to the page's body.
+  const toggled = useRef(false);
+  const showButton = useRef<HTMLButtonElement>(null);
+  const closeButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (!toggled.current) return;
+    toggled.current = false;
+    (open ? closeButton : showButton).current?.focus();
+  }, [open]);
   // Read on every drawing, so switching help off in Settings takes effect at once.
   if (!prefs.helpShow.get()) return null;
   const toggle = () => {
     helpVisiblePref(viewKey).set(!open);
+    toggled.current = true;
     setOpen(!open);
   };
   if (!open) {
     return (
       <div className="help-show-row">
-        <button type="button" className="help-show" title="Show help for this page" onClick={toggle}>
+        <button
+          ref={showButton}
+          type="button"
+          className="help-show"
+          title="Show help for this page"
+          onClick={toggle}
+        >
           ? How this works
         </button>
       </div>
@@ -34,6 +51,7 @@ export function HelpBlock({ viewKey, children }: { viewKey: string; children?: R
         </span>
         <span className="help-label">How this works</span>
         <button
+          ref={closeButton}
           type="button"
           className="help-close"
           title="Dismiss help"
