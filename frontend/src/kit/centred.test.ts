@@ -6,9 +6,9 @@ describe("a box centred on whole pixels", () => {
   it.each([
     // room, size, start
     [1366, 480, 443],
-    [1366, 481, 442],
+    [1366, 481, 443],
     [768, 301.6, 233],
-    [901, 380, 260],
+    [901, 380, 261],
     [600, 568, 16],
     [300, 380, 0],
   ])("in %d px a box of %d px starts at %d", (room, size, start) => {
@@ -27,7 +27,7 @@ describe("a box centred on whole pixels", () => {
     };
     size(1366, 768);
     const stop = keepCentred(box);
-    expect([box.style.left, box.style.top, box.style.translate]).toEqual(["442px", "233px", "none"]);
+    expect([box.style.left, box.style.top, box.style.translate]).toEqual(["443px", "234px", "none"]);
     size(901, 601);
     window.dispatchEvent(new Event("resize"));
     expect([box.style.left, box.style.top]).toEqual(["210px", "150px"]);

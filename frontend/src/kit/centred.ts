@@ -5,7 +5,7 @@ import { useCallback, useRef } from "react";
 
 // Where a box of `size` starts when centred in `room`, on a whole pixel.
 export function centredStart(room: number, size: number): number {
-  return Math.max(0, Math.floor((room - size) / 2));
+  return Math.max(0, Math.round((room - size) / 2));
 }
 
 // The box's own size, as laid out (a transform, such as its pop-in, does not change it).
