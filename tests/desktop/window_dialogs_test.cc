@@ -1,6 +1,7 @@
 // Where the page's dialogs stand in the program's own window (WebKitGTK). A dialog centred by
 // translate(-50%, -50%) whose leftover room was odd stood on half a pixel, and WebKitGTK drew its
-// text blurred (the delete preview at 190.5 px at 1366x768).
+// text blurred (the delete preview at 190.5 px at 1366x768). They stand on whole pixels, centred,
+// and still pop in about their centre.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -48,6 +49,23 @@ void expect_on_whole_pixels(WindowProgram& p, const std::string& what) {
   EXPECT_LE(std::abs(left - (room_width - width) / 2), 0.5);
   EXPECT_LE(std::abs(top - (room_height - height) / 2), 0.5);
   EXPECT_EQ(place.value("moved", true), false);
+}
+
+// Fails unless the open dialog's pop-in, played again and held halfway, scales it about its own
+// centre, the window's centre: the pop-in moves the box no more than its placing does.
+void expect_pops_in_centred(WindowProgram& p, const std::string& what) {
+  const Json halfway = p.page().evaluate(
+      "(() => { const d = [...document.querySelectorAll('.confirm-dialog')].at(-1); d.style.animation = 'none'; "
+      "d.getBoundingClientRect(); d.style.animation = ''; const pop = d.getAnimations().find((a) => "
+      "a.animationName === 'popIn'); if (!pop) return null; pop.pause(); pop.currentTime = 90; const r = "
+      "d.getBoundingClientRect(); const seen = {x: r.left + r.width / 2, y: r.top + r.height / 2, opacity: "
+      "Number(getComputedStyle(d).opacity), room: [document.documentElement.clientWidth, "
+      "document.documentElement.clientHeight]}; pop.finish(); return seen; })()");
+  SCOPED_TRACE(what + ": " + halfway.dump());
+  ASSERT_TRUE(halfway.is_object()) << "no pop-in";
+  EXPECT_LE(std::abs(halfway["x"].get<double>() - halfway["room"][0].get<double>() / 2), 1.0);
+  EXPECT_LE(std::abs(halfway["y"].get<double>() - halfway["room"][1].get<double>() / 2), 1.0);
+  EXPECT_LT(halfway["opacity"].get<double>(), 1.0);
 }
 
 TEST_F(Window, EveryDialogStandsOnWholePixelsAtEveryWindowSizeAndWhenTheWindowChanges) {
@@ -98,6 +116,7 @@ TEST_F(Window, EveryDialogStandsOnWholePixelsAtEveryWindowSizeAndWhenTheWindowCh
       if (!c.keys.empty()) p.press(c.keys);
       wait_shown(p, ".confirm-dialog");
     }
+    expect_pops_in_centred(p, c.what);
     // Opened at one size, then the window is changed to each of the others.
     for (size_t step = 0; step < sizes.size(); ++step, at = (at + 1) % sizes.size()) {
       if (step > 0) p.resize(sizes[at]);

@@ -77,14 +77,14 @@ WalkFaults walk_round(WindowProgram& p, const std::string& within, const std::st
   const auto name_of = [&](const std::string& id) {
     return names[std::find(ids.begin(), ids.end(), id) - ids.begin()];
   };
-  if (p.page().evaluate("tallyroostFocusWalk.focusFirst(" + Json(within).dump() + ")") != Json(ids[0])) {
-    faults.keyboard.push_back(where + ": " + names[0] + " does not take the focus");
-    return faults;
-  }
   std::vector<std::string> forward(ids.begin() + 1, ids.end());
   forward.push_back(ids[0]);
   const std::vector<std::string> backward(ids.rbegin(), ids.rend());
   for (const auto& [key, order] : {std::pair{std::string("Tab"), forward}, std::pair{std::string("shift+Tab"), backward}}) {
+    if (p.page().evaluate("tallyroostFocusWalk.focusFirst(" + Json(within).dump() + ")") != Json(ids[0])) {
+      faults.keyboard.push_back(where + ": " + names[0] + " does not take the focus");
+      return faults;
+    }
     const Json record = press_and_record(p, key, ids.size(), within);
     std::string from = names[0];
     for (size_t i = 0; i < order.size(); ++i) {
@@ -108,30 +108,176 @@ WalkFaults walk_round(WindowProgram& p, const std::string& within, const std::st
   return faults;
 }
 
-// The real plan with a bill paid every two weeks beside it, loaded afresh with the recorder.
-void real_plan(WindowProgram& p) {
-  const Json ids = seed_real_plan(p);
-  const Json bill = p.page().settle(
-      "(() => { const d = new Date(); const first = (m) => `${d.getFullYear()}-${String(m).padStart(2, '0')}`; "
-      "const next = new Date(d.getFullYear(), d.getMonth() + 1, 9); "
-      "const anchor = `${next.getFullYear()}-${String(next.getMonth() + 1).padStart(2, '0')}-09`; "
-      "return " + kInvoke + "('create_bill', {body: {label: 'Dog walker', default_amount: 60, frequency: "
-      "'every_2_weeks', pay_anchor_date: anchor, start_month: `${d.getFullYear()}-${String(d.getMonth() + 1)"
-      ".padStart(2, '0')}-01`, pay_from_account_id: " + std::to_string(ids.value("checking", 0)) + "}}); })()");
-  ASSERT_TRUE(bill.contains("value")) << bill;
-  p.reload();
-  run_e2e_script(p, "focus-walk.js");
-}
-
-const std::vector<std::string> kScreens = {"Dashboard", "Cash Flow", "Accounts", "Income", "Bills",
-                                           "Transfers", "Events",    "Prune",    "Harvest", "Settings"};
-
 // One line a fault, for a message that shows them all.
 std::string lines(const Faults& faults) {
   std::string text;
   for (const std::string& fault : faults) text += fault + "\n";
   return text;
 }
+
+// Seeds `accounts` (name, type, balance) with the question about update checks answered, and
+// loads the page again with the recorder.
+void seed_accounts(WindowProgram& p, const std::vector<std::tuple<std::string, std::string, double>>& accounts) {
+  p.call("set_update_check", "{enabled: false}");
+  for (const auto& [name, type, balance] : accounts) {
+    p.call("create_account", "{body: " + Json({{"name", name}, {"type", type}, {"current_balance", balance}}).dump() + "}");
+  }
+  p.reload();
+  run_e2e_script(p, "focus-walk.js");
+}
+
+// The faults of the keyboard itself in a record (not those of the view).
+std::string keyboard_faults(const Json& record) {
+  std::string text;
+  for (const Json& stop : record) {
+    for (const std::string& fault : stop.value("faults", std::vector<std::string>{})) {
+      if (!out_of_view(fault)) text += fault + "\n";
+    }
+  }
+  return text;
+}
+
+// Presses Tab until the focus is on a control that `is` (a script test of `el`), at most `limit`
+// times; answers whether it got there.
+bool tab_to(WindowProgram& p, const std::string& is, int limit = 12) {
+  const std::string there = "(() => { const el = document.activeElement; return !!(" + is + "); })()";
+  for (int press = 0; press < limit; ++press) {
+    if (p.page().evaluate(there) == Json(true)) return true;
+    p.press({"Tab"});
+  }
+  return p.page().evaluate(there) == Json(true);
+}
+
+// The real plan with a bill paid every two weeks beside it, loaded afresh with the recorder.
+void real_plan(WindowProgram& p) {
+  const Json ids = seed_real_plan(p);
+  const Json bill = p.page().settle(
+      "(() => { const now = new Date(); const date = (months, day) => { const d = new Date(now.getFullYear(), "
+      "now.getMonth() + months, day); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-"
+      "${String(day).padStart(2, '0')}`; }; return " + kInvoke + "('create_bill', {body: {label: 'Dog walker', "
+      "default_amount: 60, frequency: 'every_2_weeks', pay_anchor_date: date(1, 9), start_month: date(0, 1), "
+      "pay_from_account_id: " + std::to_string(ids.value("checking", 0)) + "}}); })()");
+  ASSERT_TRUE(bill.contains("value")) << bill;
+  p.reload();
+  run_e2e_script(p, "focus-walk.js");
+}
+
+// The window reports Shift+Tab as the key "Unidentified": a box that heeded the key "Tab" only let
+// it out, so that from the name field of a new account Shift+Tab twice reached "Close Savings…"
+// behind the panel. Both keys stay inside an open side panel and an open dialog.
+TEST_F(Window, ShiftTabAndTabStayInsideAnOpenSidePanelAndDialog) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  seed_accounts(p, {{"Checking", "checking", 1200}, {"Savings", "savings", 800}});
+  p.show_screen("Accounts");
+  settle_page(p);
+  // As a user opens it: Return on "+ Add account" puts the focus in the name field.
+  ASSERT_EQ(p.page().evaluate("(() => { const b = [...document.querySelectorAll('button')]"
+                              ".find((e) => e.textContent === '+ Add account'); b.focus(); "
+                              "return document.activeElement === b; })()"),
+            Json(true));
+  p.press({"Return"});
+  wait_shown(p, ".slide-panel");
+  ASSERT_EQ(p.page().evaluate("document.activeElement.matches('.slide-panel .panel-body input')"), Json(true));
+  const Json record = press_and_record(p, "shift+Tab", 2, ".slide-panel");
+  EXPECT_EQ(keyboard_faults(record), "") << "Shift+Tab twice from the name field";
+  WalkFaults found = walk_round(p, ".slide-panel", "the form of a new account");
+  p.press({"Escape"});
+  settle_page(p);
+  click_button(p, "Close Savings");
+  wait_shown(p, ".confirm-dialog");
+  found.add(walk_round(p, ".confirm-dialog", "the dialog of closing Savings"));
+  EXPECT_EQ(lines(found.keyboard), "");
+}
+
+// Tab from the last control of a screen left the focus on the page's body with the page no longer
+// holding the keyboard; it comes round to the first control, and Shift+Tab from the first to the
+// last, with the keyboard kept and every stop a control in sight: on the welcome screen of an
+// empty plan, on Accounts with three accounts and on Prune while "Apply strategy" is disabled.
+TEST_F(Window, TabPastTheLastControlComesRoundAndShiftTabPastTheFirstGoesToTheLast) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  run_e2e_script(p, "focus-walk.js");
+  p.page().wait_for("document.querySelector('.welcome-card') !== null", [](const Json& v) { return v == Json(true); });
+  settle_page(p);
+  WalkFaults found = walk_round(p, "body", "the welcome screen");
+
+  seed_accounts(p, {{"Checking", "checking", 2400}, {"Savings", "savings", 800}, {"Rainy day", "savings", 300}});
+  p.show_screen("Accounts");
+  settle_page(p);
+  found.add(walk_round(p, "body", "Accounts"));
+
+  p.call("create_account", "{body: {name: 'Store card', type: 'credit_card', current_balance: 900, "
+                           "interest_rate: 0.22, cc_payment_type: 'minimum'}}");
+  p.reload();
+  run_e2e_script(p, "focus-walk.js");
+  p.show_screen("Prune");
+  settle_page(p);
+  ASSERT_EQ(p.page().evaluate("[...document.querySelectorAll('button')].find((b) => "
+                              "b.textContent.trim() === 'Apply strategy')?.disabled"),
+            Json(true));
+  found.add(walk_round(p, "body", "Prune"));
+  EXPECT_EQ(lines(found.keyboard), "");
+}
+
+// WebKit sets no :focus-visible after an arrow key in a radio group nor on a date field: the
+// control the keyboard put the focus on looked like any other. It shows the page's ring.
+TEST_F(Window, TheRingShowsOnAChoiceMovedByTheArrowKeysAndOnADateField) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  seed_accounts(p, {{"Checking", "checking", 2400}, {"Savings", "savings", 800}});
+  const Json accounts = p.call("list_accounts");
+  p.page().settle(kInvoke + "('create_transfer', {body: {label: 'Top-up', from_account_id: " +
+                  std::to_string(accounts[0].value("id", 0)) + ", to_account_id: " +
+                  std::to_string(accounts[1].value("id", 0)) +
+                  ", frequency: 'monthly', amount_mode: 'fixed', amount: 150, start_month: "
+                  "(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1)"
+                  ".padStart(2, '0')}-01`; })()}})");
+  p.reload();
+  run_e2e_script(p, "focus-walk.js");
+
+  struct Case {
+    std::string what, screen, opener;
+    std::string control;  // what the focus is on when the ring is looked at (a script test of `el`)
+    bool arrow;           // looked at again after Down, on the next choice
+  };
+  const Case cases[] = {
+      {"the pay schedule of a new income", "Income", "+ Add stream", "el.type === 'radio'", true},
+      {"the choice of a transfer's month editor", "Cash Flow", "Edit Top-up", "el.type === 'radio'", true},
+      {"the date of a new milestone", "Events", "+ Add milestone",
+       "el.closest('.field')?.querySelector('.field-label')?.textContent.startsWith('Date') && el.tagName === 'INPUT'",
+       false},
+  };
+  for (const Case& c : cases) {
+    p.show_screen(c.screen);
+    settle_page(p);
+    click_button(p, c.opener);
+    wait_shown(p, ".slide-panel");
+    ASSERT_TRUE(tab_to(p, c.control)) << c.what << ": Tab never reached it";
+    EXPECT_EQ(p.page().evaluate("tallyroostFocusWalk.look().faults"), Json::array()) << c.what;
+    if (c.arrow) {
+      p.page().evaluate("window.__before_arrow = document.activeElement, 0");
+      p.press({"Down"});
+      EXPECT_EQ(p.page().evaluate("document.activeElement !== window.__before_arrow && "
+                                  "document.activeElement.type === 'radio'"),
+                Json(true))
+          << c.what << ": Down moved to no other choice";
+      EXPECT_EQ(p.page().evaluate("tallyroostFocusWalk.look().faults"), Json::array()) << c.what << ", after Down";
+    }
+    p.press({"Escape"});
+    settle_page(p);
+    if (p.page().evaluate("document.querySelector('[aria-modal=\"true\"]') !== null") == Json(true)) {
+      click_button(p, "Discard");
+    }
+  }
+}
+
+// The walks of a real user's plan: every screen, and each kind of panel, dialog and drop-down, at
+// the window's usual size and at its smallest. A stop out of view (a control reached by Tab that
+// the window scrolls in only until it touches its edge, its ring cut) is listed apart from the
+// faults of the keyboard itself.
+const std::vector<std::string> kScreens = {"Dashboard", "Cash Flow", "Accounts", "Income", "Bills",
+                                           "Transfers", "Events",    "Prune",    "Harvest", "Settings"};
 
 void walk_every_screen(WindowProgram& p, const Size& size) {
   real_plan(p);
@@ -263,149 +409,6 @@ TEST_F(Window, TabAndShiftTabComeRoundEveryKindOfPanelAndDialogAndStayInsideAt90
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   walk_every_box(p, {900, 600});
-}
-
-// Seeds `accounts` (name, type, balance) with the question about update checks answered, and
-// loads the page again with the recorder.
-void seed_accounts(WindowProgram& p, const std::vector<std::tuple<std::string, std::string, double>>& accounts) {
-  p.call("set_update_check", "{enabled: false}");
-  for (const auto& [name, type, balance] : accounts) {
-    p.call("create_account", "{body: " + Json({{"name", name}, {"type", type}, {"current_balance", balance}}).dump() + "}");
-  }
-  p.reload();
-  run_e2e_script(p, "focus-walk.js");
-}
-
-// The faults of the keyboard itself in a record (not those of the view).
-std::string keyboard_faults(const Json& record) {
-  std::string text;
-  for (const Json& stop : record) {
-    for (const std::string& fault : stop.value("faults", std::vector<std::string>{})) {
-      if (!out_of_view(fault)) text += fault + "\n";
-    }
-  }
-  return text;
-}
-
-// The window reports Shift+Tab as the key "Unidentified": a box that heeded the key "Tab" only let
-// it out, so that from the name field of a new account Shift+Tab twice reached "Close Savings…"
-// behind the panel. Both keys stay inside an open side panel and an open dialog.
-TEST_F(Window, ShiftTabAndTabStayInsideAnOpenSidePanelAndDialog) {
-  WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  seed_accounts(p, {{"Checking", "checking", 1200}, {"Savings", "savings", 800}});
-  p.show_screen("Accounts");
-  settle_page(p);
-  // As a user opens it: Return on "+ Add account" puts the focus in the name field.
-  ASSERT_EQ(p.page().evaluate("(() => { const b = [...document.querySelectorAll('button')]"
-                              ".find((e) => e.textContent === '+ Add account'); b.focus(); "
-                              "return document.activeElement === b; })()"),
-            Json(true));
-  p.press({"Return"});
-  wait_shown(p, ".slide-panel");
-  ASSERT_EQ(p.page().evaluate("document.activeElement.matches('.slide-panel .panel-body input')"), Json(true));
-  const Json record = press_and_record(p, "shift+Tab", 2, ".slide-panel");
-  EXPECT_EQ(keyboard_faults(record), "") << "Shift+Tab twice from the name field";
-  WalkFaults found = walk_round(p, ".slide-panel", "the form of a new account");
-  p.press({"Escape"});
-  settle_page(p);
-  click_button(p, "Close Savings");
-  wait_shown(p, ".confirm-dialog");
-  found.add(walk_round(p, ".confirm-dialog", "the dialog of closing Savings"));
-  EXPECT_EQ(lines(found.keyboard), "");
-}
-
-// Tab from the last control of a screen left the focus on the page's body with the page no longer
-// holding the keyboard; it comes round to the first control, and Shift+Tab from the first to the
-// last, with the keyboard kept and every stop a control in sight: on the welcome screen of an
-// empty plan, on Accounts with three accounts and on Prune while "Apply strategy" is disabled.
-TEST_F(Window, TabPastTheLastControlComesRoundAndShiftTabPastTheFirstGoesToTheLast) {
-  WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  run_e2e_script(p, "focus-walk.js");
-  p.page().wait_for("document.querySelector('.welcome-card') !== null", [](const Json& v) { return v == Json(true); });
-  settle_page(p);
-  WalkFaults found = walk_round(p, "body", "the welcome screen");
-
-  seed_accounts(p, {{"Checking", "checking", 2400}, {"Savings", "savings", 800}, {"Rainy day", "savings", 300}});
-  p.show_screen("Accounts");
-  settle_page(p);
-  found.add(walk_round(p, "body", "Accounts"));
-
-  p.call("create_account", "{body: {name: 'Store card', type: 'credit_card', current_balance: 900, "
-                           "interest_rate: 0.22, cc_payment_type: 'minimum'}}");
-  p.reload();
-  run_e2e_script(p, "focus-walk.js");
-  p.show_screen("Prune");
-  settle_page(p);
-  ASSERT_EQ(p.page().evaluate("[...document.querySelectorAll('button')].find((b) => "
-                              "b.textContent.trim() === 'Apply strategy')?.disabled"),
-            Json(true));
-  found.add(walk_round(p, "body", "Prune"));
-  EXPECT_EQ(lines(found.keyboard), "");
-}
-
-// Presses Tab until the focus is on a control that `is` (a script test of `el`), at most `limit`
-// times; answers whether it got there.
-bool tab_to(WindowProgram& p, const std::string& is, int limit = 12) {
-  const std::string there = "(() => { const el = document.activeElement; return !!(" + is + "); })()";
-  for (int press = 0; press < limit; ++press) {
-    if (p.page().evaluate(there) == Json(true)) return true;
-    p.press({"Tab"});
-  }
-  return p.page().evaluate(there) == Json(true);
-}
-
-// WebKit sets no :focus-visible after an arrow key in a radio group nor on a date field: the
-// control the keyboard put the focus on looked like any other. It shows the page's ring.
-TEST_F(Window, TheRingShowsOnAChoiceMovedByTheArrowKeysAndOnADateField) {
-  WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  seed_accounts(p, {{"Checking", "checking", 2400}, {"Savings", "savings", 800}});
-  const Json accounts = p.call("list_accounts");
-  p.page().settle(kInvoke + "('create_transfer', {body: {label: 'Top-up', from_account_id: " +
-                  std::to_string(accounts[0].value("id", 0)) + ", to_account_id: " +
-                  std::to_string(accounts[1].value("id", 0)) +
-                  ", frequency: 'monthly', amount_mode: 'fixed', amount: 150, start_month: "
-                  "(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1)"
-                  ".padStart(2, '0')}-01`; })()}})");
-  p.reload();
-  run_e2e_script(p, "focus-walk.js");
-
-  struct Case {
-    std::string what, screen, opener;
-    std::string control;  // what the focus is on when the ring is looked at (a script test of `el`)
-    bool arrow;           // looked at again after Down, on the next choice
-  };
-  const Case cases[] = {
-      {"the pay schedule of a new income", "Income", "+ Add stream", "el.type === 'radio'", true},
-      {"the choice of a transfer's month editor", "Cash Flow", "Edit Top-up", "el.type === 'radio'", true},
-      {"the date of a new milestone", "Events", "+ Add milestone",
-       "el.closest('.field')?.querySelector('.field-label')?.textContent.startsWith('Date') && el.tagName === 'INPUT'",
-       false},
-  };
-  for (const Case& c : cases) {
-    p.show_screen(c.screen);
-    settle_page(p);
-    click_button(p, c.opener);
-    wait_shown(p, ".slide-panel");
-    ASSERT_TRUE(tab_to(p, c.control)) << c.what << ": Tab never reached it";
-    EXPECT_EQ(p.page().evaluate("tallyroostFocusWalk.look().faults"), Json::array()) << c.what;
-    if (c.arrow) {
-      p.page().evaluate("window.__before_arrow = document.activeElement, 0");
-      p.press({"Down"});
-      EXPECT_EQ(p.page().evaluate("document.activeElement !== window.__before_arrow && "
-                                  "document.activeElement.type === 'radio'"),
-                Json(true))
-          << c.what << ": Down moved to no other choice";
-      EXPECT_EQ(p.page().evaluate("tallyroostFocusWalk.look().faults"), Json::array()) << c.what << ", after Down";
-    }
-    p.press({"Escape"});
-    settle_page(p);
-    if (p.page().evaluate("document.querySelector('[aria-modal=\"true\"]') !== null") == Json(true)) {
-      click_button(p, "Discard");
-    }
-  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ const FOCUSABLE =
 
 // Drawn, so Tab can stop on it: not hidden by `display` or `visibility` (a closed fold's content,
 // say), and not taken out of the Tab order. A summary is a control as the head of its fold.
-export function isTabStop(element: HTMLElement): boolean {
+function isTabStop(element: HTMLElement): boolean {
   const fold = element.parentElement;
   if (
     element.tagName === "SUMMARY" &&
