@@ -4,7 +4,7 @@
 // log once: after each press, the control that holds the focus, whether it shows the page's ring,
 // whether it lies with its ring wholly in the window, and whether the page still has the keyboard.
 globalThis.tallyroostFocusWalk ??= (() => {
-  // What a browser can stop on with Tab, before the checks of `stops` below.
+  // What a browser may stop on with Tab, before the checks of `expected` below.
   const CONTROLS =
     'a[href], button, input:not([type="hidden"]), select, textarea, summary, [contenteditable="true"], [tabindex]';
   let log = [];
@@ -143,7 +143,7 @@ globalThis.tallyroostFocusWalk ??= (() => {
     // drawn, enabled and not taken out of the Tab order, a radio group once.
     expected(selector = "body") {
       const box = document.querySelector(selector);
-      if (box === null) return [];
+      if (box === null) return { ids: [], names: [] };
       const ids = [];
       const names = [];
       for (const el of box.querySelectorAll(CONTROLS)) {

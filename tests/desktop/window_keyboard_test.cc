@@ -56,7 +56,7 @@ bool out_of_view(const std::string& fault) {
 // Presses `key` `presses` times in one go and answers the record of the stops (one a press).
 Json press_and_record(WindowProgram& p, const std::string& key, size_t presses, const std::string& within) {
   p.page().evaluate("tallyroostFocusWalk.start(" + Json(within).dump() + ")");
-  p.press(std::vector<std::string>(presses, key));
+  p.press(std::vector<std::string>(presses, key), 20);
   const Json record = p.page().settle("tallyroostFocusWalk.log(" + std::to_string(presses) + ")", 30s);
   return record.value("value", Json::array());
 }
