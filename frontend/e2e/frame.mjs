@@ -539,6 +539,35 @@ export const tests = [
     },
   ],
   [
+    "a dialog stands on whole pixels, centred, where the room around it is odd and after the window changes",
+    async ({ page, address }) => {
+      const sizes = [
+        { width: 1365, height: 767 },
+        { width: 1366, height: 768 },
+        { width: 901, height: 601 },
+      ];
+      await page.setViewportSize(sizes[0]);
+      await open(page, address);
+      await page.locator(".sidebar-footer .nav-item").click();
+      await page.getByRole("button", { name: "Check now" }).click();
+      await page.locator("#update-available-title").waitFor(wait);
+      for (const size of sizes) {
+        await page.setViewportSize(size);
+        await settle(page);
+        const box = await page
+          .locator(".update-dialog")
+          .evaluate((el) => el.getBoundingClientRect().toJSON());
+        const where = `at ${size.width}x${size.height} the notice stands at ${box.left},${box.top}`;
+        check(Number.isInteger(box.left) && Number.isInteger(box.top), `${where}, off whole pixels`);
+        check(
+          Math.abs(box.left - (size.width - box.width) / 2) <= 0.5 &&
+            Math.abs(box.top - (size.height - box.height) / 2) <= 0.5,
+          `${where}, not centred`,
+        );
+      }
+    },
+  ],
+  [
     "Check now in Settings: the notice and its install steps keep Tab inside and give the focus back to Check now",
     async ({ page, address }) => {
       await open(page, address);

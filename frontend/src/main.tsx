@@ -5,11 +5,17 @@ import "./styles/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
+import { watchKeyboardUse, watchTabRound } from "./kit";
 import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
 
 const root = document.getElementById("root");
 if (root === null) throw new Error('the page has no element with the id "root"');
+
+// For the whole page, the start-up guard included: the ring where the keyboard is, and Tab that
+// comes round instead of leaving the page.
+watchKeyboardUse();
+watchTabRound();
 
 createRoot(root).render(
   <StrictMode>

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useApi } from "../api/context";
 import type { StartupState } from "../api";
-import { Button } from "../kit";
+import { Button, useCentredBox } from "../kit";
 
 const COULD_NOT_CLOSE: StartupState = { blocked: true, could_not_close: true };
 
@@ -18,6 +18,7 @@ export function StartupGuard({ children }: { children?: ReactNode }) {
   const [state, setState] = useState<StartupState | null>(null);
   const [closing, setClosing] = useState(false);
   const asked = useRef(false);
+  const centre = useCentredBox();
 
   useEffect(() => {
     if (asked.current) return;
@@ -48,7 +49,12 @@ export function StartupGuard({ children }: { children?: ReactNode }) {
 
   return (
     <div className="startup-guard">
-      <div className="confirm-dialog update-dialog" role="alertdialog" aria-labelledby="startup-guard-title">
+      <div
+        ref={centre}
+        className="confirm-dialog update-dialog"
+        role="alertdialog"
+        aria-labelledby="startup-guard-title"
+      >
         <h1 className="update-title" id="startup-guard-title">
           Tallyroost is already open.
         </h1>

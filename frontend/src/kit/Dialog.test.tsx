@@ -105,6 +105,24 @@ describe("Dialog", () => {
     expect(document.activeElement?.textContent).toBe("Two");
   });
 
+  it("wraps Tab past a last control that is not drawn", () => {
+    render(
+      <Dialog>
+        <button type="button">First</button>
+        <button type="button">Shown</button>
+        <button type="button">Folded away</button>
+      </Dialog>,
+    );
+    const hidden = screen.getByRole("button", { name: "Folded away" });
+    // jsdom draws nothing; this is the one a browser would not show.
+    hidden.checkVisibility = () => false;
+    screen.getByRole("button", { name: "Shown" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab" });
+    expect(document.activeElement?.textContent).toBe("First");
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: true });
+    expect(document.activeElement?.textContent).toBe("Shown");
+  });
+
   // A radio group is one Tab stop, its checked radio when one is; the browser skips the others.
   it.each<[string, string | null, string, boolean, string]>([
     ["Shift+Tab from the checked radio of the first group", "b", "b", true, "Last"],

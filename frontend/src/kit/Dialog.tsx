@@ -1,10 +1,11 @@
 // The one dialog box of the page: drawn into the document's body over a backdrop, labelled by its
 // title, with the keyboard kept inside while it is open (Tab wraps), Escape to close (the innermost
 // open thing first) and the focus returned to the opener when it closes.
-import { useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { classNames } from "./Button";
+import { useCentredBox } from "./centred";
 import { useEscapeClose } from "./escapeStack";
 import { focusableIn, useFocusTrap } from "./focusTrap";
 import { PanelGuardContext } from "./unsaved";
@@ -28,7 +29,15 @@ export function Dialog({
   backdropClassName,
   children,
 }: DialogProps) {
-  const box = useRef<HTMLDivElement>(null);
+  const box = useRef<HTMLDivElement | null>(null);
+  const centre = useCentredBox();
+  const setBox = useCallback(
+    (element: HTMLDivElement | null) => {
+      box.current = element;
+      centre(element);
+    },
+    [centre],
+  );
   useFocusTrap(box);
   useEscapeClose(() => onClose?.(), "box");
 
@@ -43,7 +52,7 @@ export function Dialog({
     <>
       <div className={classNames("panel-backdrop dialog-backdrop", backdropClassName)} onClick={onClose} />
       <div
-        ref={box}
+        ref={setBox}
         className={classNames("confirm-dialog", className)}
         role={role}
         aria-modal="true"

@@ -8,10 +8,22 @@ import { keyOf } from "./keys";
 
 const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
-  'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+  'textarea:not([disabled]), summary, [tabindex]:not([tabindex="-1"])';
+
+// Drawn, so Tab can stop on it: not hidden by `display` or `visibility` (a closed fold's content,
+// say), and not taken out of the Tab order. A summary is a control as the head of its fold.
+function isTabStop(element: HTMLElement): boolean {
+  const fold = element.parentElement;
+  if (
+    element.tagName === "SUMMARY" &&
+    (fold?.tagName !== "DETAILS" || fold.querySelector("summary") !== element)
+  )
+    return false;
+  return element.tabIndex >= 0 && (element.checkVisibility?.({ visibilityProperty: true }) ?? true);
+}
 
 export function focusableIn(box: HTMLElement): HTMLElement[] {
-  return [...box.querySelectorAll<HTMLElement>(FOCUSABLE)];
+  return [...box.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(isTabStop);
 }
 
 function radioName(element: Element): string | null {

@@ -4,7 +4,7 @@ import { useState } from "react";
 import type { KeyboardEvent, ReactNode } from "react";
 import type { MonthTransfer, MonthView } from "../../api";
 import { formatMoney, formatMonthLong, isZeroMoney, moneyFlowTone } from "../../format";
-import { GearMenu, LongName, classNames } from "../../kit";
+import { GearMenu, LongName, classNames, keyOf } from "../../kit";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
 import { prefs } from "../../store";
@@ -72,7 +72,8 @@ function TransferLine({ t, open }: { t: SummaryTransfer; open: (() => void) | nu
     );
   }
   const onKey = (event: KeyboardEvent) => {
-    if (event.key === "Enter" || event.key === " ") {
+    const key = keyOf(event);
+    if (key === "Enter" || key === " ") {
       event.preventDefault();
       open();
     }

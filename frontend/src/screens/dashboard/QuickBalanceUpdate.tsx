@@ -5,7 +5,7 @@ import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { formatMoney, parseAmount } from "../../format";
-import { Button, Dialog, Field, NumberInput } from "../../kit";
+import { Button, Dialog, Field, NumberInput, keyOf } from "../../kit";
 import {
   CARD_BALANCE_HINT,
   CardCreditNote,
@@ -93,7 +93,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key === "Enter" && !card) {
+    if (keyOf(event) === "Enter" && !card) {
       event.preventDefault();
       void save();
     }

@@ -13,6 +13,7 @@ import {
   LongName,
   Spinner,
   TextInput,
+  keyOf,
   placeOf,
   returnFocus,
   rowButtonName,
@@ -581,7 +582,7 @@ export function HarvestView() {
 // Escape in an inline form closes it, and goes no further.
 function escapeTo(close: () => void) {
   return (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== "Escape") return;
+    if (keyOf(event) !== "Escape") return;
     event.preventDefault();
     event.stopPropagation();
     close();

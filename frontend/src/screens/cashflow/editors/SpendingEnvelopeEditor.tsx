@@ -15,6 +15,7 @@ import {
   Spinner,
   TextInput,
   classNames,
+  keyOf,
   useGuardedClose,
   useMounted,
   useUnsavedChanges,
@@ -114,7 +115,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   };
 
   const onEnter = (event: KeyboardEvent) => {
-    if (event.key === "Enter") {
+    if (keyOf(event) === "Enter") {
       event.preventDefault();
       void add();
     }

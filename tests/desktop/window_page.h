@@ -1,0 +1,75 @@
+// What the window tests of the keyboard and the dialogs do in the page: run the browser tests'
+// shared scripts (frontend/e2e) in it, seed a real user's plan through its bridge, press a button
+// by its name and wait until nothing moves.
+#pragma once
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/desktop/window_harness.h"
+#include "tests/support/source_dir.h"
+
+namespace tr::test {
+
+// The text of frontend/e2e/`name`.
+inline std::string e2e_script(const std::string& name) {
+  std::ifstream in(source_dir() / "frontend" / "e2e" / name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs frontend/e2e/`name` in the page as it stands (each defines what it needs once a page).
+inline void run_e2e_script(WindowProgram& p, const std::string& name) {
+  const std::string text = e2e_script(name);
+  ASSERT_FALSE(text.empty()) << name;
+  p.page().evaluate(text + "\n0");
+}
+
+// The command sender of the page's bridge, as a script expression.
+inline const std::string kInvoke =
+    "((cmd, args = {}) => window.webkit.messageHandlers.tallyroost"
+    ".postMessage({ key: window.__TALLYROOST__.key, cmd, args })"
+    ".then((r) => { if (!r.ok) throw new Error(`${cmd}: ${JSON.stringify(r.error)}`); return r.value; }))";
+
+// Seeds the browser tests' real plan (frontend/e2e/real-plan.js) with the question about update
+// checks answered; answers the accounts' ids by their key.
+inline Json seed_real_plan(WindowProgram& p) {
+  run_e2e_script(p, "real-plan.js");
+  const Json seeded = p.page().settle("(async (invoke) => { await invoke('set_update_check', {enabled: false}); "
+                                      "return tallyroostRealPlan.seed(invoke); })(" + kInvoke + ")",
+                                      std::chrono::seconds(60));
+  EXPECT_TRUE(seeded.contains("value")) << seeded;
+  return seeded.value("value", Json(nullptr));
+}
+
+// Waits until nothing on the page moves: no finite animation runs (a panel sliding in, a dialog
+// popping in) and nothing is loading.
+inline void settle_page(WindowProgram& p) {
+  p.page().wait_for(
+      "document.getAnimations().every((a) => a.playState !== 'running' || "
+      "!Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity)) && !document.querySelector('.spinner')",
+      [](const Json& v) { return v == Json(true); }, std::chrono::seconds(30));
+}
+
+// Clicks, in the page, the button inside `scope` whose name (its accessible name, else its text)
+// starts with `name`, and waits until nothing moves; fails when there is none.
+inline void click_button(WindowProgram& p, const std::string& name, const std::string& scope = "body") {
+  const Json clicked = p.page().evaluate(
+      "(() => { const b = [...document.querySelectorAll(" + Json(scope + " button").dump() +
+      ")].find((e) => (e.getAttribute('aria-label') ?? e.textContent.trim()).startsWith(" + Json(name).dump() +
+      ")); if (!b) return false; b.click(); return true; })()");
+  ASSERT_EQ(clicked, Json(true)) << "no button " << name << " in " << scope;
+  settle_page(p);
+}
+
+// Waits for the element of `selector` and until nothing moves.
+inline void wait_shown(WindowProgram& p, const std::string& selector) {
+  p.page().wait_for("document.querySelector(" + Json(selector).dump() + ") !== null",
+                    [](const Json& v) { return v == Json(true); }, std::chrono::seconds(30));
+  settle_page(p);
+}
+
+}  // namespace tr::test
