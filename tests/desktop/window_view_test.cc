@@ -19,7 +19,7 @@ using test::WindowProgram;
 
 // Where the focused control and its ring (2 px drawn 2 px off its edge) lie, once it has not
 // moved for a fifth of a second: {name, top, bottom, height of the window}.
-const char kFocusedRing[] = R"(new Promise((resolve) => {
+const char kFocusedRingPlace[] = R"(new Promise((resolve) => {
   const look = () => {
     const el = document.activeElement;
     const box = el.getBoundingClientRect();
@@ -78,7 +78,7 @@ TEST_F(Window, TabShowsPrunesBudgetFieldWithItsWholeRingAt900By600) {
   ASSERT_TRUE(tab_until(p, "document.activeElement === " + budget))
       << "Tab never reached the budget field; it stopped on "
       << p.page().evaluate("document.activeElement.outerHTML.slice(0, 80)");
-  const Json shown = p.page().settle(kFocusedRing)["value"];
+  const Json shown = p.page().settle(kFocusedRingPlace)["value"];
   EXPECT_GE(shown["top"].get<double>(), 0) << shown;
   EXPECT_LE(shown["bottom"].get<double>(), shown["window"].get<double>()) << shown;
 }
