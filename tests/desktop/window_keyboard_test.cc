@@ -272,7 +272,7 @@ TEST_F(Window, TheRingShowsOnAChoiceMovedByTheArrowKeysAndOnADateField) {
   }
 }
 
-// The walks of a real user's plan: every screen, and each kind of panel, dialog and drop-down, at
+// The walks of a real user's plan: every screen, and each kind of panel, dialog, drop-down and menu, at
 // the window's usual size and at its smallest. A stop out of view (a control reached by Tab that
 // the window scrolls in only until it touches its edge, its ring cut) is listed apart from the
 // faults of the keyboard itself.
@@ -305,7 +305,8 @@ TEST_F(Window, TabAndShiftTabComeRoundEveryScreenOfARealPlanWithTheRingOnEverySt
 }
 
 // One step of opening or closing a box: a press of the button named so (inside `scope`), a click
-// on the element of a selector, or real keys.
+// on the element of a selector (scrolled into view first, as a user sees what they click), or
+// real keys.
 struct Step {
   enum Kind { kButton, kElement, kKeys } kind;
   std::string text;
@@ -323,7 +324,7 @@ void take(WindowProgram& p, const Step& step) {
       break;
     case Step::kElement:
       ASSERT_EQ(p.page().evaluate("(() => { const e = document.querySelector(" + Json(step.text).dump() +
-                                  "); e?.click(); return e !== null; })()"),
+                                  "); e?.scrollIntoView({block: 'center'}); e?.click(); return e !== null; })()"),
                 Json(true))
           << step.text;
       settle_page(p);
@@ -367,18 +368,90 @@ const std::vector<Box> kBoxes = {
      {button("+ Add account"), keys("x"), keys("Escape")},
      ".confirm-dialog",
      {button("Discard")}},
-    {"the month picker's drop-down in a panel",
-     "Income",
-     {button("+ Add stream"), element(".slide-panel .month-picker-button")},
-     ".slide-panel",
-     {keys("Escape"), keys("Escape")}},
-    {"the Dashboard's menu of table columns", "Dashboard", {button("Choose table columns")}, "body"},
-    {"the Dashboard's menu of accounts", "Dashboard", {button("Choose which accounts to show")}, "body"},
+};
+
+// The drop-downs: the Dashboard's menus and a month picker's list in a panel. None keeps the
+// keyboard: Tab goes through the list under its button, and the list closes once the focus moves
+// on past it either way, so it never covers the controls the focus goes to. `family` holds the
+// button and the list; `open` shows it on its screen, `close` ends what opening it opened.
+struct Menu {
+  std::string what;
+  std::string screen;
+  std::vector<Step> open;
+  std::string family;
+  std::vector<Step> close = {};
+};
+
+const std::vector<Menu> kMenus = {
+    {"the Dashboard's menu of table columns", "Dashboard", {button("Choose table columns")}, ".col-picker"},
+    {"the Dashboard's menu of accounts", "Dashboard", {button("Choose which accounts to show")}, ".acct-picker"},
     {"the Dashboard's menu of the chart's names",
      "Dashboard",
      {button("Choose which names to show above the chart")},
-     "body"},
+     ".pill-picker"},
+    {"the month picker's drop-down in a panel",
+     "Income",
+     {button("+ Add stream"), element(".slide-panel .month-picker-button")},
+     ".slide-panel .month-picker",
+     {keys("Escape")}},
 };
+
+// Walks an open menu with `key` from its button (Tab) or its last control (Shift+Tab) through its
+// controls in order and one press further: that press closes the menu and leaves the focus on a
+// control beyond it, with the ring, in view and uncovered.
+WalkFaults walk_menu(WindowProgram& p, const Menu& menu, const std::string& key, const std::string& where) {
+  WalkFaults faults;
+  const std::string open = "document.querySelector(" + Json(menu.family + " [class*=\"-menu\"]").dump() + ") !== null";
+  p.show_screen(menu.screen);
+  settle_page(p);
+  for (const Step& step : menu.open) take(p, step);
+  if (p.page().evaluate(open) != Json(true)) {
+    faults.keyboard.push_back(where + ": the menu does not open");
+    return faults;
+  }
+  const Json expected = p.page().evaluate("tallyroostFocusWalk.expected(" + Json(menu.family).dump() + ")");
+  std::vector<std::string> ids = expected.value("ids", std::vector<std::string>{});
+  std::vector<std::string> names = expected.value("names", std::vector<std::string>{});
+  if (ids.size() < 2) {
+    faults.keyboard.push_back(where + ": no control in the menu");
+    return faults;
+  }
+  if (key == "Tab") {
+    p.page().evaluate("tallyroostFocusWalk.focusFirst(" + Json(menu.family).dump() + "), 0");
+    ids.erase(ids.begin());
+    names.erase(names.begin());
+  } else {
+    p.page().evaluate("document.querySelector('[data-walk-id=\"' + " + Json(ids.back().substr(1)).dump() +
+                      " + '\"]').focus(), 0");
+    ids.pop_back();
+    names.pop_back();
+    std::reverse(ids.begin(), ids.end());
+    std::reverse(names.begin(), names.end());
+  }
+  const Json record = press_and_record(p, key, ids.size() + 1, "body");
+  for (size_t i = 0; i <= ids.size(); ++i) {
+    if (i >= record.size() || record[i].is_null()) {
+      faults.keyboard.push_back(where + ": press " + std::to_string(i + 1) + " was not recorded");
+      break;
+    }
+    const Json& stop = record[i];
+    for (const std::string& fault : stop.value("faults", std::vector<std::string>{})) {
+      (out_of_view(fault) ? faults.view : faults.keyboard).push_back(where + ", " + key + ": " + fault);
+    }
+    const std::string reached = stop.value("name", std::string("no control"));
+    if (i < ids.size() && stop["id"] != Json(ids[i])) {
+      faults.keyboard.push_back(where + ": " + key + " went to " + reached + ", not to " + names[i]);
+      break;
+    }
+    if (i == ids.size() && std::find(expected["ids"].begin(), expected["ids"].end(), stop["id"]) !=
+                               expected["ids"].end()) {
+      faults.keyboard.push_back(where + ": " + key + " past the menu's end stayed in it, on " + reached);
+    }
+  }
+  if (p.page().evaluate(open) != Json(false)) faults.keyboard.push_back(where + ": the menu stayed open");
+  for (const Step& step : menu.close) take(p, step);
+  return faults;
+}
 
 void walk_every_box(WindowProgram& p, const Size& size) {
   real_plan(p);
@@ -394,6 +467,11 @@ void walk_every_box(WindowProgram& p, const Size& size) {
     EXPECT_EQ(p.page().evaluate("document.querySelector('[aria-modal=\"true\"], [class*=\"picker-menu\"]') === null"),
               Json(true))
         << box.what << " stayed open";
+  }
+  for (const Menu& menu : kMenus) {
+    for (const std::string key : {"Tab", "shift+Tab"}) {
+      found.add(walk_menu(p, menu, key, menu.what + " at " + text_of(size)));
+    }
   }
   EXPECT_EQ(lines(found.keyboard), "");
   EXPECT_EQ(lines(found.view), "") << "stops the keyboard reached out of view";

@@ -220,15 +220,7 @@ export function DateInput({
   };
 
   return (
-    <div
-      className="date-field"
-      ref={root}
-      onBlur={(event) => {
-        // Tab past the calendar's last control closes it.
-        const next = event.relatedTarget;
-        if (open && next instanceof Node && !root.current?.contains(next)) setOpen(false);
-      }}
-    >
+    <div className="date-field" ref={root}>
       <input
         id={id}
         type="text"

@@ -1,17 +1,18 @@
 // The open drop-down of a picker (the month picker, the date field's calendar): the innermost
-// thing Escape closes, closed too by a press outside its picker, and placed where it stays inside
+// thing Escape closes, closed too by a press or the focus outside its picker, and placed where it stays inside
 // the room it can be seen in.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import type { ReactNode, RefObject } from "react";
 import { classNames } from "./Button";
 import { useEscapeClose } from "./escapeStack";
+import { useCloseFromOutside } from "./outside";
 import { dropDownPlacement, roomAround, scrollParentOf } from "./placement";
 import type { Placement } from "./placement";
 
 const EDGE_GAP = 4;
 
 export interface DropDownProps {
-  // The picker: a press inside it is its own; one outside closes the drop-down.
+  // The picker: a press or focus inside it is its own; one outside closes the drop-down.
   picker: RefObject<HTMLElement>;
   // What the drop-down opens beside, inside the picker.
   anchor: () => HTMLElement | null | undefined;
@@ -29,13 +30,7 @@ export function DropDown({ picker, anchor, alignRight, className, onClose, child
   const [placement, setPlacement] = useState<Placement>({ up: false, alignRight, shortBy: 0 });
   useEscapeClose(() => onClose(true), "box");
 
-  useEffect(() => {
-    const onPress = (event: MouseEvent) => {
-      if (event.target instanceof Node && !picker.current?.contains(event.target)) onClose(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [picker, onClose]);
+  useCloseFromOutside(picker, () => onClose(false));
 
   useLayoutEffect(() => {
     const button = anchor();

@@ -1,8 +1,10 @@
-// A button that opens a small drop-down; a press anywhere outside it, or Escape, closes it again
-// (Escape puts the focus back on the button).
-import { useEffect, useRef, useState } from "react";
+// A button that opens a small drop-down; a press anywhere outside it, the keyboard's focus moving
+// on past it, or Escape, closes it again (Escape puts the focus back on the button). Left open
+// after Tab, the drop-down would cover the controls the focus moves on to.
+import { useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useEscapeClose } from "./escapeStack";
+import { useCloseFromOutside } from "./outside";
 
 export interface GearMenuProps {
   // The class family: `{family}`, `{family}-btn` and `{family}-menu`.
@@ -24,14 +26,7 @@ export function GearMenu({ family, title, label = "⚙", children }: GearMenuPro
   const box = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) setOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [open]);
+  useCloseFromOutside(box, () => setOpen(false), open);
 
   const closeByKey = () => {
     setOpen(false);

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { Button } from "./Button";
 import {
@@ -107,6 +107,22 @@ describe("MonthPicker", () => {
     expect(screen.getByText("This month")).toBeTruthy();
     fireEvent.mouseDown(screen.getByText("Elsewhere"));
     expect(screen.queryByText("This month")).toBeNull();
+  });
+
+  it("closes once the focus stands on a control past it, not on one inside it", () => {
+    render(
+      <>
+        <MonthPicker value="2027-03" onChange={() => {}} />
+        <button type="button">Save</button>
+      </>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Mar 2027" }));
+    act(() => screen.getByRole("button", { name: "Clear" }).focus());
+    expect(screen.getByText("This month")).toBeTruthy();
+    // Tab from "This month", the last control of the drop-down, lands on Save beneath it.
+    act(() => screen.getByRole("button", { name: "Save" }).focus());
+    expect(screen.queryByText("This month")).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Save" }));
   });
 
   it("shows the placeholder, and does not open when disabled", () => {

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { ComponentProps, ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Api, ProjectionMonth } from "../../api";
@@ -134,6 +134,41 @@ describe("the ⚙ menus", () => {
     expect(screen.queryByRole("checkbox", { name: "Everyday" })).toBeNull();
     expect(onClose).not.toHaveBeenCalled();
     expect(document.activeElement).toBe(gear);
+  });
+});
+
+describe("a gear menu", () => {
+  it.each([
+    ["Tab past its last choice", "after", false],
+    ["Shift+Tab past its button", "before", false],
+    ["a move inside it", "inside", true],
+    ["a focus dropped for a moment", "nowhere", true],
+  ])("closes when the focus moves on (%s leaves it open: %s)", (_, where, stays) => {
+    render(
+      <>
+        <button type="button">before</button>
+        <GearMenu family="acct-picker" title="Choose which accounts to show">
+          <label>
+            <input type="checkbox" /> Everyday
+          </label>
+          <label>
+            <input type="checkbox" /> Rainy day
+          </label>
+        </GearMenu>
+        <button type="button">after</button>
+      </>,
+    );
+    fireEvent.click(screen.getByTitle("Choose which accounts to show"));
+    const everyday = screen.getByRole("checkbox", { name: "Everyday" });
+    everyday.focus();
+    const next =
+      where === "inside"
+        ? screen.getByRole("checkbox", { name: "Rainy day" })
+        : where === "nowhere"
+          ? null
+          : screen.getByRole("button", { name: where });
+    act(() => (next === null ? everyday.blur() : next.focus()));
+    expect(screen.queryByRole("checkbox", { name: "Everyday" }) !== null).toBe(stays);
   });
 });
 
