@@ -115,6 +115,12 @@ std::string lines(const Faults& faults) {
   return text;
 }
 
+// Fails with every fault a walk found, those of the keyboard apart from those of the view.
+void expect_none(const WalkFaults& found) {
+  EXPECT_EQ(lines(found.keyboard), "");
+  EXPECT_EQ(lines(found.view), "") << "stops the keyboard reached out of view";
+}
+
 // Seeds `accounts` (name, type, balance) with the question about update checks answered, and
 // loads the page again with the recorder.
 void seed_accounts(WindowProgram& p, const std::vector<std::tuple<std::string, std::string, double>>& accounts) {
@@ -288,8 +294,7 @@ void walk_every_screen(WindowProgram& p, const Size& size) {
     settle_page(p);
     found.add(walk_round(p, "body", screen + " at " + text_of(size)));
   }
-  EXPECT_EQ(lines(found.keyboard), "");
-  EXPECT_EQ(lines(found.view), "") << "stops the keyboard reached out of view";
+  expect_none(found);
 }
 
 TEST_F(Window, TabAndShiftTabComeRoundEveryScreenOfARealPlanWithTheRingOnEveryStopAt1280By800) {
@@ -462,6 +467,11 @@ void walk_every_box(WindowProgram& p, const Size& size) {
     p.show_screen(box.screen);
     settle_page(p);
     for (const Step& step : box.open) take(p, step);
+    // A select holding a long account name once made its panel scroll sideways.
+    EXPECT_EQ(p.page().evaluate("[...document.querySelectorAll('.panel-body')].filter((b) => b.scrollWidth > "
+                                "b.clientWidth).map((b) => b.scrollWidth + ' > ' + b.clientWidth)"),
+              Json::array())
+        << box.what << " scrolls sideways";
     found.add(walk_round(p, box.within, box.what + " at " + text_of(size)));
     for (const Step& step : box.close) take(p, step);
     EXPECT_EQ(p.page().evaluate("document.querySelector('[aria-modal=\"true\"], [class*=\"picker-menu\"]') === null"),
@@ -473,8 +483,7 @@ void walk_every_box(WindowProgram& p, const Size& size) {
       found.add(walk_menu(p, menu, key, menu.what + " at " + text_of(size)));
     }
   }
-  EXPECT_EQ(lines(found.keyboard), "");
-  EXPECT_EQ(lines(found.view), "") << "stops the keyboard reached out of view";
+  expect_none(found);
 }
 
 TEST_F(Window, TabAndShiftTabComeRoundEveryKindOfPanelAndDialogAndStayInsideAt1280By800) {

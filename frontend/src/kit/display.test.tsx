@@ -125,6 +125,24 @@ describe("MonthPicker", () => {
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Save" }));
   });
 
+  it("stays open when a press on a month it does not offer sends the focus to the panel around it", () => {
+    render(
+      <SlidePanel title="New transfer" onClose={() => {}}>
+        <MonthPicker value="2027-03" min="2027-02" onChange={() => {}} />
+      </SlidePanel>,
+    );
+    const button = screen.getByRole("button", { name: "Mar 2027" });
+    act(() => button.focus());
+    fireEvent.click(button);
+    const january = screen.getByRole("button", { name: "Jan" });
+    expect((january as HTMLButtonElement).disabled).toBe(true);
+    // As a browser does: the press focuses the nearest box that takes the focus.
+    fireEvent.mouseDown(january);
+    act(() => screen.getByRole("dialog").focus());
+    fireEvent.mouseUp(january);
+    expect(screen.getByText("This month")).toBeTruthy();
+  });
+
   it("shows the placeholder, and does not open when disabled", () => {
     render(<MonthPicker value="" onChange={() => {}} placeholder="Start month" disabled />);
     fireEvent.click(screen.getByRole("button", { name: "Start month" }));

@@ -2,7 +2,8 @@
 // or the focus standing on a control outside it (Tab past its end). Left open, it would cover the
 // controls the focus moves on to. The focus is watched where it lands, not where it leaves: a list
 // taken away in the middle of the move would leave the focus nowhere, and the page would put it
-// back. A focus dropped for a moment (a row drawn anew) keeps it open.
+// back. A focus dropped for a moment (a row drawn anew) keeps it open, and so does a focus that a
+// press inside it sends elsewhere (a press on a month it does not offer focuses the panel around).
 import { useEffect, useRef } from "react";
 import type { RefObject } from "react";
 
@@ -11,14 +12,26 @@ export function useCloseFromOutside(inside: RefObject<HTMLElement>, close: () =>
   latest.current = close;
   useEffect(() => {
     if (!active) return;
-    const onOutside = (event: Event) => {
-      if (inside.current && event.target instanceof Node && !inside.current.contains(event.target)) latest.current();
+    let pressedInside = false;
+    const isOutside = (event: Event) =>
+      inside.current !== null && event.target instanceof Node && !inside.current.contains(event.target);
+    const onPress = (event: Event) => {
+      pressedInside = !isOutside(event);
+      if (!pressedInside) latest.current();
     };
-    document.addEventListener("mousedown", onOutside);
-    document.addEventListener("focusin", onOutside);
+    const onRelease = () => {
+      pressedInside = false;
+    };
+    const onFocus = (event: Event) => {
+      if (!pressedInside && isOutside(event)) latest.current();
+    };
+    document.addEventListener("mousedown", onPress);
+    document.addEventListener("mouseup", onRelease);
+    document.addEventListener("focusin", onFocus);
     return () => {
-      document.removeEventListener("mousedown", onOutside);
-      document.removeEventListener("focusin", onOutside);
+      document.removeEventListener("mousedown", onPress);
+      document.removeEventListener("mouseup", onRelease);
+      document.removeEventListener("focusin", onFocus);
     };
   }, [inside, active]);
 }
