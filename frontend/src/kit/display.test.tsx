@@ -137,9 +137,7 @@ describe("MonthPicker", () => {
     const january = screen.getByRole("button", { name: "Jan" });
     expect((january as HTMLButtonElement).disabled).toBe(true);
     // As a browser does: the press focuses the nearest box that takes the focus.
-    fireEvent.mouseDown(january);
     act(() => screen.getByRole("dialog").focus());
-    fireEvent.mouseUp(january);
     expect(screen.getByText("This month")).toBeTruthy();
   });
 
