@@ -95,7 +95,7 @@ inline bool descends_from(pid_t pid, pid_t ancestor) {
 class WindowProgram {
  public:
   WindowProgram(const VirtualDisplay& display, const std::filesystem::path& data_home)
-      : display_(display.name()), inspector_port_(test::free_loopback_port()) {
+      : display_(display.name()), inspector_port_(inspector_reserved_.port()) {
     child_.emplace(TR_PROGRAM_PATH, std::vector<std::string>{},
                    std::map<std::string, std::string>{
                        {"DISPLAY", display_},
@@ -274,6 +274,7 @@ class WindowProgram {
 
  private:
   std::string display_;
+  ReservedPort inspector_reserved_;
   int inspector_port_;
   std::optional<ChildProcess> child_;
   std::optional<PageInspector> page_;
