@@ -1,5 +1,6 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { scrollToShow } from "./focusInView";
+import { scrollToShow, showFocused } from "./focusInView";
 
 describe("how far a box scrolls to show the focused control", () => {
   // The box shows 100 to 500 (a bar may have taken its lower part).
@@ -17,5 +18,20 @@ describe("how far a box scrolls to show the focused control", () => {
   ];
   it.each(cases)("%s", (_what, start, end, expected) => {
     expect(scrollToShow({ start, end }, shown)).toBe(expected);
+  });
+});
+
+describe("bringing the focused control into view", () => {
+  it("leaves the page as it is where the engine names no scrolling element", () => {
+    const field = document.createElement("input");
+    document.body.append(field);
+    field.focus();
+    Object.defineProperty(document, "scrollingElement", { value: undefined, configurable: true });
+    try {
+      expect(() => showFocused()).not.toThrow();
+    } finally {
+      delete (document as { scrollingElement?: unknown }).scrollingElement;
+      field.remove();
+    }
   });
 });

@@ -60,7 +60,8 @@ function scrollBoxes(element: Element): Element[] {
     if (scrollsY(up) || scrollsX(up)) boxes.push(up);
     if (getComputedStyle(up).position === "fixed") return boxes;
   }
-  const page = document.scrollingElement;
+  // An engine may name no scrolling element at all (undefined, not null).
+  const page = document.scrollingElement ?? null;
   if (page !== null && (page.scrollHeight > page.clientHeight || page.scrollWidth > page.clientWidth))
     boxes.push(page);
   return boxes;
