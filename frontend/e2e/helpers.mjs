@@ -398,13 +398,18 @@ export async function failCommand(page, name, detail) {
   return () => page.unroute(pattern);
 }
 
-// Presses Tab until the control named `name` has the focus; fails when it never comes.
-export async function tabTo(page, name, limit = 150) {
+// Presses Tab until `target` has the focus: the control of that name, or the element of a
+// locator (`what` names it then); fails when it never comes, naming what has the focus.
+export async function tabTo(page, target, what = target, limit = 150) {
+  const reached = () =>
+    typeof target === "string"
+      ? focusedName(page).then((name) => name === target)
+      : target.evaluate((el) => el === document.activeElement).catch(() => false);
   for (let press = 0; press < limit; press += 1) {
-    if ((await focusedName(page)) === name) return;
+    if (await reached()) return;
     await page.keyboard.press("Tab");
   }
-  check(false, `Tab never reached ${name}: ${await focusedName(page)} has the focus`);
+  check(await reached(), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
 // Holds back every answer of the command `name` (the stored values then arrive late, as from a

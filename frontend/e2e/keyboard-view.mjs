@@ -11,10 +11,9 @@ import {
   checkFocusedWithRing,
   checkInWindow,
   checkWhollyShown,
-  focusedName,
   settledBox,
 } from "./harness.mjs";
-import { monthFromNow, notice, panel, readyProgram } from "./helpers.mjs";
+import { monthFromNow, notice, panel, readyProgram, tabTo } from "./helpers.mjs";
 
 const USUAL = [
   [1280, 800],
@@ -62,7 +61,12 @@ async function seed(invoke) {
   }
   const bill = (body) =>
     invoke("create_bill", {
-      body: { frequency: "monthly", start_month: monthFromNow(0).key, pay_from_account_id: Checking, ...body },
+      body: {
+        frequency: "monthly",
+        start_month: monthFromNow(0).key,
+        pay_from_account_id: Checking,
+        ...body,
+      },
     });
   for (const [label, default_amount] of BILLS) await bill({ label, default_amount });
   await bill({ label: "Heating", default_amount: 90, is_seasonal: 1 });
@@ -79,17 +83,6 @@ async function showScreen(page, address, label, [width, height]) {
   await page.locator(".nav-item", { hasText: label }).click({ timeout: STEP_TIMEOUT_MS });
   await page.locator(".nav-active", { hasText: label }).waitFor({ timeout: STEP_TIMEOUT_MS });
   await page.locator(".main-content h1").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-}
-
-function isFocused(locator) {
-  return locator.evaluate((el) => el === document.activeElement).catch(() => false);
-}
-
-// Presses Tab until the element of `locator` has the focus; fails after `limit` presses, naming
-// what has it then.
-async function tabTo(page, locator, what, limit = 40) {
-  for (let i = 0; i < limit && !(await isFocused(locator)); i += 1) await page.keyboard.press("Tab");
-  check(await isFocused(locator), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
 // Enter on the control of `locator`, put the focus on first.
@@ -140,7 +133,9 @@ const PANEL_CASES = [
         ["From", "Checking"],
         ["To", "Savings"],
       ]) {
-        await panel(page).getByRole("combobox", { name: label, exact: true }).selectOption({ label: account });
+        await panel(page)
+          .getByRole("combobox", { name: label, exact: true })
+          .selectOption({ label: account });
       }
       await panel(page).getByRole("textbox", { name: "Amount to move" }).focus();
       await page.keyboard.type("125");
@@ -178,7 +173,8 @@ async function showPrune(page, address, size) {
 async function said(page, text, where) {
   await page
     .waitForFunction(
-      (wanted) => [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((r) => r.textContent === wanted),
+      (wanted) =>
+        [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((r) => r.textContent === wanted),
       text,
       { timeout: STEP_TIMEOUT_MS },
     )
@@ -249,7 +245,9 @@ export const tests = [
         await tabTo(page, pruneHandle(page, "Store card", 1), `${where} the handle of Store card`);
         await pressSettled(page, pruneList(page), ["Space", "ArrowDown", "Space"]);
         await said(page, "Store card, dropped at 2 of 2.", where);
-        await page.getByRole("button", { name: "↺ Reset to recommended order" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page
+          .getByRole("button", { name: "↺ Reset to recommended order" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
         const handle = pruneHandle(page, "Store card", 2);
         await checkFocusedWithRing(page, handle, `${where} after the drop, the handle`);
         await checkWhollyShown(page, handle, `${where} after the drop, the handle`);
@@ -275,7 +273,11 @@ export const tests = [
           JSON.stringify(await order()) === JSON.stringify(before),
           `${where} after Escape Prune's order is ${JSON.stringify(await order())}`,
         );
-        await checkFocusedWithRing(page, pruneHandle(page, "Store card", 1), `${where} in Prune after Escape, the handle`);
+        await checkFocusedWithRing(
+          page,
+          pruneHandle(page, "Store card", 1),
+          `${where} in Prune after Escape, the handle`,
+        );
         await pressSettled(page, pruneList(page), ["Space"]);
         await said(page, "Picked up Store card, 1 of 2.", `${where} in Prune, Space again`);
         await pressSettled(page, pruneList(page), ["Escape"]);
@@ -345,7 +347,10 @@ export const tests = [
         await enterOn(page.locator(".sidebar-version"));
         await page.locator(".nav-active", { hasText: "Settings" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         await settledBox(page.getByRole("heading", { name: "New versions" }));
-        check((await mainScroll(page)).top > 0, `at ${size.join("x")} the version badge shows Settings at its top`);
+        check(
+          (await mainScroll(page)).top > 0,
+          `at ${size.join("x")} the version badge shows Settings at its top`,
+        );
         await checkInWindow(
           page,
           page.getByRole("heading", { name: "New versions" }),
@@ -382,7 +387,9 @@ export const tests = [
         await openCardSetup(page, `Travel card ${size[0]}`);
         await tabTo(page, panel(page).getByRole("button", { name: "Add card →" }), `${where} Add card`);
         await page.keyboard.press("Enter");
-        await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await panel(page)
+          .getByRole("heading", { name: "Set up payment bill" })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
           panel(page).getByRole("textbox", { name: "Monthly payment amount" }),

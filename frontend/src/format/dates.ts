@@ -1,5 +1,6 @@
 // Dates as a person types them (month, day and year: "12/25/2026", "1/5/2027", "12252026") and as
 // they are stored ("YYYY-MM-DD").
+import { addMonths } from "./months";
 
 // Why a typed text holds no date: it stops short of a month, a day and a four-digit year (or is no
 // date at all), or it names a day the calendar does not have (02/30/2027).
@@ -99,11 +100,10 @@ export function addDays(date: string, count: number): string {
 
 // The same day `count` months on, or the month's last day when it is shorter.
 export function addMonthsToDate(date: string, count: number): string {
-  const [year = 1, month = 1, day = 1] = date.split("-").map(Number);
-  const index = year * 12 + (month - 1) + count;
-  const nextYear = Math.floor(index / 12);
-  const nextMonth = index - nextYear * 12 + 1;
-  return `${pad(nextYear, 4)}-${pad(nextMonth)}-${pad(Math.min(day, daysInMonth(nextYear, nextMonth)))}`;
+  const month = addMonths(date, count);
+  const [year = 1, monthNumber = 1] = month.split("-").map(Number);
+  const day = Number(date.split("-")[2] ?? 1);
+  return `${month.slice(0, 8)}${pad(Math.min(day, daysInMonth(year, monthNumber)))}`;
 }
 
 // 0 for Sunday to 6 for Saturday.

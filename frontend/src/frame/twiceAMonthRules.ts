@@ -1,7 +1,7 @@
 // Which income streams the twice-a-month question asks about, and when its Save can be pressed.
 import type { IncomeStream } from "../api";
-import { dateFaultText } from "../format";
 import type { DateFault } from "../format";
+import { payDateMissingText } from "../shared/pay-schedule";
 
 export type ScheduleChoice = "twice_a_month" | "every_2_weeks";
 
@@ -23,8 +23,7 @@ export function paydayNote(
   payday: string | null,
   fault: DateFault | null,
 ): string | null {
-  if (!paydayMissing(choice, payday)) return null;
-  return fault === null ? "Pick your next payday to save." : dateFaultText(fault, "Next payday");
+  return choice === null ? null : payDateMissingText(choice, payday, "income", fault);
 }
 
 export function saveDisabled(choice: ScheduleChoice | null, payday: string | null, saving: boolean): boolean {

@@ -26,7 +26,8 @@ const ADD = "data-focus-add";
 const CLICK = "data-focus-click";
 const BOX = '[role="dialog"], [role="alertdialog"]';
 
-const CONTROLS =
+// The elements that can take the focus as controls (a link, a field, a button, a box in the Tab order).
+export const CONTROLS =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
   'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
@@ -141,9 +142,7 @@ let kept: FocusPlace | null = null;
 // press stands for (a click on a row leaves the focus on the page's body), else the place the
 // focus was last at (a button pressed by keyboard that is disabled while it works has lost it).
 export function openerPlace(): FocusPlace | null {
-  return (
-    placeOf(document.activeElement) ?? (pressed === null ? kept : placeOf(pressedControl(pressed)))
-  );
+  return placeOf(document.activeElement) ?? (pressed === null ? kept : placeOf(pressedControl(pressed)));
 }
 
 // The place of the first control inside `container` (a screen), whenever it is drawn.

@@ -3,12 +3,10 @@
 // had it when the box opened (the opener), or to what stands in its place if it is gone.
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
-import { openerPlace, rememberBoxReturn, returnFocus } from "./focusReturn";
+import { CONTROLS, openerPlace, rememberBoxReturn, returnFocus } from "./focusReturn";
 import { keyOf } from "./keys";
 
-const FOCUSABLE =
-  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
-  'textarea:not([disabled]), summary, [tabindex]:not([tabindex="-1"])';
+const FOCUSABLE = `${CONTROLS}, summary`;
 
 // Drawn, so Tab can stop on it: not hidden by `display` or `visibility` (a closed fold's content,
 // say), and not taken out of the Tab order. A summary is a control as the head of its fold.

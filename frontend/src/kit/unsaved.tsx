@@ -4,6 +4,7 @@
 // frame itself (`useLeaveGuard`): then leaving the screen asks first.
 import { createContext, useContext, useEffect, useMemo, useRef, useState } from "react";
 import type { RefObject } from "react";
+import { CONTROLS } from "./focusReturn";
 
 export interface PanelGuard {
   // Adds a check that answers whether a form has changes; the returned function removes it.
@@ -83,9 +84,6 @@ function useWatched(guard: PanelGuard | null, changed: boolean): void {
 // control of the form: then to the control the user was on before the press, and when that lies
 // outside the guarded form, or is none, to the control inside it that had the focus last. So the
 // controls that took the focus are kept, the newest last, while a guard is shown.
-const CONTROL =
-  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
-  'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 const MEMORY = 32;
 const usedControls: HTMLElement[] = [];
 let guardsShown = 0;
@@ -96,7 +94,7 @@ let lastClick: MouseEvent | null = null;
 
 function onControlFocus(event: FocusEvent): void {
   const target = event.target;
-  if (!(target instanceof HTMLElement) || !target.matches(CONTROL)) return;
+  if (!(target instanceof HTMLElement) || !target.matches(CONTROLS)) return;
   const at = usedControls.indexOf(target);
   if (at >= 0) usedControls.splice(at, 1);
   usedControls.push(target);
@@ -145,7 +143,7 @@ function canTakeFocus(element: Element | null, scope: Element | null): element i
   return (
     element instanceof HTMLElement &&
     element.isConnected &&
-    element.matches(CONTROL) &&
+    element.matches(CONTROLS) &&
     (scope === null || scope.contains(element))
   );
 }
