@@ -412,6 +412,21 @@ export async function tabTo(page, target, what = target, limit = 150) {
   check(await reached(), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
+// Waits until a sortable list's live region says `text`; fails naming what it says instead.
+export async function liveRegionSays(page, text, where) {
+  await page
+    .waitForFunction(
+      (wanted) =>
+        [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((r) => r.textContent === wanted),
+      text,
+      { timeout: STEP_TIMEOUT_MS },
+    )
+    .catch(async () => {
+      const heard = await page.locator('[id^="DndLiveRegion"]').allTextContents();
+      check(false, `${where} the live region says ${JSON.stringify(heard)}, not ${text}`);
+    });
+}
+
 // Holds back every answer of the command `name` (the stored values then arrive late, as from a
 // slow disk) until the answered function is called, which lets them through.
 export async function holdCommand(page, name) {

@@ -13,7 +13,7 @@ import {
   checkWhollyShown,
   settledBox,
 } from "./harness.mjs";
-import { monthFromNow, notice, panel, readyProgram, tabTo } from "./helpers.mjs";
+import { liveRegionSays, monthFromNow, notice, panel, readyProgram, tabTo } from "./helpers.mjs";
 
 const USUAL = [
   [1280, 800],
@@ -169,21 +169,6 @@ async function showPrune(page, address, size) {
   await page.getByRole("heading", { name: "Recommended attack order" }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
-// Waits until the sortable list's live region says `text`.
-async function said(page, text, where) {
-  await page
-    .waitForFunction(
-      (wanted) =>
-        [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((r) => r.textContent === wanted),
-      text,
-      { timeout: STEP_TIMEOUT_MS },
-    )
-    .catch(async () => {
-      const heard = await page.locator('[id^="DndLiveRegion"]').allTextContents();
-      check(false, `${where} the live region says ${JSON.stringify(heard)}, not ${text}`);
-    });
-}
-
 // Presses each key, letting the sortable list `list` measure and move its rows between them.
 async function pressSettled(page, list, keys) {
   for (const key of keys) {
@@ -244,7 +229,7 @@ export const tests = [
         await page.getByRole("textbox", { name: "Monthly debt budget" }).focus();
         await tabTo(page, pruneHandle(page, "Store card", 1), `${where} the handle of Store card`);
         await pressSettled(page, pruneList(page), ["Space", "ArrowDown", "Space"]);
-        await said(page, "Store card, dropped at 2 of 2.", where);
+        await liveRegionSays(page, "Store card, dropped at 2 of 2.", where);
         await page
           .getByRole("button", { name: "↺ Reset to recommended order" })
           .waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -268,7 +253,7 @@ export const tests = [
         await page.getByRole("textbox", { name: "Monthly debt budget" }).focus();
         await tabTo(page, pruneHandle(page, "Store card", 1), `${where} the handle of Store card`);
         await pressSettled(page, pruneList(page), ["Space", "ArrowDown", "Escape"]);
-        await said(page, "Move cancelled; Store card stays at 1 of 2.", `${where} in Prune`);
+        await liveRegionSays(page, "Move cancelled; Store card stays at 1 of 2.", `${where} in Prune`);
         check(
           JSON.stringify(await order()) === JSON.stringify(before),
           `${where} after Escape Prune's order is ${JSON.stringify(await order())}`,
@@ -279,9 +264,13 @@ export const tests = [
           `${where} in Prune after Escape, the handle`,
         );
         await pressSettled(page, pruneList(page), ["Space"]);
-        await said(page, "Picked up Store card, 1 of 2.", `${where} in Prune, Space again`);
+        await liveRegionSays(page, "Picked up Store card, 1 of 2.", `${where} in Prune, Space again`);
         await pressSettled(page, pruneList(page), ["Escape"]);
-        await said(page, "Move cancelled; Store card stays at 1 of 2.", `${where} in Prune, Escape again`);
+        await liveRegionSays(
+          page,
+          "Move cancelled; Store card stays at 1 of 2.",
+          `${where} in Prune, Escape again`,
+        );
 
         // The column picker: the list stays open with the focus on the handle; a second Escape
         // closes it, giving the focus to ⚙, whose next Return opens it.
@@ -295,7 +284,11 @@ export const tests = [
         const handle = page.getByRole("button", { name: "Drag to reorder: Checking, 1 of 4", exact: true });
         await tabTo(page, handle, `${where} the column picker's handle of Checking`);
         await pressSettled(page, list, ["Space", "ArrowDown", "Escape"]);
-        await said(page, "Move cancelled; Checking stays at 1 of 4.", `${where} in the column picker`);
+        await liveRegionSays(
+          page,
+          "Move cancelled; Checking stays at 1 of 4.",
+          `${where} in the column picker`,
+        );
         check((await list.count()) === 1, `${where} Escape during the drag closed the column picker`);
         await checkFocusedWithRing(page, handle, `${where} in the column picker after Escape, the handle`);
         check(

@@ -18,6 +18,7 @@ import {
   atWindowSizes,
   forecastCell,
   layoutFaults,
+  liveRegionSays,
   monthFromNow,
   notice,
   paymentBillOf,
@@ -374,20 +375,7 @@ export const tests = [
           JSON.stringify(await handleNames()) === JSON.stringify(named(order)),
           `${where} the handles are named ${JSON.stringify(await handleNames())}`,
         );
-        // What the list's live region says, once it says `text`.
-        const said = async (text) => {
-          await page
-            .waitForFunction(
-              (wanted) =>
-                [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((r) => r.textContent === wanted),
-              text,
-              { timeout: STEP_TIMEOUT_MS },
-            )
-            .catch(async () => {
-              const heard = await page.locator('[id^="DndLiveRegion"]').allTextContents();
-              check(false, `${where} the live region says ${JSON.stringify(heard)}, not ${text}`);
-            });
-        };
+        const said = (text) => liveRegionSays(page, text, where);
         const [first, second, third] = order;
         const handle = (name, place) =>
           page.getByRole("button", { name: `Drag to reorder: ${name}, ${place} of 3`, exact: true });
