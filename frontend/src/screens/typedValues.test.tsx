@@ -442,6 +442,25 @@ describe("an amount in a log, a budget, a card's set-up or its statement", () =>
     expect(document.activeElement).toBe(place.field());
   });
 
+  // "6,00" is refused, never read as $600.00: no line of the statement is worked out from it.
+  const SETUP = "this month's statement after adding a card";
+  const UPDATE = "next month's statement in the dashboard's balance update";
+  it.each([
+    ["this month's amount after adding a card", SETUP, byPlaceholder("Amount due"), null],
+    ["next month's amount in the balance update", UPDATE, byPlaceholder("Not posted yet"), null],
+    // Next month's $100.00 would leave a line of what carries from the balance.
+    ["the posted balance in the balance update", UPDATE, () => textbox("Posted balance"), "100"],
+  ] as const)("a refused %s draws no statement line", async (_, placeName, field, nextMonth) => {
+    const place = PLACES.find(([name]) => name === placeName)![1];
+    const sent = await show(place);
+    if (nextMonth !== null) typeInto(screen.getByPlaceholderText("Not posted yet"), nextMonth);
+    typeInto(field(), "6,00");
+    expect(screen.getAllByText(COMMA_REFUSAL).length).toBeGreaterThan(0);
+    expect(document.querySelector(".statement-remainder")).toBeNull();
+    expect(screen.queryByText(/\$600\.00/)).toBeNull();
+    expect(sent()).toEqual([]);
+  });
+
   it.each(PLACES)("%s takes a sound amount", async (_, place) => {
     const sent = await show(place);
     typeInto(place.field(), place.sound);

@@ -10,12 +10,21 @@ export interface StatementWindowEditorProps {
   onChange: (state: StatementWindow) => void;
   // The refusals of the two typed amounts, this month's first.
   errors?: ReadonlyArray<string | null>;
+  // Every amount the lines are worked out from means what it says. While one is refused ("6,00"),
+  // no line is drawn: it would speak of a figure the user never typed ($600.00).
+  sound?: boolean;
 }
 
-export function StatementWindowEditor({ balance, state, onChange, errors }: StatementWindowEditorProps) {
+export function StatementWindowEditor({
+  balance,
+  state,
+  onChange,
+  errors,
+  sound = true,
+}: StatementWindowEditorProps) {
   if (!(balance > 0)) return null;
-  const summary = statementSummary(balance, state);
-  const overpay = summary.overpayNote !== null && (
+  const summary = sound ? statementSummary(balance, state) : null;
+  const overpay = summary?.overpayNote != null && (
     <p className="statement-remainder statement-over">{summary.overpayNote}</p>
   );
   return (
@@ -40,7 +49,7 @@ export function StatementWindowEditor({ balance, state, onChange, errors }: Stat
           />
         </div>
       </Field>
-      {summary.overpayAfter === "m1" && overpay}
+      {summary?.overpayAfter === "m1" && overpay}
       <Field
         label={`${monthLabelFromNow(1)} payment`}
         hint="Leave blank if this statement hasn't posted yet"
@@ -53,8 +62,8 @@ export function StatementWindowEditor({ balance, state, onChange, errors }: Stat
           onChange={(m2) => onChange({ ...state, m2 })}
         />
       </Field>
-      {summary.overpayAfter === "m2" && overpay}
-      {summary.remainderLine !== null && (
+      {summary?.overpayAfter === "m2" && overpay}
+      {summary?.remainderLine != null && (
         <p className="statement-remainder">
           {summary.remainderLine}
           {summary.remainderAmount !== null && (

@@ -62,6 +62,7 @@ export function StatementSetup({ card, onDone, onSkip }: StatementSetupProps) {
         state={statement}
         onChange={setStatement}
         errors={amounts.shown}
+        sound={amounts.sound}
       />
       <div className="sticky-actions">
         <div className="account-form-actions">

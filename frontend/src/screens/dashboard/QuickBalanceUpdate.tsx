@@ -146,6 +146,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           state={statement}
           onChange={setStatement}
           errors={statementErrors}
+          sound={amounts.sound}
         />
       )}
       <div className="quick-update-actions sticky-actions">
