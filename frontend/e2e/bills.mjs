@@ -396,7 +396,7 @@ export const tests = [
     },
   ],
   [
-    "at 1280x800 and 900x600 by keyboard, 300 typed once the stored $260.00 of January shows replaces it: stored and forecast pay $300.00",
+    "at 1280x800 and 900x600 by keyboard, 300 typed once the stored $260.00 of January shows replaces it (letters typed first change nothing): stored and forecast pay $300.00",
     async ({ page, address, invoke }) => {
       const bill = await createBill(invoke, { label: "Gas heat", default_amount: 90, is_seasonal: 1 });
       let offset = 0;
@@ -431,6 +431,9 @@ export const tests = [
           timeout: STEP_TIMEOUT_MS,
         });
         await checkFocusedAndSelected(page, januaryField, "260", `${at} January, once its amount shows,`);
+        // Letters are not typed at all: the stored amount stays, still selected.
+        await page.keyboard.type("abc");
+        await checkFocusedAndSelected(page, januaryField, "260", `${at} January, after letters,`);
         await page.keyboard.type("300");
         await tabTo(page, "Save changes");
         await page.keyboard.press("Enter");

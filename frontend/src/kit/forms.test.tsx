@@ -196,6 +196,37 @@ describe("inputs", () => {
     expect(onChange).toHaveBeenCalledWith(kept);
   });
 
+  // A refused key is not typed at all: over selected text (a stored amount the panel selected), it
+  // would otherwise wipe the text and put nothing in its place.
+  it.each([
+    ["money", "a", true],
+    ["money", "$", true],
+    ["money", " ", true],
+    ["money", "4", false],
+    ["money", ",", false],
+    ["money", "-", false],
+    ["integer", ".", true],
+    ["percent", "a", false],
+  ] as const)("NumberInput of kind %s takes the key %j: refused %s", (kind, key, refused) => {
+    render(<NumberInput kind={kind} value="260" onChange={() => {}} aria-label="Amount" />);
+    const typed = fireEvent.keyDown(screen.getByRole("textbox", { name: "Amount" }), { key });
+    expect(typed).toBe(!refused);
+  });
+
+  it("NumberInput leaves shortcuts and named keys alone", () => {
+    const onKeyDown = vi.fn();
+    render(<NumberInput value="260" onChange={() => {}} onKeyDown={onKeyDown} aria-label="Amount" />);
+    const field = screen.getByRole("textbox", { name: "Amount" });
+    for (const init of [
+      { key: "a", ctrlKey: true },
+      { key: "v", metaKey: true },
+      { key: "Backspace" },
+      { key: "Tab" },
+    ])
+      expect(fireEvent.keyDown(field, init)).toBe(true);
+    expect(onKeyDown).toHaveBeenCalledTimes(4);
+  });
+
   it("NumberInput asks for the numeric keyboard for whole numbers only", () => {
     render(
       <>

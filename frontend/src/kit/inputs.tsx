@@ -42,6 +42,14 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
   return (
     <TextInput
       {...rest}
+      // A key the field would drop is not typed at all: over selected text (a stored amount a panel
+      // selected for replacing) it would otherwise wipe the text and leave nothing in its place.
+      onKeyDown={(event) => {
+        const { key } = event;
+        const printable = key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey;
+        if (printable && sanitizeNumberText(key, kind) === "") event.preventDefault();
+        rest.onKeyDown?.(event);
+      }}
       inputMode={kind === "integer" ? "numeric" : "decimal"}
       className={className}
       value={value}
