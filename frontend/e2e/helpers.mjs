@@ -428,25 +428,30 @@ export async function liveRegionSays(page, text, where) {
 }
 
 // Holds back every answer of the command `name` (the stored values then arrive late, as from a
-// slow disk) until the answered function is called, which lets them through.
+// slow disk) until the answered function is called, which lets them through. Held inside the page,
+// where its commands are sent: interception by the browser's tools, switched off and on between
+// holds, let a request through now and then on a busy machine.
 export async function holdCommand(page, name) {
-  const pattern = `**/invoke/${name}`;
-  let release = () => {};
-  const gate = new Promise((resolve) => {
-    release = resolve;
-  });
-  const held = [];
-  const handler = (route) => {
-    const passed = gate.then(() => route.continue());
-    held.push(passed);
-    return passed;
-  };
-  await page.route(pattern, handler);
-  return async () => {
-    release();
-    await Promise.all(held);
-    await page.unroute(pattern, handler);
-  };
+  await page.evaluate((command) => {
+    const send = window.fetch;
+    let open = () => {};
+    const gate = new Promise((resolve) => {
+      open = resolve;
+    });
+    const held = [];
+    window.fetch = (input, init) => {
+      if (!String(input).endsWith(`/invoke/${encodeURIComponent(command)}`)) return send(input, init);
+      const answer = gate.then(() => send(input, init));
+      held.push(answer.catch(() => undefined));
+      return answer;
+    };
+    window.__releaseHeld = async () => {
+      window.fetch = send;
+      open();
+      await Promise.all(held);
+    };
+  }, name);
+  return () => page.evaluate(() => window.__releaseHeld());
 }
 
 // Fails unless the element of `locator` has the focus and shows its focus ring, holding `text`
