@@ -30,7 +30,9 @@ import {
   openMoreOptions,
   openScreen,
   panel,
+  pasteInto,
   readyProgram,
+  refusePastedAmounts,
   refusePercents,
   rowNames,
   settled,
@@ -184,6 +186,41 @@ export const tests = [
       const main = await storedAccount(invoke, "Main checking");
       check((await invoke("get_settings")).default_account_id === main.id, "the default account changed");
       await row(page, "Nest egg").getByRole("button", { name: "Set default to Nest egg" }).waitFor();
+    },
+  ],
+  [
+    "a pasted balance is taken as meant or kept as pasted and refused beside it: list_accounts holds only what the field showed",
+    async ({ page, address, invoke, commands }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Pasted");
+      await refusePastedAmounts(page, "Current balance", "Save account", "accounts-paste-refused");
+      check(!commands.includes("create_account"), `a refused paste was sent: ${commands.join(", ")}`);
+      check((await storedAccount(invoke, "Pasted")) === undefined, "an account was stored from a refused paste");
+
+      // A plain amount with the typographic minus, in a field that takes a minus, and one with a
+      // dollar sign and a blank are the amounts they show.
+      const balance = panel(page).getByRole("textbox", { name: "Current balance" });
+      for (const [name, pasted, shown, stored] of [
+        ["Pasted", "\u22121,234.56", "-1,234.56", -1234.56],
+        ["Pasted dollars", "$ 1,234.56", "1,234.56", 1234.56],
+      ]) {
+        if (name !== "Pasted") await addAccount(page, name);
+        await pasteInto(page, balance, pasted);
+        const held = await balance.inputValue();
+        check(held === shown, `the balance field shows ${held} for the pasted ${pasted}`);
+        await balance.press("Enter");
+        await notice(page, "Account created");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const saved = (await storedAccount(invoke, name))?.current_balance;
+        check(saved === stored, `${name} holds ${saved} for the pasted ${pasted}`);
+      }
+
+      // A credit limit takes no minus sign: a pasted one is kept and refused in words.
+      await addAccount(page, "Pasted line", "line_of_credit");
+      await refusePastedAmounts(page, "Credit limit", "Save account", "accounts-paste-minus", [
+        ["\u22125,000", "Type the amount without a minus sign.", "-5,000"],
+      ]);
+      check((await storedAccount(invoke, "Pasted line")) === undefined, "the line with a minus limit was stored");
     },
   ],
   [

@@ -541,6 +541,64 @@ export async function refusePercents(page, label, save, shotName) {
   });
 }
 
+// Puts `text` on the clipboard and pastes it with Control+V into the input of `locator` over all
+// it holds, so that the page's own handling of a paste runs as for a person pasting.
+export async function pasteInto(page, locator, text) {
+  const { origin } = new URL(page.url());
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+  await page.evaluate((pasted) => navigator.clipboard.writeText(pasted), text);
+  await locator.focus();
+  await locator.selectText();
+  await page.keyboard.press("Control+V");
+}
+
+export const AMOUNT_DIGITS_REFUSAL = "Type the amount in digits, such as 1234.56.";
+
+// Pasted texts that say no plain amount, each with the sentence that refuses it.
+export const REFUSED_PASTES = [
+  ["(50.00)", AMOUNT_DIGITS_REFUSAL],
+  ["1,234.56-", AMOUNT_DIGITS_REFUSAL],
+  ["1e3", AMOUNT_DIGITS_REFUSAL],
+  ["12-3", AMOUNT_DIGITS_REFUSAL],
+  ["1.5k", AMOUNT_DIGITS_REFUSAL],
+  ["12abc", AMOUNT_DIGITS_REFUSAL],
+  ["4,25", "Type the amount with a point before the cents, such as 1234.56."],
+  ["1.234,56", "Type cents with at most two digits after the point."],
+];
+
+// At both window sizes, pastes each of `pastes` ([text, sentence, and what the field then holds
+// when that is not the text as pasted]) into the panel's amount field `label`: the field holds it
+// and says the sentence under it at once; `save`
+// pressed by mouse (at 1280x800) or reached by Tab and pressed by Enter (at 900x600) gives the field the focus
+// back, its sentence inside the window.
+export async function refusePastedAmounts(page, label, save, shotName, pastes = REFUSED_PASTES) {
+  const input = field(page, label).locator("input");
+  await atWindowSizes(page, async (width, height) => {
+    for (const [pasted, sentence, shown = pasted] of pastes) {
+      await pasteInto(page, input, pasted);
+      const held = await input.inputValue();
+      check(held === shown, `at ${width}x${height} the ${label} field shows ${held} for the pasted ${pasted}`);
+      const said = field(page, label).locator(".field-error");
+      await said.filter({ hasText: sentence }).waitFor({ timeout: STEP_TIMEOUT_MS }).catch(async () => {
+        const words = await said.allTextContents();
+        check(false, `at ${width}x${height} the pasted ${pasted} is refused with ${JSON.stringify(words)}`);
+      });
+      const button = panel(page).getByRole("button", { name: save });
+      if (width > 900) {
+        await button.click();
+      } else {
+        await tabTo(page, button, save);
+        await page.keyboard.press("Enter");
+      }
+      await page.waitForFunction((el) => el === document.activeElement, await input.elementHandle(), {
+        timeout: STEP_TIMEOUT_MS,
+      });
+      await checkInWindow(page, said, `the refusal of the pasted ${pasted} at ${width}x${height}`);
+    }
+    await shot(page, `${shotName}-${width}`);
+  });
+}
+
 // What a person would see as broken on the page as it stands, as sentences: the page scrolling
 // sideways; a box that leaves the window or its card (the nearest box around it that draws a
 // border or a background); a box whose content runs past its edge, unless it is cut with an

@@ -32,7 +32,9 @@ import {
   monthsBetween,
   parseAmount,
   parseInteger,
+  pastedNumberText,
   sanitizeNumberText,
+  typedNumberText,
   toMonthInput,
 } from ".";
 import type { NumberKind } from ".";
@@ -265,6 +267,65 @@ describe("sanitizeNumberText", () => {
 
   it("treats the text as money by default", () => {
     expect(sanitizeNumberText("-1,2.3")).toBe("-1,2.3");
+  });
+});
+
+describe("pastedNumberText", () => {
+  // A paste is read as one typed: a plain amount is taken as meant, any other text stays as pasted
+  // and its field refuses it, so what is stored is never other than what the field shows. Each row:
+  // pasted, what the field then holds, and its refusal in a field that takes a minus (a balance)
+  // and in one that does not (a bill), with the amount stored where it is taken.
+  it.each<[string, string, string | null, string | null, number | null]>([
+    ["(50.00)", "(50.00)", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    ["\u22121,234.56", "-1,234.56", null, MINUS_SIGN_REFUSAL, -1234.56],
+    ["1,234.56-", "1,234.56-", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    ["1e3", "1e3", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    ["12-3", "12-3", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    ["1.5k", "1.5k", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    ["12abc", "12abc", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    ["4,25", "4,25", COMMA_REFUSAL, COMMA_REFUSAL, null],
+    ["1.234,56", "1.234,56", CENTS_REFUSAL, CENTS_REFUSAL, null],
+    ["12.345", "12.345", CENTS_REFUSAL, CENTS_REFUSAL, null],
+    ["$1,234.56", "1,234.56", null, null, 1234.56],
+    [" $ 1,234.56\n", "1,234.56", null, null, 1234.56],
+    ["1\u00a0234.50", "1234.50", null, null, 1234.5],
+    ["-$50", "-50", null, MINUS_SIGN_REFUSAL, -50],
+    ["\u2212$50", "-50", null, MINUS_SIGN_REFUSAL, -50],
+    ["$-50", "-50", null, MINUS_SIGN_REFUSAL, -50],
+    ["--50", "--50", AMOUNT_DIGITS_REFUSAL, MINUS_SIGN_REFUSAL, null],
+    ["-$-50", "-$-50", AMOUNT_DIGITS_REFUSAL, MINUS_SIGN_REFUSAL, null],
+    [".5", ".5", null, null, 0.5],
+    ["$", "$", AMOUNT_MISSING, AMOUNT_MISSING, null],
+    ["12\n34 x", "12 34 x", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+  ])("%j is held as %j", (pasted, held, signedProblem, unsignedProblem, stored) => {
+    expect(pastedNumberText(pasted)).toBe(held);
+    expect(amountProblem(held, { signed: true })).toBe(signedProblem);
+    expect(amountProblem(held)).toBe(unsignedProblem);
+    if (signedProblem === null) expect(parseAmount(held)).toBe(stored);
+  });
+
+  it.each<[string, NumberKind, string]>([
+    // A percent keeps its text, the typographic minus read as one.
+    ["4,25", "percent", "4,25"],
+    ["\u22122.5 %", "percent", "-2.5 %"],
+    // A whole number keeps its digits, as when typed.
+    ["2,050", "integer", "2050"],
+  ])("%j in a %s field is held as %j", (pasted, kind, held) => {
+    expect(pastedNumberText(pasted, kind)).toBe(held);
+  });
+});
+
+describe("typedNumberText", () => {
+  it.each<[string, string, string]>([
+    // A clean field filters what is typed into it.
+    ["12", "12-", "12"],
+    ["", "$5", "5"],
+    // A refused paste is mended as typed: nothing in it is dropped unseen.
+    ["12abc", "12ab", "12ab"],
+    ["(50.00)", "(50.00", "(50.00"],
+    ["12-3", "12-39", "12-39"],
+  ])("%j becoming %j holds %j", (previous, next, held) => {
+    expect(typedNumberText(previous, next)).toBe(held);
   });
 });
 

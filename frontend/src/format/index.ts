@@ -43,7 +43,9 @@ export {
   percentProblem,
   percentToFraction,
   percentValue,
+  pastedNumberText,
   sanitizeNumberText,
+  typedNumberText,
 } from "./numbers";
 export type { AmountRule, NumberKind, PercentRule } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labels";

@@ -25,6 +25,32 @@ export function sanitizeNumberText(text: string, kind: NumberKind = "money"): st
   return text.replace(/[^0-9]/g, "");
 }
 
+// A field holding a text the filter would change (a refused paste) keeps what is typed into it as
+// typed: mending "12abc" must not turn it into "12" the moment one letter is deleted.
+export function typedNumberText(previous: string, next: string, kind: NumberKind = "money"): string {
+  return sanitizeNumberText(previous, kind) === previous ? sanitizeNumberText(next, kind) : next;
+}
+
+// A plain amount as copied from a statement or a page: a minus sign ("-" or the typographic "−")
+// before or after a "$", digits with thousands commas and a point; blanks anywhere.
+const PLAIN_PASTED_AMOUNT = /^(-?)\$?(-?)([0-9][0-9,]*(?:\.[0-9]*)?|\.[0-9]+)$/;
+
+// What a paste puts into a number field: the pasted text read as one typed. A plain amount becomes
+// the text the user would type for it ("$ 1,234.56" gives "1,234.56", "−$50" gives "-50", a minus
+// the field's form refuses where the item takes none). Any other text is kept as pasted, only its
+// line breaks made blanks, for the form to refuse in words: dropping its other characters would
+// make another amount of it ("(50.00)" is no 50, "1e3" no 13, "1.5k" no 1.5). A whole-number field
+// keeps its digits, as when typing.
+export function pastedNumberText(text: string, kind: NumberKind = "money"): string {
+  if (kind === "integer") return sanitizeNumberText(text, kind);
+  const minus = text.replace(/\u2212/g, "-");
+  if (kind === "money") {
+    const plain = PLAIN_PASTED_AMOUNT.exec(minus.replace(/\s/g, ""));
+    if (plain !== null && !(plain[1] && plain[2])) return `${plain[1] || plain[2]}${plain[3]}`;
+  }
+  return minus.replace(/\r\n|[\r\n]/g, " ");
+}
+
 // A whole number, or null when there is none: numbers are truncated toward zero, texts keep only
 // their digits and minus signs.
 export function parseInteger(value: unknown): number | null {
@@ -95,7 +121,9 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
     const sign = minusSignProblem(text);
     if (sign !== null) return sign;
   }
-  const cents = centsProblem(text);
+  // Digits among other characters first: "(50.00)" or "1.5k" is no amount whose cents need mending.
+  const other = missingAmountProblem(text) === null ? amountDigitsProblem(text) : null;
+  const cents = other ?? centsProblem(text);
   if (cents !== null) return cents;
   if (rule.optional && (text ?? "").trim() === "") return null;
   return missingAmountProblem(text) ?? amountDigitsProblem(text) ?? commaProblem(text);

@@ -227,6 +227,50 @@ describe("inputs", () => {
     expect(onKeyDown).toHaveBeenCalledTimes(4);
   });
 
+  // A paste is read as one typed: a plain amount goes in as the text typed for it, where the
+  // selection was, with the caret after it; any other text goes in as pasted.
+  function PastedAmount({ start, kind }: { start: string; kind?: NumberKind }) {
+    const [text, setText] = useState(start);
+    return <NumberInput kind={kind} value={text} onChange={setText} aria-label="Amount" />;
+  }
+
+  function paste(field: HTMLInputElement, text: string, from: number, to = from) {
+    field.focus();
+    field.setSelectionRange(from, to);
+    return fireEvent.paste(field, { clipboardData: { getData: () => text } });
+  }
+
+  it.each<[string, string, number, number, string, number]>([
+    ["", "$1,234.56", 0, 0, "1,234.56", 8],
+    ["", "\u221250.00", 0, 0, "-50.00", 6],
+    ["", "(50.00)", 0, 0, "(50.00)", 7],
+    ["", "1e3", 0, 0, "1e3", 3],
+    ["260", "$ 1,000", 0, 3, "1,000", 5],
+    ["12", "abc", 2, 2, "12abc", 5],
+    ["1900", "5", 1, 2, "1500", 2],
+  ])("NumberInput holding %j takes the paste %j over %i to %i as %j", (start, text, from, to, held, at) => {
+    render(<PastedAmount start={start} />);
+    const field = screen.getByRole("textbox", { name: "Amount" }) as HTMLInputElement;
+    expect(paste(field, text, from, to)).toBe(false);
+    expect(field.value).toBe(held);
+    expect([field.selectionStart, field.selectionEnd]).toEqual([at, at]);
+  });
+
+  it("NumberInput keeps a refused paste as it is mended, and a whole number takes only digits", () => {
+    render(
+      <>
+        <PastedAmount start="" />
+        <PastedAmount start="" kind="integer" />
+      </>,
+    );
+    const [money, whole] = screen.getAllByRole("textbox", { name: "Amount" }) as HTMLInputElement[];
+    paste(money!, "12abc", 0);
+    fireEvent.change(money!, { target: { value: "12ab" } });
+    expect(money!.value).toBe("12ab");
+    paste(whole!, "20a50", 0);
+    expect(whole!.value).toBe("2050");
+  });
+
   it("NumberInput asks for the numeric keyboard for whole numbers only", () => {
     render(
       <>

@@ -1,5 +1,6 @@
+import { useLayoutEffect, useRef } from "react";
 import type { InputHTMLAttributes } from "react";
-import { sanitizeNumberText } from "../format";
+import { pastedNumberText, sanitizeNumberText, typedNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
 import { useFieldLabelId } from "./Field";
@@ -37,8 +38,19 @@ export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
   className?: string;
 }
 
-// A text field that only ever holds what a number of its kind may hold.
+// A text field that holds what a number of its kind may hold as typed. A paste is read as one
+// typed: a plain amount ("$1,234.56", "−50") as the text typed for it, any other text as pasted,
+// for the form to refuse in words rather than keep some other number of it.
 export function NumberInput({ value, onChange, kind = "money", className, ...rest }: NumberInputProps) {
+  const held = String(value ?? "");
+  // Where the caret goes after a paste, once the field holds the new text.
+  const caret = useRef<{ field: HTMLInputElement; at: number } | null>(null);
+  useLayoutEffect(() => {
+    const pasted = caret.current;
+    caret.current = null;
+    if (pasted !== null && pasted.field === document.activeElement && pasted.at <= pasted.field.value.length)
+      pasted.field.setSelectionRange(pasted.at, pasted.at);
+  });
   return (
     <TextInput
       {...rest}
@@ -50,10 +62,21 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
         if (printable && sanitizeNumberText(key, kind) === "") event.preventDefault();
         rest.onKeyDown?.(event);
       }}
+      onPaste={(event) => {
+        rest.onPaste?.(event);
+        if (event.defaultPrevented) return;
+        const field = event.currentTarget;
+        const piece = pastedNumberText(event.clipboardData.getData("text/plain"), kind);
+        const start = field.selectionStart ?? field.value.length;
+        const end = field.selectionEnd ?? start;
+        event.preventDefault();
+        caret.current = { field, at: start + piece.length };
+        onChange(field.value.slice(0, start) + piece + field.value.slice(end));
+      }}
       inputMode={kind === "integer" ? "numeric" : "decimal"}
       className={className}
       value={value}
-      onChange={(text) => onChange(sanitizeNumberText(text, kind))}
+      onChange={(text) => onChange(typedNumberText(held, text, kind))}
     />
   );
 }

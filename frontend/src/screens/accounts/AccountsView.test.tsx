@@ -257,6 +257,39 @@ describe("AccountsView", () => {
     await act(async () => {});
   });
 
+  // A paste is read as one typed: a plain amount is saved as meant, any other text stays in the
+  // field as pasted and is refused beside it, so nothing but what the field shows is saved.
+  it.each<[string, string, number | string]>([
+    ["$1,234.56", "1,234.56", 1234.56],
+    ["\u22121,234.56", "-1,234.56", -1234.56],
+    ["(50.00)", "(50.00)", "Type the amount in digits, such as 1234.56."],
+    ["1,234.56-", "1,234.56-", "Type the amount in digits, such as 1234.56."],
+    ["1e3", "1e3", "Type the amount in digits, such as 1234.56."],
+    ["12-3", "12-3", "Type the amount in digits, such as 1234.56."],
+    ["1.5k", "1.5k", "Type the amount in digits, such as 1234.56."],
+    ["12abc", "12abc", "Type the amount in digits, such as 1234.56."],
+    ["4,25", "4,25", "Type the amount with a point before the cents, such as 1234.56."],
+    ["1.234,56", "1.234,56", "Type cents with at most two digits after the point."],
+  ])("a pasted balance %j shows %j and saves or says %j", async (pasted, shown, outcome) => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 9 }) as Account);
+    setup({ createAccount });
+    fireEvent.click(button("+ Add account"));
+    fireEvent.change(field("Account name"), { target: { value: "Pasted" } });
+    const balance = field("Current balance");
+    balance.focus();
+    fireEvent.paste(balance, { clipboardData: { getData: () => pasted } });
+    expect(balance.value).toBe(shown);
+    await act(async () => fireEvent.click(button("Save account")));
+    if (typeof outcome === "number") {
+      expect(createAccount.mock.calls[0]?.[0]).toMatchObject({ current_balance: outcome });
+    } else {
+      expect(createAccount).not.toHaveBeenCalled();
+      expect(balance.closest(".field")?.querySelector(".field-error")?.textContent).toBe(outcome);
+      expect(document.activeElement).toBe(balance);
+    }
+  });
+
   it("edits a savings rate as a percent, and turning the default off clears it", async () => {
     const updateAccount = vi.fn(async () => SAVINGS);
     const { client, store } = setup({ updateAccount }, [CHECKING, SAVINGS, VISA], 2);
