@@ -24,6 +24,7 @@ import {
   notice,
   openScreen,
   panel,
+  pasteInto,
   refuseMinusSign,
   refuseTyped,
   rowNames,
@@ -313,6 +314,35 @@ export const tests = [
           stored.emoji === "🎓",
         JSON.stringify(stored),
       );
+    },
+  ],
+  [
+    "a pasted family emoji (one emoji of eleven code units) is kept and stored whole; a longer paste keeps whole emoji",
+    async ({ page, address, invoke }) => {
+      const family = "\u{1F468}\u200D\u{1F469}\u200D\u{1F467}\u200D\u{1F466}";
+      const party = "\u{1F389}";
+      const points = (text) => [...text].map((c) => c.codePointAt(0).toString(16)).join(" ");
+      await openEvents(page, address);
+      const { year } = monthFromNow(12);
+      for (const [label, pasted, held] of [
+        ["Family", family, family],
+        ["Party", `${party.repeat(9)}${family}${party}`, `${party.repeat(9)}${family}`],
+      ]) {
+        await page.getByRole("button", { name: "+ Add milestone" }).click();
+        await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await field(page, "Label").locator("input").fill(label);
+        await field(page, "Date").locator(".date-field-input").fill(`06/15/${year}`);
+        const emoji = panel(page).getByPlaceholder("Or type any emoji…");
+        await pasteInto(page, emoji, pasted);
+        const shown = await emoji.inputValue();
+        check(shown === held, `the emoji field shows ${points(shown)} for the pasted ${points(pasted)}`);
+        await panel(page).getByRole("button", { name: "Save milestone" }).click();
+        await notice(page, "Milestone added");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const stored = (await invoke("list_milestones")).find((m) => m.label === label);
+        check(stored?.emoji === held, `${label} is stored with ${points(stored?.emoji ?? "")}`);
+        await invoke("delete_milestone", { milestoneId: stored.id });
+      }
     },
   ],
   [

@@ -52,6 +52,7 @@ export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labe
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";
 export { fieldFromMessage } from "./messages";
+export { fitGraphemes, graphemes } from "./text";
 export {
   addDays,
   addMonthsToDate,

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from "react";
 import type { InputHTMLAttributes } from "react";
-import { pastedNumberText, sanitizeNumberText, typedNumberText } from "../format";
+import { fitGraphemes, pastedNumberText, sanitizeNumberText, typedNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
 import { useFieldLabelId } from "./Field";
@@ -17,8 +17,11 @@ export interface TextInputProps extends NativeInputProps {
   className?: string;
 }
 
-export function TextInput({ value, onChange, type = "text", className, ...rest }: TextInputProps) {
+// A `maxLength` counts characters as they are seen: the browser's own limit counts UTF-16 code
+// units and would cut a joined emoji inside itself, leaving half of it behind.
+export function TextInput({ value, onChange, type = "text", className, maxLength, ...rest }: TextInputProps) {
   const labelId = useFieldLabelId();
+  const held = String(value ?? "");
   return (
     <input
       aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
@@ -26,7 +29,9 @@ export function TextInput({ value, onChange, type = "text", className, ...rest }
       type={type}
       className={classNames("input", className)}
       value={value ?? ""}
-      onChange={(event) => onChange(event.target.value)}
+      onChange={(event) =>
+        onChange(maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength))
+      }
     />
   );
 }

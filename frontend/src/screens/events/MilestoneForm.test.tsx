@@ -122,6 +122,24 @@ describe("MilestoneForm's date", () => {
     },
   );
 
+  // The family emoji is one emoji of eleven code units; the field's 10 count whole emoji.
+  const FAMILY = "\u{1F468}\u200D\u{1F469}\u200D\u{1F467}\u200D\u{1F466}";
+
+  it.each([
+    ["one joined emoji", FAMILY, FAMILY],
+    ["nine emoji and a joined one", `${"\u{1F389}".repeat(9)}${FAMILY}`, `${"\u{1F389}".repeat(9)}${FAMILY}`],
+    ["eleven emoji, the last joined", `${"\u{1F389}".repeat(10)}${FAMILY}`, "\u{1F389}".repeat(10)],
+  ])("the emoji field takes %s whole, and the milestone is saved with it", async (_, typed, held) => {
+    const { onSave, date } = setupWith(null);
+    fireEvent.change(screen.getAllByRole("textbox")[0]!, { target: { value: "Family" } });
+    fireEvent.change(date, { target: { value: "06/15/2040" } });
+    const emoji = screen.getByPlaceholderText("Or type any emoji…") as HTMLInputElement;
+    fireEvent.change(emoji, { target: { value: typed } });
+    expect(emoji.value).toBe(held);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save milestone" })));
+    expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ emoji: held }));
+  });
+
   it.each(["01/01/0001", "12/31/1899", "01/01/2067", "12/31/9999"])(
     "refuses %s in place and sends nothing",
     async (typed) => {

@@ -137,7 +137,7 @@ export function MilestoneForm({
           aria-label="Emoji"
           value={state.emoji}
           maxLength={EMOJI_MAX_LENGTH}
-          onChange={(emoji) => change({ emoji: emoji.slice(0, EMOJI_MAX_LENGTH) })}
+          onChange={(emoji) => change({ emoji })}
           placeholder="Or type any emoji…"
         />
       </Field>

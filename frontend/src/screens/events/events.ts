@@ -45,7 +45,8 @@ export const MILESTONE_EMOJIS: readonly string[] = [
   "🌾",
 ];
 
-// The longest emoji text the milestone form takes: room for a few joined emoji, no sentences.
+// The longest emoji text the milestone form takes, in characters as seen (a joined emoji is one):
+// room for a few emoji, no sentences.
 export const EMOJI_MAX_LENGTH = 10;
 
 // --- Year groups ---
