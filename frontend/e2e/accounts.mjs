@@ -195,7 +195,10 @@ export const tests = [
       await addAccount(page, "Pasted");
       await refusePastedAmounts(page, "Current balance", "Save account", "accounts-paste-refused");
       check(!commands.includes("create_account"), `a refused paste was sent: ${commands.join(", ")}`);
-      check((await storedAccount(invoke, "Pasted")) === undefined, "an account was stored from a refused paste");
+      check(
+        (await storedAccount(invoke, "Pasted")) === undefined,
+        "an account was stored from a refused paste",
+      );
 
       // A plain amount with the typographic minus, in a field that takes a minus, and one with a
       // dollar sign and a blank are the amounts they show.
@@ -220,7 +223,10 @@ export const tests = [
       await refusePastedAmounts(page, "Credit limit", "Save account", "accounts-paste-minus", [
         ["\u22125,000", "Type the amount without a minus sign.", "-5,000"],
       ]);
-      check((await storedAccount(invoke, "Pasted line")) === undefined, "the line with a minus limit was stored");
+      check(
+        (await storedAccount(invoke, "Pasted line")) === undefined,
+        "the line with a minus limit was stored",
+      );
     },
   ],
   [

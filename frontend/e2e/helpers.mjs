@@ -577,12 +577,18 @@ export async function refusePastedAmounts(page, label, save, shotName, pastes = 
     for (const [pasted, sentence, shown = pasted] of pastes) {
       await pasteInto(page, input, pasted);
       const held = await input.inputValue();
-      check(held === shown, `at ${width}x${height} the ${label} field shows ${held} for the pasted ${pasted}`);
+      check(
+        held === shown,
+        `at ${width}x${height} the ${label} field shows ${held} for the pasted ${pasted}`,
+      );
       const said = field(page, label).locator(".field-error");
-      await said.filter({ hasText: sentence }).waitFor({ timeout: STEP_TIMEOUT_MS }).catch(async () => {
-        const words = await said.allTextContents();
-        check(false, `at ${width}x${height} the pasted ${pasted} is refused with ${JSON.stringify(words)}`);
-      });
+      await said
+        .filter({ hasText: sentence })
+        .waitFor({ timeout: STEP_TIMEOUT_MS })
+        .catch(async () => {
+          const words = await said.allTextContents();
+          check(false, `at ${width}x${height} the pasted ${pasted} is refused with ${JSON.stringify(words)}`);
+        });
       const button = panel(page).getByRole("button", { name: save });
       if (width > 900) {
         await button.click();

@@ -30,7 +30,9 @@ export function TextInput({ value, onChange, type = "text", className, maxLength
       className={classNames("input", className)}
       value={value ?? ""}
       onChange={(event) =>
-        onChange(maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength))
+        onChange(
+          maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength),
+        )
       }
     />
   );
