@@ -1,5 +1,5 @@
 export { HelpBlock, Tip } from "./help";
-export { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "./cardCredit";
+export { CARD_BALANCE_HINT, CardCreditNote, cardCredit, owedCredit } from "./cardCredit";
 export {
   PENDING_AMOUNT_RULE,
   PendingChargesEditor,

@@ -15,7 +15,7 @@ import {
   useMounted,
   useUnsavedChanges,
 } from "../../kit";
-import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
+import { CARD_BALANCE_HINT, CardCreditNote, cardCredit, owedCredit } from "../../shared/cardCredit";
 import { keptValueHint } from "../../shared/keptValues";
 import { CardSetupWizard } from "./CardSetupWizard";
 import {
@@ -147,6 +147,7 @@ export function AccountForm({ initial, accounts, defaultAccountId, onSave, onCan
           >
             <NumberInput value={state.balance} onChange={(t) => setField("balance", t)} placeholder="0.00" />
           </Field>
+          <CardCreditNote credit={owedCredit(type, state.balance)} type={type} />
           {rateField("Annual interest rate (%)", "e.g. enter 8.5 for 8.5% APR")}
           <Field label="Credit limit (max draw)" hint="Optional — for your reference" error={limitError}>
             <NumberInput

@@ -290,6 +290,59 @@ describe("AccountsView", () => {
     }
   });
 
+  // A line of credit keeps what is owed: a balance below zero is refused in words, as a card's is,
+  // wherever it is typed.
+  const HELOC: Account = {
+    id: 4,
+    name: "HELOC",
+    type: "line_of_credit",
+    current_balance: 12345.6,
+    interest_rate: 0.085,
+    loc_payment_type: "interest_only",
+    cc_payment_account_id: 1,
+  };
+  const LINE_CREDIT =
+    "Tallyroost can't show a credit on a line of credit yet. Please enter 0. Your forecast will be a little cautious: it will not count the $100.00 the bank owes you.";
+
+  it.each<[string, () => void, string, string]>([
+    [
+      "the new line's form",
+      () => {
+        fireEvent.click(button("+ Add account"));
+        fireEvent.change(field("Account name"), { target: { value: "Cabin" } });
+        fireEvent.change(select("Type"), { target: { value: "line_of_credit" } });
+      },
+      "Current balance drawn",
+      "Save account",
+    ],
+    [
+      "the edit form",
+      () => fireEvent.click(within(rowOf("HELOC")).getByText("Edit")),
+      "Current balance drawn",
+      "Save account",
+    ],
+    [
+      "the balance update",
+      () => fireEvent.click(within(rowOf("HELOC")).getByText("Update balance")),
+      "Current balance",
+      "Update balance",
+    ],
+  ])("a line of credit's balance below zero is refused in %s", async (_, open, label, save) => {
+    const createAccount = vi.fn();
+    const updateAccount = vi.fn();
+    const updateBalance = vi.fn();
+    setup({ createAccount, updateAccount, updateBalance }, [CHECKING, HELOC]);
+    open();
+    fireEvent.change(field(label), { target: { value: "-100" } });
+    expect(within(screen.getByRole("dialog")).getByRole("alert").textContent).toBe(LINE_CREDIT);
+    expect(panelButton(save).disabled).toBe(true);
+    await act(async () => fireEvent.submit(field(label).closest("form")!));
+    for (const sent of [createAccount, updateAccount, updateBalance]) expect(sent).not.toHaveBeenCalled();
+    fireEvent.change(field(label), { target: { value: "0" } });
+    expect(within(screen.getByRole("dialog")).queryByRole("alert")).toBeNull();
+    expect(panelButton(save).disabled).toBe(false);
+  });
+
   it("edits a savings rate as a percent, and turning the default off clears it", async () => {
     const updateAccount = vi.fn(async () => SAVINGS);
     const { client, store } = setup({ updateAccount }, [CHECKING, SAVINGS, VISA], 2);

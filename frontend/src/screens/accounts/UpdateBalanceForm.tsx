@@ -14,7 +14,7 @@ import {
   useUnsavedChanges,
 } from "../../kit";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
-import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
+import { CARD_BALANCE_HINT, CardCreditNote, cardCredit, owedCredit } from "../../shared/cardCredit";
 import { PendingChargesEditor, pendingAmountFields, pendingTotal } from "../../shared/PendingChargesEditor";
 import type { PendingCharge } from "../../shared/PendingChargesEditor";
 import { useAmountChecks } from "../../shared/typedValues";
@@ -49,7 +49,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
 
   const posted = parseAmount(balance);
   const pendingAmount = pendingTotal(pending);
-  const credit = card ? cardCredit(posted, posted + pendingAmount) : 0;
+  const credit = card ? cardCredit(posted, posted + pendingAmount) : owedCredit(account.type, posted);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -89,7 +89,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
           errors={pendingErrors}
         />
       )}
-      <CardCreditNote credit={credit} />
+      <CardCreditNote credit={credit} type={account.type} />
       <div className="sticky-actions">
         <FormError error={error} />
         <div className="account-form-actions">

@@ -10,7 +10,7 @@ import {
   percentValue,
 } from "../../format";
 import { isCreditCard, shownBalance } from "../../shared/accounts";
-import { cardCredit } from "../../shared/cardCredit";
+import { owedCredit } from "../../shared/cardCredit";
 
 export type CardPaymentStyle = "full" | "fixed" | "minimum";
 
@@ -262,11 +262,11 @@ export function rateAsked(state: Pick<AccountFormState, "type" | "payStyle">, ad
   return ["savings", "investment", "line_of_credit", "credit_card"].includes(state.type);
 }
 
-// Saving waits while a card credit is typed and, for a new card, until a payment style is chosen
-// and a pay-in-full card has its autopay account.
+// Saving waits while a card or credit line credit is typed and, for a new card, until a payment
+// style is chosen and a pay-in-full card has its autopay account.
 export function accountSaveBlocked(state: AccountFormState, adding: boolean): boolean {
   const card = state.type === "credit_card";
-  if (card && cardCredit(state.balance) > 0) return true;
+  if (owedCredit(state.type, state.balance) > 0) return true;
   if (card && adding) {
     if (state.payStyle === "") return true;
     if (state.payStyle === "full" && state.payFrom === "") return true;

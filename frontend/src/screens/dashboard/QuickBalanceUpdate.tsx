@@ -128,6 +128,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           </Field>
         )}
       </div>
+      {!card && <CardCreditNote credit={credit} type={account.type} />}
       {card && (
         <>
           <p className="field-hint quick-update-card-hint">{CARD_BALANCE_HINT}</p>

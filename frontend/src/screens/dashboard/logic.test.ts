@@ -304,6 +304,12 @@ describe("the quick update", () => {
   it("keeps an overdrawn account's negative balance", () => {
     expect(quickUpdateAmounts(account(1, "checking"), "-50", [])).toEqual({ newBalance: -50, credit: 0 });
   });
+
+  it("refuses a line of credit's balance below zero as a credit, as a card's", () => {
+    const line = account(4, "line_of_credit");
+    expect(quickUpdateAmounts(line, "-100", [])).toEqual({ newBalance: -100, credit: 100 });
+    expect(quickUpdateAmounts(line, "12345.60", [])).toEqual({ newBalance: 12345.6, credit: 0 });
+  });
 });
 
 describe("the balance table", () => {

@@ -1,6 +1,6 @@
 // The numbers behind the quick balance update.
 import { parseAmount } from "../../format";
-import { cardCredit, pendingTotal } from "../../shared";
+import { cardCredit, owedCredit, pendingTotal } from "../../shared";
 import type { PendingCharge } from "../../shared";
 import { isCreditCard, shownBalance } from "./accounts";
 import type { Account } from "./accounts";
@@ -14,7 +14,7 @@ export function initialBalanceText(account: Account): string {
 
 export interface QuickUpdateAmounts {
   newBalance: number;
-  // Above 0 while a card's balance would be a credit: saving is refused.
+  // Above 0 while a card's or credit line's balance would be a credit: saving is refused.
   credit: number;
 }
 
@@ -23,7 +23,8 @@ export function quickUpdateAmounts(
   typed: string,
   pending: readonly PendingCharge[],
 ): QuickUpdateAmounts {
-  if (!isCreditCard(account)) return { newBalance: parseAmount(typed), credit: 0 };
+  if (!isCreditCard(account))
+    return { newBalance: parseAmount(typed), credit: owedCredit(account.type, typed) };
   const newBalance = parseAmount(typed) + pendingTotal(pending);
   return { newBalance, credit: cardCredit(typed, newBalance) };
 }
