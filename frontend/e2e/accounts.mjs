@@ -695,6 +695,7 @@ export const tests = [
               .catch(() => check(false, `${where} says nothing of -100`));
             check((await said.textContent()) === note, `${where} says ${await said.textContent()}`);
             await checkInWindow(page, said, `the note of ${where}`);
+            if (byKeyboard) await shot(page, `line-minus-${what.split(" ")[1]}-${width}`);
             check(await button.isDisabled(), `${save} of ${where} can be pressed with -100`);
             if (byKeyboard) await balance.press("Enter");
             else await button.click({ force: true });

@@ -534,6 +534,8 @@ export const tests = [
               `${where} the dialog says ${await said.textContent()}`,
             );
             await checkInWindow(page, said, `the note ${where}`);
+            if (SHOTS)
+              await page.screenshot({ path: join(SHOTS, `dashboard-line-minus-${width}x${height}.png`) });
             const save = dialog.getByRole("button", { name: "Update to -$100.00" });
             check(await save.isDisabled(), `${where} the update can be pressed with -100`);
             if (byKeyboard) {

@@ -336,6 +336,7 @@ export const tests = [
         await pasteInto(page, emoji, pasted);
         const shown = await emoji.inputValue();
         check(shown === held, `the emoji field shows ${points(shown)} for the pasted ${points(pasted)}`);
+        await shot(page, `events-pasted-emoji-${label.toLowerCase()}`);
         await panel(page).getByRole("button", { name: "Save milestone" }).click();
         await notice(page, "Milestone added");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });

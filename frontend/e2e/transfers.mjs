@@ -28,6 +28,7 @@ import {
   rowNames,
   settled,
   shot,
+  tabTo,
   takesPlace,
 } from "./helpers.mjs";
 
@@ -287,6 +288,79 @@ export const tests = [
         "the transfer panel",
       );
       await panel(page).getByRole("button", { name: "Cancel" }).click();
+    },
+  ],
+  [
+    "an amount's refusal stands under its own field as it is typed, and Add transfer gives that field the focus, by mouse and by keyboard at 1366x768 and 900x600",
+    async ({ page, address, invoke, commands }) => {
+      const cases = [
+        ["Keep at least", "12.345", "", "Type cents with at most two digits after the point."],
+        ["Amount to move", "1,2", "200", "Type the amount with a point before the cents, such as 1234.56."],
+        ["Total to send", "-100", "1,200", "Type the amount without a minus sign."],
+      ];
+      // The refusal under an input: its own row's inside a choice, else its field's.
+      const errorOf = (input) =>
+        input
+          .locator(
+            "xpath=ancestor::*[contains(concat(' ', @class, ' '), ' field-row ') or contains(concat(' ', @class, ' '), ' field ')][1]",
+          )
+          .locator(".field-error");
+      for (const [width, height] of [
+        [1366, 768],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        for (const byKeyboard of [false, true]) {
+          const how = `at ${width}x${height} by ${byKeyboard ? "keyboard" : "mouse"}`;
+          await newMonthlyTransfer(page, address, invoke);
+          await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("200");
+          await panel(page).getByRole("radio", { name: "After sending a total of" }).check();
+          await panel(page).getByRole("textbox", { name: "Total to send" }).fill("1,200");
+          await panel(page)
+            .getByRole("button", { name: /^More options/ })
+            .click();
+          const add = panel(page).getByRole("button", { name: "Add transfer" });
+          for (const [label, typed, kept, sentence] of cases) {
+            const where = `${label} typed as ${typed} ${how}`;
+            const input = panel(page).getByRole("textbox", { name: label });
+            if (byKeyboard) await tabTo(page, input, `${label} ${how}`);
+            else await input.click();
+            await page.keyboard.press("Control+A");
+            await page.keyboard.type(typed);
+            const said = errorOf(input);
+            await said
+              .filter({ hasText: sentence })
+              .waitFor({ timeout: STEP_TIMEOUT_MS })
+              .catch(async () =>
+                check(false, `${where} says ${JSON.stringify(await said.allTextContents())}`),
+              );
+            if (byKeyboard) {
+              await tabTo(page, add, `Add transfer ${how}`);
+              await page.keyboard.press("Enter");
+              await checkFocusedWithRing(page, input, `${where}, after Add transfer,`);
+            } else {
+              await add.click();
+              await page.waitForFunction((el) => el === document.activeElement, await input.elementHandle(), {
+                timeout: STEP_TIMEOUT_MS,
+              });
+            }
+            await checkInWindow(page, said, `the refusal of ${where}`);
+            check(
+              (await panel(page).locator(".form-error").count()) === 0,
+              `${where} also shows ${await panel(page).locator(".form-error").allTextContents()}`,
+            );
+            await shot(page, `transfers-refused-${label.replace(/ /g, "-").toLowerCase()}-${width}`);
+            await checkAccessibility(page, `the transfer panel refusing ${where}`);
+            await input.fill(kept);
+            await said.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          }
+          check(!commands.includes("create_transfer"), `a refused transfer was sent ${how}`);
+          await page.keyboard.press("Escape");
+          await discardTyped(page);
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      }
+      await page.setViewportSize({ width: 1280, height: 800 });
     },
   ],
   [

@@ -161,6 +161,42 @@ describe("TransferForm's save", () => {
     expect(onSaved).toHaveBeenCalledTimes(1);
   });
 
+  // Each amount field says its refusal under itself as it is typed, and Add transfer gives it the
+  // focus; the form's own error line stays empty.
+  it.each<[string, string, string, string]>([
+    ["Amount", "12.345", "once", "Type cents with at most two digits after the point."],
+    ["Amount to move", "1,2", "fixed", "Type the amount with a point before the cents, such as 1234.56."],
+    ["Total to send", "-100", "fixed", "Type the amount without a minus sign."],
+    ["Keep at least", "12.345", "fixed", "Type cents with at most two digits after the point."],
+    ["Amount that stays", "-100", "above", "Type the amount without a minus sign."],
+  ])("refuses %s typed as %s under its own field", async (label, typed, how, sentence) => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const { client } = setup();
+    if (how !== "once") {
+      fireEvent.click(screen.getByRole("button", { name: "Every month" }));
+      fireEvent.click(screen.getByRole("radio", { name: "After sending a total of" }));
+      fireEvent.change(screen.getByRole("textbox", { name: "Total to send" }), { target: { value: "1,200" } });
+    }
+    fillOnce(how === "above" ? "" : "200");
+    if (how === "above") fireEvent.click(screen.getByRole("radio", { name: "Everything above" }));
+    if (label === "Keep at least") fireEvent.click(screen.getByRole("button", { name: /^More options/ }));
+    const field = screen.getByRole("textbox", { name: label }) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: typed } });
+    const said = () => {
+      const box = field.closest(".field-row") ?? field.closest(".field");
+      return box?.querySelector(".field-error")?.textContent;
+    };
+    expect(said()).toBe(sentence);
+    expect(document.activeElement).not.toBe(field);
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
+    });
+    expect(client.createTransfer).not.toHaveBeenCalled();
+    expect(said()).toBe(sentence);
+    expect(document.activeElement).toBe(field);
+    expect(document.querySelector(".form-error")).toBeNull();
+  });
+
   it("shows a refusal of the program and lets the user try again", async () => {
     const { client } = setup();
     client.createTransfer.mockRejectedValueOnce(

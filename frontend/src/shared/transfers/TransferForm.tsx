@@ -1,7 +1,7 @@
 // Adds or changes a whole transfer; opened from the Transfers and the Cash Flow screens. While the
 // user types, it shows what the transfer would do (from `preview_transfer`).
-import { useMemo, useRef, useState } from "react";
-import type { FormEvent } from "react";
+import { useId, useMemo, useRef, useState } from "react";
+import type { FormEvent, ReactNode } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { usePreview } from "../../api";
@@ -22,15 +22,18 @@ import {
   useUnsavedChanges,
 } from "../../kit";
 import { useForecastMonths } from "../forecastMonths";
+import { useAmountChecks } from "../typedValues";
 import { TransferNoteLines } from "./notes";
 import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
 import {
+  TRANSFER_AMOUNT_RULE,
   fromAccountName,
   initialTransferForm,
   movesSetAmount,
   transferAccountChoices,
+  transferAmountTexts,
   transferFormProblem,
   transferRequestBody,
   transferMonthNote,
@@ -44,6 +47,41 @@ import { editSave, lastingOverrides, transferDoes, withLastingChoices } from "./
 import type { LastingChoices } from "./lasting";
 
 export const PREVIEW_WAIT_MS = 400;
+
+// An amount typed inside one of the form's choices, with its refusal right under it.
+function ChoiceAmount({
+  label,
+  value,
+  onChange,
+  error,
+  children,
+}: {
+  label: string;
+  value: string;
+  onChange: (text: string) => void;
+  error: string | null;
+  children?: ReactNode;
+}) {
+  const errorId = useId();
+  return (
+    <div className="choice-body field-row">
+      <NumberInput
+        value={value}
+        onChange={onChange}
+        placeholder="0.00"
+        aria-label={label}
+        aria-invalid={error !== null}
+        aria-describedby={error === null ? undefined : errorId}
+      />
+      {error !== null && (
+        <p className="field-error" id={errorId} role="alert">
+          {error}
+        </p>
+      )}
+      {children}
+    </div>
+  );
+}
 
 export interface TransferFormProps {
   initial?: Transfer | null;
@@ -82,6 +120,15 @@ export function TransferForm({
     [state, initial, overrides, lastingChoices],
   );
   const problem = transferFormProblem(state, accounts);
+  // Each typed amount is refused under its own field as it is typed.
+  const texts = transferAmountTexts(state);
+  const amounts = useAmountChecks(
+    [texts.amount, texts.keep, texts.total, texts.moved].map((text) => ({
+      text,
+      rule: TRANSFER_AMOUNT_RULE,
+    })),
+  );
+  const [amountError = null, keepError = null, totalError = null, movedError = null] = amounts.shown;
   // A new transfer is dated where the forecast counts it; a stored one elsewhere keeps its month,
   // says so, and previews nothing, since no month of the forecast would show it.
   const months = useForecastMonths();
@@ -114,6 +161,7 @@ export function TransferForm({
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
     if (busy) return;
+    if (amounts.refuses(event?.currentTarget)) return;
     if (problem !== null) {
       setError(problem);
       return;
@@ -196,7 +244,7 @@ export function TransferForm({
 
       {!monthly && (
         <div className="transfer-once-row">
-          <Field label="Amount">
+          <Field label="Amount" error={amountError}>
             <NumberInput value={state.amount} onChange={(amount) => change({ amount })} placeholder="0.00" />
           </Field>
           <Field label="Month">
@@ -223,14 +271,12 @@ export function TransferForm({
                 label="A set amount"
               />
               {state.amount_mode === "fixed" && (
-                <div className="choice-body">
-                  <NumberInput
-                    value={state.amount}
-                    onChange={(amount) => change({ amount })}
-                    placeholder="0.00"
-                    aria-label="Amount to move"
-                  />
-                </div>
+                <ChoiceAmount
+                  label="Amount to move"
+                  value={state.amount}
+                  onChange={(amount) => change({ amount })}
+                  error={amountError}
+                />
               )}
               <RadioOption
                 name="transfer-amount-mode"
@@ -240,15 +286,14 @@ export function TransferForm({
                 label="Everything above"
               />
               {state.amount_mode === "above" && (
-                <div className="choice-body">
-                  <NumberInput
-                    value={state.keep_at_least}
-                    onChange={(keep_at_least) => change({ keep_at_least })}
-                    placeholder="0.00"
-                    aria-label="Amount that stays"
-                  />
+                <ChoiceAmount
+                  label="Amount that stays"
+                  value={state.keep_at_least}
+                  onChange={(keep_at_least) => change({ keep_at_least })}
+                  error={keepError}
+                >
                   <p className="choice-line">This amount stays in {fromName}. Everything above it moves.</p>
-                </div>
+                </ChoiceAmount>
               )}
             </div>
           </Field>
@@ -303,17 +348,16 @@ export function TransferForm({
                 label="After sending a total of"
               />
               {state.stop_mode === "total" && (
-                <div className="choice-body">
-                  <NumberInput
-                    value={state.stop_after_total}
-                    onChange={(stop_after_total) => change({ stop_after_total })}
-                    placeholder="0.00"
-                    aria-label="Total to send"
-                  />
+                <ChoiceAmount
+                  label="Total to send"
+                  value={state.stop_after_total}
+                  onChange={(stop_after_total) => change({ stop_after_total })}
+                  error={totalError}
+                >
                   <p className="choice-line">
                     All the months added up. Only what this transfer sends counts.
                   </p>
-                </div>
+                </ChoiceAmount>
               )}
             </div>
           </Field>
@@ -321,6 +365,7 @@ export function TransferForm({
             <Field
               label="Moved so far"
               hint="Tallyroost adds what you tick each month. If the real total is different, type it here."
+              error={movedError}
             >
               <NumberInput value={state.moved_so_far} onChange={(moved_so_far) => change({ moved_so_far })} />
             </Field>
@@ -338,7 +383,11 @@ export function TransferForm({
 
       <MoreOptions label={moreLabel} defaultOpen={moreOpen} reveal={keepShown}>
         {monthly && fixed && (
-          <Field label="Keep at least" hint="Leave empty: Tallyroost moves only money that is there.">
+          <Field
+            label="Keep at least"
+            hint="Leave empty: Tallyroost moves only money that is there."
+            error={keepError}
+          >
             <NumberInput
               value={state.keep_at_least}
               onChange={(keep_at_least) => change({ keep_at_least })}

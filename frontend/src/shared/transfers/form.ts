@@ -129,19 +129,36 @@ export function fromAccountName(state: TransferFormState, accounts: readonly Acc
   return name === "the account" ? "the From account" : name;
 }
 
-// The first rule the form breaks, as the sentence to show; null when it may be sent.
+// The amounts the form shows and sends, each as typed, and empty where the form shows none: "Moved
+// so far" stands only beside a total.
+export interface TransferAmountTexts {
+  amount: string;
+  keep: string;
+  total: string;
+  moved: string;
+}
+
+export function transferAmountTexts(state: TransferFormState): TransferAmountTexts {
+  const monthly = state.frequency === "monthly";
+  const total = monthly && state.stop_mode === "total";
+  return {
+    amount: movesSetAmount(state) ? state.amount : "",
+    keep: monthly ? state.keep_at_least : "",
+    total: total ? state.stop_after_total : "",
+    moved: total && state.stop_after_total.trim() !== "" ? state.moved_so_far : "",
+  };
+}
+
+// Each amount may be left empty; one that is typed says one amount of dollars and cents, never one
+// rounded unseen, and none moves money backwards.
+export const TRANSFER_AMOUNT_RULE = { optional: true } as const;
+
+// The first rule the form breaks, as the sentence to show; null when it may be sent. An amount's
+// own refusal stands under its field.
 export function transferFormProblem(state: TransferFormState, accounts: readonly Account[]): string | null {
   const monthly = state.frequency === "monthly";
-  // A typed amount that is sent says one amount of dollars and cents, never one rounded unseen.
-  const total = monthly && state.stop_mode === "total";
-  const sent = [
-    movesSetAmount(state) ? state.amount : "",
-    monthly ? state.keep_at_least : "",
-    total ? state.stop_after_total : "",
-    total ? state.moved_so_far : "",
-  ];
-  for (const text of sent) {
-    const typed = amountProblem(text, { optional: true });
+  for (const text of Object.values(transferAmountTexts(state))) {
+    const typed = amountProblem(text, TRANSFER_AMOUNT_RULE);
     if (typed !== null) return typed;
   }
   if (state.from_account_id === "") return "Choose the account the money comes from.";
