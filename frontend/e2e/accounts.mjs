@@ -18,14 +18,17 @@ import {
 import {
   askDiscardByKeyboard,
   atWindowSizes,
+  byMouseAndKeyboard,
   checkPanelFocusRings,
   checkRowButtonsApart,
   checkRowPanelFocus,
   confirmByKeyboard,
   deleteFromPanel,
   discardTyped,
+  equityLine,
   failCommand,
   monthFromNow,
+  LINE_CREDIT_NOTE,
   notice,
   openMoreOptions,
   openScreen,
@@ -637,80 +640,61 @@ export const tests = [
         (await invoke("create_account", {
           body: { name: "Line payer", type: "checking", current_balance: 0 },
         }));
-      const owed = 12345.6;
-      if ((await storedAccount(invoke, "Equity line")) === undefined) {
-        await invoke("create_account", {
-          body: {
-            name: "Equity line",
-            type: "line_of_credit",
-            current_balance: owed,
-            interest_rate: 0.085,
-            loc_payment_type: "interest_only",
-            cc_payment_account_id: payer.id,
-          },
-        });
-      }
+      const line = equityLine(payer.id);
+      if ((await storedAccount(invoke, line.name)) === undefined)
+        await invoke("create_account", { body: line });
       await openAccounts(page, address, invoke);
-      const note =
-        "Tallyroost can't show a credit on a line of credit yet. Please enter 0. Your forecast will be a little cautious: it will not count the $100.00 the bank owes you.";
       const places = [
         ["the new line's form", "+ Add account", "Current balance drawn", "Save account", "create_account"],
         ["the edit form", "Edit", "Current balance drawn", "Save account", "update_account"],
         ["the balance update", "Update balance", "Current balance", "Update balance", "update_balance"],
       ];
-      for (const [width, height] of [
-        [1366, 768],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
-        for (const byKeyboard of [false, true]) {
-          for (const [what, open, label, save, command] of places) {
-            const where = `${what} at ${width}x${height} by ${byKeyboard ? "keyboard" : "mouse"}`;
-            const opener =
-              open === "+ Add account"
-                ? page.getByRole("button", { name: open })
-                : row(page, "Equity line").getByRole("button", { name: open });
-            const balance = panel(page).getByRole("textbox", { name: label });
-            const button = panel(page).getByRole("button", { name: save });
-            if (byKeyboard) {
-              await tabTo(page, opener, `${open} of ${where}`);
-              await page.keyboard.press("Enter");
-            } else {
-              await opener.click();
-            }
-            if (open === "+ Add account") {
-              await panel(page).getByRole("textbox", { name: "Account name" }).fill("Cabin line");
-              await panel(page).getByRole("combobox", { name: "Type" }).selectOption("line_of_credit");
-            }
-            if (byKeyboard) {
-              await tabTo(page, balance, `${label} of ${where}`);
-            } else {
-              await balance.click();
-            }
-            await page.keyboard.press("Control+A");
-            await page.keyboard.type("-100");
-            const said = panel(page).locator(".card-credit-note");
-            await said
-              .waitFor({ timeout: STEP_TIMEOUT_MS })
-              .catch(() => check(false, `${where} says nothing of -100`));
-            check((await said.textContent()) === note, `${where} says ${await said.textContent()}`);
-            await checkInWindow(page, said, `the note of ${where}`);
-            if (byKeyboard) await shot(page, `line-minus-${what.split(" ")[1]}-${width}`);
-            check(await button.isDisabled(), `${save} of ${where} can be pressed with -100`);
-            if (byKeyboard) await balance.press("Enter");
-            else await button.click({ force: true });
-            check((await balance.inputValue()) === "-100", `${where} holds ${await balance.inputValue()}`);
-            await checkAccessibility(page, where);
-            await page.keyboard.press("Escape");
-            await discardTyped(page);
-            await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-            check(!commands.includes(command), `${where} sent ${command}`);
+      await byMouseAndKeyboard(page, async ({ width, byKeyboard, how }) => {
+        for (const [what, open, label, save, command] of places) {
+          const where = `${what} ${how}`;
+          const opener =
+            open === "+ Add account"
+              ? page.getByRole("button", { name: open })
+              : row(page, line.name).getByRole("button", { name: open });
+          const balance = panel(page).getByRole("textbox", { name: label });
+          const button = panel(page).getByRole("button", { name: save });
+          if (byKeyboard) {
+            await tabTo(page, opener, `${open} of ${where}`);
+            await page.keyboard.press("Enter");
+          } else {
+            await opener.click();
           }
+          if (open === "+ Add account") {
+            await panel(page).getByRole("textbox", { name: "Account name" }).fill("Cabin line");
+            await panel(page).getByRole("combobox", { name: "Type" }).selectOption("line_of_credit");
+          }
+          if (byKeyboard) {
+            await tabTo(page, balance, `${label} of ${where}`);
+          } else {
+            await balance.click();
+          }
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type("-100");
+          const said = panel(page).locator(".card-credit-note");
+          await said
+            .waitFor({ timeout: STEP_TIMEOUT_MS })
+            .catch(() => check(false, `${where} says nothing of -100`));
+          check((await said.textContent()) === LINE_CREDIT_NOTE, `${where} says ${await said.textContent()}`);
+          await checkInWindow(page, said, `the note of ${where}`);
+          if (byKeyboard) await shot(page, `line-minus-${what.split(" ")[1]}-${width}`);
+          check(await button.isDisabled(), `${save} of ${where} can be pressed with -100`);
+          if (byKeyboard) await balance.press("Enter");
+          else await button.click({ force: true });
+          check((await balance.inputValue()) === "-100", `${where} holds ${await balance.inputValue()}`);
+          await checkAccessibility(page, where);
+          await page.keyboard.press("Escape");
+          await discardTyped(page);
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          check(!commands.includes(command), `${where} sent ${command}`);
         }
-      }
-      await page.setViewportSize({ width: 1280, height: 800 });
-      const stored = await storedAccount(invoke, "Equity line");
-      check(stored.current_balance === owed, `the line holds ${stored.current_balance}`);
+      });
+      const stored = await storedAccount(invoke, line.name);
+      check(stored.current_balance === line.current_balance, `the line holds ${stored.current_balance}`);
       check((await storedAccount(invoke, "Cabin line")) === undefined, "a line owing -100 was added");
     },
   ],

@@ -9,7 +9,10 @@ import {
   checkInWindow,
 } from "./harness.mjs";
 import {
+  LINE_CREDIT_NOTE,
   atWindowSizes,
+  byMouseAndKeyboard,
+  equityLine,
   forecastCell,
   monthFromNow,
   paymentBillOf,
@@ -487,16 +490,8 @@ export const tests = [
     "a line of credit's tile refuses a minus balance in words, as a card's does, by mouse and by keyboard at 1366x768 and 900x600",
     async ({ page, address, invoke, commands }) => {
       await seed(invoke);
-      const owed = 12345.6;
-      const line = await invoke("create_account", {
-        body: {
-          name: "Equity line",
-          type: "line_of_credit",
-          current_balance: owed,
-          interest_rate: 0.085,
-          loc_payment_type: "interest_only",
-        },
-      });
+      const body = equityLine();
+      const line = await invoke("create_account", { body });
       try {
         await openDashboard(page, address);
         await page.evaluate(
@@ -504,53 +499,44 @@ export const tests = [
           line.id,
         );
         await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-        const note =
-          "Tallyroost can't show a credit on a line of credit yet. Please enter 0. Your forecast will be a little cautious: it will not count the $100.00 the bank owes you.";
         const dialog = page.locator(".quick-update-dialog");
         const field = dialog.locator("input");
-        for (const [width, height] of [
-          [1366, 768],
-          [900, 600],
-        ]) {
-          await page.setViewportSize({ width, height });
-          for (const byKeyboard of [false, true]) {
-            const where = `at ${width}x${height} by ${byKeyboard ? "keyboard" : "mouse"}`;
-            if (byKeyboard) {
-              await tabTo(page, tile(page, "Equity line"), `the Equity line tile ${where}`);
-              await page.keyboard.press("Enter");
-              await checkFocusedWithRing(page, field, `the balance ${where}`);
-            } else {
-              await tile(page, "Equity line").click();
-              await field.click();
-              await page.keyboard.press("Control+A");
-            }
-            await page.keyboard.type("-100");
-            const said = dialog.locator(".card-credit-note");
-            await said
-              .waitFor({ timeout: STEP_TIMEOUT_MS })
-              .catch(() => check(false, `${where} the dialog says nothing of -100`));
-            check(
-              (await said.textContent()) === note,
-              `${where} the dialog says ${await said.textContent()}`,
-            );
-            await checkInWindow(page, said, `the note ${where}`);
-            if (SHOTS)
-              await page.screenshot({ path: join(SHOTS, `dashboard-line-minus-${width}x${height}.png`) });
-            const save = dialog.getByRole("button", { name: "Update to -$100.00" });
-            check(await save.isDisabled(), `${where} the update can be pressed with -100`);
-            if (byKeyboard) {
-              await field.press("Enter");
-              await checkAccessibility(page, `the line's quick update refusing -100 ${where}`);
-              await page.keyboard.press("Escape");
-            } else {
-              await save.click({ force: true });
-              await dialog.getByRole("button", { name: "Cancel" }).click();
-            }
-            await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-            check(!commands.includes("update_balance"), `${where} the page sent ${JSON.stringify(commands)}`);
+        await byMouseAndKeyboard(page, async ({ width, height, byKeyboard, how }) => {
+          if (byKeyboard) {
+            await tabTo(page, tile(page, body.name), `the ${body.name} tile ${how}`);
+            await page.keyboard.press("Enter");
+            await checkFocusedWithRing(page, field, `the balance ${how}`);
+          } else {
+            await tile(page, body.name).click();
+            await field.click();
+            await page.keyboard.press("Control+A");
           }
-        }
-        check((await balanceOf(invoke, "Equity line")) === owed, "the line's balance changed");
+          await page.keyboard.type("-100");
+          const said = dialog.locator(".card-credit-note");
+          await said
+            .waitFor({ timeout: STEP_TIMEOUT_MS })
+            .catch(() => check(false, `${how} the dialog says nothing of -100`));
+          check(
+            (await said.textContent()) === LINE_CREDIT_NOTE,
+            `${how} the dialog says ${await said.textContent()}`,
+          );
+          await checkInWindow(page, said, `the note ${how}`);
+          if (SHOTS)
+            await page.screenshot({ path: join(SHOTS, `dashboard-line-minus-${width}x${height}.png`) });
+          const save = dialog.getByRole("button", { name: "Update to -$100.00" });
+          check(await save.isDisabled(), `${how} the update can be pressed with -100`);
+          if (byKeyboard) {
+            await field.press("Enter");
+            await checkAccessibility(page, `the line's quick update refusing -100 ${how}`);
+            await page.keyboard.press("Escape");
+          } else {
+            await save.click({ force: true });
+            await dialog.getByRole("button", { name: "Cancel" }).click();
+          }
+          await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          check(!commands.includes("update_balance"), `${how} the page sent ${JSON.stringify(commands)}`);
+        });
+        check((await balanceOf(invoke, body.name)) === body.current_balance, "the line's balance changed");
       } finally {
         await page.evaluate(() => localStorage.removeItem("dashboard_status_accounts"));
         await invoke("update_balance", { accountId: line.id, body: { current_balance: 0 } });

@@ -86,6 +86,27 @@ export async function atWindowSizes(page, step) {
   }
 }
 
+// Runs `step` at 1366x768 and at 900x600, each by mouse and then by keyboard; `step` gets
+// {width, height, byKeyboard, how}, `how` naming the size and the way for messages. Leaves the
+// window at 1280x800.
+export async function byMouseAndKeyboard(page, step) {
+  for (const [width, height] of [
+    [1366, 768],
+    [900, 600],
+  ]) {
+    await page.setViewportSize({ width, height });
+    for (const byKeyboard of [false, true]) {
+      await step({
+        width,
+        height,
+        byKeyboard,
+        how: `at ${width}x${height} by ${byKeyboard ? "keyboard" : "mouse"}`,
+      });
+    }
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
 // Opens the "More options" part of the form in the side panel.
 export async function openMoreOptions(page) {
   await panel(page)
@@ -376,6 +397,22 @@ export async function seedThreeCards(invoke, payFromId) {
   ids["Home line"] = line.id;
   return ids;
 }
+
+// A home-equity line owing $12,345.60, paying its interest only (from `payFromId`, when given).
+export function equityLine(payFromId = null) {
+  return {
+    name: "Equity line",
+    type: "line_of_credit",
+    current_balance: 12345.6,
+    interest_rate: 0.085,
+    loc_payment_type: "interest_only",
+    ...(payFromId === null ? {} : { cc_payment_account_id: payFromId }),
+  };
+}
+
+// What a line of credit's balance field says when -100 is typed in it.
+export const LINE_CREDIT_NOTE =
+  "Tallyroost can't show a credit on a line of credit yet. Please enter 0. Your forecast will be a little cautious: it will not count the $100.00 the bank owes you.";
 
 // The payment bill the program made for the card or credit line `accountId`.
 export async function paymentBillOf(invoke, accountId) {

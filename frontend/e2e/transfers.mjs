@@ -14,6 +14,7 @@ import {
 import {
   atWindowSizes,
   brokenWords,
+  byMouseAndKeyboard,
   checkRowButtonsApart,
   checkRowPanelFocus,
   checkForecastMonths,
@@ -305,62 +306,52 @@ export const tests = [
             "xpath=ancestor::*[contains(concat(' ', @class, ' '), ' field-row ') or contains(concat(' ', @class, ' '), ' field ')][1]",
           )
           .locator(".field-error");
-      for (const [width, height] of [
-        [1366, 768],
-        [900, 600],
-      ]) {
-        await page.setViewportSize({ width, height });
-        for (const byKeyboard of [false, true]) {
-          const how = `at ${width}x${height} by ${byKeyboard ? "keyboard" : "mouse"}`;
-          await newMonthlyTransfer(page, address, invoke);
-          await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("200");
-          await panel(page).getByRole("radio", { name: "After sending a total of" }).check();
-          await panel(page).getByRole("textbox", { name: "Total to send" }).fill("1,200");
-          await panel(page)
-            .getByRole("button", { name: /^More options/ })
-            .click();
-          const add = panel(page).getByRole("button", { name: "Add transfer" });
-          for (const [label, typed, kept, sentence] of cases) {
-            const where = `${label} typed as ${typed} ${how}`;
-            const input = panel(page).getByRole("textbox", { name: label });
-            if (byKeyboard) await tabTo(page, input, `${label} ${how}`);
-            else await input.click();
-            await page.keyboard.press("Control+A");
-            await page.keyboard.type(typed);
-            const said = errorOf(input);
-            await said
-              .filter({ hasText: sentence })
-              .waitFor({ timeout: STEP_TIMEOUT_MS })
-              .catch(async () =>
-                check(false, `${where} says ${JSON.stringify(await said.allTextContents())}`),
-              );
-            if (byKeyboard) {
-              await tabTo(page, add, `Add transfer ${how}`);
-              await page.keyboard.press("Enter");
-              await checkFocusedWithRing(page, input, `${where}, after Add transfer,`);
-            } else {
-              await add.click();
-              await page.waitForFunction((el) => el === document.activeElement, await input.elementHandle(), {
-                timeout: STEP_TIMEOUT_MS,
-              });
-            }
-            await checkInWindow(page, said, `the refusal of ${where}`);
-            check(
-              (await panel(page).locator(".form-error").count()) === 0,
-              `${where} also shows ${await panel(page).locator(".form-error").allTextContents()}`,
-            );
-            await shot(page, `transfers-refused-${label.replace(/ /g, "-").toLowerCase()}-${width}`);
-            await checkAccessibility(page, `the transfer panel refusing ${where}`);
-            await input.fill(kept);
-            await said.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await byMouseAndKeyboard(page, async ({ width, byKeyboard, how }) => {
+        await newMonthlyTransfer(page, address, invoke);
+        await panel(page).getByRole("textbox", { name: "Amount to move" }).fill("200");
+        await panel(page).getByRole("radio", { name: "After sending a total of" }).check();
+        await panel(page).getByRole("textbox", { name: "Total to send" }).fill("1,200");
+        await panel(page)
+          .getByRole("button", { name: /^More options/ })
+          .click();
+        const add = panel(page).getByRole("button", { name: "Add transfer" });
+        for (const [label, typed, kept, sentence] of cases) {
+          const where = `${label} typed as ${typed} ${how}`;
+          const input = panel(page).getByRole("textbox", { name: label });
+          if (byKeyboard) await tabTo(page, input, `${label} ${how}`);
+          else await input.click();
+          await page.keyboard.press("Control+A");
+          await page.keyboard.type(typed);
+          const said = errorOf(input);
+          await said
+            .filter({ hasText: sentence })
+            .waitFor({ timeout: STEP_TIMEOUT_MS })
+            .catch(async () => check(false, `${where} says ${JSON.stringify(await said.allTextContents())}`));
+          if (byKeyboard) {
+            await tabTo(page, add, `Add transfer ${how}`);
+            await page.keyboard.press("Enter");
+            await checkFocusedWithRing(page, input, `${where}, after Add transfer,`);
+          } else {
+            await add.click();
+            await page.waitForFunction((el) => el === document.activeElement, await input.elementHandle(), {
+              timeout: STEP_TIMEOUT_MS,
+            });
           }
-          check(!commands.includes("create_transfer"), `a refused transfer was sent ${how}`);
-          await page.keyboard.press("Escape");
-          await discardTyped(page);
-          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await checkInWindow(page, said, `the refusal of ${where}`);
+          check(
+            (await panel(page).locator(".form-error").count()) === 0,
+            `${where} also shows ${await panel(page).locator(".form-error").allTextContents()}`,
+          );
+          await shot(page, `transfers-refused-${label.replace(/ /g, "-").toLowerCase()}-${width}`);
+          await checkAccessibility(page, `the transfer panel refusing ${where}`);
+          await input.fill(kept);
+          await said.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         }
-      }
-      await page.setViewportSize({ width: 1280, height: 800 });
+        check(!commands.includes("create_transfer"), `a refused transfer was sent ${how}`);
+        await page.keyboard.press("Escape");
+        await discardTyped(page);
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
     },
   ],
   [
