@@ -37,7 +37,8 @@ function newRowId(rows: readonly PendingCharge[]): number {
 export interface PendingChargesEditorProps {
   rows: readonly PendingCharge[];
   onChange: (rows: PendingCharge[]) => void;
-  postedBalance: number;
+  // Null while the posted balance is refused: no total is read from it.
+  postedBalance: number | null;
   // Each row's refusal of its amount, in the order of `rows`.
   errors?: ReadonlyArray<string | null>;
 }
@@ -111,7 +112,7 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
         + Add pending charge
       </button>
       <p className="pending-hint">Only charges that are not in the posted balance yet.</p>
-      {rows.length > 0 && (
+      {rows.length > 0 && postedBalance !== null && (
         <div className="pending-total">
           <div className="pending-total-row">
             <span className="pending-total-label">Total balance</span>

@@ -386,6 +386,18 @@ describe("AccountsView", () => {
     expect(updateBalance).toHaveBeenCalledWith(3, { posted_balance: 100, pending_amount: 25 });
   });
 
+  it("shows no total balance read from a refused posted balance", () => {
+    setup({}, [CHECKING, { ...VISA, current_balance: 200 }]);
+    fireEvent.click(within(rowOf("Visa")).getByText("Update balance"));
+    fireEvent.click(button("+ Add pending charge"));
+    fireEvent.change(screen.getByRole("textbox", { name: "Pending amount" }), { target: { value: "25" } });
+    expect(screen.getByText("$200.00 posted + $25.00 pending")).toBeTruthy();
+    fireEvent.paste(field("Posted balance"), { clipboardData: { getData: () => "(50.00)" } });
+    expect(field("Posted balance").value).toBe("(50.00)");
+    expect(screen.queryByText("Total balance")).toBeNull();
+    expect(screen.queryByText(/posted \+/)).toBeNull();
+  });
+
   it("asks before a mode change deletes a Prune plan's amounts, and Confirm sends it again", async () => {
     const ccSetMode = vi.fn(async (_id: number, body: CardModeBody) => {
       if (!body.confirm_wipe_schedule)

@@ -85,7 +85,7 @@ export function UpdateBalanceForm({ account, onSave, onCancel }: UpdateBalanceFo
         <PendingChargesEditor
           rows={pending}
           onChange={setPending}
-          postedBalance={posted}
+          postedBalance={balanceError === null ? posted : null}
           errors={pendingErrors}
         />
       )}

@@ -136,7 +136,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           <PendingChargesEditor
             rows={pending}
             onChange={setPending}
-            postedBalance={parseAmount(typed)}
+            postedBalance={balanceError === null ? parseAmount(typed) : null}
             errors={pendingErrors}
           />
         </>
