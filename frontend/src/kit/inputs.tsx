@@ -51,11 +51,11 @@ export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
 export function NumberInput({ value, onChange, kind = "money", className, ...rest }: NumberInputProps) {
   const held = String(value ?? "");
   // Where the caret goes after a paste, once the field holds the new text.
-  const caret = useRef<{ field: HTMLInputElement; at: number } | null>(null);
+  const caret = useRef<{ field: HTMLInputElement; text: string; at: number } | null>(null);
   useLayoutEffect(() => {
     const pasted = caret.current;
     caret.current = null;
-    if (pasted !== null && pasted.field === document.activeElement && pasted.at <= pasted.field.value.length)
+    if (pasted !== null && pasted.field === document.activeElement && pasted.field.value === pasted.text)
       pasted.field.setSelectionRange(pasted.at, pasted.at);
   });
   return (
@@ -77,8 +77,9 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
         const start = field.selectionStart ?? field.value.length;
         const end = field.selectionEnd ?? start;
         event.preventDefault();
-        caret.current = { field, at: start + piece.length };
-        onChange(field.value.slice(0, start) + piece + field.value.slice(end));
+        const text = field.value.slice(0, start) + piece + field.value.slice(end);
+        caret.current = { field, text, at: start + piece.length };
+        onChange(text);
       }}
       inputMode={kind === "integer" ? "numeric" : "decimal"}
       className={className}
