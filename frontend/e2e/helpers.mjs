@@ -74,13 +74,22 @@ export function panel(page) {
   return page.locator(".slide-panel");
 }
 
-// Sets the window to each size a screen is tried at, the usual one and the window's minimum, and
-// runs `step` at each in turn.
-export async function atWindowSizes(page, step) {
-  for (const [width, height] of [
-    [1280, 800],
-    [900, 600],
-  ]) {
+// The usual window and the window's minimum.
+export const USUAL_SIZES = [
+  [1280, 800],
+  [900, 600],
+];
+
+// A laptop's common window and the window's minimum.
+export const LAPTOP_SIZES = [
+  [1366, 768],
+  [900, 600],
+];
+
+// Sets the window to each size a screen is tried at (by default the usual one and the window's
+// minimum), and runs `step` at each in turn.
+export async function atWindowSizes(page, step, sizes = USUAL_SIZES) {
+  for (const [width, height] of sizes) {
     await page.setViewportSize({ width, height });
     await step(width, height);
   }
