@@ -88,6 +88,25 @@ function monthsBetween(month) {
   );
 }
 
+// A pay-in-full card owing $800.00, paid from the account `payFromId`.
+async function addTravelCard(invoke, payFromId) {
+  return invoke("create_account", {
+    body: {
+      name: "Travel card",
+      type: "credit_card",
+      current_balance: 800,
+      cc_payment_type: "full",
+      cc_payment_account_id: payFromId,
+    },
+  });
+}
+
+// An account that holds money is not deleted: the card is emptied first.
+async function dropCard(invoke, card) {
+  await invoke("update_balance", { accountId: card.id, body: { current_balance: 0 } });
+  await invoke("delete_account", { accountId: card.id });
+}
+
 async function headerNames(page) {
   const head = page.locator(".balance-current .balance-head-row th");
   return (await head.allTextContents()).slice(1);
@@ -442,15 +461,7 @@ export const tests = [
     "a pay-in-full card whose statement asks more than it owes: its tile quotes what the forecast pays this month",
     async ({ page, address, invoke }) => {
       const { Everyday } = await seed(invoke);
-      const card = await invoke("create_account", {
-        body: {
-          name: "Travel card",
-          type: "credit_card",
-          current_balance: 800,
-          cc_payment_type: "full",
-          cc_payment_account_id: Everyday.id,
-        },
-      });
+      const card = await addTravelCard(invoke, Everyday.id);
       try {
         // $900 due this month and $100 next month, on a card owing $800.
         await invoke("set_statement_window", {
@@ -480,9 +491,7 @@ export const tests = [
             await page.screenshot({ path: join(SHOTS, `dashboard-statement-tile-${width}x${height}.png`) });
         });
       } finally {
-        // An account that holds money is not deleted.
-        await invoke("update_balance", { accountId: card.id, body: { current_balance: 0 } });
-        await invoke("delete_account", { accountId: card.id });
+        await dropCard(invoke, card);
       }
     },
   ],
@@ -490,15 +499,7 @@ export const tests = [
     "at 1366x768 and 900x600, by mouse and by keyboard, a pay-in-full card's stored statement that arrives late is shown and kept: nothing typed meanwhile clears it",
     async ({ page, address, invoke }) => {
       const { Everyday } = await seed(invoke);
-      const card = await invoke("create_account", {
-        body: {
-          name: "Travel card",
-          type: "credit_card",
-          current_balance: 800,
-          cc_payment_type: "full",
-          cc_payment_account_id: Everyday.id,
-        },
-      });
+      const card = await addTravelCard(invoke, Everyday.id);
       const [next, after] = [monthFromNow(1).long, monthFromNow(2).long];
       try {
         await openDashboard(page, address);
@@ -602,8 +603,7 @@ export const tests = [
           LAPTOP_SIZES,
         );
       } finally {
-        await invoke("update_balance", { accountId: card.id, body: { current_balance: 0 } });
-        await invoke("delete_account", { accountId: card.id });
+        await dropCard(invoke, card);
       }
     },
   ],

@@ -63,6 +63,20 @@ export async function seedAccounts(invoke, accounts) {
   return { ids, scenarioId: baseline.id };
 }
 
+// An envelope bill (a spending log) of `budget` a month since three months ago, paid from the
+// account `payFromId`.
+export async function createEnvelope(invoke, label, budget, payFromId) {
+  return invoke("create_bill", {
+    body: {
+      label,
+      default_amount: budget,
+      is_envelope: 1,
+      start_month: monthFromNow(-3).key,
+      pay_from_account_id: payFromId,
+    },
+  });
+}
+
 // Loads the page and opens the screen whose sidebar entry reads `label`; waits for its heading.
 export async function openScreen(page, address, label, heading = label) {
   await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });

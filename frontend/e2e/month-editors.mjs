@@ -18,6 +18,7 @@ import {
   settledBox,
 } from "./harness.mjs";
 import {
+  createEnvelope,
   atWindowSizes,
   checkFocused,
   checkFocusedAndSelected,
@@ -135,6 +136,14 @@ async function monthsOn(page, count) {
     .waitFor({ timeout: STEP_TIMEOUT_MS });
   await row(page, "Rent").waitFor({ timeout: STEP_TIMEOUT_MS });
   return month;
+}
+
+// Opens the spending log of the envelope `label` by a click on its ✎ or by Enter on it.
+async function openSpendingLog(page, label, way) {
+  const opener = row(page, label).getByRole("button", { name: `Edit ${label}` });
+  if (way === "mouse") await opener.click();
+  else await opener.press("Enter");
+  await page.getByRole("heading", { name: `Spending — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
 async function openEditor(page, label, title) {
@@ -1265,15 +1274,7 @@ export const tests = [
       const ids = await seed(invoke);
       const month = monthFromNow(0).key;
       const fixes = (width) => ["one", "two", "three"].map((n) => `Fix ${n} ${width}`);
-      const snacks = await invoke("create_bill", {
-        body: {
-          label: "Snacks",
-          default_amount: 100,
-          is_envelope: 1,
-          start_month: monthFromNow(-3).key,
-          pay_from_account_id: ids.Checking,
-        },
-      });
+      const snacks = await createEnvelope(invoke, "Snacks", 100, ids.Checking);
       for (const width of [1280, 900]) {
         for (const label of fixes(width)) {
           await invoke("create_one_time_expense", {
@@ -1432,12 +1433,7 @@ export const tests = [
             ["keyboard", "0.00"],
           ]) {
             const at = `at ${width} by ${way}, "${text}"`;
-            const opener = row(page, "Groceries").getByRole("button", { name: "Edit Groceries" });
-            if (way === "mouse") await opener.click();
-            else await opener.press("Enter");
-            await page
-              .getByRole("heading", { name: "Spending — Groceries" })
-              .waitFor({ timeout: STEP_TIMEOUT_MS });
+            await openSpendingLog(page, "Groceries", way);
             const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
             await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
             const sent = commands.length;
@@ -1495,15 +1491,7 @@ export const tests = [
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
       const month = monthFromNow(0).key;
-      const dining = await invoke("create_bill", {
-        body: {
-          label: "Dining",
-          default_amount: 600,
-          is_envelope: 1,
-          start_month: monthFromNow(-3).key,
-          pay_from_account_id: ids.Checking,
-        },
-      });
+      const dining = await createEnvelope(invoke, "Dining", 600, ids.Checking);
       try {
         await invoke("create_spending", { billId: dining.id, body: { month, amount: 45, label: "Bistro" } });
         await openCashFlow(page, address);
@@ -1513,12 +1501,7 @@ export const tests = [
             for (const way of ["mouse", "keyboard"]) {
               const at = `at ${width} by ${way}`;
               const release = await holdCommand(page, "list_spending");
-              const opener = row(page, "Dining").getByRole("button", { name: "Edit Dining" });
-              if (way === "mouse") await opener.click();
-              else await opener.press("Enter");
-              await page
-                .getByRole("heading", { name: "Spending — Dining" })
-                .waitFor({ timeout: STEP_TIMEOUT_MS });
+              await openSpendingLog(page, "Dining", way);
               const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
               const figures = panel(page).locator(".envelope-figures");
               // While the entries are on their way: no sums worked out without them, and where the

@@ -672,6 +672,19 @@ describe("IncomeMonthEditor", () => {
 });
 
 describe("SpendingEnvelopeEditor", () => {
+  // The log of a Groceries envelope this month, answering the commands of `methods`.
+  function spendingLog(methods: FakeMethods, { budget = 100, onSave = vi.fn() } = {}) {
+    return renderWithStore(
+      <SpendingEnvelopeEditor
+        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: budget })}
+        month={CURRENT}
+        onSave={onSave}
+        onClose={vi.fn()}
+      />,
+      methods,
+    );
+  }
+
   it("adds an entry by Enter, empties the fields and reloads the list", async () => {
     let entries: SpendingEntry[] = [{ id: 1, bill_id: 10, amount: 40, label: null }];
     const createSpending = vi.fn(async (_bill: number, body: { amount: number; label: string | null }) => {
@@ -679,15 +692,7 @@ describe("SpendingEnvelopeEditor", () => {
       return null;
     });
     const onSave = vi.fn();
-    renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-        month={CURRENT}
-        onSave={onSave}
-        onClose={vi.fn()}
-      />,
-      { listSpending: async () => entries, createSpending },
-    );
+    spendingLog({ listSpending: async () => entries, createSpending }, { onSave });
     await settle();
     expect(screen.getByText("Purchase")).toBeTruthy();
     expect(screen.getByText("$60.00 remaining of $100.00")).toBeTruthy();
@@ -724,15 +729,7 @@ describe("SpendingEnvelopeEditor", () => {
       },
     ],
   ])("after an entry added by %s, leaves the focus in the amount field for the next", async (_, add) => {
-    renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-        month={CURRENT}
-        onSave={vi.fn()}
-        onClose={vi.fn()}
-      />,
-      { listSpending: async () => [], createSpending: async () => null },
-    );
+    spendingLog({ listSpending: async () => [], createSpending: async () => null });
     await settle();
     const amount = screen.getByRole("textbox", { name: "Amount spent" });
     typeInto(amount, "12");
@@ -744,15 +741,7 @@ describe("SpendingEnvelopeEditor", () => {
 
   it("shows no sums and no fields until the month's entries are in", async () => {
     const entries = deferred<SpendingEntry[]>();
-    renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 600 })}
-        month={CURRENT}
-        onSave={vi.fn()}
-        onClose={vi.fn()}
-      />,
-      { listSpending: () => entries.promise },
-    );
+    spendingLog({ listSpending: () => entries.promise }, { budget: 600 });
     await settle();
     expect(screen.getByRole("status", { name: "Loading" })).toBeTruthy();
     expect(screen.queryByText(/ spent$/)).toBeNull();
@@ -767,13 +756,7 @@ describe("SpendingEnvelopeEditor", () => {
   it("shows no sums when the entries cannot be read, and still adds one", async () => {
     const createSpending = vi.fn(async () => null);
     let reads = 0;
-    renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 600 })}
-        month={CURRENT}
-        onSave={vi.fn()}
-        onClose={vi.fn()}
-      />,
+    spendingLog(
       {
         listSpending: async () => {
           reads += 1;
@@ -782,6 +765,7 @@ describe("SpendingEnvelopeEditor", () => {
         },
         createSpending,
       },
+      { budget: 600 },
     );
     await settle();
     expect(screen.getByText("The disk is busy.")).toBeTruthy();
@@ -798,15 +782,7 @@ describe("SpendingEnvelopeEditor", () => {
     async (text) => {
       Element.prototype.scrollIntoView = vi.fn();
       const createSpending = vi.fn(async () => null);
-      renderWithStore(
-        <SpendingEnvelopeEditor
-          bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-          month={CURRENT}
-          onSave={vi.fn()}
-          onClose={vi.fn()}
-        />,
-        { listSpending: async () => [], createSpending },
-      );
+      spendingLog({ listSpending: async () => [], createSpending });
       await settle();
       const amount = screen.getByRole("textbox", { name: "Amount spent" });
       typeInto(amount, text);
@@ -821,18 +797,10 @@ describe("SpendingEnvelopeEditor", () => {
   );
 
   it("tells of a refused entry in a notice", async () => {
-    const { store } = renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-        month={CURRENT}
-        onSave={vi.fn()}
-        onClose={vi.fn()}
-      />,
-      {
-        listSpending: async () => [],
-        createSpending: () => Promise.reject(makeUiError("The disk is full.")),
-      },
-    );
+    const { store } = spendingLog({
+      listSpending: async () => [],
+      createSpending: () => Promise.reject(makeUiError("The disk is full.")),
+    });
     await settle();
     typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "5");
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "+ Add" })));
