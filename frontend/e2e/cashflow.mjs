@@ -12,6 +12,7 @@ import {
   settle,
 } from "./harness.mjs";
 import {
+  createEnvelope,
   atWindowSizes,
   checkFocused,
   checkRowButtonsApart,
@@ -885,15 +886,7 @@ export const tests = [
     "an overspent envelope says by how much, in the warning colour, and its row reads $0.00 unsigned",
     async ({ page, address, invoke, problems }) => {
       const ids = await seed(invoke);
-      const dining = await invoke("create_bill", {
-        body: {
-          label: "Dining",
-          default_amount: 450,
-          is_envelope: 1,
-          start_month: monthFromNow(-3).key,
-          pay_from_account_id: ids.Checking,
-        },
-      });
+      const dining = await createEnvelope(invoke, "Dining", 450, ids.Checking);
       for (const amount of [300, 220])
         await invoke("create_spending", {
           billId: dining.id,

@@ -7,13 +7,16 @@ import {
   checkAccessibility,
   checkFocusedWithRing,
   checkInWindow,
+  settledBox,
 } from "./harness.mjs";
 import {
+  LAPTOP_SIZES,
   LINE_CREDIT_NOTE,
   atWindowSizes,
   byMouseAndKeyboard,
   equityLine,
   forecastCell,
+  holdCommand,
   monthFromNow,
   paymentBillOf,
   projectedPayoff,
@@ -86,6 +89,25 @@ function monthsBetween(month) {
   return (
     Number(month.slice(0, 4)) * 12 + Number(month.slice(5, 7)) - 1 - (now.getFullYear() * 12 + now.getMonth())
   );
+}
+
+// A pay-in-full card owing $800.00, paid from the account `payFromId`.
+async function addTravelCard(invoke, payFromId) {
+  return invoke("create_account", {
+    body: {
+      name: "Travel card",
+      type: "credit_card",
+      current_balance: 800,
+      cc_payment_type: "full",
+      cc_payment_account_id: payFromId,
+    },
+  });
+}
+
+// An account that holds money is not deleted: the card is emptied first.
+async function dropCard(invoke, card) {
+  await invoke("update_balance", { accountId: card.id, body: { current_balance: 0 } });
+  await invoke("delete_account", { accountId: card.id });
 }
 
 async function headerNames(page) {
@@ -442,15 +464,7 @@ export const tests = [
     "a pay-in-full card whose statement asks more than it owes: its tile quotes what the forecast pays this month",
     async ({ page, address, invoke }) => {
       const { Everyday } = await seed(invoke);
-      const card = await invoke("create_account", {
-        body: {
-          name: "Travel card",
-          type: "credit_card",
-          current_balance: 800,
-          cc_payment_type: "full",
-          cc_payment_account_id: Everyday.id,
-        },
-      });
+      const card = await addTravelCard(invoke, Everyday.id);
       try {
         // $900 due this month and $100 next month, on a card owing $800.
         await invoke("set_statement_window", {
@@ -480,9 +494,119 @@ export const tests = [
             await page.screenshot({ path: join(SHOTS, `dashboard-statement-tile-${width}x${height}.png`) });
         });
       } finally {
-        // An account that holds money is not deleted.
-        await invoke("update_balance", { accountId: card.id, body: { current_balance: 0 } });
-        await invoke("delete_account", { accountId: card.id });
+        await dropCard(invoke, card);
+      }
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, a pay-in-full card's stored statement that arrives late is shown and kept: nothing typed meanwhile clears it",
+    async ({ page, address, invoke }) => {
+      const { Everyday } = await seed(invoke);
+      const card = await addTravelCard(invoke, Everyday.id);
+      const [next, after] = [monthFromNow(1).long, monthFromNow(2).long];
+      try {
+        await openDashboard(page, address);
+        await atWindowSizes(
+          page,
+          async (width) => {
+            for (const way of ["mouse", "keyboard"]) {
+              const at = `at ${width} by ${way}`;
+              // $500.00 due this month and $300.00 next.
+              await invoke("set_statement_window", {
+                accountId: card.id,
+                body: { paid_this_month: false, m1_amount: 500, m2_amount: 300 },
+              });
+              const release = await holdCommand(page, "get_statement_window");
+              const travel = tile(page, "Travel card");
+              if (way === "mouse") await travel.click();
+              else await travel.press("Enter");
+              const dialog = page.locator(".quick-update-dialog");
+              const due = dialog.getByPlaceholder("Amount due");
+              const later = dialog.getByPlaceholder("Not posted yet");
+              await due.waitFor({ timeout: STEP_TIMEOUT_MS });
+              // Where a field stands in the dialog (which stays centred in the window as it grows).
+              const placeOf = async (field) => {
+                const [box, around] = [await settledBox(field), await settledBox(dialog)];
+                return { x: box.x - around.x, y: box.y - around.y };
+              };
+              const before = [await placeOf(due), await placeOf(later)];
+              const aim = await settledBox(due);
+              if (SHOTS)
+                await page.screenshot({ path: join(SHOTS, `statement-waiting-${width}-${way}.png`) });
+              if (way === "keyboard")
+                await checkAccessibility(page, `the balance dialog waiting at ${width}`);
+
+              // At once the user goes for "Amount due" and types 450.
+              if (way === "mouse") {
+                await page.mouse.click(aim.x + aim.width / 2, aim.y + aim.height / 2);
+              } else {
+                // Tab on towards it, at most to the dialog's last button.
+                const last = dialog.getByRole("button", { name: "Update to $800.00" });
+                const on = (control) => control.evaluate((el) => el === document.activeElement);
+                while (!(await on(due)) && !(await on(last))) await page.keyboard.press("Tab");
+              }
+              await page.keyboard.type("450");
+              await release();
+              await page
+                .waitForFunction((input) => input.value === "300", await later.elementHandle(), {
+                  timeout: STEP_TIMEOUT_MS,
+                })
+                .catch(async () => {
+                  check(
+                    false,
+                    `${at}, once the statement arrived "${next} payment" holds "${await later.inputValue()}", not the stored 300`,
+                  );
+                });
+              const shown = await due.inputValue();
+              check(
+                shown === "500" || shown === "450",
+                `${at}, "Amount due" holds "${shown}": neither the stored 500 nor the typed 450`,
+              );
+              const posted = await dialog.getByRole("textbox", { name: /Posted balance/ }).inputValue();
+              check(posted === "800", `${at}, the posted balance reads "${posted}"`);
+              const moved = [await placeOf(due), await placeOf(later)];
+              for (const [i, name] of ["Amount due", `${next} payment`].entries()) {
+                check(
+                  Math.abs(moved[i].y - before[i].y) < 1 && Math.abs(moved[i].x - before[i].x) < 1,
+                  `${at}, "${name}" moved in the dialog from ${JSON.stringify(before[i])} to ${JSON.stringify(moved[i])} when the statement arrived`,
+                );
+              }
+              if (SHOTS)
+                await page.screenshot({ path: join(SHOTS, `statement-arrived-${width}-${way}.png`) });
+
+              // Now 450 this month: $50.00 carries on, and both stored amounts are sent.
+              if (way === "mouse") {
+                await due.click();
+                await page.keyboard.press("Control+A");
+              } else {
+                await tabTo(page, due, "Amount due");
+              }
+              await page.keyboard.type("450");
+              const line = dialog.locator(".statement-remainder");
+              await line
+                .filter({ hasText: `→ carries to ${after} $50.00` })
+                .waitFor({ timeout: STEP_TIMEOUT_MS })
+                .catch(async () =>
+                  check(false, `${at} the line reads ${JSON.stringify(await line.allTextContents())}`),
+                );
+              const save = dialog.getByRole("button", { name: "Update to $800.00" });
+              if (way === "mouse") await save.click();
+              else {
+                await tabTo(page, save, "Update to $800.00");
+                await page.keyboard.press("Enter");
+              }
+              await dialog.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+              const stored = await invoke("get_statement_window", { accountId: card.id });
+              check(
+                stored.m1_amount === 450 && stored.m2_amount === 300 && !stored.paid_this_month,
+                `${at} stored ${JSON.stringify(stored)}`,
+              );
+            }
+          },
+          LAPTOP_SIZES,
+        );
+      } finally {
+        await dropCard(invoke, card);
       }
     },
   ],

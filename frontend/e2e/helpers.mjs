@@ -63,6 +63,20 @@ export async function seedAccounts(invoke, accounts) {
   return { ids, scenarioId: baseline.id };
 }
 
+// An envelope bill (a spending log) of `budget` a month since three months ago, paid from the
+// account `payFromId`.
+export async function createEnvelope(invoke, label, budget, payFromId) {
+  return invoke("create_bill", {
+    body: {
+      label,
+      default_amount: budget,
+      is_envelope: 1,
+      start_month: monthFromNow(-3).key,
+      pay_from_account_id: payFromId,
+    },
+  });
+}
+
 // Loads the page and opens the screen whose sidebar entry reads `label`; waits for its heading.
 export async function openScreen(page, address, label, heading = label) {
   await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
@@ -74,13 +88,22 @@ export function panel(page) {
   return page.locator(".slide-panel");
 }
 
-// Sets the window to each size a screen is tried at, the usual one and the window's minimum, and
-// runs `step` at each in turn.
-export async function atWindowSizes(page, step) {
-  for (const [width, height] of [
-    [1280, 800],
-    [900, 600],
-  ]) {
+// The usual window and the window's minimum.
+export const USUAL_SIZES = [
+  [1280, 800],
+  [900, 600],
+];
+
+// A laptop's common window and the window's minimum.
+export const LAPTOP_SIZES = [
+  [1366, 768],
+  [900, 600],
+];
+
+// Sets the window to each size a screen is tried at (by default the usual one and the window's
+// minimum), and runs `step` at each in turn.
+export async function atWindowSizes(page, step, sizes = USUAL_SIZES) {
+  for (const [width, height] of sizes) {
     await page.setViewportSize({ width, height });
     await step(width, height);
   }
@@ -90,10 +113,7 @@ export async function atWindowSizes(page, step) {
 // {width, height, byKeyboard, how}, `how` naming the size and the way for messages. Leaves the
 // window at 1280x800.
 export async function byMouseAndKeyboard(page, step) {
-  for (const [width, height] of [
-    [1366, 768],
-    [900, 600],
-  ]) {
+  for (const [width, height] of LAPTOP_SIZES) {
     await page.setViewportSize({ width, height });
     for (const byKeyboard of [false, true]) {
       await step({

@@ -15,8 +15,10 @@ import {
   checkInWindow,
   focusedName,
   settle,
+  settledBox,
 } from "./harness.mjs";
 import {
+  createEnvelope,
   atWindowSizes,
   checkFocused,
   checkFocusedAndSelected,
@@ -25,6 +27,7 @@ import {
   askDiscardByKeyboard,
   discardQuestion,
   holdCommand,
+  LAPTOP_SIZES,
   layoutFaults,
   monthFromNow,
   notice,
@@ -133,6 +136,14 @@ async function monthsOn(page, count) {
     .waitFor({ timeout: STEP_TIMEOUT_MS });
   await row(page, "Rent").waitFor({ timeout: STEP_TIMEOUT_MS });
   return month;
+}
+
+// Opens the spending log of the envelope `label` by a click on its ✎ or by Enter on it.
+async function openSpendingLog(page, label, way) {
+  const opener = row(page, label).getByRole("button", { name: `Edit ${label}` });
+  if (way === "mouse") await opener.click();
+  else await opener.press("Enter");
+  await page.getByRole("heading", { name: `Spending — ${label}` }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
 async function openEditor(page, label, title) {
@@ -1263,15 +1274,7 @@ export const tests = [
       const ids = await seed(invoke);
       const month = monthFromNow(0).key;
       const fixes = (width) => ["one", "two", "three"].map((n) => `Fix ${n} ${width}`);
-      const snacks = await invoke("create_bill", {
-        body: {
-          label: "Snacks",
-          default_amount: 100,
-          is_envelope: 1,
-          start_month: monthFromNow(-3).key,
-          pay_from_account_id: ids.Checking,
-        },
-      });
+      const snacks = await createEnvelope(invoke, "Snacks", 100, ids.Checking);
       for (const width of [1280, 900]) {
         for (const label of fixes(width)) {
           await invoke("create_one_time_expense", {
@@ -1378,6 +1381,157 @@ export const tests = [
         panel(page).getByRole("textbox", { name: "Amount spent" }),
         "after the last spending entry deleted, the amount",
       );
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, a monthly transfer's ✎ gives Amount the focus with its text selected, and typing replaces it",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const opens = [
+        ["a click on ✎", (r) => r.getByRole("button", { name: "Edit Rainy day" }).click()],
+        ["a click on the row", (r) => r.locator(".checklist-label").click()],
+        ["Enter on ✎", (r) => r.getByRole("button", { name: "Edit Rainy day" }).press("Enter")],
+      ];
+      await atWindowSizes(
+        page,
+        async (width) => {
+          for (const [way, open] of opens) {
+            const at = `at ${width}, opened by ${way},`;
+            await open(row(page, "Rainy day"));
+            await page
+              .getByRole("heading", { name: "Change this month" })
+              .waitFor({ timeout: STEP_TIMEOUT_MS });
+            const amount = field(page, "Amount");
+            await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+            const stored = await amount.inputValue();
+            check(stored !== "", `${at} Amount is empty`);
+            await checkFocusedAndSelected(page, amount, stored, `${at} Amount`);
+            await page.keyboard.type("300");
+            check(
+              (await amount.inputValue()) === "300",
+              `${at} typing 300 left "${await amount.inputValue()}" in Amount`,
+            );
+            await closePanel(page, { typed: true });
+          }
+        },
+        LAPTOP_SIZES,
+      );
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, the spending log says why an amount of $0 adds nothing, beside the amount, and adds the mended one",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const refusal = "Type an amount above $0.";
+      await atWindowSizes(
+        page,
+        async (width) => {
+          for (const [way, text] of [
+            ["mouse", "0"],
+            ["keyboard", "0.00"],
+          ]) {
+            const at = `at ${width} by ${way}, "${text}"`;
+            await openSpendingLog(page, "Groceries", way);
+            const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+            await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+            const sent = commands.length;
+            if (way === "mouse") {
+              await amount.click();
+              await page.keyboard.type(text);
+              await panel(page).getByRole("button", { name: "+ Add" }).click();
+            } else {
+              await checkFocused(page, amount, `${at}: the amount`);
+              await page.keyboard.type(text);
+              await page.keyboard.press("Enter");
+            }
+            const said = panel(page).locator(".spending-add .field-error", { hasText: refusal });
+            await said.waitFor({ timeout: STEP_TIMEOUT_MS }).catch(async () => {
+              const shown = await panel(page).locator(".spending-add .field-error").allTextContents();
+              check(false, `${at} says ${JSON.stringify(shown)}, not "${refusal}"`);
+            });
+            await checkInWindow(page, said, `${at}: the refusal`);
+            check(
+              (await amount.getAttribute("aria-invalid")) === "true",
+              `${at}: the amount is not marked as refused`,
+            );
+            await checkFocused(page, amount, `${at}: the refused amount`);
+            check(!commands.slice(sent).includes("create_spending"), `${at} was sent`);
+            if (way === "keyboard") {
+              await checkAccessibility(page, `the spending log refusing $0 at ${width}`);
+              await shot(page, `spending-zero-${width}`);
+            }
+
+            // Mended, it is added and the sentence goes.
+            await amount.fill("2");
+            if (way === "mouse") await panel(page).getByRole("button", { name: "+ Add" }).click();
+            else await page.keyboard.press("Enter");
+            await said.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            await page.waitForFunction((input) => input.value === "", await amount.elementHandle(), {
+              timeout: STEP_TIMEOUT_MS,
+            });
+            check(commands.slice(sent).includes("create_spending"), `${at}: the mended 2 was not sent`);
+            await closePanel(page);
+          }
+        },
+        LAPTOP_SIZES,
+      );
+      const entries = await invoke("list_spending", {
+        billId: (await invoke("list_bills")).find((b) => b.label === "Groceries").id,
+        month: monthFromNow(0).key,
+      });
+      for (const entry of entries.filter((e) => e.amount === 2)) {
+        await invoke("delete_spending", { billId: entry.bill_id, entryId: entry.id });
+      }
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, a spending log whose entries arrive late shows no totals until they are in, and its fields do not move",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      const month = monthFromNow(0).key;
+      const dining = await createEnvelope(invoke, "Dining", 600, ids.Checking);
+      try {
+        await invoke("create_spending", { billId: dining.id, body: { month, amount: 45, label: "Bistro" } });
+        await openCashFlow(page, address);
+        await atWindowSizes(
+          page,
+          async (width) => {
+            for (const way of ["mouse", "keyboard"]) {
+              const at = `at ${width} by ${way}`;
+              const release = await holdCommand(page, "list_spending");
+              await openSpendingLog(page, "Dining", way);
+              const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+              const figures = panel(page).locator(".envelope-figures");
+              // While the entries are on their way: no sums worked out without them, and where the
+              // amount field stands, if it is drawn.
+              await settle(page);
+              const early = (await figures.count()) > 0 ? await figures.innerText() : null;
+              const before = (await amount.count()) > 0 ? await settledBox(amount) : null;
+              await release();
+              await panel(page).getByText("$45.00 spent").waitFor({ timeout: STEP_TIMEOUT_MS });
+              await panel(page)
+                .getByText("$555.00 remaining of $600.00")
+                .waitFor({ timeout: STEP_TIMEOUT_MS });
+              check(
+                early === null,
+                `${at}, while the entries were on their way the log read ${JSON.stringify(early)}`,
+              );
+              const after = await settledBox(amount);
+              check(
+                before === null || (before.x === after.x && before.y === after.y),
+                `${at} the amount field moved from ${JSON.stringify(before)} to ${JSON.stringify(after)}`,
+              );
+              await checkFocusedWithRing(page, amount, `${at}, once the entries are in, the amount`);
+              await closePanel(page);
+            }
+          },
+          LAPTOP_SIZES,
+        );
+      } finally {
+        await invoke("delete_bill", { billId: dining.id });
+      }
     },
   ],
 ];

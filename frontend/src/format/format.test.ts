@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   ACCOUNT_COLORS,
   AMOUNT_MISSING,
+  AMOUNT_ZERO_REFUSAL,
   CENTS_REFUSAL,
   FREQUENCY_LABELS,
   MINUS_SIGN_REFUSAL,
@@ -413,6 +414,15 @@ describe("amountProblem", () => {
     [",5", { optional: true }, COMMA_REFUSAL],
     ["12abc", { optional: true }, AMOUNT_DIGITS_REFUSAL],
     ["-1e3", { signed: true }, AMOUNT_DIGITS_REFUSAL],
+    ["0", { optional: true, aboveZero: true }, AMOUNT_ZERO_REFUSAL],
+    ["$0.00", { optional: true, aboveZero: true }, AMOUNT_ZERO_REFUSAL],
+    [".0", { aboveZero: true }, AMOUNT_ZERO_REFUSAL],
+    ["0.01", { aboveZero: true }, null],
+    ["1,000", { aboveZero: true }, null],
+    ["", { optional: true, aboveZero: true }, null],
+    ["", { aboveZero: true }, AMOUNT_MISSING],
+    ["0.001", { aboveZero: true }, CENTS_REFUSAL],
+    ["-0", { aboveZero: true }, MINUS_SIGN_REFUSAL],
   ])("%j with %j gives %j", (text, rule, problem) => {
     expect(amountProblem(text, rule)).toBe(problem);
   });

@@ -108,11 +108,16 @@ export function amountDigitsProblem(text: string | null | undefined): string | n
   return /^[-+]?\s*\$?[0-9.,\s]*$/.test((text ?? "").trim()) ? null : AMOUNT_DIGITS_REFUSAL;
 }
 
+// An amount that adds something (a purchase logged) is more than nothing.
+export const AMOUNT_ZERO_REFUSAL = "Type an amount above $0.";
+
 export interface AmountRule {
   // A balance or another amount that may be below zero: the minus sign is its own.
   signed?: boolean;
   // An empty field is allowed (it means "none"); a text without a digit still is not.
   optional?: boolean;
+  // $0.00 is refused: the amount adds nothing.
+  aboveZero?: boolean;
 }
 
 // The first thing wrong with an amount field's text, in the order the user would mend it, or null.
@@ -126,7 +131,12 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
   const cents = other ?? centsProblem(text);
   if (cents !== null) return cents;
   if (rule.optional && (text ?? "").trim() === "") return null;
-  return missingAmountProblem(text) ?? amountDigitsProblem(text) ?? commaProblem(text);
+  return (
+    missingAmountProblem(text) ??
+    amountDigitsProblem(text) ??
+    commaProblem(text) ??
+    (rule.aboveZero && !(parseAmount(text) > 0) ? AMOUNT_ZERO_REFUSAL : null)
+  );
 }
 
 // A percent field holds a plain number: digits with at most one point, and nothing else but

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // Every amount whose item already says which way the money goes refuses a minus sign in its field
 // and sends nothing with it, neither a save nor a preview.
-import { fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { Account } from "../api";
@@ -36,6 +36,8 @@ interface Case {
   // What else the form needs before it would send.
   fill?: () => void;
   save: string;
+  // What the form reads before it shows its fields.
+  answers?: Record<string, () => Promise<unknown>>;
 }
 
 const onSave = vi.fn(async () => null);
@@ -143,7 +145,8 @@ const CASES: Array<[string, Case]> = [
     "a purchase logged against an envelope",
     {
       render: () => FORM.envelope(),
-      sends: ["listSpending", "createSpending"],
+      sends: ["createSpending"],
+      answers: { listSpending: async () => [] },
       amount: () => textbox("Amount spent"),
       scope: () => textbox("Amount spent").closest(".spending-add") as HTMLElement,
       save: "+ Add",
@@ -164,7 +167,8 @@ describe("an amount typed with a minus sign", () => {
   it.each(CASES)("%s is refused in its field and nothing is sent", async (_, c) => {
     onSave.mockClear();
     const methods = Object.fromEntries(c.sends.map((name) => [name, vi.fn(NEVER)]));
-    renderForm(c.render(), methods, ACCOUNTS);
+    renderForm(c.render(), { ...c.answers, ...methods }, ACCOUNTS);
+    await act(async () => {});
     c.fill?.();
     typeInto(c.amount(), "-120");
     const field = c.scope?.() ?? (c.amount().closest(".field") as HTMLElement);

@@ -1,6 +1,6 @@
 // For a pay-in-full card: what is already paid this month and what the next statements ask.
 import { formatMoney } from "../format";
-import { Field, NumberInput, Toggle } from "../kit";
+import { Field, NumberInput, Spinner, Toggle } from "../kit";
 import { monthLabelFromNow, statementSummary } from "./statementWindow";
 import type { StatementWindow } from "./statementWindow";
 
@@ -13,6 +13,9 @@ export interface StatementWindowEditorProps {
   // Every amount the lines are worked out from means what it says. While one is refused ("6,00"),
   // no line is drawn: it would speak of a figure the user never typed ($600.00).
   sound?: boolean;
+  // The stored statement is still on its way: the fields wait for it, so that nothing is typed
+  // over a value not shown yet and sent as cleared.
+  loading?: boolean;
 }
 
 export function StatementWindowEditor({
@@ -21,14 +24,15 @@ export function StatementWindowEditor({
   onChange,
   errors,
   sound = true,
+  loading = false,
 }: StatementWindowEditorProps) {
   if (!(balance > 0)) return null;
-  const summary = sound ? statementSummary(balance, state) : null;
+  const summary = sound && !loading ? statementSummary(balance, state) : null;
   const overpay = summary?.overpayNote != null && (
     <p className="statement-remainder statement-over">{summary.overpayNote}</p>
   );
   return (
-    <div className="statement-window">
+    <div className="statement-window" aria-busy={loading}>
       <p className="statement-hint">
         Tell us only what you already know. Anything you leave blank is worked out from the balance.
       </p>
@@ -37,13 +41,14 @@ export function StatementWindowEditor({
           <Toggle
             label="Already paid"
             checked={state.paid}
+            disabled={loading}
             onChange={(on) => onChange({ ...state, paid: on === 1 })}
           />
           <NumberInput
             className="statement-amount"
             value={state.m1}
             placeholder="Amount due"
-            disabled={state.paid}
+            disabled={loading || state.paid}
             aria-invalid={Boolean(errors?.[0])}
             onChange={(m1) => onChange({ ...state, m1 })}
           />
@@ -59,10 +64,16 @@ export function StatementWindowEditor({
           className="statement-amount"
           value={state.m2}
           placeholder="Not posted yet"
+          disabled={loading}
           onChange={(m2) => onChange({ ...state, m2 })}
         />
       </Field>
       {summary?.overpayAfter === "m2" && overpay}
+      {loading && (
+        <p className="statement-remainder">
+          <Spinner size="sm" />
+        </p>
+      )}
       {summary?.remainderLine != null && (
         <p className="statement-remainder">
           {summary.remainderLine}

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { CardCreditNote, PendingChargesEditor, StatementWindowEditor } from ".";
 import type { PendingCharge, StatementWindow } from ".";
 
@@ -91,6 +91,26 @@ describe("the statement window editor", () => {
     expect(container.querySelector(".statement-remainder")?.textContent).toMatch(
       /^Nothing carries to .+\. These payments pay off the whole balance\.$/,
     );
+  });
+
+  it("waits for the stored statement: every field off, no line worked out without it", () => {
+    const { container } = render(
+      <StatementWindowEditor
+        balance={500}
+        state={{ paid: false, m1: "", m2: "" }}
+        onChange={vi.fn()}
+        loading
+      />,
+    );
+    for (const control of [
+      screen.getByRole("checkbox"),
+      screen.getByPlaceholderText("Amount due"),
+      screen.getByPlaceholderText("Not posted yet"),
+    ])
+      expect((control as HTMLInputElement).disabled).toBe(true);
+    expect(screen.getByRole("status", { name: "Loading" })).toBeTruthy();
+    expect(container.querySelector(".statement-window")?.getAttribute("aria-busy")).toBe("true");
+    expect(container.textContent).not.toMatch(/carries/);
   });
 
   it("draws nothing for a balance of 0", () => {

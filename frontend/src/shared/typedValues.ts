@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { flushSync } from "react-dom";
 import { LABEL_MISSING } from "../api/errors";
-import { AMOUNT_MISSING, amountProblem, percentProblem } from "../format";
+import { AMOUNT_MISSING, AMOUNT_ZERO_REFUSAL, amountProblem, percentProblem } from "../format";
 import type { AmountRule, PercentRule } from "../format";
 import { showFieldError } from "../kit";
 
@@ -14,8 +14,8 @@ export function labelProblem(label: string | null | undefined): string | null {
 }
 
 export interface AmountCheck {
-  // The sentence the amount field shows: a typing fault at once, a missing amount only once a save
-  // was tried, so a new form does not open in red.
+  // The sentence the amount field shows: a typing fault at once, a missing amount or one of $0 only
+  // once a save was tried, so a new form does not open in red nor "0.50" flash red at its "0".
   shown: string | null;
   // Answers true when the amount keeps the form from sending; the refused field then comes into
   // view with the focus in it. `root` is the form (or any element around the field).
@@ -42,11 +42,16 @@ export interface AmountChecks {
   refuses: (root: EventTarget | Element | null | undefined) => boolean;
 }
 
+// What a field may hold while it is still being typed.
+const UNFINISHED = new Set([AMOUNT_MISSING, AMOUNT_ZERO_REFUSAL]);
+
 export function useAmountChecks(fields: readonly AmountField[]): AmountChecks {
   const [tried, setTried] = useState(false);
   const problems = fields.map(fieldProblem);
   return {
-    shown: problems.map((problem) => (problem === AMOUNT_MISSING && !tried ? null : problem)),
+    shown: problems.map((problem) =>
+      problem !== null && UNFINISHED.has(problem) && !tried ? null : problem,
+    ),
     sound: problems.every((problem) => problem === null),
     refuses: (root) => {
       if (problems.every((problem) => problem === null)) return false;

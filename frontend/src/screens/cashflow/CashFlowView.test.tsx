@@ -228,6 +228,21 @@ describe("CashFlowView", () => {
     expect(document.activeElement).toBe(edit);
   });
 
+  it("gives a monthly transfer's month amount the focus with its text selected", async () => {
+    const monthly = { id: 61, label: "Nest egg", frequency: "monthly" as const, amount: 400, planned: 400 };
+    setup([monthOf({ transfers: [transfer(monthly)] })], {
+      listTransfers: async () => [testTransfer({ ...monthly, start_month: CURRENT })],
+      previewTransfer: () => new Promise(() => {}),
+    });
+    const edit = await screen.findByRole("button", { name: "Edit Nest egg" });
+    edit.focus();
+    fireEvent.click(edit);
+    await screen.findByRole("heading", { name: "Change this month" });
+    const amount = (await screen.findByRole("textbox", { name: "Amount" })) as HTMLInputElement;
+    await waitFor(() => expect(document.activeElement).toBe(amount));
+    expect(amount.value.slice(amount.selectionStart ?? 0, amount.selectionEnd ?? 0)).toBe("400");
+  });
+
   it("opens a bill's editor from its row, and after a save reloads, refreshes and says so", async () => {
     const updateBill = vi.fn(async () => null);
     const { store, getThisMonth } = setup(

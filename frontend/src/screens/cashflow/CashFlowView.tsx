@@ -9,6 +9,7 @@ import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMonthLong } from "../../format";
 import { Button, EmptyState, SlidePanel, Spinner, classNames, usePanelLoading } from "../../kit";
+import type { SlidePanelProps } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import type { NavigateTo } from "../../shared/navigation";
@@ -123,10 +124,21 @@ const EDIT_TITLES = {
   one_time_expense: "Edit expense",
 } as const;
 
+// The whole transfer's form ("Edit transfer") or a monthly transfer's month editor.
+function showsTransferForm(row: ChecklistRow, whole: boolean): boolean {
+  return row.type === "transfer" && (whole || isOnceTransfer(row.item));
+}
+
 function editTitle(row: ChecklistRow, whole: boolean): string {
-  if (row.type === "transfer")
-    return whole || isOnceTransfer(row.item) ? "Edit transfer" : "Change this month";
+  if (row.type === "transfer") return showsTransferForm(row, whole) ? "Edit transfer" : "Change this month";
   return EDIT_TITLES[row.type];
+}
+
+// Every editor opened from the list gives its first field the keyboard, the month's amount of a
+// monthly transfer too; the whole transfer's form opens with the focus on the panel, as it does on
+// the Transfers screen.
+function panelFocusOf(panel: NonNullable<Panel>): SlidePanelProps["focus"] {
+  return panel.kind === "edit" && showsTransferForm(panel.row, panel.whole) ? "none" : "first";
 }
 
 function StatusStrip({ data, month, relation }: { data: MonthView; month: string; relation: MonthRelation }) {
@@ -683,7 +695,7 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
           title={panelTitle(panel)}
           width={panelWidth(panel)}
           onClose={() => setPanel(null)}
-          focus={panel.kind === "edit" && panel.row.type === "transfer" ? "none" : "first"}
+          focus={panelFocusOf(panel)}
         >
           {panelContent(panel)}
         </SlidePanel>

@@ -50,8 +50,9 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
     field?.select();
   }, []);
 
-  // The stored statement becomes the baseline, and the editing state while it is untouched.
-  // Without the stored statement the editor starts empty.
+  // The stored statement becomes the baseline and the editing state: its fields wait for it, so
+  // nothing typed is replaced and no stored amount is sent as cleared unseen. Without the stored
+  // statement the editor starts empty.
   const stored = useCommandData(
     () => (payInFull ? client.getStatementWindow(account.id) : Promise.resolve(null)),
     [client, account.id, payInFull],
@@ -60,7 +61,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
     if (stored.data === null) return;
     const loaded = statementWindowFromAnswer(stored.data);
     setBaseline(loaded);
-    setStatement((now) => (sameStatementWindow(now, emptyStatementWindow()) ? loaded : now));
+    setStatement(loaded);
   }, [stored.data]);
 
   const { newBalance, credit } = quickUpdateAmounts(account, typed, pending);
@@ -148,6 +149,7 @@ export function QuickBalanceUpdate({ account, onSave, onClose }: QuickBalanceUpd
           onChange={setStatement}
           errors={statementErrors}
           sound={amounts.sound}
+          loading={stored.loading}
         />
       )}
       <div className="quick-update-actions sticky-actions">

@@ -2,7 +2,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { ComponentProps, ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Api, ProjectionMonth } from "../../api";
+import type { Api, ProjectionMonth, StatementWindowAnswer } from "../../api";
+import { deferred } from "../../testing/deferred";
 import { ApiProvider } from "../../api/context";
 import { AppProvider, useApp } from "../../store";
 import type { Account, Bill } from "./accounts";
@@ -192,6 +193,32 @@ describe("the quick balance update", () => {
     expect(client.updateBalance).toHaveBeenCalledWith(3, { current_balance: 300 });
     expect(client.setStatementWindow).not.toHaveBeenCalled();
     expect(screen.getByTestId("notice").textContent).toBe("Visa updated to $300.00");
+  });
+
+  it("keeps a pay-in-full card's statement fields waiting for the stored one, then sends what was stored with what was typed", async () => {
+    const stored = deferred<StatementWindowAnswer | null>();
+    const client = fakeClient({ getStatementWindow: vi.fn(() => stored.promise) });
+    const onSave = vi.fn();
+    withStore(
+      client,
+      <QuickBalanceUpdate account={{ ...CARD, current_balance: 800 }} onSave={onSave} onClose={() => {}} />,
+    );
+    const due = screen.getByPlaceholderText("Amount due") as HTMLInputElement;
+    const next = screen.getByPlaceholderText("Not posted yet") as HTMLInputElement;
+    expect([due.disabled, next.disabled]).toEqual([true, true]);
+    await act(async () =>
+      stored.resolve({ bill_id: 30, paid_this_month: false, m1_amount: 500, m2_amount: 300 }),
+    );
+    expect([due.disabled, next.disabled]).toEqual([false, false]);
+    expect([due.value, next.value]).toEqual(["500", "300"]);
+    fireEvent.change(due, { target: { value: "450" } });
+    fireEvent.click(screen.getByRole("button", { name: "Update to $800.00" }));
+    await waitFor(() => expect(onSave).toHaveBeenCalledWith(3));
+    expect(client.setStatementWindow).toHaveBeenCalledWith(3, {
+      paid_this_month: false,
+      m1_amount: 450,
+      m2_amount: 300,
+    });
   });
 
   it("names no balance on its button while an amount is refused", async () => {

@@ -63,10 +63,10 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const deleteNames = entryDeleteNames(list);
   const sums = envelopeSums(bill, list);
   const label = bill.label ?? "";
-  // A purchase is money spent: a minus sign, an amount without a digit and cents past two digits
-  // are refused in the field rather than read as some other amount. An empty field adds nothing
-  // (its button is off), and stays quiet after an entry was added.
-  const typed = useAmountCheck(amountText, { optional: true });
+  // A purchase is money spent: a minus sign, an amount without a digit, cents past two digits and
+  // $0 are refused in the field rather than read as some other amount or dropped unsaid. An empty
+  // field adds nothing (its button is off), and stays quiet after an entry was added.
+  const typed = useAmountCheck(amountText, { optional: true, aboveZero: true });
   const amountProblem = typed.shown;
 
   // After an entry is added the amount field takes the focus, for the next one: the button that
@@ -121,56 +121,67 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
     }
   };
 
-  return (
-    <div className="cf-editor spending-log">
-      <p className="cf-editor-hint">{spendingHint(label)}</p>
-      <div
-        className="envelope-bar"
-        role="progressbar"
-        aria-label={`${label} budget spent`}
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={Math.round(sums.progress)}
-      >
-        <div className="envelope-bar-fill" style={{ width: `${sums.progress}%` }} />
-      </div>
-      <div className="envelope-figures">
-        <span className="mono">{spentText(sums)}</span>
-        <span
-          className={classNames(
-            "mono",
-            isOverBudget(sums) ? "envelope-over" : sums.remaining === 0 && "positive",
-          )}
-        >
-          {remainingText(sums)}
-        </span>
-      </div>
-
-      {entries.error !== null && <FormError error={entries.error} />}
-      {entries.loading ? (
+  // Until the month's entries are in, the log shows neither sums worked out without them nor the
+  // fields, which the entries would push down under a pointer aimed at them.
+  if (entries.loading) {
+    return (
+      <div className="cf-editor spending-log">
+        <p className="cf-editor-hint">{spendingHint(label)}</p>
         <div className="cf-editor-loading">
           <Spinner />
         </div>
-      ) : (
-        list.length > 0 && (
-          <ul className="spending-entries" data-focus-list="spending-entries">
-            {list.map((entry, at) => (
-              <li key={entry.id} className="spending-entry" data-focus-row>
-                <span className="spending-entry-label">{entryLabel(entry)}</span>
-                <span className="spending-entry-amount mono">{formatMoney(entry.amount)}</span>
-                <button
-                  type="button"
-                  className="spending-entry-delete"
-                  title="Delete"
-                  aria-label={deleteNames[at]}
-                  onClick={() => void remove(entry)}
-                >
-                  ×
-                </button>
-              </li>
-            ))}
-          </ul>
-        )
+      </div>
+    );
+  }
+
+  return (
+    <div className="cf-editor spending-log">
+      <p className="cf-editor-hint">{spendingHint(label)}</p>
+      {entries.data !== null && (
+        <>
+          <div
+            className="envelope-bar"
+            role="progressbar"
+            aria-label={`${label} budget spent`}
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={Math.round(sums.progress)}
+          >
+            <div className="envelope-bar-fill" style={{ width: `${sums.progress}%` }} />
+          </div>
+          <div className="envelope-figures">
+            <span className="mono">{spentText(sums)}</span>
+            <span
+              className={classNames(
+                "mono",
+                isOverBudget(sums) ? "envelope-over" : sums.remaining === 0 && "positive",
+              )}
+            >
+              {remainingText(sums)}
+            </span>
+          </div>
+        </>
+      )}
+
+      {entries.error !== null && <FormError error={entries.error} />}
+      {list.length > 0 && (
+        <ul className="spending-entries" data-focus-list="spending-entries">
+          {list.map((entry, at) => (
+            <li key={entry.id} className="spending-entry" data-focus-row>
+              <span className="spending-entry-label">{entryLabel(entry)}</span>
+              <span className="spending-entry-amount mono">{formatMoney(entry.amount)}</span>
+              <button
+                type="button"
+                className="spending-entry-delete"
+                title="Delete"
+                aria-label={deleteNames[at]}
+                onClick={() => void remove(entry)}
+              >
+                ×
+              </button>
+            </li>
+          ))}
+        </ul>
       )}
 
       <div className="spending-add field-row" ref={addRow}>

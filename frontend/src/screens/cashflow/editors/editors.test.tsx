@@ -672,6 +672,19 @@ describe("IncomeMonthEditor", () => {
 });
 
 describe("SpendingEnvelopeEditor", () => {
+  // The log of a Groceries envelope this month, answering the commands of `methods`.
+  function spendingLog(methods: FakeMethods, { budget = 100, onSave = vi.fn() } = {}) {
+    return renderWithStore(
+      <SpendingEnvelopeEditor
+        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: budget })}
+        month={CURRENT}
+        onSave={onSave}
+        onClose={vi.fn()}
+      />,
+      methods,
+    );
+  }
+
   it("adds an entry by Enter, empties the fields and reloads the list", async () => {
     let entries: SpendingEntry[] = [{ id: 1, bill_id: 10, amount: 40, label: null }];
     const createSpending = vi.fn(async (_bill: number, body: { amount: number; label: string | null }) => {
@@ -679,15 +692,7 @@ describe("SpendingEnvelopeEditor", () => {
       return null;
     });
     const onSave = vi.fn();
-    renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-        month={CURRENT}
-        onSave={onSave}
-        onClose={vi.fn()}
-      />,
-      { listSpending: async () => entries, createSpending },
-    );
+    spendingLog({ listSpending: async () => entries, createSpending }, { onSave });
     await settle();
     expect(screen.getByText("Purchase")).toBeTruthy();
     expect(screen.getByText("$60.00 remaining of $100.00")).toBeTruthy();
@@ -724,15 +729,7 @@ describe("SpendingEnvelopeEditor", () => {
       },
     ],
   ])("after an entry added by %s, leaves the focus in the amount field for the next", async (_, add) => {
-    renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-        month={CURRENT}
-        onSave={vi.fn()}
-        onClose={vi.fn()}
-      />,
-      { listSpending: async () => [], createSpending: async () => null },
-    );
+    spendingLog({ listSpending: async () => [], createSpending: async () => null });
     await settle();
     const amount = screen.getByRole("textbox", { name: "Amount spent" });
     typeInto(amount, "12");
@@ -742,19 +739,68 @@ describe("SpendingEnvelopeEditor", () => {
     expect(document.activeElement).toBe(amount);
   });
 
-  it("tells of a refused entry in a notice", async () => {
-    const { store } = renderWithStore(
-      <SpendingEnvelopeEditor
-        bill={bill({ label: "Groceries", is_envelope: 1, default_amount: 100 })}
-        month={CURRENT}
-        onSave={vi.fn()}
-        onClose={vi.fn()}
-      />,
+  it("shows no sums and no fields until the month's entries are in", async () => {
+    const entries = deferred<SpendingEntry[]>();
+    spendingLog({ listSpending: () => entries.promise }, { budget: 600 });
+    await settle();
+    expect(screen.getByRole("status", { name: "Loading" })).toBeTruthy();
+    expect(screen.queryByText(/ spent$/)).toBeNull();
+    expect(screen.queryByText(/ remaining of /)).toBeNull();
+    expect(screen.queryByRole("textbox", { name: "Amount spent" })).toBeNull();
+    await act(async () => entries.resolve([{ id: 1, bill_id: 10, amount: 45, label: null }]));
+    expect(screen.getByText("$45.00 spent")).toBeTruthy();
+    expect(screen.getByText("$555.00 remaining of $600.00")).toBeTruthy();
+    expect(screen.getByRole("textbox", { name: "Amount spent" })).toBeTruthy();
+  });
+
+  it("shows no sums when the entries cannot be read, and still adds one", async () => {
+    const createSpending = vi.fn(async () => null);
+    let reads = 0;
+    spendingLog(
       {
-        listSpending: async () => [],
-        createSpending: () => Promise.reject(makeUiError("The disk is full.")),
+        listSpending: async () => {
+          reads += 1;
+          if (reads === 1) throw makeUiError("The disk is busy.");
+          return [{ id: 1, bill_id: 10, amount: 45, label: null }];
+        },
+        createSpending,
       },
+      { budget: 600 },
     );
+    await settle();
+    expect(screen.getByText("The disk is busy.")).toBeTruthy();
+    expect(screen.queryByText(/ spent$/)).toBeNull();
+    typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "45");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "+ Add" })));
+    await settle();
+    expect(createSpending).toHaveBeenCalledTimes(1);
+    expect(screen.getByText("$45.00 spent")).toBeTruthy();
+  });
+
+  it.each([["0"], ["0.00"], ["$0"]])(
+    "refuses %j beside the amount, with the focus there, and sends nothing",
+    async (text) => {
+      Element.prototype.scrollIntoView = vi.fn();
+      const createSpending = vi.fn(async () => null);
+      spendingLog({ listSpending: async () => [], createSpending });
+      await settle();
+      const amount = screen.getByRole("textbox", { name: "Amount spent" });
+      typeInto(amount, text);
+      // "0" on the way to "0.50" is not refused before an add is tried.
+      expect(screen.queryByRole("alert")).toBeNull();
+      await act(async () => fireEvent.keyDown(amount, { key: "Enter" }));
+      expect(screen.getByRole("alert").textContent).toBe("Type an amount above $0.");
+      expect(amount.getAttribute("aria-invalid")).toBe("true");
+      expect(document.activeElement).toBe(amount);
+      expect(createSpending).not.toHaveBeenCalled();
+    },
+  );
+
+  it("tells of a refused entry in a notice", async () => {
+    const { store } = spendingLog({
+      listSpending: async () => [],
+      createSpending: () => Promise.reject(makeUiError("The disk is full.")),
+    });
     await settle();
     typeInto(screen.getByRole("textbox", { name: "Amount spent" }), "5");
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "+ Add" })));
