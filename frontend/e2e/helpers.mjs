@@ -751,3 +751,43 @@ export async function forecastCell(page, month, name) {
   });
   return row.locator("td").nth(column).textContent();
 }
+
+// The sizes at which a page that could move under the pointer is tried: a common laptop's window
+// and the window's minimum.
+export const LAPTOP_AND_SMALLEST = [
+  [1366, 768],
+  [900, 600],
+];
+
+// Runs `act` (what the user does, and the wait for what it changes to be drawn) and fails unless
+// the page stayed where the user left it: neither the window nor the screen's area scrolled
+// meanwhile, not even for a moment, and the element of `control` (what the user pointed at)
+// stands where it stood. The message names every scroll seen and where the control went.
+export async function checkStaysInPlace(page, control, act, what) {
+  const before = await settledBox(control);
+  check(before !== null, `${what}: the control is not shown`);
+  await page.evaluate(() => {
+    const seen = [];
+    const look = (event) => {
+      const box = event.target === document ? document.scrollingElement : event.target;
+      if (box === document.scrollingElement) seen.push(`the window to ${Math.round(box.scrollTop)}`);
+      else if (box?.classList?.contains("main-content"))
+        seen.push(`the screen to ${Math.round(box.scrollTop)}`);
+    };
+    document.addEventListener("scroll", look, true);
+    window.__placeWatch = { seen, stop: () => document.removeEventListener("scroll", look, true) };
+  });
+  let after;
+  try {
+    await act();
+    after = await settledBox(control);
+  } finally {
+    await page.evaluate(() => window.__placeWatch.stop());
+  }
+  const seen = await page.evaluate(() => window.__placeWatch.seen);
+  check(
+    seen.length === 0 && after !== null && Math.abs(after.y - before.y) < 1,
+    `${what}: the page scrolled ${seen.length === 0 ? "not at all" : seen.join(", then ")}, and the control ` +
+      `went from y ${Math.round(before.y)} to ${after === null ? "nowhere" : Math.round(after.y)}`,
+  );
+}
