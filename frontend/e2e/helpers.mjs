@@ -759,6 +759,19 @@ export const LAPTOP_AND_SMALLEST = [
   [900, 600],
 ];
 
+// Presses the control of `locator` as a user of `way` ("mouse" or "keyboard") does: a click, or
+// Enter on it.
+export async function pressBy(way, locator) {
+  if (way === "mouse") await locator.click();
+  else await locator.press("Enter");
+}
+
+// Fails unless the element of `locator` has the focus again, after the keyboard with its ring.
+export async function checkFocusBack(page, way, locator, what) {
+  if (way === "mouse") await checkFocused(page, locator, what);
+  else await checkFocusedWithRing(page, locator, what);
+}
+
 // Runs `act` (what the user does, and the wait for what it changes to be drawn) and fails unless
 // the page stayed where the user left it: neither the window nor the screen's area scrolled
 // meanwhile, not even for a moment, and the element of `control` (what the user pointed at)

@@ -10,7 +10,6 @@ import {
   check,
   checkAccessibility,
   checkFocusRings,
-  checkFocusedWithRing,
   checkInWindow,
   settle,
   settledBox,
@@ -19,13 +18,14 @@ import {
   atWindowSizes,
   brokenMoney,
   brokenWords,
-  checkFocused,
+  checkFocusBack,
   checkStaysInPlace,
   cutWithoutEllipsis,
   escapes,
   LAPTOP_AND_SMALLEST,
   openScreen,
   panel,
+  pressBy,
   rowsOverrun,
   settled,
   shot,
@@ -772,26 +772,26 @@ export const tests = [
           const edit = edits.last();
           for (const way of ["mouse", "keyboard"]) {
             const how = `${screen.nav} by ${way} at ${width}x${height}`;
+            // Once every list is drawn.
+            await edit.waitFor({ timeout: STEP_TIMEOUT_MS });
+            await settle(page);
             await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
             await checkInWindow(page, edit, `${how}: the last row's Edit, the screen scrolled to its end`);
             await checkStaysInPlace(
               page,
               edit,
               async () => {
-                if (way === "mouse") await edit.click();
-                else await edit.press("Enter");
+                await pressBy(way, edit);
                 const save = panel(page).getByRole("button", { name: screen.save, exact: true });
                 await save.waitFor({ timeout: STEP_TIMEOUT_MS });
                 await settle(page);
-                if (way === "mouse") await save.click();
-                else await save.press("Enter");
+                await pressBy(way, save);
                 await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
                 await page.waitForLoadState("networkidle", { timeout: STEP_TIMEOUT_MS });
               },
               how,
             );
-            if (way === "mouse") await checkFocused(page, edit, `after ${how}, the Edit`);
-            else await checkFocusedWithRing(page, edit, `after ${how}, the Edit`);
+            await checkFocusBack(page, way, edit, `after ${how}, the Edit`);
           }
         }
       }

@@ -19,6 +19,7 @@ import {
 import {
   atWindowSizes,
   checkFocused,
+  checkFocusBack,
   checkFocusedAndSelected,
   checkStaysInPlace,
   clickBesidePanel,
@@ -32,6 +33,7 @@ import {
   notice,
   openScreen,
   panel,
+  pressBy,
   readyProgram,
   rowNames,
   shot,
@@ -1442,8 +1444,7 @@ export const tests = [
               page,
               edit,
               async () => {
-                if (way === "mouse") await edit.click();
-                else await edit.press("Enter");
+                await pressBy(way, edit);
                 await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
                 const choice = await fill(typed);
                 if (choice !== null) {
@@ -1456,8 +1457,7 @@ export const tests = [
                 const button = panel(page).getByRole("button", { name: save, exact: true });
                 // The month is held back while it is read again: the rows stay meanwhile.
                 const release = await holdCommand(page, "this_month");
-                if (way === "mouse") await button.click();
-                else await button.press("Enter");
+                await pressBy(way, button);
                 await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
                 spinner = await page.locator(".cf-loading").count();
                 await release();
@@ -1467,8 +1467,7 @@ export const tests = [
               `${how}, the screen scrolled to ${top}`,
             );
             check(spinner === 0, `${how}: the rows gave way to the spinner while the month was read`);
-            if (way === "mouse") await checkFocused(page, edit, `after ${how}, its ✎`);
-            else await checkFocusedWithRing(page, edit, `after ${how}, its ✎`);
+            await checkFocusBack(page, way, edit, `after ${how}, its ✎`);
           }
         }
       }

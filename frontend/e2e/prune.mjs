@@ -17,7 +17,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
-  checkFocused,
+  checkFocusBack,
   checkStaysInPlace,
   forecastCell,
   holdCommand,
@@ -27,6 +27,7 @@ import {
   monthFromNow,
   notice,
   paymentBillOf,
+  pressBy,
   projectedPayoff,
   seedThreeCards,
   shortMonth,
@@ -747,8 +748,7 @@ export const tests = [
             async () => {
               // The plan is held back a moment: the line stays meanwhile, saying what runs.
               const release = await holdCommand(page, "strategy_preview");
-              if (way === "mouse") await button.click();
-              else await button.press("Enter");
+              await pressBy(way, button);
               await page
                 .getByText("Working out your payoff timeline…")
                 .waitFor({ timeout: STEP_TIMEOUT_MS })
@@ -768,8 +768,7 @@ export const tests = [
             (await page.getByText("Click Preview first to see your payoff timeline.").count()) === 0,
             `${how}: the line stayed beside the timeline`,
           );
-          if (way === "mouse") await checkFocused(page, button, `after ${how}, Preview`);
-          else await checkFocusedWithRing(page, button, `after ${how}, Preview`);
+          await checkFocusBack(page, way, button, `after ${how}, Preview`);
         }
       }
     },
@@ -816,8 +815,7 @@ export const tests = [
           const how = `by ${way} at ${width}x${height}`;
           await openPrune(page, address);
           const button = page.getByRole("button", { name: "Preview" });
-          if (way === "mouse") await button.click();
-          else await button.press("Enter");
+          await pressBy(way, button);
           await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
           shown = await timeline();
           check(shown.badges === 0, `${how} the timeline has a badge`);
