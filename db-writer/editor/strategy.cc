@@ -224,6 +224,13 @@ std::optional<std::string> latest_payoff_month(const StrategyOutcome& outcome) {
   return latest;
 }
 
+std::optional<std::string> debt_free_month(std::span<const StrategyCard> cards, const StrategyOutcome& outcome) {
+  for (const StrategyCard& card : cards) {
+    if (!outcome.payoff_months.contains(card.account_id)) return std::nullopt;
+  }
+  return latest_payoff_month(outcome);
+}
+
 Json strategy_result_json(std::span<const StrategyCard> cards, const StrategyOutcome& outcome, double budget) {
   Json order = Json::array();
   for (const StrategyCard& card : cards) {
@@ -243,7 +250,7 @@ Json strategy_result_json(std::span<const StrategyCard> cards, const StrategyOut
                            {"amount", number_json(entry.amount)},
                            {"label", entry.label}});
   }
-  std::optional<std::string> debt_free = latest_payoff_month(outcome);
+  std::optional<std::string> debt_free = debt_free_month(cards, outcome);
   return Json{{"attack_order", std::move(order)},
               {"debt_free_month", debt_free ? Json(std::move(*debt_free)) : Json(nullptr)},
               {"total_interest", number_json(outcome.total_interest)},

@@ -80,8 +80,13 @@ inline constexpr std::string_view kBelowMinimumsText = "below the cards' combine
 // The first projected month in which each account's balance is 0 or more (card debt is negative).
 [[nodiscard]] PayoffMonths card_payoff_months(std::span<const int64_t> account_ids, const ProjectionResult& projection);
 
-// The latest payoff month of the run, or none when no card is paid off.
+// The latest payoff month of the run, or none when no card is paid off. What an apply stores.
 [[nodiscard]] std::optional<std::string> latest_payoff_month(const StrategyOutcome& outcome);
+
+// The month the plan leaves no card owing: the latest payoff month, or none while a card of the
+// order is not paid off within the run (a debt-free month then would be one the plan never reaches).
+[[nodiscard]] std::optional<std::string> debt_free_month(std::span<const StrategyCard> cards,
+                                                         const StrategyOutcome& outcome);
 
 // {attack_order, debt_free_month, total_interest, monthly_budget, schedule_entries}.
 [[nodiscard]] Json strategy_result_json(std::span<const StrategyCard> cards, const StrategyOutcome& outcome,

@@ -872,3 +872,49 @@ export async function forecastCell(page, month, name) {
   });
   return row.locator("td").nth(column).textContent();
 }
+
+// Presses the control of `locator` as a user of `way` ("mouse" or "keyboard") does: a click, or
+// Enter on it.
+export async function pressBy(way, locator) {
+  if (way === "mouse") await locator.click();
+  else await locator.press("Enter");
+}
+
+// Fails unless the element of `locator` has the focus again, after the keyboard with its ring.
+export async function checkFocusBack(page, way, locator, what) {
+  if (way === "mouse") await checkFocused(page, locator, what);
+  else await checkFocusedWithRing(page, locator, what);
+}
+
+// Runs `act` (what the user does, and the wait for what it changes to be drawn) and fails unless
+// the page stayed where the user left it: neither the window nor the screen's area scrolled
+// meanwhile, not even for a moment, and the element of `control` (what the user pointed at)
+// stands where it stood. The message names every scroll seen and where the control went.
+export async function checkStaysInPlace(page, control, act, what) {
+  const before = await settledBox(control);
+  check(before !== null, `${what}: the control is not shown`);
+  await page.evaluate(() => {
+    const seen = [];
+    const look = (event) => {
+      const box = event.target === document ? document.scrollingElement : event.target;
+      if (box === document.scrollingElement) seen.push(`the window to ${Math.round(box.scrollTop)}`);
+      else if (box?.classList?.contains("main-content"))
+        seen.push(`the screen to ${Math.round(box.scrollTop)}`);
+    };
+    document.addEventListener("scroll", look, true);
+    window.__placeWatch = { seen, stop: () => document.removeEventListener("scroll", look, true) };
+  });
+  let after;
+  try {
+    await act();
+    after = await settledBox(control);
+  } finally {
+    await page.evaluate(() => window.__placeWatch.stop());
+  }
+  const seen = await page.evaluate(() => window.__placeWatch.seen);
+  check(
+    seen.length === 0 && after !== null && Math.abs(after.y - before.y) < 1,
+    `${what}: the page scrolled ${seen.length === 0 ? "not at all" : seen.join(", then ")}, and the control ` +
+      `went from y ${Math.round(before.y)} to ${after === null ? "nowhere" : Math.round(after.y)}`,
+  );
+}

@@ -18,10 +18,14 @@ import {
   atWindowSizes,
   brokenMoney,
   brokenWords,
+  checkFocusBack,
+  checkStaysInPlace,
   cutWithoutEllipsis,
   escapes,
+  LAPTOP_SIZES,
   openScreen,
   panel,
+  pressBy,
   rowsOverrun,
   settled,
   shot,
@@ -744,6 +748,53 @@ export const tests = [
         `the page moved sideways: ${JSON.stringify(where)}`,
       );
       await look(page, "Bills: an open month picker", 900);
+    },
+  ],
+  [
+    "a row's edit panel opened and saved, by mouse and by keyboard, leaves a screen scrolled to its end where it was, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      // Each screen's last row (Events: the one-time expense of its last year), saved as it stands.
+      const screens = [
+        { nav: "Bills", heading: "Regular bills", save: "Save bill" },
+        { nav: "Accounts", save: "Save account" },
+        { nav: "Income", heading: /^Income streams — /, save: "Save stream" },
+        { nav: "Transfers", save: "Save" },
+        { nav: "Events", heading: "Income events", save: "Save expense", name: NAMES.kitchen },
+      ];
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        for (const screen of screens) {
+          await open(page, address, screen);
+          const edits = page
+            .locator(".main-content")
+            .getByRole("button", { name: screen.name ? `Edit ${screen.name}` : /^Edit\b/ });
+          const edit = edits.last();
+          for (const way of ["mouse", "keyboard"]) {
+            const how = `${screen.nav} by ${way} at ${width}x${height}`;
+            // Once every list is drawn.
+            await edit.waitFor({ timeout: STEP_TIMEOUT_MS });
+            await settle(page);
+            await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
+            await checkInWindow(page, edit, `${how}: the last row's Edit, the screen scrolled to its end`);
+            await checkStaysInPlace(
+              page,
+              edit,
+              async () => {
+                await pressBy(way, edit);
+                const save = panel(page).getByRole("button", { name: screen.save, exact: true });
+                await save.waitFor({ timeout: STEP_TIMEOUT_MS });
+                await settle(page);
+                await pressBy(way, save);
+                await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+                await page.waitForLoadState("networkidle", { timeout: STEP_TIMEOUT_MS });
+              },
+              how,
+            );
+            await checkFocusBack(page, way, edit, `after ${how}, the Edit`);
+          }
+        }
+      }
     },
   ],
 ];

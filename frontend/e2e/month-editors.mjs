@@ -21,7 +21,9 @@ import {
   createEnvelope,
   atWindowSizes,
   checkFocused,
+  checkFocusBack,
   checkFocusedAndSelected,
+  checkStaysInPlace,
   clickBesidePanel,
   confirmByKeyboard,
   askDiscardByKeyboard,
@@ -33,6 +35,7 @@ import {
   notice,
   openScreen,
   panel,
+  pressBy,
   readyProgram,
   rowNames,
   shot,
@@ -1531,6 +1534,91 @@ export const tests = [
         );
       } finally {
         await invoke("delete_bill", { billId: dining.id });
+    "a save reads the month again in place: the rows stay while it is read, the page stays where the user left it and the ✎ under the pointer keeps the focus, by mouse and by keyboard, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await seed(invoke);
+      const month = monthFromNow(0);
+      // Enough rows that the screen scrolls, and a one-time expense of its own.
+      for (const [label, amount] of [
+        ["Electric", 180],
+        ["Water", 45],
+        ["Internet", 70],
+        ["Phone", 50],
+        ["Insurance", 90],
+      ]) {
+        await invoke("create_bill", {
+          body: { label, default_amount: amount, start_month: month.key, pay_from_account_id: ids.Checking },
+        });
+      }
+      await invoke("create_one_time_expense", {
+        body: { label: "Gutters", amount: 400, planned_month: month.key, pay_from_account_id: ids.Checking },
+      });
+      // Each save a new amount: the bill's for this month only, the one-time item's in its editor.
+      let amount = 200;
+      const saves = [
+        {
+          label: "Electric",
+          fill: async (typed) => {
+            await field(page, `${month.long} amount`).fill(typed);
+            return panel(page).getByRole("radio", {
+              name: new RegExp(`^Use \\$${typed}\\.00 for ${month.long} only`),
+            });
+          },
+          save: "Save",
+        },
+        {
+          label: "Gutters",
+          fill: async (typed) => {
+            await field(page, "Amount").fill(typed);
+            return null;
+          },
+          save: "Save changes",
+        },
+      ];
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        await openCashFlow(page, address);
+        for (const way of ["mouse", "keyboard"]) {
+          for (const { label, fill, save } of saves) {
+            const how = `${label} saved by ${way} at ${width}x${height}`;
+            const edit = row(page, label).getByRole("button", { name: `Edit ${label}` });
+            await edit.evaluate((el) => el.scrollIntoView({ block: "center" }));
+            await settle(page);
+            const top = await page.locator(".main-content").evaluate((m) => m.scrollTop);
+            check(top > 0, `${how}: the screen does not scroll down to the row`);
+            amount += 1;
+            const typed = String(amount);
+            let spinner = 0;
+            await checkStaysInPlace(
+              page,
+              edit,
+              async () => {
+                await pressBy(way, edit);
+                await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+                const choice = await fill(typed);
+                if (choice !== null) {
+                  if (way === "mouse") await choice.check();
+                  else {
+                    await choice.focus();
+                    await page.keyboard.press("Space");
+                  }
+                }
+                const button = panel(page).getByRole("button", { name: save, exact: true });
+                // The month is held back while it is read again: the rows stay meanwhile.
+                const release = await holdCommand(page, "this_month");
+                await pressBy(way, button);
+                await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+                spinner = await page.locator(".cf-loading").count();
+                await release();
+                await notice(page, "Changes saved");
+                await row(page, label).getByText(`−$${typed}.00`).waitFor({ timeout: STEP_TIMEOUT_MS });
+              },
+              `${how}, the screen scrolled to ${top}`,
+            );
+            check(spinner === 0, `${how}: the rows gave way to the spinner while the month was read`);
+            await checkFocusBack(page, way, edit, `after ${how}, its ✎`);
+          }
+        }
       }
     },
   ],

@@ -12,16 +12,22 @@ import {
   checkAccessibility,
   checkFocusRings,
   checkFocusedWithRing,
+  checkInWindow,
   settle,
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  checkFocusBack,
+  checkStaysInPlace,
   forecastCell,
+  holdCommand,
+  LAPTOP_SIZES,
   layoutFaults,
   liveRegionSays,
   monthFromNow,
   notice,
   paymentBillOf,
+  pressBy,
   projectedPayoff,
   seedThreeCards,
   shortMonth,
@@ -721,6 +727,148 @@ export const tests = [
           `after the reset at ${width}x${height}, the first card of the order`,
         );
       });
+    },
+  ],
+  [
+    "Preview on a screen scrolled to its end leaves the page where it is while the timeline takes the line's place, by mouse and by keyboard, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        for (const way of ["mouse", "keyboard"]) {
+          const how = `Preview by ${way} at ${width}x${height}`;
+          await openWithSuggestion(page, address);
+          const button = page.getByRole("button", { name: "Preview" });
+          await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
+          await checkInWindow(page, button, `${how}: Preview, the screen scrolled to its end`);
+          let said = null;
+          await checkStaysInPlace(
+            page,
+            button,
+            async () => {
+              // The plan is held back a moment: the line stays meanwhile, saying what runs.
+              const release = await holdCommand(page, "strategy_preview");
+              await pressBy(way, button);
+              await page
+                .getByText("Working out your payoff timeline…")
+                .waitFor({ timeout: STEP_TIMEOUT_MS })
+                .then(
+                  () => (said = "Working out your payoff timeline…"),
+                  () => undefined,
+                );
+              await release();
+              await page
+                .getByRole("heading", { name: "Payoff timeline" })
+                .waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+            how,
+          );
+          check(said !== null, `${how}: the line under Preview went while the preview ran`);
+          check(
+            (await page.getByText("Click Preview first to see your payoff timeline.").count()) === 0,
+            `${how}: the line stayed beside the timeline`,
+          );
+          await checkFocusBack(page, way, button, `after ${how}, Preview`);
+        }
+      }
+    },
+  ],
+  [
+    "with a card at $0.00 a month never paid off, no debt-free month is named and the summary says which card, by mouse and by keyboard, at 1366x768 and 900x600; the payoff months are the forecast's",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      // "0" typed in "Monthly payment amount": its interest alone outgrows the whole budget.
+      const everyday = (await invoke("list_accounts")).find((account) => account.name === "Everyday");
+      ids["Visa Fixed"] = (
+        await invoke("create_account", {
+          body: {
+            name: "Visa Fixed",
+            type: "credit_card",
+            current_balance: 40000,
+            interest_rate: 0.2,
+            cc_payment_type: "fixed",
+            cc_monthly_payment: 0,
+            cc_fixed_amount: 0,
+            cc_payment_account_id: everyday.id,
+          },
+        })
+      ).id;
+      const never = "Never — Visa Fixed is not paid off";
+      // What the timeline shows: each card's name and its payoff ("March 2028 (15 mo)", or "not
+      // paid off"), the badge, the summary and any month the page names as debt-free.
+      const timeline = async () => ({
+        rows: await page.locator(".strategy-timeline-row").evaluateAll((rows) =>
+          rows.map((row) => [
+            row.querySelector(".strategy-order-name").textContent,
+            row.querySelector(".strategy-timeline-payoff").textContent,
+          ]),
+        ),
+        badges: await page.locator(".strategy-timeline .badge").count(),
+        summary: await page.locator(".strategy-summary > div").allTextContents(),
+        debtFree: await page.getByText(/Debt-free:? *[A-Z][a-z]+ \d{4}/).count(),
+      });
+      const payoffText = (key) => (key === null ? "not paid off" : paceText(key).replace("At current pace: ", ""));
+      let shown = null;
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        for (const way of ["mouse", "keyboard"]) {
+          const how = `by ${way} at ${width}x${height}`;
+          await openPrune(page, address);
+          const button = page.getByRole("button", { name: "Preview" });
+          await pressBy(way, button);
+          await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          shown = await timeline();
+          check(shown.badges === 0, `${how} the timeline has a badge`);
+          check(shown.debtFree === 0, `${how} the screen names a debt-free month: ${shown.summary}`);
+          check(
+            shown.summary.length === 3 && shown.summary[2] === `Debt-free${never}`,
+            `${how} the summary reads ${JSON.stringify(shown.summary)}`,
+          );
+          const visa = shown.rows.find(([name]) => name === "Visa Fixed");
+          check(visa?.[1] === "not paid off", `${how} Visa Fixed reads ${JSON.stringify(visa)}`);
+          await page.locator(".strategy-summary .negative").scrollIntoViewIfNeeded();
+          await checkInWindow(page, page.locator(".strategy-summary .negative"), `${how} the sentence`);
+          if (SHOTS) await page.screenshot({ path: join(SHOTS, `prune-never-paid-off-${width}x${height}.png`) });
+        }
+      }
+      await checkAccessibility(page, "the timeline of a plan with a card never paid off");
+
+      // The native preview of the same order says so too.
+      const order = await orderNames(page);
+      const body = { attack_order: order.map((name) => ids[name]), monthly_budget: null };
+      const previewed = await invoke("strategy_preview", { body });
+      check(previewed.debt_free_month === null, `the preview answers ${previewed.debt_free_month}`);
+
+      // Applied, the forecast pays each card off in the month the timeline showed, and never Visa
+      // Fixed; the stored strategy keeps the latest payoff month of the others.
+      await page.getByRole("button", { name: /^(Re-a|A)pply strategy$/ }).click();
+      const asked = page.getByRole("alertdialog");
+      await page.locator('.notification, [role="alertdialog"]').first().waitFor({ timeout: STEP_TIMEOUT_MS });
+      if ((await asked.count()) > 0) await asked.getByRole("button", { name: "Confirm" }).click();
+      await notice(page, "Strategy applied — charts updated");
+      const paidOff = {};
+      for (const [name] of shown.rows) paidOff[name] = await projectedPayoff(invoke, ids[name]);
+      for (const [name, payoff] of shown.rows) {
+        check(
+          payoff === payoffText(paidOff[name]),
+          `the timeline reads ${name} ${payoff}; the forecast pays it off in ${paidOff[name]}`,
+        );
+      }
+      check(paidOff["Visa Fixed"] === null, `the forecast pays Visa Fixed off in ${paidOff["Visa Fixed"]}`);
+      const latest = Object.values(paidOff).filter((key) => key !== null).sort().pop();
+      const config = await invoke("get_strategy_config");
+      check(config.debt_free_month === latest, `stored ${config.debt_free_month}; the latest payoff is ${latest}`);
+      const said = "Projected debt-free: never — Visa Fixed is not paid off.";
+      const note = await page.locator(".strategy-note").textContent();
+      check(note.endsWith(said), `after Apply the note reads ${note}`);
+
+      // A later visit reads the forecast, as the tiles do.
+      await openPrune(page, address);
+      await page.locator(".strategy-note").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const later = await page.locator(".strategy-note").textContent();
+      check(later === `Strategy active. ${said}`, `on a later visit the note reads ${later}`);
+      const pace = await paceOf(page, "Visa Fixed");
+      check(pace === "At current pace: never", `Visa Fixed's tile reads ${pace}`);
     },
   ],
 ];

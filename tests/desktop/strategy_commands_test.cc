@@ -185,6 +185,22 @@ TEST_F(StrategyCommandsTest, AnApplyKeepsThePlanAndStoresTheStrategy) {
   EXPECT_EQ(again["debt_free_month"], month_from_now(2));
 }
 
+// A card that pays nothing is never paid off: the answer names no debt-free month, while the
+// stored strategy keeps the latest payoff month of the cards that are.
+TEST_F(StrategyCommandsTest, ACardNeverPaidOffLeavesTheAnswerWithoutADebtFreeMonth) {
+  sql("UPDATE bills SET default_amount = 0 WHERE id = 112; UPDATE accounts SET current_balance = 100000, interest_rate = 0.2 WHERE id = 12");
+  for (const char* command : {"strategy_preview", "strategy_apply"}) {
+    Json answer = ok(command, body({7, 12}, 40));
+    EXPECT_TRUE(answer["attack_order"][1]["payoff_month"].is_null()) << command << ": " << answer;
+    const Json paid = answer["attack_order"][0]["payoff_month"];
+    EXPECT_TRUE(paid.is_string()) << command << ": " << answer;
+    EXPECT_TRUE(answer["debt_free_month"].is_null()) << command << ": " << answer;
+    if (std::string(command) == "strategy_apply") {
+      EXPECT_EQ(ok("get_strategy_config", Json::object())["debt_free_month"], paid);
+    }
+  }
+}
+
 TEST_F(StrategyCommandsTest, ClearingRemovesThePlanAndMayBeRepeated) {
   ok("strategy_apply", body({12, 7}, 200));
   for (int run = 0; run < 2; ++run) {

@@ -80,7 +80,21 @@ function measureNames(table: HTMLTableElement): Name[] {
 const setMinWidth = (el: HTMLElement, width: number) =>
   el.style.setProperty("min-width", `${Math.ceil(width)}px`);
 
+// The box keeps its height while the table is fitted: its names lie on one line while they are
+// measured, which makes the table shorter for a moment, and a page scrolled near its end would be
+// pulled up by that moment and left there.
 export function fitTable(box: HTMLElement, table: HTMLTableElement) {
+  const held = box.style.getPropertyValue("min-height");
+  box.style.setProperty("min-height", `${box.getBoundingClientRect().height}px`);
+  try {
+    fitNames(box, table);
+  } finally {
+    if (held === "") box.style.removeProperty("min-height");
+    else box.style.setProperty("min-height", held);
+  }
+}
+
+function fitNames(box: HTMLElement, table: HTMLTableElement) {
   for (const cell of table.querySelectorAll(`.${CUT}`)) cell.classList.remove(CUT);
   for (const el of table.querySelectorAll<HTMLElement>(".long-name-2")) el.style.removeProperty("min-width");
   const names = measureNames(table);

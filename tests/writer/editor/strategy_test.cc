@@ -182,6 +182,7 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
     double budget;
     std::vector<std::string> entries;  // bill|month|amount|label
     PayoffMonths payoff;
+    std::optional<std::string> debt_free;  // the latest payoff month, once every card has one
   };
   const std::vector<Case> cases = {
       {"the first card's payment moves on to the second",
@@ -189,13 +190,15 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
        200,
        // Visa: 170 a month, paid off in the sixth month. Amex: 30 a month for six months, then 200.
        {"110|" + kThisMonth + "|170.00|Prune: attack payment", "111|" + month_from_now(6) + "|200.00|Cascade: Visa paid off"},
-       {{10, month_from_now(5)}, {11, month_from_now(20)}}},
+       {{10, month_from_now(5)}, {11, month_from_now(20)}},
+       month_from_now(20)},
       {"the second card paid off first leaves the budget to the first",
        {{10, "Visa", 5000, 0, "fixed", 40}, {11, "Amex", 90, 0, "fixed", 30}},
        200,
        {"110|" + kThisMonth + "|170.00|Prune: attack payment", "110|" + month_from_now(3) + "|200.00|Cascade: Amex paid off"},
        // Visa: 170 × 3 = 510, then 4490 at 200 a month takes 23 months.
-       {{10, month_from_now(25)}, {11, month_from_now(2)}}},
+       {{10, month_from_now(25)}, {11, month_from_now(2)}},
+       month_from_now(25)},
       {"cards paid off in the same month go in attack order",
        {{10, "Visa", 600, 0, "fixed", 40}, {11, "Amex", 80, 0, "fixed", 20}, {12, "Disc", 5000, 0, "fixed", 30}},
        200,
@@ -203,12 +206,14 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
        {"110|" + kThisMonth + "|150.00|Prune: attack payment", "111|" + month_from_now(4) + "|170.00|Cascade: Visa paid off",
         "112|" + month_from_now(4) + "|200.00|Cascade: Amex paid off"},
        // Disc: 30 × 4 = 120, then 4880 at 200 takes 25 months.
-       {{10, month_from_now(3)}, {11, month_from_now(3)}, {12, month_from_now(28)}}},
+       {{10, month_from_now(3)}, {11, month_from_now(3)}, {12, month_from_now(28)}},
+       month_from_now(28)},
       {"no card paid off ends the cascade early",
        {{10, "Visa", 100000, 0.3, "fixed", 40}, {11, "Amex", 100000, 0.3, "fixed", 30}},
        200,
        {"110|" + kThisMonth + "|170.00|Prune: attack payment"},
-       {}},
+       {},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -220,6 +225,7 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
     StrategyOutcome outcome = run(ids, c.budget);
     EXPECT_EQ(entry_rows(outcome), c.entries) << c.what;
     EXPECT_EQ(outcome.payoff_months, c.payoff) << c.what;
+    EXPECT_EQ(debt_free_month(cards_of(ids), outcome), c.debt_free) << c.what;
     if (c.cards[0].rate == 0) {
       EXPECT_EQ(outcome.total_interest, 0.0) << c.what;
     }
@@ -227,13 +233,16 @@ TEST_F(StrategyRunTest, PaymentsCascadeInAttackOrder) {
   }
 }
 
-TEST_F(StrategyRunTest, ACardNeverPaidOffHasNoPayoffMonthButTheOthersCount) {
+// A card never paid off leaves the plan without a debt-free month; the latest payoff month of the
+// others is still what an apply stores.
+TEST_F(StrategyRunTest, ACardNeverPaidOffHasNoPayoffMonthAndLeavesNoDebtFreeMonth) {
   add_cards({{10, "Visa", 300, 0, "fixed", 40}, {11, "Amex", 100000, 0.3, "fixed", 30}});
   StrategyOutcome outcome = run({10, 11}, 200);
   EXPECT_EQ(outcome.payoff_months, (PayoffMonths{{10, month_from_now(1)}}));
   EXPECT_EQ(latest_payoff_month(outcome), month_from_now(1));
+  EXPECT_EQ(debt_free_month(cards_of({10, 11}), outcome), std::nullopt);
   Json answer = strategy_result_json(cards_of({10, 11}), outcome, 200);
-  EXPECT_EQ(answer["debt_free_month"], month_from_now(1));
+  EXPECT_TRUE(answer["debt_free_month"].is_null()) << answer["debt_free_month"];
   EXPECT_EQ(answer["attack_order"][0]["payoff_month"], month_from_now(1));
   EXPECT_TRUE(answer["attack_order"][1]["payoff_month"].is_null());
   EXPECT_GT(outcome.total_interest, 0.0);

@@ -238,8 +238,8 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     // Only when the screen is built.
   }, []);
 
-  // A quiet reload (after a tick) that fails keeps the month shown; a visible one that fails shows
-  // that the month could not be read.
+  // A reload after a tick that fails keeps the month shown; any other that fails shows that the
+  // month could not be read.
   const quietLoad = useRef(false);
   const shown = useRef<MonthView | null>(null);
   const view = useCommandData(async () => {
@@ -266,9 +266,12 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
     [rules.data],
   );
 
-  const load = async (quiet: boolean) => {
-    quietLoad.current = quiet;
-    const done = view.reload(quiet ? "quiet" : "visible");
+  // After a change the rows are read again in place, without the spinner: the page keeps its
+  // height, so it stays where the user left it and the control they used stays under the pointer.
+  // (A month chosen anew shows the spinner: its rows are other rows.)
+  const load = async (afterTick: boolean) => {
+    quietLoad.current = afterTick;
+    const done = view.reload("quiet");
     quietLoad.current = false;
     void rules.reload();
     void scheduleList.reload();

@@ -286,11 +286,52 @@ describe("PruneView", () => {
 
   it("says when an apply needed no payment changes", async () => {
     const { client } = setup();
-    client.applyStrategy.mockResolvedValue(answer({ schedule_entries: [], debt_free_month: null }));
+    client.applyStrategy.mockResolvedValue(answer({ schedule_entries: [] }));
     await click("Preview");
     await click("Apply strategy");
     expect(document.querySelector(".strategy-note")!.textContent).toBe(
-      "Strategy active. No future payment changes were needed — all cards are being attacked at full budget.",
+      "Strategy active. No future payment changes were needed — all cards are being attacked at full budget." +
+        ` Projected debt-free: ${formatMonthLong(later(30))}.`,
+    );
+  });
+
+  // Amex at $0 a month from this month: the native side finds it never paid off, though an answer
+  // may still name the month the other card is paid off.
+  const neverPaid = () =>
+    answer({
+      attack_order: [
+        { acct_id: 2, name: "Amex", balance: 500, min_payment: 0, apr: 0.2, payoff_month: null },
+        { acct_id: 1, name: "Visa", balance: 3000, min_payment: 90, apr: 0.2, payoff_month: later(30) },
+      ],
+      debt_free_month: later(30),
+    });
+
+  it("with a card never paid off the timeline names no debt-free month and says which card", async () => {
+    const { client } = setup();
+    client.previewStrategy.mockResolvedValue(neverPaid());
+    await click("Preview");
+    expect(screen.getByText("Payoff timeline")).toBeTruthy();
+    expect(document.querySelector(".strategy-timeline .badge")).toBeNull();
+    expect(screen.queryByText(/Debt-free .*\d{4}/)).toBeNull();
+    const rows = Array.from(document.querySelectorAll(".strategy-timeline-row")).map((r) => r.textContent);
+    expect(rows[0]).toContain("not paid off");
+    const summary = Array.from(document.querySelectorAll(".strategy-summary > div")).map(
+      (d) => d.textContent,
+    );
+    expect(summary).toEqual([
+      "Monthly budget$115.00",
+      "Total interest$812.40",
+      "Debt-freeNever — Amex is not paid off",
+    ]);
+    expect(document.querySelector(".strategy-summary .negative")!.textContent).toBe(
+      "Never — Amex is not paid off",
+    );
+
+    client.applyStrategy.mockResolvedValue(neverPaid());
+    await click("Apply strategy");
+    expect(document.querySelector(".strategy-note")!.textContent).toBe(
+      `Strategy active. Payment changes take effect starting ${formatMonthLong(later(1))}.` +
+        " Navigate to that month in Cash Flow to see the cascade. Projected debt-free: never — Amex is not paid off.",
     );
   });
 
@@ -318,14 +359,49 @@ describe("PruneView", () => {
     expect(screen.getByText("Payoff timeline")).toBeTruthy();
   });
 
+  // The forecast of a stored strategy: each card owes until the month given; null: far more than its
+  // payment ever clears.
+  const payoffForecast = (payoffs: Record<string, number | null>): Projection => ({
+    months: Object.fromEntries(
+      Array.from({ length: 40 }, (_, i) => [
+        later(i),
+        {
+          account_balances: Object.fromEntries(
+            Object.entries(payoffs).map(([id, at]) => [id, at === null ? -100000 : i >= at ? 0 : -100 - i]),
+          ),
+          bills_applied: {},
+        },
+      ]),
+    ),
+  });
+  const storedStrategy = {
+    attack_order: [2, 1],
+    monthly_budget: 115,
+    applied_at: "2027-01-05",
+    debt_free_month: later(5),
+  };
+
+  it.each<[string, Record<string, number | null>, string]>([
+    [
+      "the month its last card is paid off",
+      { "1": 30, "2": 5 },
+      `Projected debt-free: ${formatMonthLong(later(30))}.`,
+    ],
+    [
+      "never, while a card is never paid off",
+      { "1": null, "2": 5 },
+      "Projected debt-free: never — Visa is not paid off.",
+    ],
+  ])("on a later visit the note gives the forecast's debt-free month: %s", async (_case, payoffs, said) => {
+    setup({ config: storedStrategy, projection: payoffForecast(payoffs) });
+    const note = await screen.findByText("Strategy active.");
+    expect(note.parentElement!.textContent).toBe(`Strategy active. ${said}`);
+  });
+
   it("after Clear strategy neither the banner, the button nor the note remains", async () => {
     const { client, store } = setup({
-      config: {
-        attack_order: [2, 1],
-        monthly_budget: 115,
-        applied_at: "2027-01-05",
-        debt_free_month: later(30),
-      },
+      config: { ...storedStrategy, debt_free_month: later(30) },
+      projection: payoffForecast({ "1": 30, "2": 5 }),
     });
     const note = await screen.findByText("Strategy active.");
     // A later visit: the note has the debt-free month only.

@@ -34,17 +34,26 @@ import {
   smallestFirst,
 } from "./cards";
 import type { PruneCard } from "./cards";
-import { monthsUntil } from "./payoff";
+import { debtFree, monthsUntil } from "./payoff";
+import type { DebtFree } from "./payoff";
 import { cardPayoffMonth, forecastPayment, payoffCardOf } from "../../shared/cardPayoff";
 import { projectionMonthEntries } from "../../shared/projection";
 import { replacedPayments, replacedPaymentsText } from "./replaced";
 import type { ReplacedPayment } from "./replaced";
-import { aprText, attackReason, firstChangeMonth, scheduleEntryCardName, tilePaymentText } from "./texts";
+import {
+  aprText,
+  attackReason,
+  firstChangeMonth,
+  neverPaidOffText,
+  scheduleEntryCardName,
+  tilePaymentText,
+} from "./texts";
 import "./prune.css";
 
-// What "Strategy active." says: from an apply, or from the stored strategy on entry.
+// What "Strategy active." says: from an apply, or from the stored strategy on entry (whose
+// debt-free month the forecast then tells, once it is held).
 interface AppliedNote {
-  debtFreeMonth: string | null;
+  debtFree: DebtFree | null;
   firstChangeMonth: string | null;
   fromApply: boolean;
 }
@@ -75,6 +84,37 @@ function failureText(error: unknown, fallback: string): string {
 function requestOf(order: readonly number[], budgetText: string): StrategyBody {
   const budget = parseAmount(budgetText);
   return { attack_order: [...order], monthly_budget: budget === 0 ? null : budget };
+}
+
+// The debt-free month of a plan the native side ran, read from its cards' payoff months: none while
+// one of them is never paid off.
+function debtFreeOf(result: StrategyResult): DebtFree {
+  return debtFree(
+    (result.attack_order ?? []).map((card) => ({ name: card.name, payoffMonth: card.payoff_month })),
+  );
+}
+
+// A plan of no card has no debt-free month to tell.
+function saysWhen(outcome: DebtFree): boolean {
+  return outcome.month !== null || outcome.neverPaidOff.length > 0;
+}
+
+// " Projected debt-free: March 2027." or " Projected debt-free: never — Visa is not paid off."
+function ProjectedDebtFree({ debtFree: { month, neverPaidOff } }: { debtFree: DebtFree }) {
+  if (month !== null)
+    return (
+      <>
+        {" "}
+        Projected debt-free: <strong>{formatMonthLong(month)}</strong>.
+      </>
+    );
+  if (neverPaidOff.length === 0) return null;
+  return (
+    <>
+      {" "}
+      Projected debt-free: <strong>never</strong> — {neverPaidOffText(neverPaidOff)}.
+    </>
+  );
 }
 
 function sameOrder(a: readonly number[], b: readonly number[]): boolean {
@@ -120,10 +160,24 @@ export function PruneView() {
   // After an apply or a clear the screen's own knowledge replaces what was read on entry.
   const [own, setOwn] = useState<{ stored: boolean; note: AppliedNote | null } | null>(null);
   const stored = own?.stored ?? storedConfig !== null;
+  // A stored strategy's debt-free month is the forecast's, as the tiles show it: the month its last
+  // card is paid off there, none while one of them never is (whatever month was stored with it).
+  const storedDebtFree = useMemo((): DebtFree | null => {
+    if (storedConfig === null || projection === null) return null;
+    const order = Array.isArray(storedConfig.attack_order) ? storedConfig.attack_order : null;
+    const attacked =
+      order === null ? cards : order.flatMap((id) => cards.find((c) => c.account.id === id) ?? []);
+    return debtFree(
+      attacked.map((card) => ({
+        name: card.account.name,
+        payoffMonth: cardPayoffMonth(payoffCardOf(card.account, card.bill), months, thisMonth),
+      })),
+    );
+  }, [storedConfig, projection, cards, months, thisMonth]);
   const note: AppliedNote | null = own
     ? own.note
-    : storedConfig?.debt_free_month
-      ? { debtFreeMonth: storedConfig.debt_free_month, firstChangeMonth: null, fromApply: false }
+    : storedDebtFree !== null && saysWhen(storedDebtFree)
+      ? { debtFree: storedDebtFree, firstChangeMonth: null, fromApply: false }
       : null;
   const [suggestion, setSuggestion] = useState<Suggestion | null>(null);
   const recommended = suggestion?.state === "found" ? suggestion.cards : null;
@@ -244,7 +298,7 @@ export function PruneView() {
       setOwn({
         stored: true,
         note: {
-          debtFreeMonth: answer.debt_free_month,
+          debtFree: debtFreeOf(answer),
           firstChangeMonth: firstChangeMonth(answer.schedule_entries ?? []),
           fromApply: true,
         },
@@ -363,12 +417,7 @@ export function PruneView() {
           ) : note.fromApply ? (
             " No future payment changes were needed — all cards are being attacked at full budget."
           ) : null}
-          {note.debtFreeMonth !== null && (
-            <>
-              {" "}
-              Projected debt-free: <strong>{formatMonthLong(note.debtFreeMonth)}</strong>.
-            </>
-          )}
+          {note.debtFree !== null && <ProjectedDebtFree debtFree={note.debtFree} />}
         </p>
       )}
 
@@ -461,8 +510,14 @@ export function PruneView() {
             {applying ? "Applying…" : stored ? "Re-apply strategy" : "Apply strategy"}
           </Button>
         </div>
-        {result === null && !previewing && (
-          <p className="strategy-hint muted">Click Preview first to see your payoff timeline.</p>
+        {/* The line stays while the preview runs, so the page keeps its height until the timeline
+            takes its place: a page scrolled to its end does not move under the pointer. */}
+        {result === null && (
+          <p className="strategy-hint muted">
+            {previewing
+              ? "Working out your payoff timeline…"
+              : "Click Preview first to see your payoff timeline."}
+          </p>
         )}
       </section>
 
@@ -493,13 +548,14 @@ function PayoffTimeline({
   accounts: readonly Account[];
 }) {
   const entries = result.schedule_entries ?? [];
+  const { month: debtFreeMonth, neverPaidOff } = debtFreeOf(result);
   return (
     <section className="strategy-section strategy-timeline">
       <SectionHeader
         title="Payoff timeline"
         action={
-          result.debt_free_month ? (
-            <Badge variant="success">Debt-free {formatMonthLong(result.debt_free_month)}</Badge>
+          debtFreeMonth !== null ? (
+            <Badge variant="success">Debt-free {formatMonthLong(debtFreeMonth)}</Badge>
           ) : undefined
         }
       />
@@ -532,10 +588,16 @@ function PayoffTimeline({
           <dt>Total interest</dt>
           <dd className="mono">{formatMoney(result.total_interest)}</dd>
         </div>
-        {result.debt_free_month && (
+        {debtFreeMonth !== null && (
           <div>
             <dt>Debt-free</dt>
-            <dd className="positive">{formatMonthLong(result.debt_free_month)}</dd>
+            <dd className="positive">{formatMonthLong(debtFreeMonth)}</dd>
+          </div>
+        )}
+        {neverPaidOff.length > 0 && (
+          <div>
+            <dt>Debt-free</dt>
+            <dd className="negative">Never — {neverPaidOffText(neverPaidOff)}</dd>
           </div>
         )}
       </dl>

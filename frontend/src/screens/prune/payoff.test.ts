@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { cascadeMonths, monthsUntil, payoffSimulation } from "./payoff";
+import { cascadeMonths, debtFree, monthsUntil, payoffSimulation } from "./payoff";
+import { neverPaidOffText } from "./texts";
 
 const FROM = "2027-03-01";
 
@@ -62,5 +63,55 @@ describe("monthsUntil", () => {
     ["2028-02-01", "2027-03-01", -11],
   ] as const)("%s → %s is %i months", (from, to, months) => {
     expect(monthsUntil(from, to)).toBe(months);
+  });
+});
+
+describe("debtFree", () => {
+  const paid = (name: string, payoffMonth: string | null) => ({ name, payoffMonth });
+  it.each([
+    [
+      "every card paid off: the latest month",
+      [paid("Store", "2027-05-01"), paid("Visa", "2028-08-01")],
+      "2028-08-01",
+      [],
+    ],
+    [
+      "the latest month wins whatever the order",
+      [paid("Visa", "2028-08-01"), paid("Store", "2027-05-01")],
+      "2028-08-01",
+      [],
+    ],
+    [
+      "a card at $0.00 a month is never paid off",
+      [paid("Visa Fixed", null), paid("Store", "2026-12-01")],
+      null,
+      ["Visa Fixed"],
+    ],
+    [
+      "a small card paid off beside a large one never paid off",
+      [paid("Store", "2028-07-01"), paid("Visa Fixed", null)],
+      null,
+      ["Visa Fixed"],
+    ],
+    [
+      "two never paid off, in their order",
+      [paid("B", null), paid("A", "2027-01-01"), paid("C", null)],
+      null,
+      ["B", "C"],
+    ],
+    ["one card paid off", [paid("Store", "2027-02-01")], "2027-02-01", []],
+    ["no card", [], null, []],
+  ] as const)("%s", (_, cards, month, never) => {
+    expect(debtFree(cards)).toEqual({ month, neverPaidOff: never });
+  });
+});
+
+describe("neverPaidOffText", () => {
+  it.each([
+    [["Visa Fixed"], "Visa Fixed is not paid off"],
+    [["Visa", "Store"], "Visa and Store are not paid off"],
+    [["Visa", "Store", "Travel"], "Visa, Store and Travel are not paid off"],
+  ])("%j", (names, text) => {
+    expect(neverPaidOffText(names)).toBe(text);
   });
 });

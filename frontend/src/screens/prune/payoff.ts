@@ -75,3 +75,23 @@ export function cascadeMonths(
   }
   return { passes: null, totalInterest };
 }
+
+// A card of a plan and the month it is paid off, or null when it is never paid off.
+export interface CardPayoffMonth {
+  name: string;
+  payoffMonth: string | null;
+}
+
+// When the plan leaves no card owing: the latest payoff month (months compare as texts), or null
+// while a card is never paid off, those cards named in their order. No card owes nothing to wait for.
+export interface DebtFree {
+  month: string | null;
+  neverPaidOff: string[];
+}
+
+export function debtFree(cards: readonly CardPayoffMonth[]): DebtFree {
+  const neverPaidOff = cards.filter((card) => card.payoffMonth === null).map((card) => card.name);
+  const months = cards.flatMap((card) => card.payoffMonth ?? []);
+  if (neverPaidOff.length > 0 || months.length === 0) return { month: null, neverPaidOff };
+  return { month: months.reduce((latest, month) => (month > latest ? month : latest)), neverPaidOff };
+}

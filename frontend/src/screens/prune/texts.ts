@@ -75,3 +75,11 @@ export function tilePaymentText(
   const perMonth = `${formatMoney(payment.amount)}/mo`;
   return payment.month === thisMonth ? perMonth : `${perMonth} from ${formatMonthLong(payment.month)}`;
 }
+
+// "Visa is not paid off", "Visa and Store are not paid off", "Visa, Store and Travel are not paid
+// off": why a plan has no debt-free month.
+export function neverPaidOffText(names: readonly string[]): string {
+  const listed =
+    names.length <= 1 ? (names[0] ?? "") : `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+  return `${listed} ${names.length === 1 ? "is" : "are"} not paid off`;
+}
