@@ -1534,6 +1534,10 @@ export const tests = [
         );
       } finally {
         await invoke("delete_bill", { billId: dining.id });
+      }
+    },
+  ],
+  [
     "a save reads the month again in place: the rows stay while it is read, the page stays where the user left it and the ✎ under the pointer keeps the focus, by mouse and by keyboard, at 1366x768 and 900x600",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
