@@ -1,6 +1,7 @@
 // Small display pieces shared by the screens.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { Key, ReactNode, RefObject } from "react";
+import { flushSync } from "react-dom";
 import { classNames } from "./Button";
 import { hasUnbrokenWord, longWordParts, lookAgain, watchWordCut } from "./longName";
 import { usePanelLoading } from "./panelFocus";
@@ -162,11 +163,25 @@ export function MoreOptions({
   reveal?: boolean;
 }) {
   const [open, setOpen] = useState(defaultOpen || reveal);
+  const box = useRef<HTMLDivElement>(null);
+  const revealing = useRef(reveal);
+  revealing.current = reveal;
   useEffect(() => {
     if (reveal) setOpen(true);
   }, [reveal]);
+  // Folded away by hand, what it holds opens again when the form is sent, ahead of the form's own
+  // checks: a value refused or sent is one the user can see.
+  useEffect(() => {
+    const form = box.current?.closest("form");
+    if (!form) return;
+    const onSubmit = () => {
+      if (revealing.current) flushSync(() => setOpen(true));
+    };
+    form.addEventListener("submit", onSubmit, true);
+    return () => form.removeEventListener("submit", onSubmit, true);
+  }, []);
   return (
-    <div className="advanced-options">
+    <div className="advanced-options" ref={box}>
       <button type="button" className="advanced-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
         {`More options: ${label} ${open ? "▾" : "▸"}`}
       </button>

@@ -197,6 +197,27 @@ describe("TransferForm's save", () => {
     expect(document.querySelector(".form-error")).toBeNull();
   });
 
+  it("opens More options again when Keep at least, folded away by hand, holds a refused amount", async () => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const { client } = setup();
+    fireEvent.click(screen.getByRole("button", { name: "Every month" }));
+    fillOnce("200");
+    const fold = () => screen.getByRole("button", { name: /^More options/ });
+    fireEvent.click(fold());
+    fireEvent.change(screen.getByRole("textbox", { name: "Keep at least" }), { target: { value: "12.345" } });
+    fireEvent.click(fold());
+    expect(screen.queryByRole("textbox", { name: "Keep at least" })).toBeNull();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Add transfer" }));
+    });
+    expect(client.createTransfer).not.toHaveBeenCalled();
+    const keep = screen.getByRole("textbox", { name: "Keep at least" });
+    expect(document.activeElement).toBe(keep);
+    expect(keep.closest(".field")?.querySelector(".field-error")?.textContent).toBe(
+      "Type cents with at most two digits after the point.",
+    );
+  });
+
   it("shows a refusal of the program and lets the user try again", async () => {
     const { client } = setup();
     client.createTransfer.mockRejectedValueOnce(
