@@ -20,6 +20,10 @@ const CHROMIUM_FLAGS = [
   "--disable-background-networking",
   "--disable-component-update",
   "--disable-sync",
+  // A key scrolls a box at once. Chromium's smooth scroll by keys, on a busy renderer, now and then
+  // never moves a box that draws its own background (the Dashboard's balance table): the key
+  // reaches it, nothing moves it back, and the scroll simply does not come.
+  "--disable-smooth-scrolling",
 ];
 const READY_LINE = /^Tallyroost ready at (http:\/\/127\.0\.0\.1:\d+\/#key=\S+)$/;
 const START_TIMEOUT_MS = 30_000;

@@ -23,6 +23,7 @@ import {
   openScreen,
   panel,
   rowsOverrun,
+  scrollByKeys,
   settled,
   shot,
 } from "./helpers.mjs";
@@ -449,11 +450,7 @@ export const tests = [
       );
       const table = page.getByRole("region", { name: "Account balances" });
       await checkFocusRings(page, table, ".balance-table-wrap", "the balance table");
-      await table.focus();
-      await page.keyboard.press("ArrowRight");
-      await page.waitForFunction(() => document.querySelector(".balance-table-wrap").scrollLeft > 0, null, {
-        timeout: STEP_TIMEOUT_MS,
-      });
+      await scrollByKeys(page, table, [["ArrowRight", "scrollLeft"]], "the balance table");
     },
   ],
   [
