@@ -114,18 +114,23 @@ async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
   const stream = await invoke("create_income_stream", {
     body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
   });
+  markUnchecked(folder, stream.id);
+  return stream;
+}
+
+function markUnchecked(folder, streamId) {
   execFileSync("sqlite3", [
     join(folder, "tallyroost.db"),
-    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(streamId)}`,
   ]);
-  return stream;
 }
 
 const FOCUS_WALK = readFileSync(new URL("./focus-walk.js", import.meta.url), "utf8");
 
 // Waits until the focus is on the first control of the shown screen (not of the sidebar), as the
-// keyboard's walk counts it, and answers its locator and its name. A control disabled a moment
-// (Refresh, while the forecast is worked out again) gives way to the next meanwhile.
+// keyboard's walk counts it, and answers its locator and its name; fails saying where it is. The
+// walk passes over a disabled control: Refresh, while the forecast is worked out again, takes the
+// focus back once usable.
 async function screenFirstFocused(page, what) {
   await page.evaluate(FOCUS_WALK);
   const seen = await eventually(
@@ -588,11 +593,6 @@ export const tests = [
           body: { name: "Checking", type: "checking", current_balance: 1200 },
         });
       const stream = await uncheckedTwiceAMonth(invoke, folder, "Bonus", 400);
-      const unchecked = () =>
-        execFileSync("sqlite3", [
-          join(folder, "tallyroost.db"),
-          `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
-        ]);
       await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
       // Each question, asked anew, and the steps that answer it by the pointer or by the keyboard.
       const questions = [
@@ -612,7 +612,7 @@ export const tests = [
           what: "the twice-a-month question's Save",
           ask: async () => {
             await invoke("set_update_check", { enabled: false });
-            unchecked();
+            markUnchecked(folder, stream.id);
           },
           title: "#schedule-check-title",
           mouse: async () => {
@@ -640,6 +640,7 @@ export const tests = [
               else await open(page, address);
               const title = page.locator(question.title);
               await title.waitFor(wait);
+              // Answered while Refresh is disabled, the question would give the focus to the next.
               await dashboardIdle(page);
               await question[how]();
               await title.waitFor({ state: "detached", ...wait });
