@@ -1,5 +1,5 @@
 import { cpSync, mkdirSync, readdirSync, rmSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import type { Plugin } from "vite";
@@ -44,7 +44,7 @@ function checkOutputNames(): Plugin {
     name: "tallyroost-output-names",
     apply: "build",
     configResolved(config) {
-      outDir = join(config.root, config.build.outDir);
+      outDir = resolve(config.root, config.build.outDir);
     },
     closeBundle() {
       const found = listFiles(outDir).sort();
@@ -65,6 +65,10 @@ export default defineConfig(({ command, mode }) => ({
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
+    // One script, embedded in the program and read from it, never fetched over a network: its size
+    // costs no download, and the program serves exactly the files of page-files.txt, so Vite's advice
+    // to split it at 500 kB does not apply. The limit still flags a bundle grown far past today's.
+    chunkSizeWarningLimit: 2048,
     rolldownOptions: {
       output: {
         entryFileNames: SCRIPT_FILE,

@@ -2,7 +2,7 @@
 // month clicks and milestone markers, over seeded accounts, a milestone and a transfer.
 
 import { STEP_TIMEOUT_MS, check, checkAccessibility, settledBox } from "./harness.mjs";
-import { atWindowSizes, escapes, shot } from "./helpers.mjs";
+import { atWindowSizes, escapes, scrollByKeys, shot } from "./helpers.mjs";
 
 const MONTH_NAMES = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });
 
@@ -393,16 +393,14 @@ export const tests = [
           el.scrollTop = 0;
           el.scrollLeft = 0;
         });
-        await region.focus();
-        await page.keyboard.press("ArrowRight");
-        await page.keyboard.press("PageDown");
-        await page.waitForFunction(
-          () => {
-            const el = document.querySelector(".balance-table-wrap");
-            return el.scrollLeft > 0 && el.scrollTop > 0;
-          },
-          null,
-          { timeout: STEP_TIMEOUT_MS },
+        await scrollByKeys(
+          page,
+          region,
+          [
+            ["ArrowRight", "scrollLeft"],
+            ["PageDown", "scrollTop"],
+          ],
+          `at ${width}x${height} the table's region`,
         );
         await region.evaluate((el) => el.scrollIntoView({ block: "start" }));
         const faults = await escapes(page);

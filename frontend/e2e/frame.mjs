@@ -12,12 +12,13 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusedWithRing,
+  checkFocusedWithoutRing,
   checkInWindow,
   focusedName,
   prefsFile,
   settle,
 } from "./harness.mjs";
-import { atWindowSizes, shot } from "./helpers.mjs";
+import { atWindowSizes, shot, tabTo } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -113,11 +114,55 @@ async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
   const stream = await invoke("create_income_stream", {
     body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
   });
+  markUnchecked(folder, stream.id);
+  return stream;
+}
+
+function markUnchecked(folder, streamId) {
   execFileSync("sqlite3", [
     join(folder, "tallyroost.db"),
-    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(streamId)}`,
   ]);
-  return stream;
+}
+
+const FOCUS_WALK = readFileSync(new URL("./focus-walk.js", import.meta.url), "utf8");
+
+// Waits until the focus is on the first control of the shown screen (not of the sidebar), as the
+// keyboard's walk counts it, and answers its locator and its name; fails saying where it is. The
+// walk passes over a disabled control: Refresh, while the forecast is worked out again, takes the
+// focus back once usable.
+async function screenFirstFocused(page, what) {
+  await page.evaluate(FOCUS_WALK);
+  const seen = await eventually(
+    () =>
+      page.evaluate(() => {
+        const { ids, names } = globalThis.tallyroostFocusWalk.expected(".main-content");
+        const first =
+          ids[0] === undefined ? null : document.querySelector(`[data-walk-id="${ids[0].slice(1)}"]`);
+        const active = document.activeElement;
+        return {
+          first: ids[0] ?? null,
+          name: names[0] ?? "no control",
+          focused: first !== null && first === active,
+          focus: active === document.body ? "body" : (active?.outerHTML.slice(0, 60) ?? "nothing"),
+        };
+      }),
+    (seen) => seen.focused,
+    `${what}, the focus is not on the screen's first control`,
+  );
+  return { control: page.locator(`[data-walk-id="${seen.first.slice(1)}"]`), name: seen.name };
+}
+
+// Waits until the Dashboard is not working out its forecast: its first control, Refresh, is usable.
+async function dashboardIdle(page) {
+  await page.waitForFunction(
+    () => {
+      const refresh = document.querySelector(".dashboard-header button");
+      return refresh !== null && !refresh.disabled;
+    },
+    null,
+    { timeout: STEP_TIMEOUT_MS },
+  );
 }
 
 // The animations running on the page: [name, how many times it plays ("endless" or a count)] each.
@@ -491,8 +536,9 @@ export const tests = [
       await page.getByRole("button", { name: "Continue" }).focus();
       await page.keyboard.press("Enter");
       await title.waitFor({ state: "detached", ...wait });
-      // Nothing opened it: the focus goes back to the page, not to a control that is gone.
-      check((await focusedName(page)) === "body", `the focus is on ${await focusedName(page)}`);
+      // Nothing opened it: the focus goes to the screen, not to the page's body.
+      const first = await screenFirstFocused(page, "after the introduction");
+      await checkFocusedWithRing(page, first.control, `after the introduction, ${first.name}`);
       await eventually(
         () => invoke("get_app_prefs"),
         (prefs) => prefs?.update_check === false,
@@ -531,7 +577,81 @@ export const tests = [
         await page.keyboard.press("Escape");
         await question.waitFor({ state: "detached", ...wait });
         check((await page.locator(".update-dialog").count()) === 0, "a dialog is still open");
-        check((await focusedName(page)) === "body", `the focus is on ${await focusedName(page)}`);
+        const first = await screenFirstFocused(page, "after the question");
+        await checkFocusedWithRing(page, first.control, `after the question, ${first.name}`);
+      } finally {
+        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+        await invoke("set_update_check", { enabled: false });
+      }
+    },
+  ],
+  [
+    "a question at start closed by a click or by the keyboard gives the focus to the screen's first control, ringed after the keyboard only, at 1366x768 and 900x600",
+    async ({ page, address, invoke, folder }) => {
+      if ((await invoke("list_accounts")).length === 0)
+        await invoke("create_account", {
+          body: { name: "Checking", type: "checking", current_balance: 1200 },
+        });
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Bonus", 400);
+      await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+      // Each question, asked anew, and the steps that answer it by the pointer or by the keyboard.
+      const questions = [
+        {
+          what: "the introduction's Continue",
+          ask: async () => forgetUpdateChoice(folder),
+          title: "#update-intro-title",
+          mouse: async () => {
+            await page.getByLabel("Check for new versions when Tallyroost starts").uncheck();
+            await page.getByRole("button", { name: "Continue" }).click();
+          },
+          keyboard: async () => {
+            for (const key of ["Shift+Tab", "Space", "Tab", "Enter"]) await page.keyboard.press(key);
+          },
+        },
+        {
+          what: "the twice-a-month question's Save",
+          ask: async () => {
+            await invoke("set_update_check", { enabled: false });
+            markUnchecked(folder, stream.id);
+          },
+          title: "#schedule-check-title",
+          mouse: async () => {
+            await page.getByLabel(/^Twice a month, on the same 2 dates/).check();
+            await page.getByRole("button", { name: "Save", exact: true }).click();
+          },
+          keyboard: async () => {
+            await page.keyboard.press("Space");
+            await tabTo(page, page.getByRole("button", { name: "Save", exact: true }), "Save");
+            await page.keyboard.press("Enter");
+          },
+        },
+      ];
+      try {
+        for (const [width, height] of [
+          [1366, 768],
+          [900, 600],
+        ]) {
+          await page.setViewportSize({ width, height });
+          for (const question of questions) {
+            for (const how of ["mouse", "keyboard"]) {
+              const where = `at ${width}x${height}, after ${question.what} by ${how}`;
+              await question.ask();
+              if (page.url() === address) await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+              else await open(page, address);
+              const title = page.locator(question.title);
+              await title.waitFor(wait);
+              // Answered while Refresh is disabled, the question would give the focus to the next.
+              await dashboardIdle(page);
+              await question[how]();
+              await title.waitFor({ state: "detached", ...wait });
+              const first = await screenFirstFocused(page, where);
+              if (how === "keyboard")
+                await checkFocusedWithRing(page, first.control, `${where}, ${first.name}`);
+              else await checkFocusedWithoutRing(page, first.control, `${where}, ${first.name}`);
+              await shot(page, `frame-after-question-${width}-${how}`);
+            }
+          }
+        }
       } finally {
         await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
         await invoke("set_update_check", { enabled: false });

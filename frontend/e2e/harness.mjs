@@ -20,6 +20,10 @@ const CHROMIUM_FLAGS = [
   "--disable-background-networking",
   "--disable-component-update",
   "--disable-sync",
+  // A key scrolls a box at once. Chromium's smooth scroll by keys, on a busy renderer, now and then
+  // never moves a box that draws its own background (the Dashboard's balance table): the key
+  // reaches it, nothing moves it back, and the scroll simply does not come.
+  "--disable-smooth-scrolling",
 ];
 const READY_LINE = /^Tallyroost ready at (http:\/\/127\.0\.0\.1:\d+\/#key=\S+)$/;
 const START_TIMEOUT_MS = 30_000;
@@ -70,9 +74,10 @@ export function check(condition, message) {
 const PROGRAM_NAMES = new Set(["tallyroost", "tallyroost-desk"]);
 const QUIET_WAIT_MS = 120_000;
 
-// Runs in the page on the focused control: answers its name and whether it shows the focus ring,
-// in the accent colour, 2 px wide and off its edge (read once a look it eases in has settled). A
-// switch's hidden box draws its ring on the track beside it.
+// Runs in the page on the focused control: answers its name, whether it draws the focus ring, in
+// the accent colour, 2 px wide and off its edge (read once a look it eases in has settled), and
+// whether it shows it as the engine's visible focus (`ring`). A switch's hidden box draws its ring
+// on the track beside it.
 async function ringOf(element) {
   const easing = element.parentElement
     .getAnimations({ subtree: true })
@@ -92,13 +97,16 @@ async function ringOf(element) {
     element.getAttribute("title") ||
     element.getAttribute("placeholder") ||
     element.outerHTML.slice(0, 60);
-  const ring =
-    element.matches(":focus-visible") &&
+  const outlined =
     style.outlineStyle === "solid" &&
     style.outlineWidth === "2px" &&
     style.outlineColor === accent &&
     parseFloat(style.outlineOffset) > 0;
-  return { name: `${element.tagName.toLowerCase()} "${name}"`, ring };
+  return {
+    name: `${element.tagName.toLowerCase()} "${name}"`,
+    ring: element.matches(":focus-visible") && outlined,
+    outlined,
+  };
 }
 
 // Walks with Tab from `start` (a locator; the walk starts on it) until the focus leaves the element
@@ -133,18 +141,30 @@ export async function checkFocusRings(page, start, container, where, limit = 80)
 // on once a list is loaded anew) and shows its focus ring in the window; the message names what
 // has the focus.
 export async function checkFocusedWithRing(page, locator, what) {
+  await waitFocused(page, locator, what);
+  const control = await locator.evaluate(ringOf);
+  check(control.ring, `${what} has the focus without its focus ring`);
+  await checkInWindow(page, locator, `${what}, with the focus,`);
+}
+
+// Fails unless the element of `locator` takes the focus (as above) and shows no focus ring, as a
+// control other than a text field does after a press of the pointer.
+export async function checkFocusedWithoutRing(page, locator, what) {
+  await waitFocused(page, locator, what);
+  const control = await locator.evaluate(ringOf);
+  check(!control.outlined, `${what} has the focus with the focus ring`);
+}
+
+async function waitFocused(page, locator, what) {
   const until = Date.now() + STEP_TIMEOUT_MS;
   for (;;) {
     const focused = await locator.evaluate((el) => el === document.activeElement).catch(() => false);
-    if (focused) break;
+    if (focused) return;
     if (Date.now() >= until) {
       check(false, `${what} does not have the focus: ${await focusedName(page)} has it`);
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  const control = await locator.evaluate(ringOf);
-  check(control.ring, `${what} has the focus without its focus ring`);
-  await checkInWindow(page, locator, `${what}, with the focus,`);
 }
 
 // Runs in the page: waits until `el` has stopped moving and answers its box ({x, y, width, height}),

@@ -469,6 +469,35 @@ export async function tabTo(page, target, what = target, limit = 150) {
   check(await reached(), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
+// Gives the focus to the box of `locator` that scrolls, then presses each key of `keys` (such as
+// [["ArrowRight", "scrollLeft"], ["PageDown", "scrollTop"]]) and waits, before the next, until it
+// has moved the box further along its direction; fails naming where the box stands and what holds
+// the focus.
+export async function scrollByKeys(page, locator, keys, what) {
+  await locator.focus();
+  const where = () =>
+    locator.evaluate((el) => ({
+      scrollLeft: el.scrollLeft,
+      scrollTop: el.scrollTop,
+      focused: el === document.activeElement,
+    }));
+  for (const [key, direction] of keys) {
+    const before = await where();
+    check(before.focused, `${what}: before ${key} the focus is on ${await focusedName(page)}`);
+    await page.keyboard.press(key);
+    const until = Date.now() + STEP_TIMEOUT_MS;
+    let now = await where();
+    while (now[direction] <= before[direction] && Date.now() < until) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      now = await where();
+    }
+    check(
+      now[direction] > before[direction],
+      `${what}: ${key} left it at scrollLeft ${now.scrollLeft}, scrollTop ${now.scrollTop} (from ${before.scrollLeft}, ${before.scrollTop}), the focus ${now.focused ? "on it" : `on ${await focusedName(page)}`}`,
+    );
+  }
+}
+
 // Waits until a sortable list's live region says `text`; fails naming what it says instead.
 export async function liveRegionSays(page, text, where) {
   await page

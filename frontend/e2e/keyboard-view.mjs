@@ -9,11 +9,12 @@ import {
   STEP_TIMEOUT_MS,
   check,
   checkFocusedWithRing,
+  checkFocusedWithoutRing,
   checkInWindow,
   checkWhollyShown,
   settledBox,
 } from "./harness.mjs";
-import { liveRegionSays, monthFromNow, notice, panel, readyProgram, tabTo } from "./helpers.mjs";
+import { field, liveRegionSays, monthFromNow, notice, panel, readyProgram, tabTo } from "./helpers.mjs";
 
 const USUAL = [
   [1280, 800],
@@ -198,7 +199,80 @@ const SHOWN = {
   Bills: (page) => page.locator(".data-table tbody tr").first(),
 };
 
+// Selects of the side panels, clicked and picked with the pointer or reached by Tab: the screen,
+// the button that opens the panel, what else is clicked there first, the select's label and the
+// option picked.
+const SELECT_CASES = [
+  {
+    what: "a new account's Type",
+    screen: "Accounts",
+    opener: "+ Add account",
+    name: "Type",
+    pick: "Savings",
+  },
+  {
+    what: "a new expense's Pay from",
+    screen: "Events",
+    opener: "+ Add expense",
+    name: "Pay from",
+    pick: "Savings",
+  },
+  {
+    what: "a new bill's How often?",
+    screen: "Bills",
+    opener: "+ Add bill",
+    first: (page) => panel(page).getByRole("radio", { name: /^Something else/ }),
+    name: "How often",
+    pick: "Every 2 months",
+  },
+];
+
+const SIZES = [
+  [1366, 768],
+  [900, 600],
+];
+
 export const tests = [
+  [
+    "after a press of the pointer no control but a text field shows the ring, after the keyboard every one does: selects clicked, a panel opened by a click",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const size of SIZES) {
+        for (const { what, screen, opener, first, name, pick } of SELECT_CASES) {
+          for (const how of ["mouse", "keyboard"]) {
+            const where = `${what} at ${size.join("x")} by ${how}`;
+            await showScreen(page, address, screen, size);
+            await page.getByRole("button", { name: opener, exact: true }).click();
+            await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+            if (first) await first(page).click();
+            const select = field(page, name).locator("select");
+            if (how === "mouse") {
+              await select.click();
+              await select.selectOption({ label: pick });
+              await checkFocusedWithoutRing(page, select, `${where}, clicked and picked`);
+            } else {
+              await tabTo(page, select, where);
+              await checkFocusedWithRing(page, select, `${where}, reached by Tab`);
+            }
+          }
+        }
+        // The panel gives its first field the focus: a select, ringed only when a key opened it.
+        for (const how of ["mouse", "keyboard"]) {
+          const where = `a new transfer opened by ${how} at ${size.join("x")}`;
+          await showScreen(page, address, "Transfers", size);
+          const add = page.getByRole("button", { name: "+ Add transfer", exact: true });
+          if (how === "mouse") await add.click();
+          else {
+            await tabTo(page, add, "+ Add transfer");
+            await page.keyboard.press("Enter");
+          }
+          const from = field(page, "From").locator("select");
+          if (how === "mouse") await checkFocusedWithoutRing(page, from, `${where}, From`);
+          else await checkFocusedWithRing(page, from, `${where}, From`);
+        }
+      }
+    },
+  ],
   [
     "Tab puts the control it reaches in a side panel wholly in sight, above the panel's action bar",
     async ({ page, address, invoke }) => {

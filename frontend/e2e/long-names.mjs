@@ -27,6 +27,7 @@ import {
   panel,
   pressBy,
   rowsOverrun,
+  scrollByKeys,
   settled,
   shot,
 } from "./helpers.mjs";
@@ -453,11 +454,7 @@ export const tests = [
       );
       const table = page.getByRole("region", { name: "Account balances" });
       await checkFocusRings(page, table, ".balance-table-wrap", "the balance table");
-      await table.focus();
-      await page.keyboard.press("ArrowRight");
-      await page.waitForFunction(() => document.querySelector(".balance-table-wrap").scrollLeft > 0, null, {
-        timeout: STEP_TIMEOUT_MS,
-      });
+      await scrollByKeys(page, table, [["ArrowRight", "scrollLeft"]], "the balance table");
     },
   ],
   [

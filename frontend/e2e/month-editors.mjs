@@ -13,6 +13,7 @@ import {
   checkFocusRings,
   checkFocusedWithRing,
   checkInWindow,
+  checkWhollyShown,
   focusedName,
   settle,
   settledBox,
@@ -39,6 +40,7 @@ import {
   readyProgram,
   rowNames,
   shot,
+  tabTo,
   takesPlace,
 } from "./helpers.mjs";
 
@@ -386,6 +388,43 @@ export const tests = [
       await usual.waitFor({ timeout: STEP_TIMEOUT_MS });
       check(await usual.isChecked(), "the usual amount is not chosen");
       await closePanel(page, { typed: true });
+    },
+  ],
+  [
+    "a seasonal bill's month editor names Configure bill… with its own … alone, opened by mouse and by keyboard, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1366, 768],
+        [900, 600],
+      ]) {
+        await page.setViewportSize({ width, height });
+        for (const how of ["mouse", "keyboard"]) {
+          const where = `at ${width}x${height}, opened by ${how}`;
+          await openCashFlow(page, address);
+          const edit = row(page, "Heating").getByRole("button", { name: "Edit Heating" });
+          if (how === "mouse") await edit.click();
+          else {
+            await tabTo(page, edit, "Edit Heating");
+            await page.keyboard.press("Enter");
+          }
+          await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const note = panel(page).locator(".cf-editor-note");
+          const text = await note.textContent();
+          check(
+            text ===
+              "Heating is seasonal: each month of the year has its own usual amount. (All twelve are under Configure bill…)",
+            `${where} the note reads "${text}"`,
+          );
+          await checkWhollyShown(page, note, `${where} the note`);
+          check(
+            (await panel(page).getByRole("button", { name: "Configure bill…", exact: true }).count()) === 1,
+            `${where} no button reads as the note names it`,
+          );
+          await shot(page, `month-editors-seasonal-note-${width}-${how}`);
+          await closePanel(page);
+        }
+      }
     },
   ],
   [

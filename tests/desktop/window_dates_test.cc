@@ -8,11 +8,13 @@
 
 #include "tests/desktop/program_harness.h"
 #include "tests/desktop/window_harness.h"
+#include "tests/desktop/window_page.h"
 
 namespace tr {
 namespace {
 
 using namespace std::chrono_literals;
+using test::kFocusedRing;
 using test::kUnblocked;
 using test::Window;
 using test::WindowProgram;
@@ -63,25 +65,6 @@ std::string field_input(const std::string& label) {
          "?.firstChild?.textContent === " +
          Json(label).dump() + ")?.querySelector('input')";
 }
-
-// What the focused control draws: the page's ring is a 2-pixel solid outline in the accent colour,
-// set off from the control, while the engine counts the focus as visible.
-const char* kFocusedRing = R"JS((() => {
-  const el = document.activeElement;
-  const probe = document.createElement('span');
-  probe.style.color = 'var(--amber)';
-  document.body.append(probe);
-  const accent = getComputedStyle(probe).color;
-  probe.remove();
-  const s = getComputedStyle(el);
-  return {
-    label: el.closest('.field')?.querySelector('.field-label')?.firstChild?.textContent ?? el.outerHTML.slice(0, 60),
-    focusVisible: el.matches(':focus-visible'),
-    outline: s.outlineWidth + ' ' + s.outlineStyle,
-    accent: s.outlineColor === accent,
-    setOff: parseFloat(s.outlineOffset) > 0,
-  };
-})())JS";
 
 // Income → "+ Add stream" → "Every 2 weeks" → "Next payday", typed with real keys as a person
 // types a date, or picked from the calendar by keyboard; "Save stream" stores the date.

@@ -72,4 +72,23 @@ inline void wait_shown(WindowProgram& p, const std::string& selector) {
   settle_page(p);
 }
 
+// What the focused control draws: the page's ring is a 2-pixel solid outline in the accent colour,
+// set off from the control; and whether the engine counts the focus as visible.
+inline const char* const kFocusedRing = R"JS((() => {
+  const el = document.activeElement;
+  const probe = document.createElement('span');
+  probe.style.color = 'var(--amber)';
+  document.body.append(probe);
+  const accent = getComputedStyle(probe).color;
+  probe.remove();
+  const s = getComputedStyle(el);
+  return {
+    label: el.closest('.field')?.querySelector('.field-label')?.firstChild?.textContent ?? el.outerHTML.slice(0, 60),
+    focusVisible: el.matches(':focus-visible'),
+    outline: s.outlineWidth + ' ' + s.outlineStyle,
+    accent: s.outlineColor === accent,
+    setOff: parseFloat(s.outlineOffset) > 0,
+  };
+})())JS";
+
 }  // namespace tr::test

@@ -150,8 +150,9 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
       </main>
       {leaveAnswer !== null && <DiscardQuestion answer={leaveAnswer} />}
       {notification && <Notification message={notification.message} kind={notification.kind} />}
-      <UpdateCheck onSettled={settle} />
-      <TwiceAMonthPrompt ready={ready} />
+      {/* The questions at start open by themselves; closed, they give the focus to the screen. */}
+      <UpdateCheck onSettled={settle} returnTo={main} />
+      <TwiceAMonthPrompt ready={ready} returnTo={main} />
     </div>
   );
 }

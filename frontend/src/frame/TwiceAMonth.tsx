@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import type { RefObject } from "react";
 import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
 import type { DateFault } from "../format";
@@ -22,6 +23,8 @@ export interface TwiceAMonthDialogProps {
   onTwiceAMonth: () => Promise<unknown>;
   onEvery2Weeks: (payday: string) => Promise<unknown>;
   onNotNow: () => void;
+  // Asked at start, by itself: where the focus goes when it closes (see Dialog).
+  returnTo?: RefObject<HTMLElement>;
 }
 
 // Asks whether one stream set to "twice a month" is really paid on two dates a month or every other
@@ -31,6 +34,7 @@ export function TwiceAMonthDialog({
   onTwiceAMonth,
   onEvery2Weeks,
   onNotNow,
+  returnTo,
 }: TwiceAMonthDialogProps) {
   const [choice, setChoice] = useState<ScheduleChoice | null>(null);
   const [payday, setPayday] = useState<string | null>(null);
@@ -51,7 +55,7 @@ export function TwiceAMonthDialog({
   };
 
   return (
-    <Dialog className="update-dialog" titleId="schedule-check-title" onClose={onNotNow}>
+    <Dialog className="update-dialog" titleId="schedule-check-title" onClose={onNotNow} returnTo={returnTo}>
       <h2 className="update-title" id="schedule-check-title">
         Please check when your paychecks come
       </h2>
@@ -107,8 +111,15 @@ export function TwiceAMonthDialog({
 }
 
 // Once the update check has settled, asks about each twice-a-month stream the user has not
-// confirmed, one after the other; "Not now" stops asking until the next start.
-export function TwiceAMonthPrompt({ ready }: { ready: boolean }) {
+// confirmed, one after the other; "Not now" stops asking until the next start. Closed, the
+// question gives the focus to the first control of `returnTo` (the screen).
+export function TwiceAMonthPrompt({
+  ready,
+  returnTo,
+}: {
+  ready: boolean;
+  returnTo?: RefObject<HTMLElement>;
+}) {
   const client = useApi();
   const { refreshWorld } = useApp();
   const [queue, setQueue] = useState<IncomeStream[] | null>(null);
@@ -140,6 +151,7 @@ export function TwiceAMonthPrompt({ ready }: { ready: boolean }) {
       onTwiceAMonth={() => saveWith({ schedule_checked: true })}
       onEvery2Weeks={(payday) => saveWith({ frequency: "every_2_weeks", pay_anchor_date: payday })}
       onNotNow={() => setNotNow(true)}
+      returnTo={returnTo}
     />
   );
 }

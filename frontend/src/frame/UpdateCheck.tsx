@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import type { RefObject } from "react";
 import { useApi } from "../api/context";
 import { Button, Dialog } from "../kit";
 import { useApp } from "../store";
@@ -18,10 +19,16 @@ function ignore(): void {}
 
 // Asks, once, whether the user wants the program to look for new versions at start. Neither the
 // backdrop nor Escape answers for them.
-export function UpdateIntroDialog({ onContinue }: { onContinue: (checkUpdates: boolean) => void }) {
+export function UpdateIntroDialog({
+  onContinue,
+  returnTo,
+}: {
+  onContinue: (checkUpdates: boolean) => void;
+  returnTo?: RefObject<HTMLElement>;
+}) {
   const [checkUpdates, setCheckUpdates] = useState(true);
   return (
-    <Dialog className="update-dialog" titleId="update-intro-title">
+    <Dialog className="update-dialog" titleId="update-intro-title" returnTo={returnTo}>
       <h2 className="update-title" id="update-intro-title">
         New: Tallyroost can tell you when a new version is ready.
       </h2>
@@ -38,8 +45,15 @@ export function UpdateIntroDialog({ onContinue }: { onContinue: (checkUpdates: b
 }
 
 // The update check at start: runs once, after the boot loads; onSettled is called each time the
-// check has nothing more to show.
-export function UpdateCheck({ onSettled }: { onSettled: () => void }) {
+// check has nothing more to show. Its boxes, closed, give the focus to the first control of
+// `returnTo` (the screen).
+export function UpdateCheck({
+  onSettled,
+  returnTo,
+}: {
+  onSettled: () => void;
+  returnTo?: RefObject<HTMLElement>;
+}) {
   const client = useApi();
   const { accounts } = useApp();
   const [state, setState] = useState<UpdateState>(PENDING);
@@ -77,7 +91,8 @@ export function UpdateCheck({ onSettled }: { onSettled: () => void }) {
     if (checkUpdates) check();
   };
 
-  if (state.kind === "intro") return <UpdateIntroDialog onContinue={introContinue} />;
-  if (state.kind === "offer") return <UpdateNotice info={state.offer} onClose={() => setState(SETTLED)} />;
+  if (state.kind === "intro") return <UpdateIntroDialog onContinue={introContinue} returnTo={returnTo} />;
+  if (state.kind === "offer")
+    return <UpdateNotice info={state.offer} onClose={() => setState(SETTLED)} returnTo={returnTo} />;
   return null;
 }

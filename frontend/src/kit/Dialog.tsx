@@ -2,7 +2,7 @@
 // title, with the keyboard kept inside while it is open (Tab wraps), Escape to close (the innermost
 // open thing first) and the focus returned to the opener when it closes.
 import { useCallback, useEffect, useRef } from "react";
-import type { ReactNode } from "react";
+import type { ReactNode, RefObject } from "react";
 import { createPortal } from "react-dom";
 import { classNames } from "./Button";
 import { useCentredBox } from "./centred";
@@ -18,6 +18,9 @@ export interface DialogProps {
   role?: "dialog" | "alertdialog";
   className?: string;
   backdropClassName?: string;
+  // A box the page opens by itself, while nothing has the focus (a question at start): when it
+  // closes, the first control of this element takes the focus, not the page's body.
+  returnTo?: RefObject<HTMLElement>;
   children?: ReactNode;
 }
 
@@ -27,6 +30,7 @@ export function Dialog({
   role = "dialog",
   className,
   backdropClassName,
+  returnTo,
   children,
 }: DialogProps) {
   const box = useRef<HTMLDivElement | null>(null);
@@ -38,7 +42,7 @@ export function Dialog({
     },
     [centre],
   );
-  useFocusTrap(box);
+  useFocusTrap(box, returnTo);
   useEscapeClose(() => onClose?.(), "box");
 
   // A control marked autoFocus keeps the focus; otherwise the first control takes it.

@@ -3,7 +3,7 @@
 // had it when the box opened (the opener), or to what stands in its place if it is gone.
 import { useEffect, useState } from "react";
 import type { RefObject } from "react";
-import { CONTROLS, openerPlace, rememberBoxReturn, returnFocus } from "./focusReturn";
+import { CONTROLS, firstControlPlace, openerPlace, rememberBoxReturn, returnFocus } from "./focusReturn";
 import { keyOf } from "./keys";
 
 const FOCUSABLE = `${CONTROLS}, summary`;
@@ -62,11 +62,17 @@ export function wrapTarget(box: HTMLElement, active: Element | null, backwards: 
   return null;
 }
 
-export function useFocusTrap(ref: RefObject<HTMLElement>): void {
+// `returnTo`: for a box the page opens by itself, with nothing holding the focus (a question at
+// start), the element whose first control takes the focus when the box closes.
+export function useFocusTrap(ref: RefObject<HTMLElement>, returnTo?: RefObject<HTMLElement>): void {
   // Where the opener stands, read while the box is first drawn, before a control inside it takes
   // the focus (for a box opened by a click on a row, the row's control); a place inside the box,
   // once the box is gone, leads there too (see focusReturn).
-  const [opener] = useState(() => (typeof document === "undefined" ? null : openerPlace()));
+  const [opener] = useState(() => {
+    if (typeof document === "undefined") return null;
+    const home = returnTo?.current ?? null;
+    return openerPlace() ?? (home === null ? null : firstControlPlace(home));
+  });
   useEffect(() => {
     if (ref.current !== null) rememberBoxReturn(ref.current, opener);
     return () => returnFocus(opener);

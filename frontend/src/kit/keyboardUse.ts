@@ -1,8 +1,8 @@
 // Whether the keyboard or a pointer was used last, kept on the document's root as `data-keys` while
 // it is the keyboard, so that the style sheet rings whatever the keyboard put the focus on. The
 // engines do not agree on `:focus-visible`: WebKit sets none after an arrow key in a radio group
-// nor on a date field. A press of the mouse takes the mark off, so a click shows a ring only where
-// the engine itself draws one (a text field).
+// nor on a date field. A press of the mouse takes the mark off: after a click only a text field
+// shows a ring (the style sheet's rule; WebKit would also ring a select the mouse opened).
 function onKeyDown(event: KeyboardEvent): void {
   // Shortcuts with Ctrl, Alt or Meta move no focus.
   if (event.ctrlKey || event.altKey || event.metaKey || "keys" in document.documentElement.dataset) return;

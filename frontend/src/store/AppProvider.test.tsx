@@ -247,6 +247,13 @@ describe("reloads", () => {
 describe("useApp", () => {
   it("outside AppProvider throws", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    expect(() => renderHook(() => useApp())).toThrow(new Error("useApp must be used inside AppProvider"));
+    // React rethrows the error through an event of the page; handled here, jsdom does not print it.
+    const handled = (event: ErrorEvent) => event.preventDefault();
+    window.addEventListener("error", handled);
+    try {
+      expect(() => renderHook(() => useApp())).toThrow("useApp must be used inside AppProvider");
+    } finally {
+      window.removeEventListener("error", handled);
+    }
   });
 });

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import type { RefObject } from "react";
 import { useApi } from "../../api/context";
 import { Button, Dialog } from "../../kit";
 import { WEBSITE_HOST } from "./texts";
@@ -9,8 +10,15 @@ import { WebsiteLink } from "./WebsiteLink";
 
 function ignore(): void {}
 
+export interface UpdateNoticeProps {
+  info: UpdateOffer;
+  onClose: () => void;
+  // Shown at start, by itself: where the focus goes when it closes (see Dialog).
+  returnTo?: RefObject<HTMLElement>;
+}
+
 // A newer version is on offer; after "Download" the same dialog says how to install it.
-export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: () => void }) {
+export function UpdateNotice({ info, onClose, returnTo }: UpdateNoticeProps) {
   const client = useApi();
   const { current_version: currentVersion } = useAppPrefs();
   const [downloadStarted, setDownloadStarted] = useState(false);
@@ -31,7 +39,7 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
 
   if (downloadStarted) {
     return (
-      <Dialog className="update-dialog" titleId="update-install-title" onClose={onClose}>
+      <Dialog className="update-dialog" titleId="update-install-title" onClose={onClose} returnTo={returnTo}>
         <h2 className="update-title" id="update-install-title">
           The download has started in your web browser.
         </h2>
@@ -57,7 +65,7 @@ export function UpdateNotice({ info, onClose }: { info: UpdateOffer; onClose: ()
   }
 
   return (
-    <Dialog className="update-dialog" titleId="update-available-title" onClose={onClose}>
+    <Dialog className="update-dialog" titleId="update-available-title" onClose={onClose} returnTo={returnTo}>
       <h2 className="update-title" id="update-available-title">
         Tallyroost {info.version} is available.
       </h2>

@@ -25,6 +25,7 @@ import { labelProblem } from "../../../shared/typedValues";
 import {
   BILL_CHOICES_LEGEND,
   COMPUTED_BILL_HINT,
+  CONFIGURE_BILL,
   PAST_BILL_HINT,
   WORKING_OUT_HINT,
   billAmountHint,
@@ -255,7 +256,7 @@ export function BillMonthEditor({
         error={shownError}
         aside={
           <Button variant="ghost" className="cf-editor-aside" onClick={configure}>
-            Configure bill…
+            {CONFIGURE_BILL}
           </Button>
         }
       >

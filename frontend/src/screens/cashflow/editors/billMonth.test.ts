@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Account, BillChangePreview } from "../../../api";
 import {
+  CONFIGURE_BILL,
   billAmountHint,
   billAmountLabel,
   billBaseline,
@@ -16,6 +17,7 @@ import {
   previewBody,
   previewFits,
   seasonalChoices,
+  seasonalHint,
   shownBillChoice,
 } from "./billMonth";
 import type { ChoiceText } from "./billMonth";
@@ -358,6 +360,13 @@ describe("seasonalChoices", () => {
     expect(every.note).toBe("Also removes the March 2027-only amount you entered earlier ($90.00).");
     expect(month.detail).toBe("Other Marchs stay as they are");
     expect(month.note).toBe("Replaces the March 2027-only amount you entered earlier ($90.00).");
+  });
+
+  it("names the button that holds the twelve amounts as it reads, its … ending the sentence", () => {
+    expect(CONFIGURE_BILL).toBe("Configure bill…");
+    expect(seasonalHint("Heating")).toBe(
+      "Heating is seasonal: each month of the year has its own usual amount. (All twelve are under Configure bill…)",
+    );
   });
 
   it("offers only the month when the usual amount is governed elsewhere", () => {

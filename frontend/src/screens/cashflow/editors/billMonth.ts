@@ -285,8 +285,12 @@ export function blockedHint(preview: BillChangePreview, month: string): string {
   return `${opening}So the usual ${name} amount can't be changed from this month. To change that, use the Bills page (Scheduled changes).`;
 }
 
+// The button that opens the whole bill on the Bills screen, named so in the sentence below.
+export const CONFIGURE_BILL = "Configure bill…";
+
+// The button's "…" ends the sentence: a full stop after it would double it.
 export function seasonalHint(label: string): string {
-  return `${label} is seasonal: each month of the year has its own usual amount. (All twelve are under Configure bill….)`;
+  return `${label} is seasonal: each month of the year has its own usual amount. (All twelve are under ${CONFIGURE_BILL})`;
 }
 
 export function billSaveText(busy: boolean, changed: boolean, choice: BillChoice | null): string {
