@@ -18,7 +18,7 @@ import {
   prefsFile,
   settle,
 } from "./harness.mjs";
-import { atWindowSizes, shot, tabTo } from "./helpers.mjs";
+import { atWindowSizes, LAPTOP_SIZES, shot, tabTo } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -627,10 +627,7 @@ export const tests = [
         },
       ];
       try {
-        for (const [width, height] of [
-          [1366, 768],
-          [900, 600],
-        ]) {
+        for (const [width, height] of LAPTOP_SIZES) {
           await page.setViewportSize({ width, height });
           for (const question of questions) {
             for (const how of ["mouse", "keyboard"]) {

@@ -14,7 +14,16 @@ import {
   checkWhollyShown,
   settledBox,
 } from "./harness.mjs";
-import { field, liveRegionSays, monthFromNow, notice, panel, readyProgram, tabTo } from "./helpers.mjs";
+import {
+  field,
+  LAPTOP_SIZES,
+  liveRegionSays,
+  monthFromNow,
+  notice,
+  panel,
+  readyProgram,
+  tabTo,
+} from "./helpers.mjs";
 
 const USUAL = [
   [1280, 800],
@@ -227,17 +236,12 @@ const SELECT_CASES = [
   },
 ];
 
-const SIZES = [
-  [1366, 768],
-  [900, 600],
-];
-
 export const tests = [
   [
     "after a press of the pointer no control but a text field shows the ring, after the keyboard every one does: selects clicked, a panel opened by a click",
     async ({ page, address, invoke }) => {
       await seed(invoke);
-      for (const size of SIZES) {
+      for (const size of LAPTOP_SIZES) {
         for (const { what, screen, opener, first, name, pick } of SELECT_CASES) {
           for (const how of ["mouse", "keyboard"]) {
             const where = `${what} at ${size.join("x")} by ${how}`;
