@@ -266,6 +266,21 @@ export async function checkWhollyShown(page, locator, what) {
   check(faults.length === 0, `${what}: ${faults.join("; ")}`);
 }
 
+// The page's own look at where an open drop-down stands (in-view.js), shared with the window tests.
+const IN_VIEW = readFileSync(new URL("./in-view.js", import.meta.url), "utf8");
+
+// Fails unless the open drop-down, menu, calendar or tool tip of `locator` stands wholly in the
+// part of the window where it can be seen, once it has stopped moving: inside the window and every
+// box around it that clips it, below the title of its side panel or dialog, and beside the sidebar
+// (see in-view.js). The message says where it stands and what cuts it.
+export async function checkInView(page, locator, what) {
+  check((await settledBox(locator)) !== null, `${what} is not shown`);
+  if (!(await page.evaluate(() => typeof globalThis.tallyroostInView === "object")))
+    await page.evaluate(IN_VIEW);
+  const faults = await locator.evaluate((el) => globalThis.tallyroostInView.faults(el));
+  check(faults.length === 0, `${what}: ${faults.join("; ")}`);
+}
+
 // Ids of the running processes that the guard counts as copies of the program.
 export function runningCopies() {
   const ids = [];

@@ -25,6 +25,7 @@ const AREAS = [
   "window-fit",
   "cashflow",
   "dashboard-tiles",
+  "drop-downs",
   "keyboard-view",
   "events",
   "prune",

@@ -68,4 +68,3 @@ export function scaleBounds(values: readonly number[]): [number, number] {
 export function polylinePoints(points: ReadonlyArray<readonly [number, number]>): string {
   return points.map(([x, y]) => `${x.toFixed(1)},${y.toFixed(1)}`).join(" ");
 }
-

@@ -39,7 +39,9 @@ export interface Placement {
   scrollBy: number;
 }
 
+// The space kept from the room's edges, and between a drop-down and what it opens from.
 export const EDGE = 4;
+const GAP = 4;
 
 function clamp(start: number, size: number, low: number, high: number): number {
   return size > high - low ? low : Math.min(Math.max(start, low), high - size);
@@ -51,7 +53,7 @@ export function placeBeside(
   width: number,
   height: number,
   room: Box,
-  { align, gap = 4, edge = EDGE, scroll = { up: 0, down: 0 }, up: kept }: PlaceOptions,
+  { align, gap = GAP, edge = EDGE, scroll = { up: 0, down: 0 }, up: kept }: PlaceOptions,
 ): Placement {
   const inner = {
     top: room.top + edge,
@@ -213,18 +215,14 @@ export function placeDropDown(
     up,
   });
   if (scroller !== null && placed.scrollBy !== 0) {
-    // Stood below first, with room enough past its end for the box to scroll it into view above
-    // a stuck row of actions.
+    // Stood where it opens first, with room enough past its end (a few pixels to spare) for the
+    // box to scroll it into view above a stuck row of actions.
     const before = anchor.getBoundingClientRect();
-    standAt(box, placed.up ? before.top - height : before.bottom, placed.left, width);
-    box.style.setProperty(
-      "--drop-down-room",
-      `${Math.ceil(shownArea(scroller).bottom - room.bottom) + EDGE}px`,
-    );
+    standAt(box, placed.up ? before.top - GAP - height : before.bottom + GAP, placed.left, width);
+    const past = Math.ceil(shownArea(scroller).bottom - room.bottom) + EDGE + GAP;
+    box.style.setProperty("--drop-down-room", `${past}px`);
     scroller.scrollTop += placed.scrollBy;
     placed = placeBeside(anchor.getBoundingClientRect(), width, height, room, { align, up: placed.up });
-  } else {
-    box.style.removeProperty("--drop-down-room");
   }
   standAt(box, placed.top, placed.left, width);
   return placed;
