@@ -45,7 +45,7 @@ const sizeText = ([width, height]) => `${width}x${height}`;
 let ids = null;
 
 // Checking and Savings, a card paid in full whose statement asks $450.00 this month and a store
-// card (three tiles on the Dashboard), and a transfer made once; a few bills so that the Dashboard and Cash Flow scroll.
+// card (three tiles on the Dashboard), a transfer made once and a sandbox; a few bills so that the Dashboard and Cash Flow scroll.
 async function seed(invoke) {
   if (ids !== null) return ids;
   await readyProgram(invoke);
@@ -92,6 +92,29 @@ async function seed(invoke) {
         default_amount,
         frequency: "monthly",
         start_month: monthFromNow(0).key,
+        pay_from_account_id: Checking,
+      },
+    });
+  }
+  const sandbox = await invoke("create_sandbox", { body: { label: "Move abroad" } });
+  // Enough of its own expenses that Harvest scrolls the chart's top out of sight.
+  for (const [label, amount] of [
+    ["Rent abroad", 900],
+    ["Language school", 150],
+    ["Flights home", 120],
+    ["Storage unit", 60],
+    ["Visa fees", 40],
+    ["Health cover", 210],
+    ["Car hire", 180],
+    ["Phone abroad", 30],
+  ]) {
+    await invoke("create_sandbox_bill", {
+      sandboxId: sandbox.id,
+      body: {
+        label,
+        amount,
+        frequency: "monthly",
+        start_month: monthFromNow(2).key,
         pay_from_account_id: Checking,
       },
     });
@@ -335,6 +358,181 @@ export const tests = [
       );
       await shot(page, "drop-downs-accounts-menu-900");
       await closeWithEscape(page, "the accounts' menu");
+    },
+  ],
+  [
+    "the calendar of the twice-a-month question opens wholly inside the dialog, its box scrolled to show it, by a click and by keyboard, at 1365x767, 1366x768 and 900x600",
+    async ({ page, address, invoke, folder }) => {
+      await seed(invoke);
+      const [baseline] = await invoke("list_scenarios");
+      const stream = await invoke("create_income_stream", {
+        body: {
+          scenario_id: baseline.id,
+          label: "Tips",
+          amount: 600,
+          frequency: "twice_a_month",
+          start_month: "2027-01",
+        },
+      });
+      // Only the upgrade of an older plan leaves a stream unchecked; no command does.
+      execFileSync("sqlite3", [
+        join(folder, "tallyroost.db"),
+        `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+      ]);
+      try {
+        for (const size of [[1365, 767], ...BOTH]) {
+          const what = `the twice-a-month question's calendar at ${sizeText(size)}`;
+          // The question comes at start, over the screen.
+          await page.setViewportSize({ width: size[0], height: size[1] });
+          if (page.url() !== address)
+            await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+          else await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+          const dialog = page.getByRole("dialog", { name: "Please check when your paychecks come" });
+          await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
+          await settledBox(dialog);
+          await dialog.getByLabel(/^Every 2 weeks/).check();
+          const calendar = page.getByRole("group", { name: "Calendar" });
+          await dialog.getByRole("button", { name: "Calendar" }).click();
+          await checkInView(page, calendar, `${what}, clicked`);
+          if (size[1] === 600) await shot(page, "drop-downs-twice-a-month-calendar-900");
+          await closeWithEscape(page, what);
+          // Reached by Tab from the date field, opened by Enter: the day has the focus.
+          await dialog.getByRole("textbox", { name: /^Next payday/ }).focus();
+          await page.keyboard.press("Tab");
+          await page.keyboard.press("Enter");
+          await checkInView(page, calendar, `${what}, by keyboard`);
+          await checkWhollyShown(
+            page,
+            page.locator(":focus"),
+            `${what}, by keyboard, ${await focusedName(page)} with the focus`,
+          );
+          for (const arrow of ["Previous month", "Next month"])
+            await checkWhollyShown(page, calendar.getByRole("button", { name: arrow }), `${what}: ${arrow}`);
+          await closeWithEscape(page, what);
+        }
+      } finally {
+        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+      }
+    },
+  ],
+  [
+    "a chart's tool tip stays near the pointer inside the window with the chart's top scrolled out of sight, on the Dashboard and Harvest's Compare Plans, at 1366x768, 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const charts = [
+        ["Dashboard", page.locator(".chart-card .chart-svg")],
+        ["Harvest", page.locator(".harvest-chart-card .chart-svg")],
+      ];
+      for (const size of SIZES) {
+        for (const [screen, svg] of charts) {
+          await showScreen(page, address, screen, size);
+          await svg.waitFor({ timeout: STEP_TIMEOUT_MS });
+          // The page at its top, then scrolled to put the chart's top 120 px above the window.
+          for (const above of [null, 120]) {
+            const where = `${screen} at ${sizeText(size)}, ${above === null ? "the page at its top" : `the chart's top ${above} px above the window`}`;
+            if (above !== null) {
+              const top = await svg.evaluate((el, by) => {
+                const main = document.querySelector(".main-content");
+                main.scrollTop += el.getBoundingClientRect().top + by;
+                return el.getBoundingClientRect().top;
+              }, above);
+              check(
+                Math.round(top) === -above,
+                `${where}: the page scrolls only to put the chart's top at ${Math.round(top)}`,
+              );
+            }
+            const box = await settledBox(svg);
+            const shownTop = Math.max(box.y, 0);
+            const shownBottom = Math.min(box.y + box.height, size[1]);
+            for (const share of [0.12, 0.5, 0.95]) {
+              for (const y of [shownTop + 8, (shownTop + shownBottom) / 2, shownBottom - 8]) {
+                await page.mouse.move(box.x + share * box.width, y);
+                const tip = svg.locator("xpath=..").locator(".chart-tooltip");
+                await tip.waitFor({ timeout: STEP_TIMEOUT_MS });
+                await checkInView(
+                  page,
+                  tip,
+                  `${where}, the pointer at ${Math.round(share * 100)}% across and ${Math.round(y)} px down: the tool tip`,
+                );
+              }
+            }
+            if (above !== null && size[1] === 600)
+              await shot(page, `drop-downs-${screen.toLowerCase()}-tooltip-900`);
+            await page.mouse.move(2, 2);
+          }
+        }
+      }
+    },
+  ],
+  [
+    "a row dragged in the column picker towards the list's end keeps the list in view, by mouse (the page stays where it is) and by keyboard, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const frames = (count) =>
+        page.evaluate(
+          (n) =>
+            new Promise((resolve) => {
+              const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+              next(n);
+            }),
+          count,
+        );
+      const scrolled = () => page.locator(".main-content").evaluate((el) => el.scrollTop);
+      for (const size of BOTH) {
+        for (const where of ["top", "low"]) {
+          const what = `the column picker at ${sizeText(size)}, the page ${where === "top" ? "at its top" : "scrolled to show ⚙ at the window's bottom"}`;
+          await showScreen(page, address, "Dashboard", size);
+          const gear = page.getByRole("button", { name: "Choose table columns" });
+          await page.locator(".balance-table").waitFor({ timeout: STEP_TIMEOUT_MS });
+          if (!(await scrollTo(page, gear, where))) continue;
+          await gear.click();
+          const list = await openOne(page, what);
+          await checkInView(page, list, `${what}, opened`);
+          const before = await scrolled();
+          const handle = list.getByRole("button", { name: /^Drag to reorder: Checking,/ });
+          const from = await settledBox(handle);
+          const rows = await settledBox(list);
+          await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+          await page.mouse.down();
+          // Down the list to its last row and on past its end, then held there.
+          const end = rows.y + rows.height + 40;
+          await page.mouse.move(from.x + from.width / 2, end, { steps: 12 });
+          await frames(30);
+          await page.mouse.move(from.x + from.width / 2, end + 2);
+          await frames(30);
+          check(
+            (await scrolled()) === before,
+            `${what}: the drag scrolled the page from ${before} to ${await scrolled()}`,
+          );
+          await checkInView(page, list, `${what}, during the drag`);
+          await checkInView(
+            page,
+            list.locator(".col-picker-dragging"),
+            `${what}, during the drag, the dragged row`,
+          );
+          if (size[1] === 768 && where === "top") await shot(page, "drop-downs-column-drag-1366");
+          // Escape ends the drag alone.
+          await page.keyboard.press("Escape");
+          await page.mouse.up();
+          await list.locator(".col-picker-dragging").waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          check((await list.count()) === 1, `${what}: Escape during the drag closed the list`);
+
+          // By keyboard: the handle lifted with Space and moved down to the list's end.
+          await tabTo(page, handle, `${what}, the handle of Checking`);
+          const moves = (await list.getByRole("button", { name: /^Drag to reorder/ }).count()) - 1;
+          await page.keyboard.press("Space");
+          for (let i = 0; i < moves + 1; i += 1) await page.keyboard.press("ArrowDown");
+          await checkInView(page, list, `${what}, during the drag by keyboard`);
+          await checkWhollyShown(
+            page,
+            page.locator(":focus"),
+            `${what}, during the drag by keyboard, the handle`,
+          );
+          await page.keyboard.press("Escape");
+          await page.keyboard.press("Escape");
+          await list.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      }
     },
   ],
 ];

@@ -20,7 +20,7 @@ import {
 import { createContext, useContext, useEffect, useRef, useState } from "react";
 import type { MutableRefObject, ReactNode } from "react";
 import { bringFocusIntoView, useEscapeLetThrough } from "../kit";
-import { scrollHelps } from "./sortScroll";
+import { keepInList, scrollHelps } from "./sortView";
 import { handleName, moveAnnouncements } from "./sortNames";
 import type { SortRows } from "./sortNames";
 
@@ -34,6 +34,8 @@ export interface SortableListProps {
 }
 
 const RowNames = createContext<(id: string) => string>(String);
+
+const MODIFIERS = [keepInList];
 
 type Rows = ReturnType<typeof useDndContext>["droppableContainers"];
 
@@ -99,6 +101,7 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
       sensors={sensors}
       collisionDetection={closestCenter}
       autoScroll={autoScroll}
+      modifiers={MODIFIERS}
       onDragStart={onDragStart}
       onDragEnd={onDragEnd}
       onDragCancel={ended}

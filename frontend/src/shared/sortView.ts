@@ -1,6 +1,8 @@
-// Whether a box that scrolls a list being dragged should scroll on: only towards rows of the list
-// that lie out of its view that way. Scrolled on past the list's end, the list would leave the view
-// while the dragged row floats alone under the pointer.
+// A list being dragged stays in view: a box that scrolls it scrolls on only towards rows of the
+// list that lie out of its view that way (scrolled on past the list's end, the list would leave the
+// view while the dragged row floats alone under the pointer), and the dragged row keeps inside the
+// list.
+import type { Modifier } from "@dnd-kit/core";
 import { shownArea } from "../kit";
 
 interface Span {
@@ -22,3 +24,11 @@ export function scrollHelps(rows: readonly Span[], box: Element, pointerY: numbe
   const shown = box === document.scrollingElement ? { top: 0, bottom: window.innerHeight } : shownArea(box);
   return scrollReachesRows(rows, shown, pointerY);
 }
+
+// Moves the dragged row up and down only, inside the box that holds the list's rows.
+export const keepInList: Modifier = ({ transform, draggingNodeRect, containerNodeRect }) => {
+  if (draggingNodeRect === null || containerNodeRect === null) return { ...transform, x: 0 };
+  const highest = containerNodeRect.top - draggingNodeRect.top;
+  const lowest = containerNodeRect.bottom - draggingNodeRect.bottom;
+  return { ...transform, x: 0, y: Math.min(Math.max(transform.y, highest), Math.max(highest, lowest)) };
+};

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { scrollReachesRows } from "./sortScroll";
+import type { ClientRect, Modifier } from "@dnd-kit/core";
+import { keepInList, scrollReachesRows } from "./sortView";
 
 // The screen's area shows 0..768; the pointer's half says which way it would scroll.
 const SHOWN = { top: 0, bottom: 768 };
@@ -17,5 +18,30 @@ describe("scrollReachesRows", () => {
     ["no rows", [], 740, false],
   ])("%s", (_, list, pointer, scrolls) => {
     expect(scrollReachesRows(list, SHOWN, pointer)).toBe(scrolls);
+  });
+});
+
+describe("keepInList", () => {
+  const rect = (top: number, height: number): ClientRect => ({
+    top,
+    bottom: top + height,
+    height,
+    left: 100,
+    right: 300,
+    width: 200,
+  });
+  // A row of 30 px at 460 in a list from 400 to 600.
+  const moved = (x: number, y: number) =>
+    keepInList({
+      transform: { x, y, scaleX: 1, scaleY: 1 },
+      draggingNodeRect: rect(460, 30),
+      containerNodeRect: rect(400, 200),
+    } as Parameters<Modifier>[0]);
+  it.each([
+    ["inside the list", 12, 40, 40],
+    ["past its end: at its last place", 0, 300, 110],
+    ["past its start: at its first place", 0, -200, -60],
+  ])("%s", (_, x, y, kept) => {
+    expect(moved(x, y)).toMatchObject({ x: 0, y: kept });
   });
 });
