@@ -535,4 +535,88 @@ export const tests = [
       }
     },
   ],
+  [
+    "browsing the years of an empty end month picks no month: the field stays empty and the saved stream has no end, until a month is picked in the year shown; by mouse and by keyboard at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const year = new Date().getFullYear();
+      let n = 0;
+      for (const size of BOTH) {
+        for (const way of ["mouse", "keyboard"]) {
+          for (const picked of [null, "Mar"]) {
+            n += 1;
+            const label = `Side job ${n}`;
+            const what = `${label} at ${sizeText(size)} by ${way}${picked ? `, ${picked} picked` : ""}`;
+            await showScreen(page, address, "Income", size);
+            await page.getByRole("button", { name: "+ Add stream" }).click();
+            await page
+              .getByRole("heading", { name: "New income stream" })
+              .waitFor({ timeout: STEP_TIMEOUT_MS });
+            await panel(page).getByPlaceholder("Union salary").fill(label);
+            await panel(page)
+              .locator(".field", {
+                has: page.locator(".field-label", { hasText: /^Amount of one paycheck/ }),
+              })
+              .locator("input")
+              .fill("100");
+            await panel(page).getByRole("radio", { name: "Yes, it is already in my account" }).check();
+            const end = panel(page)
+              .locator(".field", { has: page.locator(".field-label", { hasText: /^End month/ }) })
+              .locator(".month-picker-button");
+            const menu = page.locator(".month-picker-menu");
+            const shownYear = () => menu.locator(".month-picker-year").textContent();
+            const next = menu.getByTitle("Next year");
+            const back = menu.getByTitle("Previous year");
+            if (way === "mouse") {
+              await end.click();
+              await next.click();
+              await next.click();
+              await back.click();
+            } else {
+              await tabTo(page, end, `${what}: the end month`);
+              await page.keyboard.press("Enter");
+              await menu.waitFor({ timeout: STEP_TIMEOUT_MS });
+              await tabTo(page, next, `${what}: ›`);
+              await page.keyboard.press("Enter");
+              await page.keyboard.press("Enter");
+              await page.keyboard.press("Shift+Tab");
+              check(
+                await back.evaluate((el) => el === document.activeElement),
+                `${what}: Shift+Tab went to ${await focusedName(page)}`,
+              );
+              await page.keyboard.press("Enter");
+            }
+            check((await shownYear()) === String(year + 1), `${what}: the picker shows ${await shownYear()}`);
+            check(
+              (await end.textContent()).startsWith("Select month"),
+              `${what}: after browsing the years the field reads ${await end.textContent()}`,
+            );
+            if (picked === null) {
+              await closeWithEscape(page, what);
+            } else if (way === "mouse") {
+              await menu.getByRole("button", { name: picked, exact: true }).click();
+            } else {
+              await tabTo(
+                page,
+                menu.getByRole("button", { name: picked, exact: true }),
+                `${what}: ${picked}`,
+              );
+              await page.keyboard.press("Enter");
+            }
+            await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            const shown = picked === null ? "Select month" : `${picked} ${year + 1}`;
+            check(
+              (await end.textContent()).startsWith(shown),
+              `${what}: the field reads ${await end.textContent()}`,
+            );
+            await panel(page).getByRole("button", { name: "Save stream" }).click();
+            await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            const stored = (await invoke("list_income_streams")).find((s) => s.label === label);
+            const wanted = picked === null ? null : `${year + 1}-03-01`;
+            check(stored?.end_month === wanted, `${what}: the stream is stored ending ${stored?.end_month}`);
+          }
+        }
+      }
+    },
+  ],
 ];
