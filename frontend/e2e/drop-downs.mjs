@@ -233,11 +233,16 @@ async function newTransfer(page) {
   await page.getByRole("heading", { name: "New transfer" }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
-// Closes the open side panel, discarding what was typed when it asks.
+// Closes the open side panels by their ✕ (a panel showing a form of its own goes back to its list
+// first), discarding what was typed when asked.
 async function closePanel(page) {
-  await page.keyboard.press("Escape");
-  if (await page.getByRole("alertdialog").count()) await discardTyped(page);
-  await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  for (let tries = 0; (await panel(page).count()) > 0; tries += 1) {
+    check(tries < 4, `the side panel does not close: ${await focusedName(page)} has the focus`);
+    await panel(page).last().getByRole("button", { name: "Close" }).click();
+    await settle(page);
+    if ((await page.getByRole("alertdialog").count()) > 0) await discardTyped(page);
+    await settle(page);
+  }
 }
 
 export const tests = [
@@ -615,6 +620,92 @@ export const tests = [
             const wanted = picked === null ? null : `${year + 1}-03-01`;
             check(stored?.end_month === wanted, `${what}: the stream is stored ending ${stored?.end_month}`);
           }
+        }
+      }
+    },
+  ],
+  [
+    "on a real user's plan, every month picker and calendar of every form and each menu opens wholly in view, clicked with its box at its top and scrolled, and by keyboard, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await seedRealPlan(invoke);
+      await invoke("create_one_time_expense", {
+        body: {
+          label: "Concert tickets",
+          amount: 120,
+          planned_month: monthFromNow(0).key,
+          pay_from_account_id: ids.fund,
+        },
+      });
+      // What opens the form on its screen, then what shows its pickers inside it.
+      const press = (name) => (box) => box.getByRole("button", { name }).first().click();
+      const choose = (name) => (box) => box.getByRole("radio", { name }).check();
+      const FORMS = [
+        ["Transfers", "a new transfer made once", "+ Add transfer", []],
+        [
+          "Transfers",
+          "a new monthly transfer that ends in a month",
+          "+ Add transfer",
+          [press("Every month"), choose("Until a month you choose")],
+        ],
+        ["Transfers", "an edited monthly transfer", /^Edit Monthly Top Up/, []],
+        ["Cash Flow", "a one-time expense of this month", /^Edit Concert tickets/, []],
+        ["Income", "a new stream paid every 2 weeks", "+ Add stream", [choose(/^Every 2 weeks/)]],
+        ["Income", "a new adjustment of a stream", /^Adjustments for Salary/, [press("+ Add adjustment")]],
+        ["Bills", "a new bill paid every 2 weeks", "+ Add bill", [choose(/^Every 2 weeks/)]],
+        ["Events", "a new income event", "+ Add income event", []],
+        ["Events", "a new expense", "+ Add expense", []],
+        ["Events", "an edited expense", /^Edit New Roof/, []],
+        ["Events", "a new milestone", "+ Add milestone", []],
+        ["Harvest", "a stop of an income stream", "+ Add to Stop existing income", []],
+        ["Harvest", "a stop of an expense", "+ Add to Stop existing expenses", []],
+        ["Harvest", "a sandbox's own income", "+ Add to Add new income", []],
+        ["Harvest", "a sandbox's own expense", "+ Add to Add new expenses", []],
+      ];
+      const MENUS = [
+        ["Dashboard", "Choose table columns"],
+        ["Dashboard", "Choose which accounts to show"],
+        ["Dashboard", "Choose which names to show above the chart"],
+        ["Cash Flow", "Choose the accounts to add up"],
+      ];
+      for (const size of BOTH) {
+        for (const [screen, form, opener, steps] of FORMS) {
+          const where = `${screen} → ${form} at ${sizeText(size)}`;
+          await showScreen(page, address, screen, size);
+          await page.locator(".main-content").getByRole("button", { name: opener }).first().click();
+          await settledBox(panel(page));
+          for (const step of steps) await step(panel(page));
+          await settledBox(panel(page));
+          // Each picker as the form opens, then those its folds hold once they are open.
+          const unseen = panel(page).locator(
+            ":is(.month-picker-button, .date-field-button):not([data-drop-down-seen])",
+          );
+          check((await unseen.count()) > 0, `${where}: no month picker or calendar`);
+          let seen = 0;
+          for (let fold = 0; ; fold += 1) {
+            while ((await unseen.count()) > 0) {
+              seen += 1;
+              const label = await unseen.first().evaluate((el, mark) => {
+                el.dataset.dropDownSeen = mark;
+                return (
+                  el.closest(".field")?.querySelector(".field-label")?.firstChild?.textContent ?? "a picker"
+                );
+              }, String(seen));
+              const opener = panel(page).locator(`[data-drop-down-seen="${seen}"]`);
+              await checkOpens(page, opener, `${where}, ${label}${fold > 0 ? " (in a fold)" : ""}`);
+            }
+            const closed = panel(page).getByRole("button", { name: /^More options.*▸$/ });
+            if ((await closed.count()) === 0) break;
+            await closed.first().click();
+          }
+          await closePanel(page);
+        }
+        for (const [screen, title] of MENUS) {
+          await showScreen(page, address, screen, size);
+          await checkOpens(
+            page,
+            page.getByTitle(title, { exact: true }),
+            `${screen} → ${title} at ${sizeText(size)}`,
+          );
         }
       }
     },

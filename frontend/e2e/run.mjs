@@ -16,6 +16,7 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 const AREAS = [
   "long-names",
   "month-editors",
+  "drop-downs",
   "harvest",
   "accounts",
   "income",
@@ -25,7 +26,6 @@ const AREAS = [
   "window-fit",
   "cashflow",
   "dashboard-tiles",
-  "drop-downs",
   "keyboard-view",
   "events",
   "prune",
