@@ -6,8 +6,6 @@
 // the years of an empty month picker picks no month. The tests run in order on one data folder:
 // the last one adds a real user's plan.
 
-import { execFileSync } from "node:child_process";
-import { join } from "node:path";
 import {
   STEP_TIMEOUT_MS,
   check,
@@ -17,7 +15,15 @@ import {
   settle,
   settledBox,
 } from "./harness.mjs";
-import { discardTyped, monthFromNow, panel, paymentBillOf, readyProgram, shot, tabTo } from "./helpers.mjs";
+import {
+  discardTyped,
+  monthFromNow,
+  panel,
+  readyProgram,
+  shot,
+  tabTo,
+  uncheckedTwiceAMonth,
+} from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
 const SIZES = [
@@ -39,6 +45,14 @@ const OPEN = [
   ".pill-picker-menu",
   ".cf-summary-accounts-menu",
 ].join(", ");
+
+// The menus opened from a button, by the screen that shows it and the button's tool tip.
+const MENUS = [
+  ["Dashboard", "Choose table columns"],
+  ["Dashboard", "Choose which accounts to show"],
+  ["Dashboard", "Choose which names to show above the chart"],
+  ["Cash Flow", "Choose the accounts to add up"],
+];
 
 const sizeText = ([width, height]) => `${width}x${height}`;
 
@@ -312,14 +326,8 @@ export const tests = [
     "the Dashboard's ⚙ menus and Cash Flow's account menu open wholly in view, beside the sidebar and inside the window, clicked with the page at its top and with the button at the window's bottom or top, and by keyboard, at 1366x768, 1280x800 and 900x600",
     async ({ page, address, invoke }) => {
       await seed(invoke);
-      const menus = [
-        ["Dashboard", "Choose table columns"],
-        ["Dashboard", "Choose which accounts to show"],
-        ["Dashboard", "Choose which names to show above the chart"],
-        ["Cash Flow", "Choose the accounts to add up"],
-      ];
       for (const size of SIZES) {
-        for (const [screen, title] of menus) {
+        for (const [screen, title] of MENUS) {
           await showScreen(page, address, screen, size);
           const gear = page.getByTitle(title, { exact: true });
           if (screen === "Dashboard")
@@ -369,21 +377,7 @@ export const tests = [
     "the calendar of the twice-a-month question opens wholly inside the dialog, its box scrolled to show it, by a click and by keyboard, at 1365x767, 1366x768 and 900x600",
     async ({ page, address, invoke, folder }) => {
       await seed(invoke);
-      const [baseline] = await invoke("list_scenarios");
-      const stream = await invoke("create_income_stream", {
-        body: {
-          scenario_id: baseline.id,
-          label: "Tips",
-          amount: 600,
-          frequency: "twice_a_month",
-          start_month: "2027-01",
-        },
-      });
-      // Only the upgrade of an older plan leaves a stream unchecked; no command does.
-      execFileSync("sqlite3", [
-        join(folder, "tallyroost.db"),
-        `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
-      ]);
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Tips", 600);
       try {
         for (const size of [[1365, 767], ...BOTH]) {
           const what = `the twice-a-month question's calendar at ${sizeText(size)}`;
@@ -660,12 +654,6 @@ export const tests = [
         ["Harvest", "a stop of an expense", "+ Add to Stop existing expenses", []],
         ["Harvest", "a sandbox's own income", "+ Add to Add new income", []],
         ["Harvest", "a sandbox's own expense", "+ Add to Add new expenses", []],
-      ];
-      const MENUS = [
-        ["Dashboard", "Choose table columns"],
-        ["Dashboard", "Choose which accounts to show"],
-        ["Dashboard", "Choose which names to show above the chart"],
-        ["Cash Flow", "Choose the accounts to add up"],
       ];
       for (const size of BOTH) {
         for (const [screen, form, opener, steps] of FORMS) {

@@ -2,7 +2,6 @@
 // welcome screen, the update check at start (against a small website of the test's own) and the
 // twice-a-month question.
 
-import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
@@ -12,12 +11,12 @@ import {
   checkAccessibility,
   checkFocusKeptIn,
   checkFocusedWithRing,
-  checkInWindow,
+  checkInView,
   focusedName,
   prefsFile,
   settle,
 } from "./harness.mjs";
-import { atWindowSizes, shot } from "./helpers.mjs";
+import { atWindowSizes, shot, uncheckedTwiceAMonth } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -104,20 +103,6 @@ async function updateCheckSettled(commands) {
 
 function forgetUpdateChoice(folder) {
   rmSync(prefsFile(folder), { force: true });
-}
-
-// A twice-a-month stream whose schedule the user has not confirmed. Only the upgrade of an older
-// database leaves a stream unchecked; no command does.
-async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
-  const [baseline] = await invoke("list_scenarios");
-  const stream = await invoke("create_income_stream", {
-    body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
-  });
-  execFileSync("sqlite3", [
-    join(folder, "tallyroost.db"),
-    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
-  ]);
-  return stream;
 }
 
 // The animations running on the page: [name, how many times it plays ("endless" or a count)] each.
@@ -451,12 +436,9 @@ export const tests = [
         await page.keyboard.press("Tab");
         await page.keyboard.press("Enter");
         const calendar = page.getByRole("group", { name: "Calendar" });
-        const box = await checkInWindow(page, calendar, "the calendar of the twice-a-month question");
-        const actions = await page.locator(".update-dialog .confirm-actions").boundingBox();
-        check(
-          box.y + box.height <= actions.y || box.y >= actions.y + actions.height,
-          "the calendar covers the question's buttons",
-        );
+        // Wholly inside the question, which scrolls to show it; over its buttons, which are the
+        // end of its content and not stuck to its bottom.
+        await checkInView(page, calendar, "the calendar of the twice-a-month question");
         await shot(page, "frame-twice-a-month-calendar-900");
         await page.keyboard.press("ArrowRight");
         await page.keyboard.press("Enter");

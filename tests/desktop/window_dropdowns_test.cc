@@ -4,7 +4,6 @@
 // once opened upward under the panel's title, and the twice-a-month question's calendar above the
 // dialog's top edge, their arrows and the focused one's ring cut.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <string>
@@ -20,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::kUnblocked;
 using test::run_e2e_script;
+using test::seed_unchecked_twice_a_month;
 using test::settle_page;
 using test::Size;
 using test::Window;
@@ -122,18 +122,7 @@ TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClick
   p.call("set_update_check", "{enabled: false}");
   const Json checking =
       p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  const Json scenarios = p.call("list_scenarios");
-  const Json stream = p.call("create_income_stream",
-                             "{body: {scenario_id: " + std::to_string(scenarios[0].value("id", 0)) +
-                                 ", label: 'Tips', amount: 600, frequency: 'twice_a_month', start_month: '2027-01', "
-                                 "deposit_account_id: " + std::to_string(checking.value("id", 0)) + "}}");
-  // Only the upgrade of an older plan leaves a stream unchecked; no command does.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((data_.path() / "com.tallyroost" / "data" / "tallyroost.db").c_str(), &db), SQLITE_OK);
-  const std::string unchecked =
-      "UPDATE income_streams SET schedule_checked = 0 WHERE id = " + std::to_string(stream.value("id", 0));
-  EXPECT_EQ(sqlite3_exec(db, unchecked.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  seed_unchecked_twice_a_month(p, data_.path(), "Tips", checking.value("id", 0));
 
   for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
     const std::string where = "at " + size_name(size);

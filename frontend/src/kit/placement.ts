@@ -40,7 +40,7 @@ export interface Placement {
 }
 
 // The space kept from the room's edges, and between a drop-down and what it opens from.
-export const EDGE = 4;
+const EDGE = 4;
 const GAP = 4;
 
 function clamp(start: number, size: number, low: number, high: number): number {
@@ -118,7 +118,7 @@ function scrollsY(style: CSSStyleDeclaration): boolean {
 
 // The nearest box that scrolls `element` up and down, if any: up to a box fixed to the window
 // (a side panel's body, a dialog, the screen's area).
-export function scrollParentOf(element: HTMLElement): HTMLElement | null {
+function scrollParentOf(element: HTMLElement): HTMLElement | null {
   for (let at = element.parentElement; at !== null; at = at.parentElement) {
     const style = getComputedStyle(at);
     if (scrollsY(style)) return at;
@@ -148,7 +148,7 @@ function stuckBarTop(box: HTMLElement, area: Box, after: number): number {
 // The part of the window in which something opened from `element` can be seen: the window cut
 // by every box around it that clips what overflows it (none beyond a box fixed to the window),
 // ending above a row of actions stuck to such a box's bottom.
-export function roomAround(element: HTMLElement): Box {
+function roomAround(element: HTMLElement): Box {
   const page = document.documentElement;
   let room: Box = {
     top: 0,
@@ -190,7 +190,7 @@ function standAt(box: HTMLElement, top: number, left: number, width: number): vo
 
 // Places the open drop-down `box` beside `anchor`; with `scroll`, the box that scrolls `anchor`
 // moves it into view where it fits on neither side. Answers where it stands.
-export function placeDropDown(
+function placeDropDown(
   box: HTMLElement,
   anchor: HTMLElement,
   { align, scroll, up }: { align: Align; scroll: boolean; up?: boolean },
