@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import type { ClientRect, Modifier } from "@dnd-kit/core";
 import { keepInList, scrollReachesRows } from "./sortView";
@@ -31,17 +32,22 @@ describe("keepInList", () => {
     width: 200,
   });
   // A row of 30 px at 460 in a list from 400 to 600.
-  const moved = (x: number, y: number) =>
+  const moved = (x: number, y: number, activatorEvent: Event = new MouseEvent("pointerdown")) =>
     keepInList({
+      activatorEvent,
       transform: { x, y, scaleX: 1, scaleY: 1 },
       draggingNodeRect: rect(460, 30),
       containerNodeRect: rect(400, 200),
     } as Parameters<Modifier>[0]);
   it.each([
     ["inside the list", 12, 40, 40],
-    ["past its end: at its last place", 0, 300, 110],
-    ["past its start: at its first place", 0, -200, -60],
+    ["past its end: at its last place", 8, 300, 110],
+    ["past its start: at its first place", -8, -200, -60],
   ])("%s", (_, x, y, kept) => {
-    expect(moved(x, y)).toMatchObject({ x: 0, y: kept });
+    expect(moved(x, y)).toMatchObject({ x, y: kept });
+  });
+
+  it("leaves a row moved by keyboard to the places of the rows", () => {
+    expect(moved(0, 300, new KeyboardEvent("keydown"))).toMatchObject({ y: 300 });
   });
 });

@@ -25,10 +25,13 @@ export function scrollHelps(rows: readonly Span[], box: Element, pointerY: numbe
   return scrollReachesRows(rows, shown, pointerY);
 }
 
-// Moves the dragged row up and down only, inside the box that holds the list's rows.
-export const keepInList: Modifier = ({ transform, draggingNodeRect, containerNodeRect }) => {
-  if (draggingNodeRect === null || containerNodeRect === null) return { ...transform, x: 0 };
+// Keeps a row dragged by pointer inside the box that holds the list's rows (a box not laid out
+// holds it nowhere). A row moved by keyboard goes only to the places of other rows.
+export const keepInList: Modifier = ({ activatorEvent, transform, draggingNodeRect, containerNodeRect }) => {
+  if (!(activatorEvent instanceof MouseEvent) || draggingNodeRect === null || containerNodeRect === null)
+    return transform;
+  if (containerNodeRect.height === 0) return transform;
   const highest = containerNodeRect.top - draggingNodeRect.top;
   const lowest = containerNodeRect.bottom - draggingNodeRect.bottom;
-  return { ...transform, x: 0, y: Math.min(Math.max(transform.y, highest), Math.max(highest, lowest)) };
+  return { ...transform, y: Math.min(Math.max(transform.y, highest), Math.max(highest, lowest)) };
 };
