@@ -227,18 +227,20 @@ async function checkOpens(page, opener, what, places = ["top", "low", "high"]) {
   await page.keyboard.press("Enter");
   const menu = await openOne(page, `${what} opened by Enter`);
   await page.keyboard.press("Tab");
-  await checkInView(page, menu, `${what}, opened by keyboard`);
+  await checkKeyboardInView(page, menu, `${what}, opened by keyboard`);
+  await closeWithEscape(page, what);
+}
+
+// Fails unless the drop-down `menu`, opened by keyboard, stands wholly in view, with the control
+// that has the focus inside it and wholly shown, ring and all.
+async function checkKeyboardInView(page, menu, what) {
+  await checkInView(page, menu, what);
   const focused = page.locator(":focus");
   check(
     (await focused.evaluate((el, open) => el.closest(open) !== null, OPEN)) === true,
-    `${what}: Tab after Enter went to ${await focusedName(page)}, outside what opened`,
+    `${what}: the focus went to ${await focusedName(page)}, outside what opened`,
   );
-  await checkWhollyShown(
-    page,
-    focused,
-    `${what}, opened by keyboard, ${await focusedName(page)} with the focus`,
-  );
-  await closeWithEscape(page, what);
+  await checkWhollyShown(page, focused, `${what}, ${await focusedName(page)} with the focus`);
 }
 
 // The panel of a new transfer from Transfers, Once chosen.
@@ -310,12 +312,7 @@ export const tests = [
           await page.keyboard.press("Enter");
           await openOne(page, `${what}, Enter`);
           await page.keyboard.press("Tab");
-          await checkInView(page, menu, `${what}, by keyboard`);
-          await checkWhollyShown(
-            page,
-            page.locator(":focus"),
-            `${what}, by keyboard, ${await focusedName(page)} with the focus`,
-          );
+          await checkKeyboardInView(page, menu, `${what}, by keyboard`);
           await closeWithEscape(page, what);
           await closePanel(page);
         }
@@ -359,11 +356,7 @@ export const tests = [
       await page.keyboard.press("Enter");
       await openOne(page, "the accounts' menu by Enter");
       await page.keyboard.press("Tab");
-      await checkWhollyShown(
-        page,
-        page.locator(":focus"),
-        `the accounts' menu, ${await focusedName(page)} with the focus`,
-      );
+      await checkKeyboardInView(page, menu, "the accounts' menu by keyboard");
       const box = await settledBox(page.locator(":focus"));
       check(
         box.x - 4 >= sidebar.x + sidebar.width,
@@ -399,12 +392,7 @@ export const tests = [
           await dialog.getByRole("textbox", { name: /^Next payday/ }).focus();
           await page.keyboard.press("Tab");
           await page.keyboard.press("Enter");
-          await checkInView(page, calendar, `${what}, by keyboard`);
-          await checkWhollyShown(
-            page,
-            page.locator(":focus"),
-            `${what}, by keyboard, ${await focusedName(page)} with the focus`,
-          );
+          await checkKeyboardInView(page, calendar, `${what}, by keyboard`);
           for (const arrow of ["Previous month", "Next month"])
             await checkWhollyShown(page, calendar.getByRole("button", { name: arrow }), `${what}: ${arrow}`);
           await closeWithEscape(page, what);
@@ -521,12 +509,7 @@ export const tests = [
           const moves = (await list.getByRole("button", { name: /^Drag to reorder/ }).count()) - 1;
           await page.keyboard.press("Space");
           for (let i = 0; i < moves + 1; i += 1) await page.keyboard.press("ArrowDown");
-          await checkInView(page, list, `${what}, during the drag by keyboard`);
-          await checkWhollyShown(
-            page,
-            page.locator(":focus"),
-            `${what}, during the drag by keyboard, the handle`,
-          );
+          await checkKeyboardInView(page, list, `${what}, during the drag by keyboard`);
           await page.keyboard.press("Escape");
           await page.keyboard.press("Escape");
           await list.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });

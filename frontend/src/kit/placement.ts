@@ -5,6 +5,7 @@
 // shows, the box that scrolls it moved to show it.
 import { useLayoutEffect } from "react";
 import type { RefObject } from "react";
+import { whenResized } from "./resized";
 
 export interface Box {
   top: number;
@@ -245,14 +246,7 @@ export function usePlacedDropDown(
       if (from) up = placeDropDown(element, from, { align, scroll, up }).up;
     };
     place(true);
-    const again = () => place(false);
-    const sized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(again);
-    sized?.observe(element);
-    window.addEventListener("resize", again);
-    return () => {
-      sized?.disconnect();
-      window.removeEventListener("resize", again);
-    };
+    return whenResized(element, () => place(false));
     // Placed when it opens; its size and the window's are watched from then on.
   }, [box, align]);
 }
