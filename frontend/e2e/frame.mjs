@@ -423,15 +423,21 @@ export const tests = [
         const save = page.getByRole("button", { name: "Save", exact: true });
         const note = page.locator(".update-dialog .form-missing");
         await date.focus();
+        // The note follows the field once the page has drawn what was typed.
+        const state = async () => ({
+          note: (await note.count()) > 0 ? await note.textContent() : null,
+          saves: !(await save.isDisabled()),
+        });
         await page.keyboard.type("3/5/");
-        check(
-          (await note.textContent()) ===
-            "The date in the Next payday field is not complete: type it as mm/dd/yyyy." &&
-            (await save.isDisabled()),
-          `with 3/5/ typed the note reads ${await note.textContent()}`,
+        await eventually(
+          state,
+          (seen) =>
+            seen.note === "The date in the Next payday field is not complete: type it as mm/dd/yyyy." &&
+            !seen.saves,
+          "with 3/5/ typed the note and Save",
         );
         await page.keyboard.type(String(year));
-        check((await note.count()) === 0 && !(await save.isDisabled()), "a whole payday cannot be saved");
+        await eventually(state, (seen) => seen.note === null && seen.saves, "a whole payday cannot be saved");
 
         await page.keyboard.press("Tab");
         await page.keyboard.press("Enter");
