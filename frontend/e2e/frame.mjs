@@ -2,7 +2,6 @@
 // welcome screen, the update check at start (against a small website of the test's own) and the
 // twice-a-month question.
 
-import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
@@ -13,12 +12,12 @@ import {
   checkFocusKeptIn,
   checkFocusedWithRing,
   checkFocusedWithoutRing,
-  checkInWindow,
+  checkInView,
   focusedName,
   prefsFile,
   settle,
 } from "./harness.mjs";
-import { atWindowSizes, LAPTOP_SIZES, shot, tabTo } from "./helpers.mjs";
+import { atWindowSizes, LAPTOP_SIZES, shot, tabTo, uncheckedTwiceAMonth } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [
@@ -105,24 +104,6 @@ async function updateCheckSettled(commands) {
 
 function forgetUpdateChoice(folder) {
   rmSync(prefsFile(folder), { force: true });
-}
-
-// A twice-a-month stream whose schedule the user has not confirmed. Only the upgrade of an older
-// database leaves a stream unchecked; no command does.
-async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
-  const [baseline] = await invoke("list_scenarios");
-  const stream = await invoke("create_income_stream", {
-    body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
-  });
-  markUnchecked(folder, stream.id);
-  return stream;
-}
-
-function markUnchecked(folder, streamId) {
-  execFileSync("sqlite3", [
-    join(folder, "tallyroost.db"),
-    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(streamId)}`,
-  ]);
 }
 
 const FOCUS_WALK = readFileSync(new URL("./focus-walk.js", import.meta.url), "utf8");
@@ -483,25 +464,28 @@ export const tests = [
         const save = page.getByRole("button", { name: "Save", exact: true });
         const note = page.locator(".update-dialog .form-missing");
         await date.focus();
+        // The note follows the field once the page has drawn what was typed.
+        const state = async () => ({
+          note: (await note.count()) > 0 ? await note.textContent() : null,
+          saves: !(await save.isDisabled()),
+        });
         await page.keyboard.type("3/5/");
-        check(
-          (await note.textContent()) ===
-            "The date in the Next payday field is not complete: type it as mm/dd/yyyy." &&
-            (await save.isDisabled()),
-          `with 3/5/ typed the note reads ${await note.textContent()}`,
+        await eventually(
+          state,
+          (seen) =>
+            seen.note === "The date in the Next payday field is not complete: type it as mm/dd/yyyy." &&
+            !seen.saves,
+          "with 3/5/ typed the note and Save",
         );
         await page.keyboard.type(String(year));
-        check((await note.count()) === 0 && !(await save.isDisabled()), "a whole payday cannot be saved");
+        await eventually(state, (seen) => seen.note === null && seen.saves, "a whole payday cannot be saved");
 
         await page.keyboard.press("Tab");
         await page.keyboard.press("Enter");
         const calendar = page.getByRole("group", { name: "Calendar" });
-        const box = await checkInWindow(page, calendar, "the calendar of the twice-a-month question");
-        const actions = await page.locator(".update-dialog .confirm-actions").boundingBox();
-        check(
-          box.y + box.height <= actions.y || box.y >= actions.y + actions.height,
-          "the calendar covers the question's buttons",
-        );
+        // Wholly inside the question, which scrolls to show it; over its buttons, which are the
+        // end of its content and not stuck to its bottom.
+        await checkInView(page, calendar, "the calendar of the twice-a-month question");
         await shot(page, "frame-twice-a-month-calendar-900");
         await page.keyboard.press("ArrowRight");
         await page.keyboard.press("Enter");

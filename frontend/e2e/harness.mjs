@@ -241,7 +241,8 @@ export async function checkInWindow(page, locator, what) {
 // Fails unless the element of `locator`, with the focus ring round it (2 px drawn 2 px off its
 // edge), lies wholly in sight once it has stopped moving: inside the window, inside the part of
 // every box that scrolls it which the box shows, and under no bar that sticks to such a box's top
-// or bottom (a side panel's Cancel / Save). The message says where it and what covers it lie.
+// or bottom (a side panel's Cancel / Save) and is drawn over it. The message says where it and what
+// covers it lie.
 export async function checkWhollyShown(page, locator, what) {
   check((await settledBox(locator)) !== null, `${what} is not shown`);
   const faults = await locator.evaluate((el) => {
@@ -264,6 +265,16 @@ export async function checkWhollyShown(page, locator, what) {
       const left = box.left + e.clientLeft;
       return { top, bottom: top + e.clientHeight, left, right: left + e.clientWidth };
     };
+    // A bar the element's own box is drawn over (an open drop-down over a form's last row) covers
+    // nothing of it: where they meet, the element comes first of what is drawn there.
+    const drawnOver = (bar, rows) => {
+      const x = Math.min(Math.max((own.left + own.right) / 2, 1), innerWidth - 1);
+      const y = Math.min(Math.max((rows.top + rows.bottom) / 2, 1), innerHeight - 1);
+      const hit = document.elementsFromPoint(x, y);
+      const mine = hit.findIndex((e) => el.contains(e) || e.contains(el));
+      const its = hit.findIndex((e) => bar.contains(e));
+      return mine >= 0 && (its < 0 || mine < its);
+    };
     for (let up = el.parentElement; up !== null && up !== document.body; up = up.parentElement) {
       if (!scrolls(up)) continue;
       const shown = shownPart(up);
@@ -277,12 +288,28 @@ export async function checkWhollyShown(page, locator, what) {
         const b = bar.getBoundingClientRect();
         const top = Math.max(b.top, shown.top);
         const bottom = Math.min(b.bottom, shown.bottom);
-        if (bottom > ring.top && top < ring.bottom && b.right > ring.left && b.left < ring.right)
+        const meets = bottom > ring.top && top < ring.bottom && b.right > ring.left && b.left < ring.right;
+        if (meets && !drawnOver(bar, { top: Math.max(top, ring.top), bottom: Math.min(bottom, ring.bottom) }))
           found.push(`with its ring at ${span(ring)} it lies under ${name(bar)} at ${span({ top, bottom })}`);
       }
     }
     return found;
   });
+  check(faults.length === 0, `${what}: ${faults.join("; ")}`);
+}
+
+// The page's own look at where an open drop-down stands (in-view.js), shared with the window tests.
+const IN_VIEW = readFileSync(new URL("./in-view.js", import.meta.url), "utf8");
+
+// Fails unless the open drop-down, menu, calendar or tool tip of `locator` stands wholly in the
+// part of the window where it can be seen, once it has stopped moving: inside the window and every
+// box around it that clips it, below the title of its side panel or dialog, and beside the sidebar
+// (see in-view.js). The message says where it stands and what cuts it.
+export async function checkInView(page, locator, what) {
+  check((await settledBox(locator)) !== null, `${what} is not shown`);
+  if (!(await page.evaluate(() => typeof globalThis.tallyroostInView === "object")))
+    await page.evaluate(IN_VIEW);
+  const faults = await locator.evaluate((el) => globalThis.tallyroostInView.faults(el));
   check(faults.length === 0, `${what}: ${faults.join("; ")}`);
 }
 

@@ -1,7 +1,9 @@
 // What the screen areas share: waiting out a blocked start-up, months counted from today, opening a
 // screen from the sidebar, finding the side panel and the notice, and the layout check of a screen.
 
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import {
   STEP_TIMEOUT_MS,
   check,
@@ -47,6 +49,20 @@ export async function unblocked(invoke) {
 export async function readyProgram(invoke) {
   await unblocked(invoke);
   await invoke("set_update_check", { enabled: false });
+}
+
+// A twice-a-month stream whose schedule the user has not confirmed. Only the upgrade of an older
+// database leaves a stream unchecked; no command does.
+export async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
+  const [baseline] = await invoke("list_scenarios");
+  const stream = await invoke("create_income_stream", {
+    body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
+  });
+  execFileSync("sqlite3", [
+    join(folder, "tallyroost.db"),
+    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+  ]);
+  return stream;
 }
 
 // Makes the accounts ([name, type, balance] each) once start-up is through, with the question about

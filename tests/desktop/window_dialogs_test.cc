@@ -3,7 +3,6 @@
 // text blurred (the delete preview at 190.5 px at 1366x768). They stand on whole pixels, centred,
 // and still pop in about their centre.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <string>
@@ -19,6 +18,7 @@ namespace {
 using test::click_button;
 using test::kUnblocked;
 using test::seed_real_plan;
+using test::seed_unchecked_twice_a_month;
 using test::settle_page;
 using test::Size;
 using test::wait_shown;
@@ -72,19 +72,8 @@ TEST_F(Window, EveryDialogStandsOnWholePixelsAtEveryWindowSizeAndWhenTheWindowCh
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   const Json ids = seed_real_plan(p);
-  // An income paid twice a month whose schedule is not yet confirmed (only the upgrade of an older
-  // plan leaves one so): the question about it comes at start.
-  const Json scenarios = p.call("list_scenarios");
-  const Json stream = p.call("create_income_stream",
-                             "{body: {scenario_id: " + std::to_string(scenarios[0].value("id", 0)) +
-                                 ", label: 'Side gig', amount: 300, frequency: 'twice_a_month', start_month: "
-                                 "'2027-01', deposit_account_id: " + std::to_string(ids.value("checking", 0)) + "}}");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((data_.path() / "com.tallyroost" / "data" / "tallyroost.db").c_str(), &db), SQLITE_OK);
-  const std::string unchecked =
-      "UPDATE income_streams SET schedule_checked = 0 WHERE id = " + std::to_string(stream.value("id", 0));
-  EXPECT_EQ(sqlite3_exec(db, unchecked.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  // The question about an income paid twice a month comes at start.
+  seed_unchecked_twice_a_month(p, data_.path(), "Side gig", ids.value("checking", 0));
   // Sizes whose room around a dialog is odd, and 1366x768, where the delete preview stood on half
   // a pixel; each dialog is opened at one and the window changed to the others while it is open.
   const std::vector<Size> sizes = {{1366, 768}, {1365, 767}, {901, 601}, {1151, 693}};

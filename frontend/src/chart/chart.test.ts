@@ -19,7 +19,6 @@ import {
   scaleBounds,
   slideDirection,
   tableWindow,
-  tooltipLeft,
   tooltipTransfers,
   transferRoutes,
   valueY,
@@ -231,16 +230,5 @@ describe("marks over the lines", () => {
       { amount: 250, route: "Checking → Savings" },
       { amount: 0.006, route: "Checking → ?" },
     ]);
-  });
-});
-
-describe("tooltipLeft", () => {
-  it.each([
-    ["centred over the pointer", 400, 200, 800, 300],
-    ["kept off the left edge", 50, 200, 800, 0],
-    ["kept off the right edge", 780, 200, 800, 600],
-    ["wider than the area: at its left edge", 100, 900, 800, 0],
-  ])("%s", (_, pointerX, width, areaWidth, left) => {
-    expect(tooltipLeft(pointerX, width, areaWidth)).toBe(left);
   });
 });

@@ -68,9 +68,3 @@ export function scaleBounds(values: readonly number[]): [number, number] {
 export function polylinePoints(points: ReadonlyArray<readonly [number, number]>): string {
   return points.map(([x, y]) => `${x.toFixed(1)},${y.toFixed(1)}`).join(" ");
 }
-
-// The left edge, in pixels of the chart's area, of a tooltip `width` wide centred over `pointerX`,
-// moved as little as needed to stay inside the area (at its left edge when it is wider).
-export function tooltipLeft(pointerX: number, width: number, areaWidth: number): number {
-  return Math.max(0, Math.min(pointerX - width / 2, areaWidth - width));
-}

@@ -8,7 +8,6 @@ export {
   pointerToBoxX,
   polylinePoints,
   scaleBounds,
-  tooltipLeft,
   valueY,
 } from "./geometry";
 export type { ChartBox } from "./geometry";

@@ -1,10 +1,12 @@
 // A button that opens a small drop-down; a press anywhere outside it, the keyboard's focus moving
 // on past it, or Escape, closes it again (Escape puts the focus back on the button). Left open
-// after Tab, the drop-down would cover the controls the focus moves on to.
+// after Tab, the drop-down would cover the controls the focus moves on to. It opens where it shows
+// whole, as the pickers' drop-downs do.
 import { useRef, useState } from "react";
-import type { ReactNode } from "react";
+import type { ReactNode, RefObject } from "react";
 import { useEscapeClose } from "./escapeStack";
 import { useCloseFromOutside } from "./outside";
+import { usePlacedDropDown } from "./placement";
 
 export interface GearMenuProps {
   // The class family: `{family}`, `{family}-btn` and `{family}-menu`.
@@ -15,10 +17,27 @@ export interface GearMenuProps {
   children: ReactNode;
 }
 
-// Registered on the Escape stack only while open, so a closed menu never swallows the key.
-function EscapeCloses({ close }: { close: () => void }) {
+// The open menu, lined up with the button's right edge where it fits; on the Escape stack only
+// while open, so a closed menu never swallows the key.
+function Menu({
+  className,
+  button,
+  close,
+  children,
+}: {
+  className: string;
+  button: RefObject<HTMLButtonElement>;
+  close: () => void;
+  children: ReactNode;
+}) {
+  const menu = useRef<HTMLDivElement>(null);
   useEscapeClose(close, "box");
-  return null;
+  usePlacedDropDown(menu, () => button.current, "right");
+  return (
+    <div ref={menu} className={`${className} drop-down`}>
+      {children}
+    </div>
+  );
 }
 
 export function GearMenu({ family, title, label = "⚙", children }: GearMenuProps) {
@@ -48,10 +67,9 @@ export function GearMenu({ family, title, label = "⚙", children }: GearMenuPro
         {label}
       </button>
       {open && (
-        <div className={`${family}-menu`}>
-          <EscapeCloses close={closeByKey} />
+        <Menu className={`${family}-menu`} button={button} close={closeByKey}>
           {children}
-        </div>
+        </Menu>
       )}
     </div>
   );

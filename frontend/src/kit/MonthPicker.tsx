@@ -44,7 +44,9 @@ export function MonthPicker({
   const thisYear = now.getFullYear();
   const thisMonth = now.getMonth() + 1;
   const chosen = parseValue(value);
-  const shownYear = chosen?.year ?? thisYear;
+  // While no month is chosen, the arrows only look at other years.
+  const [browsed, setBrowsed] = useState(thisYear);
+  const shownYear = chosen?.year ?? browsed;
 
   // Escape or a pick hands the keyboard back to the picker's button; a press elsewhere keeps its
   // own focus.
@@ -58,10 +60,15 @@ export function MonthPicker({
   };
   const offered = (month: string) =>
     (min === undefined || month >= min) && (max === undefined || month <= max);
-  // The arrows change the value itself and leave the drop-down open; a month beyond the bounds
-  // becomes the nearest one offered.
+  // With a month chosen, the arrows change the value itself and leave the drop-down open; a month
+  // beyond the bounds becomes the nearest one offered. With none, they change only the year shown:
+  // looking at a year picks no month.
   const moveYear = (delta: number) => {
-    const next = monthValue(shownYear + delta, chosen?.month ?? 1);
+    if (chosen === null) {
+      setBrowsed(shownYear + delta);
+      return;
+    }
+    const next = monthValue(shownYear + delta, chosen.month);
     onChange(min !== undefined && next < min ? min : max !== undefined && next > max ? max : next);
   };
   // A year with at least one month offered.
@@ -81,7 +88,10 @@ export function MonthPicker({
         aria-haspopup="true"
         aria-expanded={open}
         disabled={disabled}
-        onClick={() => setOpen(!open)}
+        onClick={() => {
+          setBrowsed(thisYear);
+          setOpen(!open);
+        }}
       >
         <span id={valueId} className={chosen ? "month-picker-value" : "month-picker-placeholder"}>
           {chosen ? `${MONTH_SHORT[chosen.month - 1]} ${chosen.year}` : (placeholder ?? "Select month")}

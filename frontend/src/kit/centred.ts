@@ -2,6 +2,7 @@
 // width or height lands on half a pixel, and WebKitGTK then draws its text blurred; so the box is
 // placed by its left and top, worked out from its size whenever it or the window changes size.
 import { useCallback, useRef } from "react";
+import { whenResized } from "./resized";
 
 // Where a box of `size` starts when centred in `room`, on a whole pixel.
 export function centredStart(room: number, size: number): number {
@@ -29,13 +30,7 @@ export function placeCentred(box: HTMLElement): void {
 export function keepCentred(box: HTMLElement): () => void {
   const place = () => placeCentred(box);
   place();
-  const sized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(place);
-  sized?.observe(box);
-  window.addEventListener("resize", place);
-  return () => {
-    sized?.disconnect();
-    window.removeEventListener("resize", place);
-  };
+  return whenResized(box, place);
 }
 
 // A ref for a box of fixed position that keeps it centred on whole pixels while it is drawn (the

@@ -45,11 +45,32 @@ describe("MonthPicker", () => {
     return onChange;
   }
 
-  it("with no value, › sets next year's January at once and stays open", () => {
+  it("with no value, › and ‹ only show another year, and a month picked there sets it", () => {
+    const year = new Date().getFullYear();
     const onChange = open("");
     fireEvent.click(screen.getByText("›"));
-    expect(onChange).toHaveBeenCalledWith(`${new Date().getFullYear() + 1}-01`);
-    expect(screen.getByText("This month")).toBeTruthy();
+    fireEvent.click(screen.getByText("›"));
+    fireEvent.click(screen.getByText("‹"));
+    expect(onChange).not.toHaveBeenCalled();
+    expect(screen.getByText(String(year + 1))).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Select month" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Mar" }));
+    expect(onChange).toHaveBeenCalledWith(`${year + 1}-03`);
+  });
+
+  it("with no value, opens again on this year", () => {
+    open("");
+    fireEvent.click(screen.getByText("›"));
+    fireEvent.click(screen.getByRole("button", { name: "Select month" }));
+    fireEvent.click(screen.getByRole("button", { name: "Select month" }));
+    expect(screen.getByText(String(new Date().getFullYear()))).toBeTruthy();
+  });
+
+  it("with no value, This month sets the current month", () => {
+    const onChange = open("");
+    fireEvent.click(screen.getByText("›"));
+    fireEvent.click(screen.getByText("This month"));
+    expect(onChange).toHaveBeenCalledWith(monthText(new Date()));
   });
 
   it("‹ keeps the chosen month", () => {

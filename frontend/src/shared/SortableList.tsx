@@ -6,19 +6,21 @@ import {
   KeyboardSensor,
   PointerSensor,
   closestCenter,
+  useDndContext,
   useSensor,
   useSensors,
 } from "@dnd-kit/core";
-import type { DragCancelEvent, DragEndEvent } from "@dnd-kit/core";
+import type { DragCancelEvent, DragEndEvent, DragStartEvent } from "@dnd-kit/core";
 import {
   SortableContext,
   sortableKeyboardCoordinates,
   useSortable,
   verticalListSortingStrategy,
 } from "@dnd-kit/sortable";
-import { createContext, useContext, useRef, useState } from "react";
-import type { ReactNode } from "react";
+import { createContext, useContext, useEffect, useRef, useState } from "react";
+import type { MutableRefObject, ReactNode } from "react";
 import { bringFocusIntoView, useEscapeLetThrough } from "../kit";
+import { keepInList, scrollHelps } from "./sortView";
 import { handleName, moveAnnouncements } from "./sortNames";
 import type { SortRows } from "./sortNames";
 
@@ -33,6 +35,16 @@ export interface SortableListProps {
 
 const RowNames = createContext<(id: string) => string>(String);
 
+const MODIFIERS = [keepInList];
+
+type Rows = ReturnType<typeof useDndContext>["droppableContainers"];
+
+// Hands the list's rows, as the drag knows them, to the list.
+function RowsOf({ into }: { into: MutableRefObject<Rows | null> }) {
+  into.current = useDndContext().droppableContainers;
+  return null;
+}
+
 export function SortableList({ ids, nameOf, onMove, children }: SortableListProps) {
   const sensors = useSensors(
     useSensor(PointerSensor),
@@ -46,6 +58,27 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
   // Escape during a drag ends the drag alone: a list open in a drop-down stays open.
   const [dragging, setDragging] = useState(false);
   useEscapeLetThrough(dragging);
+  // A row dragged by pointer towards an edge of a box that scrolls scrolls it only while rows of
+  // the list lie out of view that way: a list already in view (one in a drop-down) stays in view.
+  const rowsOf = useRef<Rows | null>(null);
+  const moving = useRef<string | null>(null);
+  const pointerY = useRef<number | null>(null);
+  useEffect(() => {
+    if (!dragging) return;
+    const follow = (event: PointerEvent) => {
+      pointerY.current = event.clientY;
+    };
+    window.addEventListener("pointermove", follow, true);
+    return () => window.removeEventListener("pointermove", follow, true);
+  }, [dragging]);
+  const [autoScroll] = useState(() => ({
+    canScroll: (box: Element) => {
+      const rows = (rowsOf.current?.toArray() ?? [])
+        .filter((row) => String(row.id) !== moving.current)
+        .flatMap((row) => (row.node.current ? [row.node.current.getBoundingClientRect()] : []));
+      return scrollHelps(rows, box, pointerY.current);
+    },
+  }));
   // A row moved by keyboard keeps the focus on its handle, which must stay in sight wherever the
   // drop (or the rows around it) puts it.
   const ended = ({ activatorEvent }: DragCancelEvent) => {
@@ -58,15 +91,23 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
     if (over === null || active.id === over.id) return;
     onMove(String(active.id), String(over.id));
   };
+  const onDragStart = ({ active, activatorEvent }: DragStartEvent) => {
+    moving.current = String(active.id);
+    pointerY.current = activatorEvent instanceof MouseEvent ? activatorEvent.clientY : null;
+    setDragging(true);
+  };
   return (
     <DndContext
       sensors={sensors}
       collisionDetection={closestCenter}
-      onDragStart={() => setDragging(true)}
+      autoScroll={autoScroll}
+      modifiers={MODIFIERS}
+      onDragStart={onDragStart}
       onDragEnd={onDragEnd}
       onDragCancel={ended}
       accessibility={{ announcements }}
     >
+      <RowsOf into={rowsOf} />
       <SortableContext items={[...ids]} strategy={verticalListSortingStrategy}>
         <RowNames.Provider value={nameOf}>{children}</RowNames.Provider>
       </SortableContext>

@@ -1,7 +1,7 @@
-import { tooltipLeft, tooltipTransfers } from "../../chart";
+import { tooltipTransfers } from "../../chart";
 import type { MilestoneRow } from "../../chart";
 import { formatMoney, formatMoneyFlow, formatMonthLong } from "../../format";
-import { LongName } from "../../kit";
+import { LongName, placeTooltip } from "../../kit";
 import { TooltipMilestones, TooltipValue } from "../../shared/chart";
 import type { ProjectedOneTimeItem, ProjectionMonth } from "../../api";
 
@@ -29,14 +29,8 @@ function itemAmount(item: ProjectedOneTimeItem): number | null {
 // The month under the pointer: each line's value, the one-time items, the transfers that moved
 // and the milestones.
 export function ChartTooltip({ month, left, lines, data, milestones, transferRoutes }: ChartTooltipProps) {
-  // Centred over the pointer, moved in where it would run past the chart's edge.
-  const place = (tooltip: HTMLDivElement | null) => {
-    const area = tooltip?.parentElement?.clientWidth;
-    if (!tooltip || area === undefined) return;
-    tooltip.style.left = `${tooltipLeft(left * area, tooltip.offsetWidth, area)}px`;
-  };
   return (
-    <div className="chart-tooltip" role="tooltip" ref={place}>
+    <div className="chart-tooltip" role="tooltip" ref={(tip) => placeTooltip(tip, left)}>
       <div className="tooltip-month">{formatMonthLong(month)}</div>
       {lines.map((line) => (
         <TooltipValue key={line.id} label={line.label} value={line.value} color={line.color} />

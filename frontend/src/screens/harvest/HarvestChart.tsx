@@ -11,7 +11,6 @@ import {
   plotWidth,
   pointX,
   scaleBounds,
-  tooltipLeft,
   valueY,
   windowOf,
   zoomFromIndexDrag,
@@ -19,7 +18,7 @@ import {
 } from "../../chart";
 import type { ChartBox, IndexZoom, MilestoneRow } from "../../chart";
 import { formatMoneyAxis, formatMonthLong, formatMonthTick, niceScale } from "../../format";
-import { Spinner } from "../../kit";
+import { Spinner, placeTooltip } from "../../kit";
 import {
   ChartFooter,
   DragSelection,
@@ -330,14 +329,8 @@ interface CompareTooltipProps {
 }
 
 function CompareTooltip({ month, left, live, lines, milestones }: CompareTooltipProps) {
-  // At the pointed month, moved in where it would run past the chart's edge.
-  const place = (tooltip: HTMLDivElement | null) => {
-    const area = tooltip?.parentElement?.clientWidth;
-    if (!tooltip || area === undefined) return;
-    tooltip.style.left = `${tooltipLeft(left * area, tooltip.offsetWidth, area)}px`;
-  };
   return (
-    <div className="chart-tooltip" role="tooltip" ref={place} style={{ left: `${left * 100}%` }}>
+    <div className="chart-tooltip" role="tooltip" ref={(tip) => placeTooltip(tip, left)}>
       <div className="tooltip-month">{formatMonthLong(month)}</div>
       {live !== undefined && <TooltipValue label="Live" value={live} className="harvest-tooltip-live" />}
       {lines.map((line) => (

@@ -1,0 +1,74 @@
+// Where an open drop-down, menu, calendar or tool tip stands against the part of the window in
+// which it can be seen, looked at inside the page as it stands. The file is run in the page as it
+// is, before a call of its function, by the browser tests in Chromium (harness.mjs) and by the
+// window tests in WebKitGTK (tests/desktop/window_dropdowns_test.cc), so that both engines are held
+// to the one look.
+globalThis.tallyroostInView ??= (() => {
+  const span = (b) =>
+    `${Math.round(b.left)},${Math.round(b.top)} to ${Math.round(b.right)},${Math.round(b.bottom)}`;
+  const nameOf = (el) => `${el.tagName.toLowerCase()}${[...el.classList].map((c) => `.${c}`).join("")}`;
+  // The part of `box` that shows its content: inside its border, beside its scroll bars.
+  const shownPart = (box) => {
+    const outer = box.getBoundingClientRect();
+    const top = outer.top + box.clientTop;
+    const left = outer.left + box.clientLeft;
+    return { top, left, bottom: top + box.clientHeight, right: left + box.clientWidth };
+  };
+  // Half a pixel for the engines' rounding.
+  const outside = (b, room) =>
+    b.top < room.top - 0.5 ||
+    b.left < room.left - 0.5 ||
+    b.bottom > room.bottom + 0.5 ||
+    b.right > room.right + 0.5;
+
+  // Sentences naming each part of the visible room that the element `el` does not stand inside:
+  // the window; every box around it that clips what overflows it, up to a box fixed to the window
+  // (a side panel's body, a dialog, the screen's area); below the title of the side panel or
+  // dialog it is in; right of the sidebar, when it is in neither. None when it stands wholly in view.
+  function faults(el) {
+    if (el === null || !el.isConnected) return ["it is not shown"];
+    const box = el.getBoundingClientRect();
+    if (box.width === 0 && box.height === 0) return ["it is not drawn"];
+    const found = [];
+    const window = { top: 0, left: 0, right: innerWidth, bottom: innerHeight };
+    if (outside(box, window))
+      found.push(`it stands at ${span(box)}, outside the ${innerWidth}x${innerHeight} window`);
+    for (let up = el.parentElement; up !== null && up !== document.documentElement; up = up.parentElement) {
+      const style = getComputedStyle(up);
+      if (style.overflowX !== "visible" || style.overflowY !== "visible") {
+        const shown = shownPart(up);
+        if (outside(box, shown))
+          found.push(`it stands at ${span(box)}, cut by ${nameOf(up)}, which shows ${span(shown)}`);
+      }
+      if (style.position === "fixed") break;
+    }
+    const holder = el.closest(".slide-panel, [aria-modal='true']");
+    const title =
+      holder === null
+        ? null
+        : holder.matches(".slide-panel")
+          ? holder.querySelector(".panel-header")
+          : document.getElementById(holder.getAttribute("aria-labelledby") ?? "");
+    if (title !== null) {
+      const under = title.getBoundingClientRect();
+      if (
+        box.top < under.bottom - 0.5 &&
+        box.bottom > under.top &&
+        box.left < under.right &&
+        box.right > under.left
+      )
+        found.push(
+          `it stands at ${span(box)}, over the title ${JSON.stringify(title.textContent.trim().slice(0, 40))} at ${span(under)}`,
+        );
+    }
+    const sidebar = document.querySelector(".sidebar");
+    if (holder === null && sidebar !== null) {
+      const beside = sidebar.getBoundingClientRect();
+      if (box.left < beside.right - 0.5)
+        found.push(`it stands at ${span(box)}, under the sidebar (to ${Math.round(beside.right)})`);
+    }
+    return found;
+  }
+
+  return { faults };
+})();

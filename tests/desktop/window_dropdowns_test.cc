@@ -1,0 +1,156 @@
+// Drop-downs in the program's own window (WebKitGTK), opened with real clicks and keys: each stands
+// wholly where it can be seen, as the browser tests' look has it (frontend/e2e/in-view.js): inside
+// the window and every box that clips it, below its panel's or dialog's title. A transfer's month
+// once opened upward under the panel's title, and the twice-a-month question's calendar above the
+// dialog's top edge, their arrows and the focused one's ring cut.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/desktop/program_harness.h"
+#include "tests/desktop/window_harness.h"
+#include "tests/desktop/window_page.h"
+
+namespace tr {
+namespace {
+
+using namespace std::chrono_literals;
+using test::kUnblocked;
+using test::run_e2e_script;
+using test::seed_unchecked_twice_a_month;
+using test::settle_page;
+using test::Size;
+using test::Window;
+using test::WindowProgram;
+
+bool holds(const Json& v) { return v == Json(true); }
+
+std::string size_name(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// Waits until the element of `selector` is drawn and two frames have passed (a drop-down places
+// itself as it opens, and again once its size is known), with nothing moving.
+void wait_placed(WindowProgram& p, const std::string& selector) {
+  p.page().wait_for("document.querySelector(" + Json(selector).dump() + ") !== null", holds, 30s);
+  settle_page(p);
+  p.page().settle("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
+}
+
+// What the look finds wrong with where the element of `selector` stands (none: wholly in view).
+Json faults_of(WindowProgram& p, const std::string& selector) {
+  run_e2e_script(p, "in-view.js");
+  return p.page().evaluate("tallyroostInView.faults(document.querySelector(" + Json(selector).dump() + "))");
+}
+
+// The same for the control with the focus, and what the keyboard walk finds wrong with it (its
+// ring, its place in the window, anything drawn over it).
+Json focused_faults(WindowProgram& p) {
+  run_e2e_script(p, "in-view.js");
+  run_e2e_script(p, "focus-walk.js");
+  return p.page().evaluate(
+      "[...tallyroostInView.faults(document.activeElement), ...tallyroostFocusWalk.look().faults]");
+}
+
+// A real click in the middle of the element of `selector`.
+void click_on(WindowProgram& p, const std::string& selector) {
+  const Json at = p.page().evaluate("(() => { const r = document.querySelector(" + Json(selector).dump() +
+                                    ").getBoundingClientRect(); return [Math.round(r.left + r.width / 2), "
+                                    "Math.round(r.top + r.height / 2)]; })()");
+  ASSERT_TRUE(at.is_array()) << selector;
+  p.click(at[0].get<int>(), at[1].get<int>());
+}
+
+// Real key presses, waited for until the page has seen each released.
+void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
+  p.page().evaluate(
+      "window.__test_keys === undefined && addEventListener('keyup', (e) => { if (!['Shift', 'Control', "
+      "'Alt', 'Meta'].includes(e.key)) window.__test_keys += 1; }, true), window.__test_keys = 0, 0");
+  p.press(keys);
+  p.page().wait_for("window.__test_keys >= " + std::to_string(keys.size()), holds);
+  settle_page(p);
+}
+
+// Transfers → "+ Add transfer" (Once is chosen) → "Month", by a click and by Tab, Enter, Tab: the
+// drop-down opened upward at 44.8–263.4 px under the panel's title (0–69 px), counting the room
+// below only down to the short form's last row of buttons.
+TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyboard) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+  for (const Size size : {Size{1366, 768}, Size{1280, 800}, Size{900, 600}}) {
+    const std::string where = "at " + size_name(size);
+    p.resize(size);
+    p.reload();
+    p.show_screen("Transfers");
+    p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+                      "'+ Add transfer').click(), 0");
+    wait_placed(p, ".slide-panel .month-picker-button");
+
+    click_on(p, ".slide-panel .month-picker-button");
+    wait_placed(p, ".month-picker-menu");
+    EXPECT_EQ(faults_of(p, ".month-picker-menu"), Json::array()) << "clicked " << where;
+    EXPECT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu').getBoundingClientRect().top >= "
+                                "document.querySelector('.slide-panel .month-picker-button').getBoundingClientRect()"
+                                ".bottom"),
+              Json(true))
+        << "the drop-down does not open below the field " << where;
+    press_seen(p, {"Escape"});
+    ASSERT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu') === null && "
+                                "document.activeElement.matches('.month-picker-button')"),
+              Json(true))
+        << "Escape " << where;
+
+    // Tab to it, Enter, Tab: the first arrow the drop-down offers has the focus.
+    press_seen(p, {"shift+Tab", "Tab", "Return"});
+    wait_placed(p, ".month-picker-menu");
+    press_seen(p, {"Tab"});
+    EXPECT_EQ(faults_of(p, ".month-picker-menu"), Json::array()) << "by keyboard " << where;
+    EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.month-picker-menu button')"), Json(true)) << where;
+    EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused control " << where;
+    press_seen(p, {"Escape", "Escape"});
+  }
+}
+
+// The twice-a-month question at 1365x767 → "Every 2 weeks" → "Calendar": the calendar opened at
+// 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut.
+TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClickAndByKeyboard) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  const Json checking =
+      p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  seed_unchecked_twice_a_month(p, data_.path(), "Tips", checking.value("id", 0));
+
+  for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
+    const std::string where = "at " + size_name(size);
+    p.resize(size);
+    p.reload();
+    wait_placed(p, ".update-dialog input[type=radio][value=every_2_weeks]");
+    p.page().evaluate("document.querySelector('.update-dialog input[type=radio][value=every_2_weeks]').click(), 0");
+    wait_placed(p, ".update-dialog .date-field-button");
+
+    click_on(p, ".update-dialog .date-field-button");
+    wait_placed(p, ".date-picker-menu");
+    EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "clicked " << where;
+    for (const std::string arrow : {"Previous month", "Next month"}) {
+      EXPECT_EQ(faults_of(p, ".date-picker-menu [aria-label='" + arrow + "']"), Json::array()) << arrow << " " << where;
+    }
+    press_seen(p, {"Escape"});
+    ASSERT_EQ(p.page().evaluate("document.querySelector('.date-picker-menu') === null"), Json(true)) << where;
+
+    // From the date field, Tab to the calendar's button and Enter: the day has the focus.
+    p.page().evaluate("document.querySelector('.update-dialog .date-field-input').focus(), 0");
+    press_seen(p, {"Tab", "Return"});
+    wait_placed(p, ".date-picker-menu");
+    EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "by keyboard " << where;
+    EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.date-picker-day')"), Json(true)) << where;
+    EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused day " << where;
+    press_seen(p, {"Escape"});
+  }
+}
+
+}  // namespace
+}  // namespace tr
