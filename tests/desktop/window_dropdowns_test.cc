@@ -17,6 +17,7 @@ namespace tr {
 namespace {
 
 using namespace std::chrono_literals;
+using test::click_on;
 using test::kUnblocked;
 using test::run_e2e_script;
 using test::seed_unchecked_twice_a_month;
@@ -52,15 +53,6 @@ Json focused_faults(WindowProgram& p) {
       "[...tallyroostInView.faults(document.activeElement), ...tallyroostFocusWalk.look().faults]");
 }
 
-// A real click in the middle of the element of `selector`.
-void click_on(WindowProgram& p, const std::string& selector) {
-  const Json at = p.page().evaluate("(() => { const r = document.querySelector(" + Json(selector).dump() +
-                                    ").getBoundingClientRect(); return [Math.round(r.left + r.width / 2), "
-                                    "Math.round(r.top + r.height / 2)]; })()");
-  ASSERT_TRUE(at.is_array()) << selector;
-  p.click(at[0].get<int>(), at[1].get<int>());
-}
-
 // Real key presses, waited for until the page has seen each released.
 void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
   p.page().evaluate(
@@ -89,7 +81,7 @@ TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyb
                       "'+ Add transfer').click(), 0");
     wait_placed(p, ".slide-panel .month-picker-button");
 
-    click_on(p, ".slide-panel .month-picker-button");
+    click_on(p, "document.querySelector('.slide-panel .month-picker-button')");
     wait_placed(p, ".month-picker-menu");
     EXPECT_EQ(faults_of(p, ".month-picker-menu"), Json::array()) << "clicked " << where;
     EXPECT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu').getBoundingClientRect().top >= "
@@ -132,7 +124,7 @@ TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClick
     p.page().evaluate("document.querySelector('.update-dialog input[type=radio][value=every_2_weeks]').click(), 0");
     wait_placed(p, ".update-dialog .date-field-button");
 
-    click_on(p, ".update-dialog .date-field-button");
+    click_on(p, "document.querySelector('.update-dialog .date-field-button')");
     wait_placed(p, ".date-picker-menu");
     EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "clicked " << where;
     for (const std::string arrow : {"Previous month", "Next month"}) {

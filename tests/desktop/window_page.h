@@ -74,6 +74,21 @@ inline void settle_page(WindowProgram& p) {
       [](const Json& v) { return v == Json(true); }, std::chrono::seconds(30));
 }
 
+// A real click in the middle of the element `element` (a page expression), brought into view
+// first as a user sees what they click; waits until the page has seen the press.
+inline void click_on(WindowProgram& p, const std::string& element) {
+  const Json at = p.page().evaluate(
+      "(() => { window.__test_clicks ?? (addEventListener('pointerdown', () => window.__test_clicks += 1, true), "
+      "window.__test_clicks = 0); const e = " +
+      element +
+      "; if (!e) return null; e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect(); "
+      "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2), window.__test_clicks]; })()");
+  ASSERT_TRUE(at.is_array()) << "nothing to click: " << element;
+  p.click(at[0].get<int>(), at[1].get<int>());
+  p.page().wait_for("window.__test_clicks > " + std::to_string(at[2].get<int>()),
+                    [](const Json& v) { return v == Json(true); });
+}
+
 // Clicks, in the page, the button inside `scope` whose name (its accessible name, else its text)
 // starts with `name`, and waits until nothing moves; fails when there is none.
 inline void click_button(WindowProgram& p, const std::string& name, const std::string& scope = "body") {

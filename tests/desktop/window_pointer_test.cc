@@ -14,32 +14,18 @@
 namespace tr {
 namespace {
 
+using test::click_on;
 using test::kFocusedRing;
 using test::kUnblocked;
 using test::settle_page;
 using test::Window;
 using test::WindowProgram;
 
-// Counts, in the page, the presses of the pointer and of keys it has seen.
+// Counts, in the page, the presses of keys it has seen.
 void count_presses(WindowProgram& p) {
   p.page().evaluate(
-      "window.__test_presses ?? (addEventListener('pointerdown', () => window.__test_presses.pointer += 1, "
-      "true), addEventListener('keydown', () => window.__test_presses.keys += 1, true)), "
-      "window.__test_presses = {pointer: 0, keys: 0}, 0");
-}
-
-// A real click in the middle of the element `element` (a page expression), brought into view
-// first as a user sees what they click; waits until the page has seen the press.
-void click_on(WindowProgram& p, const std::string& element) {
-  const Json at = p.page().evaluate("(() => { const e = " + element +
-                                    "; if (!e) return null; e.scrollIntoView({block: 'nearest'}); const r = "
-                                    "e.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), "
-                                    "Math.round(r.top + r.height / 2)]; })()");
-  ASSERT_TRUE(at.is_array()) << "nothing to click: " << element;
-  const int before = p.page().evaluate("window.__test_presses.pointer").get<int>();
-  p.click(at[0].get<int>(), at[1].get<int>());
-  p.page().wait_for("window.__test_presses.pointer > " + std::to_string(before),
-                    [](const Json& v) { return v == Json(true); });
+      "window.__test_presses ?? addEventListener('keydown', () => window.__test_presses.keys += 1, true), "
+      "window.__test_presses = {keys: 0}, 0");
 }
 
 // The button whose text is `text`, as a page expression.
