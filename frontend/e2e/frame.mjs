@@ -17,7 +17,7 @@ import {
   prefsFile,
   settle,
 } from "./harness.mjs";
-import { atWindowSizes, LAPTOP_SIZES, shot, tabTo, uncheckedTwiceAMonth } from "./helpers.mjs";
+import { atWindowSizes, LAPTOP_SIZES, markUnchecked, shot, tabTo, uncheckedTwiceAMonth } from "./helpers.mjs";
 
 const NEWER = { version: "1.4.0", highlights: ["Faster forecasts", "A calmer Cash Flow screen"] };
 const LABELS = [

@@ -58,11 +58,16 @@ export async function uncheckedTwiceAMonth(invoke, folder, label, amount) {
   const stream = await invoke("create_income_stream", {
     body: { scenario_id: baseline.id, label, amount, frequency: "twice_a_month", start_month: "2027-01" },
   });
+  markUnchecked(folder, stream.id);
+  return stream;
+}
+
+// Leaves the stream's schedule unconfirmed again, so that the next start asks about it.
+export function markUnchecked(folder, streamId) {
   execFileSync("sqlite3", [
     join(folder, "tallyroost.db"),
-    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(stream.id)}`,
+    `UPDATE income_streams SET schedule_checked = 0 WHERE id = ${Number(streamId)}`,
   ]);
-  return stream;
 }
 
 // Makes the accounts ([name, type, balance] each) once start-up is through, with the question about
