@@ -16,10 +16,13 @@ runInThisContext(readFileSync(new URL("./real-plan.js", import.meta.url), "utf8"
 
 export const { NAMES } = globalThis.tallyroostRealPlan;
 
-let seeded = null;
+// Areas run side by side in one process, each with a program of its own reached through its own
+// `invoke`: the plan is remembered per program, never once for all.
+const seeded = new WeakMap();
 
 // Seeds the plan once per program; answers the ids of the accounts by their key in NAMES.
 export function seedRealPlan(invoke) {
-  seeded ??= readyProgram(invoke).then(() => globalThis.tallyroostRealPlan.seed(invoke));
-  return seeded;
+  if (!seeded.has(invoke))
+    seeded.set(invoke, readyProgram(invoke).then(() => globalThis.tallyroostRealPlan.seed(invoke)));
+  return seeded.get(invoke);
 }
