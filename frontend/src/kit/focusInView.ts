@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { shownArea } from "./placement";
 
 // Keeps the control the keyboard puts the focus on wholly in view, its ring included: above a bar
 // that sticks to the bottom of its scrolling box (a side panel's Cancel / Save), below one that
@@ -91,14 +92,14 @@ function ringBox(element: HTMLElement): DOMRect {
 }
 
 // The part of `box` the user sees: its inner area within the window.
-function shownArea(box: Element): DOMRect {
+function seenArea(box: Element): DOMRect {
   const { innerWidth, innerHeight } = window;
   if (box === document.scrollingElement) return new DOMRect(0, 0, innerWidth, innerHeight);
-  const outer = box.getBoundingClientRect();
-  const left = Math.max(0, outer.left + box.clientLeft);
-  const top = Math.max(0, outer.top + box.clientTop);
-  const right = Math.min(innerWidth, outer.left + box.clientLeft + box.clientWidth);
-  const bottom = Math.min(innerHeight, outer.top + box.clientTop + box.clientHeight);
+  const inner = shownArea(box);
+  const left = Math.max(0, inner.left);
+  const top = Math.max(0, inner.top);
+  const right = Math.min(innerWidth, inner.right);
+  const bottom = Math.min(innerHeight, inner.bottom);
   return new DOMRect(left, top, Math.max(0, right - left), Math.max(0, bottom - top));
 }
 
@@ -145,7 +146,7 @@ export function showFocused(): void {
   const focused = document.activeElement;
   if (!(focused instanceof HTMLElement) || focused === document.body || !focused.isConnected) return;
   for (const box of scrollBoxes(focused)) {
-    const area = shownArea(box);
+    const area = seenArea(box);
     const target = ringBox(focused);
     const shown = uncovered(box, area, focused, target);
     const y = scrollsY(box) ? scrollToShow({ start: target.top, end: target.bottom }, shown) : 0;

@@ -240,15 +240,15 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
 
   // A reload after a tick that fails keeps the month shown; any other that fails shows that the
   // month could not be read.
-  const quietLoad = useRef(false);
+  const tickLoad = useRef(false);
   const shown = useRef<MonthView | null>(null);
   const view = useCommandData(async () => {
     if (beyondForecast) return null;
-    const quiet = quietLoad.current;
+    const afterTick = tickLoad.current;
     try {
       return await client.getThisMonth(month);
     } catch (e) {
-      if (quiet && shown.current !== null) return shown.current;
+      if (afterTick && shown.current !== null) return shown.current;
       throw e;
     }
   }, [client, month, beyondForecast]);
@@ -270,9 +270,9 @@ export function CashFlowView({ initialMonth, initialAddOneTime, navigateTo }: Ca
   // height, so it stays where the user left it and the control they used stays under the pointer.
   // (A month chosen anew shows the spinner: its rows are other rows.)
   const load = async (afterTick: boolean) => {
-    quietLoad.current = afterTick;
-    const done = view.reload("quiet");
-    quietLoad.current = false;
+    tickLoad.current = afterTick;
+    const done = view.reload();
+    tickLoad.current = false;
     void rules.reload();
     void scheduleList.reload();
     await done;

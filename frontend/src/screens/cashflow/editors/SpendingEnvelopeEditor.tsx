@@ -91,7 +91,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
       if (mounted.current) setBusy(false);
       return;
     }
-    await entries.reload("quiet");
+    await entries.reload();
     if (!mounted.current) return;
     setBusy(false);
     setAmountText("");
@@ -110,7 +110,7 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
       notify(errorMessage(failure), "error");
       return;
     }
-    await entries.reload("quiet");
+    await entries.reload();
     onSave();
   };
 
