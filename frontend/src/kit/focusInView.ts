@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { shownArea } from "./placement";
+import { seenArea } from "./placement";
 
 // Keeps the control the keyboard puts the focus on wholly in view, its ring included: above a bar
 // that sticks to the bottom of its scrolling box (a side panel's Cancel / Save), below one that
@@ -91,17 +91,6 @@ function ringBox(element: HTMLElement): DOMRect {
   return new DOMRect(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
 }
 
-// The part of `box` the user sees: its inner area within the window.
-function seenArea(box: Element): DOMRect {
-  const { innerWidth, innerHeight } = window;
-  if (box === document.scrollingElement) return new DOMRect(0, 0, innerWidth, innerHeight);
-  const inner = shownArea(box);
-  const left = Math.max(0, inner.left);
-  const top = Math.max(0, inner.top);
-  const right = Math.min(innerWidth, inner.right);
-  const bottom = Math.min(innerHeight, inner.bottom);
-  return new DOMRect(left, top, Math.max(0, right - left), Math.max(0, bottom - top));
-}
 
 // The height of `box` that no bar covers, for `focused` (whose ring box is `target`): a bar is an
 // element of the box that sticks to its bottom after the control, or to its top before it, and

@@ -57,4 +57,4 @@ export type { DateInputProps } from "./DateInput";
 export { MonthPicker } from "./MonthPicker";
 export type { MonthPickerProps } from "./MonthPicker";
 export { useMounted } from "./useMounted";
-export { placeTooltip, shownArea } from "./placement";
+export { placeTooltip, seenArea } from "./placement";

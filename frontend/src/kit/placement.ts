@@ -113,6 +113,19 @@ export function shownArea(box: Element): Box {
   return { top, left, bottom: top + box.clientHeight, right: left + box.clientWidth };
 }
 
+// The part of `box` the user sees: its inner area within the window (the window itself for the
+// page's own scrolling box).
+export function seenArea(box: Element): DOMRect {
+  const { innerWidth, innerHeight } = window;
+  if (box === document.scrollingElement) return new DOMRect(0, 0, innerWidth, innerHeight);
+  const inner = shownArea(box);
+  const left = Math.max(0, inner.left);
+  const top = Math.max(0, inner.top);
+  const right = Math.min(innerWidth, inner.right);
+  const bottom = Math.min(innerHeight, inner.bottom);
+  return new DOMRect(left, top, Math.max(0, right - left), Math.max(0, bottom - top));
+}
+
 function scrollsY(style: CSSStyleDeclaration): boolean {
   return style.overflowY === "auto" || style.overflowY === "scroll";
 }

@@ -3,7 +3,7 @@
 // view while the dragged row floats alone under the pointer), and the dragged row keeps inside the
 // list.
 import type { Modifier } from "@dnd-kit/core";
-import { shownArea } from "../kit";
+import { seenArea } from "../kit";
 
 interface Span {
   top: number;
@@ -21,8 +21,7 @@ export function scrollReachesRows(rows: readonly Span[], shown: Span, pointerY: 
 
 // The same for a box of the page (or the page itself).
 export function scrollHelps(rows: readonly Span[], box: Element, pointerY: number | null): boolean {
-  const shown = box === document.scrollingElement ? { top: 0, bottom: window.innerHeight } : shownArea(box);
-  return scrollReachesRows(rows, shown, pointerY);
+  return scrollReachesRows(rows, seenArea(box), pointerY);
 }
 
 // Keeps a row dragged by pointer inside the box that holds the list's rows (a box not laid out
