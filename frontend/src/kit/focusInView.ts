@@ -80,7 +80,8 @@ function ownScrollBox(element: Element): Element | null {
 // its ring on what holds it.
 function ringBox(element: HTMLElement): DOMRect {
   const own = element.getBoundingClientRect();
-  const drawn = (own.width <= 2 || own.height <= 2) && element.parentElement ? element.parentElement : element;
+  const drawn =
+    (own.width <= 2 || own.height <= 2) && element.parentElement ? element.parentElement : element;
   const box = drawn.getBoundingClientRect();
   const style = getComputedStyle(drawn);
   const ring =
@@ -90,7 +91,6 @@ function ringBox(element: HTMLElement): DOMRect {
   const room = Math.max(ring, RING) + GAP;
   return new DOMRect(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
 }
-
 
 // The height of `box` that no bar covers, for `focused` (whose ring box is `target`): a bar is an
 // element of the box that sticks to its bottom after the control, or to its top before it, and

@@ -13,5 +13,7 @@ const BY_KEY_CODE: Record<number, string> = { 9: "Tab", 13: "Enter", 27: "Escape
 
 export function keyOf(event: Pick<KeyboardEvent, "key" | "code"> & { keyCode?: number }): string {
   if (event.key !== "Unidentified" && event.key !== "") return event.key;
-  return BY_CODE[event.code] ?? (event.keyCode !== undefined ? BY_KEY_CODE[event.keyCode] : undefined) ?? event.key;
+  return (
+    BY_CODE[event.code] ?? (event.keyCode !== undefined ? BY_KEY_CODE[event.keyCode] : undefined) ?? event.key
+  );
 }

@@ -175,7 +175,9 @@ describe("TransferForm's save", () => {
     if (how !== "once") {
       fireEvent.click(screen.getByRole("button", { name: "Every month" }));
       fireEvent.click(screen.getByRole("radio", { name: "After sending a total of" }));
-      fireEvent.change(screen.getByRole("textbox", { name: "Total to send" }), { target: { value: "1,200" } });
+      fireEvent.change(screen.getByRole("textbox", { name: "Total to send" }), {
+        target: { value: "1,200" },
+      });
     }
     fillOnce(how === "above" ? "" : "200");
     if (how === "above") fireEvent.click(screen.getByRole("radio", { name: "Everything above" }));
