@@ -248,7 +248,12 @@ export async function checkWhollyShown(page, locator, what) {
   const faults = await locator.evaluate((el) => {
     const RING = 4;
     const own = el.getBoundingClientRect();
-    const ring = { top: own.top - RING, bottom: own.bottom + RING, left: own.left - RING, right: own.right + RING };
+    const ring = {
+      top: own.top - RING,
+      bottom: own.bottom + RING,
+      left: own.left - RING,
+      right: own.right + RING,
+    };
     const span = (b) => `${Math.round(b.top)}–${Math.round(b.bottom)} px`;
     const name = (e) =>
       `${e.tagName.toLowerCase()}.${[...e.classList].join(".")} "${(e.textContent ?? "").trim().slice(0, 30)}"`;
@@ -278,7 +283,12 @@ export async function checkWhollyShown(page, locator, what) {
     for (let up = el.parentElement; up !== null && up !== document.body; up = up.parentElement) {
       if (!scrolls(up)) continue;
       const shown = shownPart(up);
-      if (ring.top < shown.top || ring.bottom > shown.bottom || ring.left < shown.left || ring.right > shown.right)
+      if (
+        ring.top < shown.top ||
+        ring.bottom > shown.bottom ||
+        ring.left < shown.left ||
+        ring.right > shown.right
+      )
         found.push(`with its ring at ${span(ring)} it is cut by ${name(up)}, which shows ${span(shown)}`);
       for (const bar of up.querySelectorAll("*")) {
         if (bar.contains(el) || getComputedStyle(bar).position !== "sticky") continue;

@@ -88,7 +88,9 @@ async function deletePreview(page) {
 
 // The edit panel of the row named `name`, and what its delete strip's button opens.
 async function deleteFromPanel(page, name) {
-  await row(page, name).getByRole("button", { name: /^Edit / }).click();
+  await row(page, name)
+    .getByRole("button", { name: /^Edit / })
+    .click();
   await settled(panel(page));
   await panel(page).locator(".end-close-delete-zone").getByRole("button", { name: "Delete…" }).click();
 }
@@ -186,16 +188,24 @@ const SCREENS = [
       ],
       [
         "the close dialog",
-        (page) => row(page, NAMES.savings).getByRole("button", { name: /^Close .*…$/ }).click(),
+        (page) =>
+          row(page, NAMES.savings)
+            .getByRole("button", { name: /^Close .*…$/ })
+            .click(),
       ],
       [
         "the edit panel's delete strip, named without a space",
-        (page) => row(page, NAMES.unbrokenAccount).getByRole("button", { name: /^Edit / }).click(),
+        (page) =>
+          row(page, NAMES.unbrokenAccount)
+            .getByRole("button", { name: /^Edit / })
+            .click(),
       ],
       [
         "the close check of a name without a space",
         async (page) => {
-          await row(page, NAMES.unbrokenAccount).getByRole("button", { name: /^Close .*…$/ }).click();
+          await row(page, NAMES.unbrokenAccount)
+            .getByRole("button", { name: /^Close .*…$/ })
+            .click();
           await accountCheck(page);
         },
       ],
@@ -217,14 +227,23 @@ const SCREENS = [
         "the adjustments panel",
         (page) => row(page, NAMES.stream).getByRole("button", { name: "Adjustments" }).click(),
       ],
-      ["the end dialog", (page) => row(page, NAMES.stream).getByRole("button", { name: /^End .*…$/ }).click()],
+      [
+        "the end dialog",
+        (page) =>
+          row(page, NAMES.stream)
+            .getByRole("button", { name: /^End .*…$/ })
+            .click(),
+      ],
       [
         "the edit panel's delete strip, named without a space",
         (page) => row(page, NAMES.unbrokenStream).getByRole("button", { name: "Edit" }).click(),
       ],
       [
         "the end dialog of a name without a space",
-        (page) => row(page, NAMES.unbrokenStream).getByRole("button", { name: /^End .*…$/ }).click(),
+        (page) =>
+          row(page, NAMES.unbrokenStream)
+            .getByRole("button", { name: /^End .*…$/ })
+            .click(),
       ],
       [
         "the delete preview of a name without a space",
@@ -264,16 +283,28 @@ const SCREENS = [
       ],
       [
         "the scheduled changes",
-        (page) => row(page, NAMES.seasonal).getByRole("button", { name: /^Scheduled changes of / }).click(),
+        (page) =>
+          row(page, NAMES.seasonal)
+            .getByRole("button", { name: /^Scheduled changes of / })
+            .click(),
       ],
-      ["the end dialog", (page) => row(page, NAMES.bill).getByRole("button", { name: /^End .*…$/ }).click()],
+      [
+        "the end dialog",
+        (page) =>
+          row(page, NAMES.bill)
+            .getByRole("button", { name: /^End .*…$/ })
+            .click(),
+      ],
       [
         "the edit panel's delete strip, named without a space",
         (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: "Edit" }).click(),
       ],
       [
         "the end dialog of a name without a space",
-        (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: /^End .*…$/ }).click(),
+        (page) =>
+          row(page, NAMES.unbrokenBill)
+            .getByRole("button", { name: /^End .*…$/ })
+            .click(),
       ],
       [
         "the delete preview of a name without a space",
@@ -288,7 +319,10 @@ const SCREENS = [
       ],
       [
         "the scheduled changes of a name without a space, one named without a space",
-        (page) => row(page, NAMES.unbrokenBill).getByRole("button", { name: /^Scheduled changes of / }).click(),
+        (page) =>
+          row(page, NAMES.unbrokenBill)
+            .getByRole("button", { name: /^Scheduled changes of / })
+            .click(),
       ],
     ],
   },

@@ -328,7 +328,11 @@ async function measureIncome(page, address) {
     opened.push(await navClickToShown(page, ["Income", ".income-view tbody tr"]));
     await page.locator(".income-view tbody tr").first().getByRole("button", { name: "Adjustments" }).click();
     await page.getByRole("button", { name: "+ Add adjustment" }).click();
-    const drawn = page.evaluate(sentToDrawn, ["sent-preview_income_change", 'input[name="income-choice"]', ""]);
+    const drawn = page.evaluate(sentToDrawn, [
+      "sent-preview_income_change",
+      'input[name="income-choice"]',
+      "",
+    ]);
     await page.getByPlaceholder("e.g. 5500 or 2%").fill(`${run + 2}%`);
     previewed.push(await drawn);
     await page.keyboard.press("Escape");

@@ -797,17 +797,20 @@ export const tests = [
       // What the timeline shows: each card's name and its payoff ("March 2028 (15 mo)", or "not
       // paid off"), the badge, the summary and any month the page names as debt-free.
       const timeline = async () => ({
-        rows: await page.locator(".strategy-timeline-row").evaluateAll((rows) =>
-          rows.map((row) => [
-            row.querySelector(".strategy-order-name").textContent,
-            row.querySelector(".strategy-timeline-payoff").textContent,
-          ]),
-        ),
+        rows: await page
+          .locator(".strategy-timeline-row")
+          .evaluateAll((rows) =>
+            rows.map((row) => [
+              row.querySelector(".strategy-order-name").textContent,
+              row.querySelector(".strategy-timeline-payoff").textContent,
+            ]),
+          ),
         badges: await page.locator(".strategy-timeline .badge").count(),
         summary: await page.locator(".strategy-summary > div").allTextContents(),
         debtFree: await page.getByText(/Debt-free:? *[A-Z][a-z]+ \d{4}/).count(),
       });
-      const payoffText = (key) => (key === null ? "not paid off" : paceText(key).replace("At current pace: ", ""));
+      const payoffText = (key) =>
+        key === null ? "not paid off" : paceText(key).replace("At current pace: ", "");
       let shown = null;
       for (const [width, height] of LAPTOP_SIZES) {
         await page.setViewportSize({ width, height });
@@ -828,7 +831,8 @@ export const tests = [
           check(visa?.[1] === "not paid off", `${how} Visa Fixed reads ${JSON.stringify(visa)}`);
           await page.locator(".strategy-summary .negative").scrollIntoViewIfNeeded();
           await checkInWindow(page, page.locator(".strategy-summary .negative"), `${how} the sentence`);
-          if (SHOTS) await page.screenshot({ path: join(SHOTS, `prune-never-paid-off-${width}x${height}.png`) });
+          if (SHOTS)
+            await page.screenshot({ path: join(SHOTS, `prune-never-paid-off-${width}x${height}.png`) });
         }
       }
       await checkAccessibility(page, "the timeline of a plan with a card never paid off");
@@ -855,9 +859,15 @@ export const tests = [
         );
       }
       check(paidOff["Visa Fixed"] === null, `the forecast pays Visa Fixed off in ${paidOff["Visa Fixed"]}`);
-      const latest = Object.values(paidOff).filter((key) => key !== null).sort().pop();
+      const latest = Object.values(paidOff)
+        .filter((key) => key !== null)
+        .sort()
+        .pop();
       const config = await invoke("get_strategy_config");
-      check(config.debt_free_month === latest, `stored ${config.debt_free_month}; the latest payoff is ${latest}`);
+      check(
+        config.debt_free_month === latest,
+        `stored ${config.debt_free_month}; the latest payoff is ${latest}`,
+      );
       const said = "Projected debt-free: never — Visa Fixed is not paid off.";
       const note = await page.locator(".strategy-note").textContent();
       check(note.endsWith(said), `after Apply the note reads ${note}`);

@@ -23,6 +23,9 @@ const seeded = new WeakMap();
 // Seeds the plan once per program; answers the ids of the accounts by their key in NAMES.
 export function seedRealPlan(invoke) {
   if (!seeded.has(invoke))
-    seeded.set(invoke, readyProgram(invoke).then(() => globalThis.tallyroostRealPlan.seed(invoke)));
+    seeded.set(
+      invoke,
+      readyProgram(invoke).then(() => globalThis.tallyroostRealPlan.seed(invoke)),
+    );
   return seeded.get(invoke);
 }
