@@ -8,9 +8,12 @@ describe("useCommandData", () => {
   it("loads when first shown and keeps only the newest answer", async () => {
     const answers = [deferred<string>(), deferred<string>()];
     let call = 0;
-    const { result, rerender } = renderHook(({ id }) => useCommandData(() => answers[call++]!.promise, [id]), {
-      initialProps: { id: 1 },
-    });
+    const { result, rerender } = renderHook(
+      ({ id }) => useCommandData(() => answers[call++]!.promise, [id]),
+      {
+        initialProps: { id: 1 },
+      },
+    );
     expect(result.current).toMatchObject({ data: null, loading: true, error: null });
     rerender({ id: 2 });
     await act(async () => answers[1]!.resolve("second"));

@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { clampToRange, monthChoices, nudgeMonth, nudgeYear, pickerRange, pickerValue, yearChoices } from "./picker";
+import {
+  clampToRange,
+  monthChoices,
+  nudgeMonth,
+  nudgeYear,
+  pickerRange,
+  pickerValue,
+  yearChoices,
+} from "./picker";
 
 // The forecast of a plan whose end year is 2067 runs through January 2067.
 const RANGE = { first: "2000-01-01", last: "2067-01-01" };
