@@ -17,24 +17,19 @@ import {
 } from "./harness.mjs";
 import {
   discardTyped,
+  LAPTOP_SIZES,
   monthFromNow,
   panel,
   readyProgram,
   shot,
   tabTo,
   uncheckedTwiceAMonth,
+  USUAL_SIZES,
 } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
-const SIZES = [
-  [1366, 768],
-  [1280, 800],
-  [900, 600],
-];
-const BOTH = [
-  [1366, 768],
-  [900, 600],
-];
+// The laptop's window, the usual one and the window's minimum.
+const SIZES = [LAPTOP_SIZES[0], ...USUAL_SIZES];
 
 // Every kind of open drop-down: a month picker's, a calendar, the Dashboard's and Cash Flow's menus.
 const OPEN = [
@@ -372,7 +367,7 @@ export const tests = [
       await seed(invoke);
       const stream = await uncheckedTwiceAMonth(invoke, folder, "Tips", 600);
       try {
-        for (const size of [[1365, 767], ...BOTH]) {
+        for (const size of [[1365, 767], ...LAPTOP_SIZES]) {
           const what = `the twice-a-month question's calendar at ${sizeText(size)}`;
           // The question comes at start, over the screen.
           await page.setViewportSize({ width: size[0], height: size[1] });
@@ -465,7 +460,7 @@ export const tests = [
           count,
         );
       const scrolled = () => page.locator(".main-content").evaluate((el) => el.scrollTop);
-      for (const size of BOTH) {
+      for (const size of LAPTOP_SIZES) {
         for (const where of ["top", "low"]) {
           const what = `the column picker at ${sizeText(size)}, the page ${where === "top" ? "at its top" : "scrolled to show ⚙ at the window's bottom"}`;
           await showScreen(page, address, "Dashboard", size);
@@ -523,7 +518,7 @@ export const tests = [
       await seed(invoke);
       const year = new Date().getFullYear();
       let n = 0;
-      for (const size of BOTH) {
+      for (const size of LAPTOP_SIZES) {
         for (const way of ["mouse", "keyboard"]) {
           for (const picked of [null, "Mar"]) {
             n += 1;
@@ -638,7 +633,7 @@ export const tests = [
         ["Harvest", "a sandbox's own income", "+ Add to Add new income", []],
         ["Harvest", "a sandbox's own expense", "+ Add to Add new expenses", []],
       ];
-      for (const size of BOTH) {
+      for (const size of LAPTOP_SIZES) {
         for (const [screen, form, opener, steps] of FORMS) {
           const where = `${screen} → ${form} at ${sizeText(size)}`;
           await showScreen(page, address, screen, size);
