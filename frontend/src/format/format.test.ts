@@ -33,6 +33,7 @@ import {
   monthsBetween,
   parseAmount,
   parseInteger,
+  enteredNumberText,
   pastedNumberText,
   sanitizeNumberText,
   typedNumberText,
@@ -330,6 +331,45 @@ describe("typedNumberText", () => {
   });
 });
 
+describe("enteredNumberText", () => {
+  // The field's text before and after a change, where its selection stood as the change began,
+  // whether the change came in whole whatever its length, and what the field then holds.
+  it.each<[string, string, [number, number] | null, boolean, string, number | null]>([
+    // One character typed is filtered as a key is.
+    ["12", "12-", [2, 2], false, "12", null],
+    ["", "$", [0, 0], false, "", null],
+    ["12abc", "12ab", null, false, "12ab", null],
+    // More than one character at once is read as a paste, from the piece the change put in.
+    ["", "(50.00)", [0, 0], false, "(50.00)", 7],
+    ["", "1e3", null, false, "1e3", 3],
+    ["", "\u0661\u0662\u0663", null, false, "\u0661\u0662\u0663", 3],
+    ["", "\u22121,234.56", null, false, "-1,234.56", 9],
+    ["260", "$ 1,000", [0, 3], false, "1,000", 5],
+    ["12", "1$5.002", [1, 1], false, "15.002", 5],
+    // Where the selection is known, the piece is what replaced it: "22" over the "2" of "12".
+    ["12", "122", [1, 2], false, "122", 3],
+    ["12", "1$22", [1, 2], false, "122", 3],
+    // Otherwise it is what lies between what both texts share at their ends.
+    ["100", "1$5 00", null, false, "1500", 2],
+    // A paste of one character is still a paste.
+    ["12", "12a", [2, 2], true, "12a", 3],
+    ["1900", "1500", [1, 2], true, "1500", 2],
+    // A selection that does not fit the change is not trusted.
+    ["123", "12", [3, 3], false, "12", null],
+  ])("%j becoming %j over %j (whole: %s) holds %j", (previous, next, range, whole, held, caret) => {
+    const selection = range === null ? null : { start: range[0], end: range[1] };
+    expect(enteredNumberText(previous, next, "money", selection, whole)).toEqual({ text: held, caret });
+  });
+
+  it.each<[NumberKind, string, string]>([
+    ["percent", "4,25", "4,25"],
+    ["integer", "2,050", "2050"],
+    ["integer", "\u0661\u0662", ""],
+  ])("in a %s field %j entered whole holds %j", (kind, text, held) => {
+    expect(enteredNumberText("", text, kind).text).toBe(held);
+  });
+});
+
 describe("accountColor", () => {
   it.each([
     [1, "#3B82F6"],
@@ -391,7 +431,12 @@ describe("amountProblem", () => {
     [".5", {}, null],
     ["", {}, AMOUNT_MISSING],
     ["   ", {}, AMOUNT_MISSING],
-    ["abc", {}, AMOUNT_MISSING],
+    ["abc", {}, AMOUNT_DIGITS_REFUSAL],
+    // Digits of other scripts are no amount's digits, nor a missing amount.
+    ["\u0661\u0662\u0663", {}, AMOUNT_DIGITS_REFUSAL],
+    ["\uff11\uff12\uff13", { optional: true }, AMOUNT_DIGITS_REFUSAL],
+    ["1\u0662.50", { signed: true }, AMOUNT_DIGITS_REFUSAL],
+    ["$", {}, AMOUNT_MISSING],
     [".", {}, AMOUNT_MISSING],
     ["12.345", {}, CENTS_REFUSAL],
     ["1.234,56", {}, CENTS_REFUSAL],
@@ -402,7 +447,7 @@ describe("amountProblem", () => {
     ["-", { signed: true }, AMOUNT_MISSING],
     ["-5.123", { signed: true }, CENTS_REFUSAL],
     ["", { optional: true }, null],
-    ["abc", { optional: true }, AMOUNT_MISSING],
+    ["abc", { optional: true }, AMOUNT_DIGITS_REFUSAL],
     ["0.001", { optional: true }, CENTS_REFUSAL],
     ["$1,234.56", {}, null],
     ["1e3", {}, AMOUNT_DIGITS_REFUSAL],

@@ -35,6 +35,7 @@ export {
   amountInputText,
   amountProblem,
   centsProblem,
+  enteredNumberText,
   commaProblem,
   fractionPercentText,
   missingAmountProblem,
@@ -53,7 +54,7 @@ export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labe
 export { niceScale } from "./niceScale";
 export type { Scale } from "./niceScale";
 export { fieldFromMessage } from "./messages";
-export { fitGraphemes, graphemes } from "./text";
+export { fitGraphemes, graphemes, insertedText } from "./text";
 export {
   addDays,
   addMonthsToDate,

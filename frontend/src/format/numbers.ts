@@ -1,5 +1,7 @@
 // Reading amounts and whole numbers out of what the user typed or the data holds.
 
+import { graphemes, insertedText } from "./text";
+
 export type NumberKind = "money" | "percent" | "integer";
 
 // The leading decimal number of a text after dropping everything but digits, "." and "-";
@@ -49,6 +51,25 @@ export function pastedNumberText(text: string, kind: NumberKind = "money"): stri
     if (plain !== null && !(plain[1] && plain[2])) return `${plain[1] || plain[2]}${plain[3]}`;
   }
   return minus.replace(/\r\n|[\r\n]/g, " ");
+}
+
+// A number field's text after a change. One character typed is filtered as a key is. Text that
+// comes in whole (pasted by any key or button, dropped, an input method's commit, dictation) is
+// read as a paste, from the piece the change itself put in: a key's filter would drop what it
+// could not type and leave another amount ("(50.00)" as 50.00, "1e3" as 13, "١٢٣" as nothing).
+// `selection` is where the change began, when known; `whole` says the change is of that kind
+// whatever its length. `caret` is where the caret goes when the piece was read: just after it.
+export function enteredNumberText(
+  previous: string,
+  next: string,
+  kind: NumberKind = "money",
+  selection: { start: number; end: number } | null = null,
+  whole = false,
+): { text: string; caret: number | null } {
+  const { head, piece, tail } = insertedText(previous, next, selection);
+  if (!whole && graphemes(piece).length <= 1) return { text: typedNumberText(previous, next, kind), caret: null };
+  const taken = pastedNumberText(piece, kind);
+  return { text: head + taken + tail, caret: head.length + taken.length };
 }
 
 // A whole number, or null when there is none: numbers are truncated toward zero, texts keep only
@@ -101,7 +122,8 @@ export function commaProblem(text: string | null | undefined): string | null {
 }
 
 // Beside digits, commas and a point, an amount may only carry a leading sign and dollar sign:
-// "1e3" or "12abc" would otherwise be read as 13 and 12.
+// "1e3" or "12abc" would otherwise be read as 13 and 12. The digits are 0 to 9: "١٢٣" or "１２３"
+// would be read as no amount at all.
 export const AMOUNT_DIGITS_REFUSAL = "Type the amount in digits, such as 1234.56.";
 
 export function amountDigitsProblem(text: string | null | undefined): string | null {
@@ -126,14 +148,13 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
     const sign = minusSignProblem(text);
     if (sign !== null) return sign;
   }
-  // Digits among other characters first: "(50.00)" or "1.5k" is no amount whose cents need mending.
-  const other = missingAmountProblem(text) === null ? amountDigitsProblem(text) : null;
-  const cents = other ?? centsProblem(text);
+  // Other characters first, with a digit or without: "(50.00)" or "1.5k" is no amount whose cents
+  // need mending, and "١٢٣" or "abc" says something other than a missing amount.
+  const cents = amountDigitsProblem(text) ?? centsProblem(text);
   if (cents !== null) return cents;
   if (rule.optional && (text ?? "").trim() === "") return null;
   return (
     missingAmountProblem(text) ??
-    amountDigitsProblem(text) ??
     commaProblem(text) ??
     (rule.aboveZero && !(parseAmount(text) > 0) ? AMOUNT_ZERO_REFUSAL : null)
   );

@@ -8,6 +8,7 @@ import { FormError, MissingNote, useMissingGuard } from "./FormError";
 import { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 import { SlidePanel } from "./overlays";
 import type { NumberKind } from "../format";
+import { compose, enterWhole, pasteText, pressKeys } from "../testing/entry";
 
 const LABEL_ERROR = "Type a short name in the Label field.";
 
@@ -178,22 +179,110 @@ describe("inputs", () => {
     expect(changes).toEqual([1, 0]);
   });
 
-  it.each<[NumberKind, string, string]>([
-    ["integer", "1.5", "15"],
-    ["integer", "-12", "12"],
-    // A money field keeps points and commas as typed, so its form can refuse what it cannot read.
-    ["money", "-12-.3.4", "-12.3.4"],
-    ["money", "$1,200.50", "1,200.50"],
-    ["money", "1.234,56", "1.234,56"],
-    ["money", "12abc", "12"],
+  // What the field holds after each way of putting a text in: keys one by one are filtered as
+  // keys are; a text that comes in whole (a paste, an input method's commit, dictation, a drop,
+  // an edit the engine makes without any of these events) is read as a paste: a plain amount as
+  // the text typed for it, any other text as it came, for the form to refuse in words.
+  function Amount({ start = "", kind }: { start?: string; kind?: NumberKind }) {
+    const [text, setText] = useState(start);
+    return <NumberInput kind={kind} value={text} onChange={setText} aria-label="Amount" />;
+  }
+  const amountField = () => screen.getByRole("textbox", { name: "Amount" }) as HTMLInputElement;
+
+  const WAYS: Record<string, (field: HTMLInputElement, text: string) => Promise<void> | void> = {
+    typed: pressKeys,
+    pasted: (field, text) => pasteText(field, text),
+    "entered whole": enterWhole,
+    "changed without events": (field, text) => {
+      fireEvent.change(field, { target: { value: text } });
+    },
+    "composed in Chromium": (field, text) => compose(field, [text.slice(0, 1), text], "chromium"),
+    "composed in WebKit": (field, text) => compose(field, [text.slice(0, 1), text], "webkit"),
+  };
+  // A text, what keys typed one by one leave of it, and what the field holds when it comes whole.
+  const ENTRIES: Array<[NumberKind, string, string, string]> = [
+    ["money", "(50.00)", "50.00", "(50.00)"],
+    ["money", "\u22121,234.56", "1,234.56", "-1,234.56"],
+    ["money", "1e3", "13", "1e3"],
+    ["money", "\u0661\u0662\u0663", "", "\u0661\u0662\u0663"],
+    ["money", "\uff11\uff12\uff13", "", "\uff11\uff12\uff13"],
+    ["money", "$1,234.56", "1,234.56", "1,234.56"],
+    ["money", " $ 1,234.56", "1,234.56", "1,234.56"],
+    ["money", "-$50", "-50", "-50"],
+    ["money", "12abc", "12", "12abc"],
+    ["money", "-12-.3.4", "-12.3.4", "-12-.3.4"],
+    ["money", "1.234,56", "1.234,56", "1.234,56"],
+    ["money", "250", "250", "250"],
     // A percent field keeps everything, so its form can refuse what is not a plain number.
-    ["percent", "-4.5%", "-4.5%"],
-    ["percent", "4,25", "4,25"],
-  ])("NumberInput of kind %s turns %s into %s", (kind, typed, kept) => {
-    const onChange = vi.fn();
-    render(<NumberInput kind={kind} value="" onChange={onChange} aria-label="Amount" />);
-    fireEvent.change(screen.getByRole("textbox", { name: "Amount" }), { target: { value: typed } });
-    expect(onChange).toHaveBeenCalledWith(kept);
+    ["percent", "4,25", "4,25", "4,25"],
+    ["percent", "-4.5%", "-4.5%", "-4.5%"],
+    ["percent", "\u22122.5", "\u22122.5", "-2.5"],
+    // A whole-number field keeps its digits.
+    ["integer", "1.5", "15", "15"],
+    ["integer", "2,050", "2050", "2050"],
+    ["integer", "\u0661\u0662", "", ""],
+  ];
+  const CASES = ENTRIES.flatMap(([kind, text, typed, whole]) =>
+    Object.keys(WAYS).map((way) => [kind, text, way, way === "typed" ? typed : whole] as const),
+  );
+
+  it.each(CASES)("NumberInput of kind %s given %j %s holds %j", async (kind, text, way, held) => {
+    render(<Amount kind={kind} />);
+    await WAYS[way]!(amountField(), text);
+    expect(amountField().value).toBe(held);
+  });
+
+  // A text read whole goes where the selection was, with the caret after what it put in.
+  it.each<[string, string, number, number, string, number]>([
+    ["", "$1,234.56", 0, 0, "1,234.56", 8],
+    ["260", "$ 1,000", 0, 3, "1,000", 5],
+    ["12", "abc", 2, 2, "12abc", 5],
+    ["12", "22", 1, 2, "122", 3],
+    ["1900", "5", 1, 2, "1500", 2],
+    ["100", "\u2212$5", 0, 0, "-5100", 2],
+    ["", "12\n34 x\n", 0, 0, "12 34 x", 7],
+  ])("NumberInput holding %j takes the paste %j over %i to %i as %j", (start, text, from, to, held, at) => {
+    render(<Amount start={start} />);
+    const field = amountField();
+    field.focus();
+    field.setSelectionRange(from, to);
+    pasteText(field, text);
+    expect(field.value).toBe(held);
+    expect([field.selectionStart, field.selectionEnd]).toEqual([at, at]);
+  });
+
+  // A middle-button paste in the program's window brings the selection, while its paste event
+  // holds the clipboard: what the field reads is what the engine put in.
+  it("NumberInput reads a paste from what it put in, not from the paste event's data", () => {
+    render(<Amount />);
+    pasteText(amountField(), "123", "999");
+    expect(amountField().value).toBe("123");
+  });
+
+  it("NumberInput keeps a refused paste as it is mended, and a typed key after it as typed", () => {
+    render(<Amount />);
+    const field = amountField();
+    pasteText(field, "12abc");
+    fireEvent.change(field, { target: { value: "12ab" } });
+    expect(field.value).toBe("12ab");
+    pressKeys(field, "5");
+    expect(field.value).toBe("12ab5");
+  });
+
+  // While an input method composes, its text stays as it is; only the commit is read.
+  it("NumberInput leaves a composition alone until it is committed", async () => {
+    render(<Amount start="5" />);
+    const field = amountField();
+    field.setSelectionRange(1, 1);
+    fireEvent.compositionStart(field);
+    fireEvent.change(field, { target: { value: "5\u3042" } });
+    expect(field.value).toBe("5\u3042");
+    fireEvent.change(field, { target: { value: "5\uff11" } });
+    fireEvent.compositionEnd(field, { data: "\uff11" });
+    await act(async () => new Promise((done) => setTimeout(done, 0)));
+    expect(field.value).toBe("5\uff11");
+    pressKeys(field, "2");
+    expect(field.value).toBe("5\uff112");
   });
 
   // A refused key is not typed at all: over selected text (a stored amount the panel selected), it
@@ -225,50 +314,6 @@ describe("inputs", () => {
     ])
       expect(fireEvent.keyDown(field, init)).toBe(true);
     expect(onKeyDown).toHaveBeenCalledTimes(4);
-  });
-
-  // A paste is read as one typed: a plain amount goes in as the text typed for it, where the
-  // selection was, with the caret after it; any other text goes in as pasted.
-  function PastedAmount({ start, kind }: { start: string; kind?: NumberKind }) {
-    const [text, setText] = useState(start);
-    return <NumberInput kind={kind} value={text} onChange={setText} aria-label="Amount" />;
-  }
-
-  function paste(field: HTMLInputElement, text: string, from: number, to = from) {
-    field.focus();
-    field.setSelectionRange(from, to);
-    return fireEvent.paste(field, { clipboardData: { getData: () => text } });
-  }
-
-  it.each<[string, string, number, number, string, number]>([
-    ["", "$1,234.56", 0, 0, "1,234.56", 8],
-    ["", "\u221250.00", 0, 0, "-50.00", 6],
-    ["", "(50.00)", 0, 0, "(50.00)", 7],
-    ["", "1e3", 0, 0, "1e3", 3],
-    ["260", "$ 1,000", 0, 3, "1,000", 5],
-    ["12", "abc", 2, 2, "12abc", 5],
-    ["1900", "5", 1, 2, "1500", 2],
-  ])("NumberInput holding %j takes the paste %j over %i to %i as %j", (start, text, from, to, held, at) => {
-    render(<PastedAmount start={start} />);
-    const field = screen.getByRole("textbox", { name: "Amount" }) as HTMLInputElement;
-    expect(paste(field, text, from, to)).toBe(false);
-    expect(field.value).toBe(held);
-    expect([field.selectionStart, field.selectionEnd]).toEqual([at, at]);
-  });
-
-  it("NumberInput keeps a refused paste as it is mended, and a whole number takes only digits", () => {
-    render(
-      <>
-        <PastedAmount start="" />
-        <PastedAmount start="" kind="integer" />
-      </>,
-    );
-    const [money, whole] = screen.getAllByRole("textbox", { name: "Amount" }) as HTMLInputElement[];
-    paste(money!, "12abc", 0);
-    fireEvent.change(money!, { target: { value: "12ab" } });
-    expect(money!.value).toBe("12ab");
-    paste(whole!, "20a50", 0);
-    expect(whole!.value).toBe("2050");
   });
 
   it("NumberInput asks for the numeric keyboard for whole numbers only", () => {

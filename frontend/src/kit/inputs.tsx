@@ -1,6 +1,6 @@
-import { useLayoutEffect, useRef } from "react";
+import { forwardRef, useEffect, useLayoutEffect, useRef } from "react";
 import type { InputHTMLAttributes } from "react";
-import { fitGraphemes, pastedNumberText, sanitizeNumberText, typedNumberText } from "../format";
+import { enteredNumberText, fitGraphemes, sanitizeNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
 import { useFieldLabelId } from "./Field";
@@ -19,11 +19,15 @@ export interface TextInputProps extends NativeInputProps {
 
 // A `maxLength` counts characters as they are seen: the browser's own limit counts UTF-16 code
 // units and would cut a joined emoji inside itself, leaving half of it behind.
-export function TextInput({ value, onChange, type = "text", className, maxLength, ...rest }: TextInputProps) {
+export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function TextInput(
+  { value, onChange, type = "text", className, maxLength, ...rest },
+  ref,
+) {
   const labelId = useFieldLabelId();
   const held = String(value ?? "");
   return (
     <input
+      ref={ref}
       aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
       {...rest}
       type={type}
@@ -36,7 +40,7 @@ export function TextInput({ value, onChange, type = "text", className, maxLength
       }
     />
   );
-}
+});
 
 export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
   value: string | number | null | undefined;
@@ -45,46 +49,117 @@ export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
   className?: string;
 }
 
-// A text field that holds what a number of its kind may hold as typed. A paste is read as one
-// typed: a plain amount ("$1,234.56", "−50") as the text typed for it, any other text as pasted,
-// for the form to refuse in words rather than keep some other number of it.
+// The kinds of change that bring a text in whole, whatever its length.
+const WHOLE_INPUTS = new Set([
+  "insertFromPaste",
+  "insertFromPasteAsQuotation",
+  "insertFromDrop",
+  "insertFromYank",
+  "insertReplacementText",
+]);
+
+// The field's text and selection as a change began, and whether the change brings a text in whole.
+interface ChangeStart {
+  text: string;
+  start: number;
+  end: number;
+  whole: boolean;
+}
+
+function changeStart(field: HTMLInputElement, whole: boolean): ChangeStart {
+  const end = field.selectionEnd ?? field.value.length;
+  return { text: field.value, start: field.selectionStart ?? end, end, whole };
+}
+
+// A text field that holds what a number of its kind may hold as typed. The browser puts every
+// change in itself (a middle-button paste brings the selection, which no paste event's data holds),
+// and the field then reads what the change put in: one character typed is filtered as a key is;
+// text that came in whole (pasted by any key or button, dropped, an input method's commit,
+// dictation) is read as a paste: a plain amount ("$1,234.56", "−50") as the text typed for it, any
+// other text as it came, for the form to refuse in words rather than keep some other number of it.
 export function NumberInput({ value, onChange, kind = "money", className, ...rest }: NumberInputProps) {
   const held = String(value ?? "");
-  // Where the caret goes after a paste, once the field holds the new text.
+  const fieldRef = useRef<HTMLInputElement>(null);
+  // Where the caret goes after a text read whole, once the field holds the new text.
   const caret = useRef<{ field: HTMLInputElement; text: string; at: number } | null>(null);
   useLayoutEffect(() => {
-    const pasted = caret.current;
+    const entered = caret.current;
     caret.current = null;
-    if (pasted !== null && pasted.field === document.activeElement && pasted.field.value === pasted.text)
-      pasted.field.setSelectionRange(pasted.at, pasted.at);
+    if (entered !== null && entered.field === document.activeElement && entered.field.value === entered.text)
+      entered.field.setSelectionRange(entered.at, entered.at);
   });
+  // Where the change under way began; for an input method, where its composition began.
+  const began = useRef<ChangeStart | null>(null);
+  // An input method composing (its text stays as it is until committed), or just committed and not
+  // yet read: Chromium reports the last change before the composition's end, WebKit after it.
+  const composition = useRef<"composing" | "committed" | null>(null);
+  const take = (next: string) => {
+    if (composition.current === "composing") {
+      onChange(next);
+      return;
+    }
+    const start = began.current;
+    const committed = composition.current === "committed";
+    began.current = null;
+    composition.current = null;
+    // A start seen for a change that never came (one the page cancelled) tells nothing of this one;
+    // a composition began from the field before it, whatever the field held while composing.
+    const from = start !== null && (committed || start.text === held) ? start : null;
+    const entered = enteredNumberText(from?.text ?? held, next, kind, from, from?.whole);
+    const field = fieldRef.current;
+    if (entered.caret !== null && field !== null) caret.current = { field, text: entered.text, at: entered.caret };
+    onChange(entered.text);
+  };
+  const latestTake = useRef(take);
+  latestTake.current = take;
+  useEffect(() => {
+    const field = fieldRef.current;
+    if (field === null) return undefined;
+    let reading: number | undefined;
+    const beforeInput = (event: Event) => {
+      if (composition.current === null)
+        began.current = changeStart(field, WHOLE_INPUTS.has((event as InputEvent).inputType));
+    };
+    const compositionStart = () => {
+      window.clearTimeout(reading);
+      composition.current = "composing";
+      began.current = changeStart(field, true);
+    };
+    const compositionEnd = () => {
+      composition.current = "committed";
+      // Read once the engine has put the committed text in, unless its change comes first.
+      reading = window.setTimeout(() => {
+        if (composition.current === "committed") latestTake.current(field.value);
+      });
+    };
+    field.addEventListener("beforeinput", beforeInput);
+    field.addEventListener("compositionstart", compositionStart);
+    field.addEventListener("compositionend", compositionEnd);
+    return () => {
+      window.clearTimeout(reading);
+      field.removeEventListener("beforeinput", beforeInput);
+      field.removeEventListener("compositionstart", compositionStart);
+      field.removeEventListener("compositionend", compositionEnd);
+    };
+  }, []);
   return (
     <TextInput
       {...rest}
+      ref={fieldRef}
       // A key the field would drop is not typed at all: over selected text (a stored amount a panel
-      // selected for replacing) it would otherwise wipe the text and leave nothing in its place.
+      // selected for replacing) it would otherwise wipe the text and leave nothing in its place. A
+      // key that goes to an input method is its own to compose.
       onKeyDown={(event) => {
         const { key } = event;
         const printable = key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey;
-        if (printable && sanitizeNumberText(key, kind) === "") event.preventDefault();
+        const composing = event.nativeEvent.isComposing || event.keyCode === 229;
+        if (printable && !composing && sanitizeNumberText(key, kind) === "") event.preventDefault();
         rest.onKeyDown?.(event);
-      }}
-      onPaste={(event) => {
-        rest.onPaste?.(event);
-        if (event.defaultPrevented) return;
-        const field = event.currentTarget;
-        const piece = pastedNumberText(event.clipboardData.getData("text/plain"), kind);
-        const start = field.selectionStart ?? field.value.length;
-        const end = field.selectionEnd ?? start;
-        event.preventDefault();
-        const text = field.value.slice(0, start) + piece + field.value.slice(end);
-        caret.current = { field, text, at: start + piece.length };
-        onChange(text);
       }}
       inputMode={kind === "integer" ? "numeric" : "decimal"}
       className={className}
       value={value}
-      onChange={(text) => onChange(typedNumberText(held, text, kind))}
+      onChange={take}
     />
   );
 }

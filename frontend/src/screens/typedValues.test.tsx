@@ -8,7 +8,7 @@ import type { ReactElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { Account, Bill } from "../api";
 import { LABEL_MISSING } from "../api/errors";
-import { AMOUNT_MISSING, CENTS_REFUSAL, COMMA_REFUSAL } from "../format";
+import { AMOUNT_DIGITS_REFUSAL, AMOUNT_MISSING, CENTS_REFUSAL, COMMA_REFUSAL } from "../format";
 import { CardPaymentModeForm } from "./accounts/CardPaymentModeForm";
 import { StatementSetup } from "./accounts/StatementSetup";
 import { QuickBalanceUpdate } from "./dashboard/QuickBalanceUpdate";
@@ -120,7 +120,10 @@ const FORMS: Array<[string, Case]> = [
 const INPUTS: Array<[string, string | null]> = [
   ["", AMOUNT_MISSING],
   ["   ", AMOUNT_MISSING],
-  ["abc", AMOUNT_MISSING],
+  // Entered whole, a text with other characters or other digits stays as it came, refused at once.
+  ["abc", AMOUNT_DIGITS_REFUSAL],
+  ["\u0661\u0662\u0663", AMOUNT_DIGITS_REFUSAL],
+  ["\uff11\uff12\uff13", AMOUNT_DIGITS_REFUSAL],
   ["1.234,56", CENTS_REFUSAL],
   ["12.345", CENTS_REFUSAL],
   ["4,25", COMMA_REFUSAL],
@@ -145,6 +148,9 @@ describe("an amount typed into a form", () => {
   it.each(CASES)("%s with %s", async (_, __, c, typed, refusal) => {
     const { sent } = show(c, "Repair");
     typeInto(textbox(c.amount), typed);
+    // A fault of the text is said at once; only a missing amount waits for a save.
+    const field = textbox(c.amount).closest(".field") as HTMLElement;
+    if (refusal !== null && refusal !== AMOUNT_MISSING) expect(within(field).getByText(refusal)).toBeTruthy();
     const save = await pressSave(c.save);
     if (refusal === null) {
       expect(JSON.stringify(sent())).toMatch(/"(default_)?amount":0[,}]/);
@@ -153,7 +159,6 @@ describe("an amount typed into a form", () => {
     expect(sent()).toEqual([]);
     // A Save that cannot be pressed sends nothing either; one that can says why in the field.
     if (save.disabled) return;
-    const field = textbox(c.amount).closest(".field") as HTMLElement;
     expect(within(field).getByText(refusal)).toBeTruthy();
     expect(document.activeElement).toBe(textbox(c.amount));
   });

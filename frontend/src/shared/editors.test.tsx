@@ -4,6 +4,7 @@ import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { CardCreditNote, PendingChargesEditor, StatementWindowEditor } from ".";
 import type { PendingCharge, StatementWindow } from ".";
+import { pressKeys } from "../testing/entry";
 
 function Pending({ posted, start }: { posted: number; start: PendingCharge[] }) {
   const [rows, setRows] = useState(start);
@@ -31,7 +32,7 @@ describe("the pending-charges editor", () => {
     fireEvent.click(screen.getByRole("button", { name: "+ Add pending charge" }));
     const amount = screen.getByPlaceholderText("0.00");
     expect(document.activeElement).toBe(amount);
-    fireEvent.change(amount, { target: { value: "1a2.5" } });
+    pressKeys(amount as HTMLInputElement, "1a2.5");
     expect(screen.getByText("$50.00 posted + $12.50 pending")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Remove pending charge 1" }));
     expect(screen.queryByPlaceholderText("0.00")).toBeNull();

@@ -3,6 +3,7 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Account, AccountBody, CardModeBody, CloseAccountCheck } from "../../api";
+import { enterWhole, pasteText } from "../../testing/entry";
 import { renderWithStore } from "../../testing/renderWithStore";
 import type { FakeMethods } from "../../testing/renderWithStore";
 import { AccountsView } from "./AccountsView";
@@ -257,35 +258,46 @@ describe("AccountsView", () => {
     await act(async () => {});
   });
 
-  // A paste is read as one typed: a plain amount is saved as meant, any other text stays in the
-  // field as pasted and is refused beside it, so nothing but what the field shows is saved.
-  it.each<[string, string, number | string]>([
+  // A text pasted or entered whole (an input method's commit, dictation) is read as one typed: a
+  // plain amount is saved as meant, any other text stays in the field as it came and is refused
+  // beside it at once, so nothing but what the field shows is saved.
+  const DIGITS = "Type the amount in digits, such as 1234.56.";
+  const ENTERED: Array<[string, string, number | string]> = [
     ["$1,234.56", "1,234.56", 1234.56],
     ["\u22121,234.56", "-1,234.56", -1234.56],
-    ["(50.00)", "(50.00)", "Type the amount in digits, such as 1234.56."],
-    ["1,234.56-", "1,234.56-", "Type the amount in digits, such as 1234.56."],
-    ["1e3", "1e3", "Type the amount in digits, such as 1234.56."],
-    ["12-3", "12-3", "Type the amount in digits, such as 1234.56."],
-    ["1.5k", "1.5k", "Type the amount in digits, such as 1234.56."],
-    ["12abc", "12abc", "Type the amount in digits, such as 1234.56."],
+    ["(50.00)", "(50.00)", DIGITS],
+    ["1,234.56-", "1,234.56-", DIGITS],
+    ["1e3", "1e3", DIGITS],
+    ["12-3", "12-3", DIGITS],
+    ["1.5k", "1.5k", DIGITS],
+    ["12abc", "12abc", DIGITS],
+    ["\u0661\u0662\u0663", "\u0661\u0662\u0663", DIGITS],
+    ["\uff11\uff12\uff13", "\uff11\uff12\uff13", DIGITS],
     ["4,25", "4,25", "Type the amount with a point before the cents, such as 1234.56."],
     ["1.234,56", "1.234,56", "Type cents with at most two digits after the point."],
-  ])("a pasted balance %j shows %j and saves or says %j", async (pasted, shown, outcome) => {
+  ];
+  const ENTRY_WAYS = { pasted: pasteText, "entered whole": enterWhole };
+  it.each(
+    ENTERED.flatMap(([text, shown, outcome]) =>
+      (["pasted", "entered whole"] as const).map((way) => [text, way, shown, outcome] as const),
+    ),
+  )("a balance %j %s shows %j and saves or says %j", async (text, way, shown, outcome) => {
     Element.prototype.scrollIntoView = vi.fn();
     const createAccount = vi.fn(async (body: AccountBody) => ({ ...body, id: 9 }) as Account);
     setup({ createAccount });
     fireEvent.click(button("+ Add account"));
     fireEvent.change(field("Account name"), { target: { value: "Pasted" } });
     const balance = field("Current balance");
-    balance.focus();
-    fireEvent.paste(balance, { clipboardData: { getData: () => pasted } });
+    ENTRY_WAYS[way](balance, text);
     expect(balance.value).toBe(shown);
+    const said = () => balance.closest(".field")?.querySelector(".field-error")?.textContent ?? null;
+    expect(said()).toBe(typeof outcome === "number" ? null : outcome);
     await act(async () => fireEvent.click(button("Save account")));
     if (typeof outcome === "number") {
       expect(createAccount.mock.calls[0]?.[0]).toMatchObject({ current_balance: outcome });
     } else {
       expect(createAccount).not.toHaveBeenCalled();
-      expect(balance.closest(".field")?.querySelector(".field-error")?.textContent).toBe(outcome);
+      expect(said()).toBe(outcome);
       expect(document.activeElement).toBe(balance);
     }
   });
@@ -392,7 +404,7 @@ describe("AccountsView", () => {
     fireEvent.click(button("+ Add pending charge"));
     fireEvent.change(screen.getByRole("textbox", { name: "Pending amount" }), { target: { value: "25" } });
     expect(screen.getByText("$200.00 posted + $25.00 pending")).toBeTruthy();
-    fireEvent.paste(field("Posted balance"), { clipboardData: { getData: () => "(50.00)" } });
+    pasteText(field("Posted balance"), "(50.00)");
     expect(field("Posted balance").value).toBe("(50.00)");
     expect(screen.queryByText("Total balance")).toBeNull();
     expect(screen.queryByText(/posted \+/)).toBeNull();

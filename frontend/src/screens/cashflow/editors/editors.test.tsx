@@ -393,7 +393,8 @@ describe("TransferMonthEditor", () => {
     ["1.234,56", "Type cents with at most two digits after the point."],
     ["12.345", "Type cents with at most two digits after the point."],
     ["-200", "Type the amount without a minus sign."],
-    ["abc", "Type an amount."],
+    ["abc", "Type the amount in digits, such as 1234.56."],
+    ["\u0661\u0662\u0663", "Type the amount in digits, such as 1234.56."],
     ["", "Type an amount."],
   ])('offers no choices while "%s" is refused', (text, refusal) => {
     renderTransfer(testTransfer({ id: 50, amount: 100 }));
