@@ -20,13 +20,16 @@ import {
   atWindowSizes,
   byMouseAndKeyboard,
   checkPanelFocusRings,
+  composeInto,
   checkRowButtonsApart,
   checkRowPanelFocus,
   confirmByKeyboard,
   deleteFromPanel,
   discardTyped,
+  enterWholeInto,
   equityLine,
   failCommand,
+  field,
   monthFromNow,
   LINE_CREDIT_NOTE,
   notice,
@@ -35,6 +38,7 @@ import {
   panel,
   pasteInto,
   readyProgram,
+  refuseEnteredWhole,
   refusePastedAmounts,
   refusePercents,
   rowNames,
@@ -193,7 +197,7 @@ export const tests = [
     },
   ],
   [
-    "a pasted balance is taken as meant or kept as pasted and refused beside it: list_accounts holds only what the field showed",
+    "a balance pasted, entered whole or committed by an input method is taken as meant or kept as it came and refused beside it at once: list_accounts holds only what the field showed",
     async ({ page, address, invoke, commands }) => {
       await openAccounts(page, address, invoke);
       await addAccount(page, "Pasted");
@@ -205,21 +209,23 @@ export const tests = [
       );
 
       // A plain amount with the typographic minus, in a field that takes a minus, and one with a
-      // dollar sign and a blank are the amounts they show.
+      // dollar sign and a blank are the amounts they show, however they came in.
       const balance = panel(page).getByRole("textbox", { name: "Current balance" });
-      for (const [name, pasted, shown, stored] of [
-        ["Pasted", "\u22121,234.56", "-1,234.56", -1234.56],
-        ["Pasted dollars", "$ 1,234.56", "1,234.56", 1234.56],
+      for (const [name, enter, entered, shown, stored] of [
+        ["Pasted", pasteInto, "\u22121,234.56", "-1,234.56", -1234.56],
+        ["Pasted dollars", pasteInto, "$ 1,234.56", "1,234.56", 1234.56],
+        ["Entered whole", enterWholeInto, "\u22121,234.56", "-1,234.56", -1234.56],
+        ["Composed", composeInto, "$1,234.56", "1,234.56", 1234.56],
       ]) {
         if (name !== "Pasted") await addAccount(page, name);
-        await pasteInto(page, balance, pasted);
+        await enter(page, balance, entered);
         const held = await balance.inputValue();
-        check(held === shown, `the balance field shows ${held} for the pasted ${pasted}`);
+        check(held === shown, `the balance field of ${name} shows ${held} for ${entered}`);
         await balance.press("Enter");
         await notice(page, "Account created");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         const saved = (await storedAccount(invoke, name))?.current_balance;
-        check(saved === stored, `${name} holds ${saved} for the pasted ${pasted}`);
+        check(saved === stored, `${name} holds ${saved} for ${entered}`);
       }
 
       // A credit limit takes no minus sign: a pasted one is kept and refused in words.
@@ -261,6 +267,43 @@ export const tests = [
       await row(page, "Visa").getByText("Fixed $25.00").waitFor();
       const visa = await storedAccount(invoke, "Visa");
       check(visa.interest_rate === 0.2499, `the stored rate is ${visa.interest_rate}`);
+    },
+  ],
+  [
+    "a card's payment amount pasted, entered whole or committed by an input method is taken as meant or kept and refused at once: the payment bill stored is what the field showed",
+    async ({ page, address, invoke, commands }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Store card", "credit_card");
+      await panel(page)
+        .getByRole("radio", { name: /Fixed monthly payment/ })
+        .click();
+      await panel(page).getByRole("textbox", { name: "Current balance" }).fill("600");
+      await panel(page).getByRole("button", { name: "Add card →" }).click();
+      await notice(page, "Account created");
+      await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
+      const sent = commands.length;
+      const amount = panel(page).getByRole("textbox", { name: "Monthly payment amount" });
+      const create = panel(page).getByRole("button", { name: "Create payment bill" });
+      await refuseEnteredWhole(page, {
+        input: amount,
+        said: field(page, "Monthly payment amount").locator(".field-error"),
+        save: create,
+      });
+      check(
+        !commands.slice(sent).includes("update_account"),
+        `a refused payment was sent: ${commands.slice(sent).join(", ")}`,
+      );
+      await enterWholeInto(page, amount, "$1,234.56");
+      check((await amount.inputValue()) === "1,234.56", `the amount shows ${await amount.inputValue()}`);
+      await create.click();
+      await notice(page, "Payment bill updated");
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      const card = await storedAccount(invoke, "Store card");
+      const bills = (await invoke("list_bills")).filter((b) => b.pay_to_account_id === card.id);
+      check(
+        bills.length === 1 && bills[0].default_amount === 1234.56,
+        `the card's payment bills are ${JSON.stringify(bills.map((b) => b.default_amount))}`,
+      );
     },
   ],
   [

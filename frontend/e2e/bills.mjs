@@ -22,6 +22,7 @@ import {
   checkRowButtonsApart,
   checkRowPanelFocus,
   clickBesidePanel,
+  composeInto,
   confirmByKeyboard,
   deleteFromPanel,
   discardQuestion,
@@ -34,7 +35,9 @@ import {
   openMoreOptions,
   openScreen,
   panel,
+  pasteInto,
   pickMonth,
+  refuseEnteredWhole,
   refuseMinusSign,
   refusePercents,
   refuseShown,
@@ -138,13 +141,13 @@ export const tests = [
       await field(page, "Label").locator("input").fill("Water");
       for (const [typed, sentence] of [
         ["", "Type an amount."],
-        ["abc", "Type an amount."],
+        ["abc", "Type the amount in digits, such as 1234.56."],
         ["1.234,56", "Type cents with at most two digits after the point."],
         ["12.345", "Type cents with at most two digits after the point."],
       ]) {
         const amount = await refuseTyped(page, "Amount", typed, sentence, "Save bill");
         const shown = await amount.locator("input").inputValue();
-        check(shown === typed.replace("abc", ""), `the Amount field shows ${shown} for ${typed}`);
+        check(shown === typed, `the Amount field shows ${shown} for ${typed}`);
       }
       await checkInWindow(page, field(page, "Amount").locator(".field-error"), "the refusal under Amount");
       await checkAccessibility(page, "the new bill panel refusing cents");
@@ -393,6 +396,66 @@ export const tests = [
         JSON.stringify(stored.map((r) => r.month_number)) === JSON.stringify([11]),
         `the cleared month is still stored: ${JSON.stringify(stored)}`,
       );
+    },
+  ],
+  [
+    "a bill's Amount and a seasonal month pasted, entered whole or committed by an input method are taken as meant or kept and refused at once: list_bills and list_overrides hold only what the fields showed",
+    async ({ page, address, invoke, commands }) => {
+      const year = monthFromNow(0).year + 1;
+      const bill = await createBill(invoke, {
+        label: "Water rates",
+        default_amount: 60,
+        frequency: "quarterly",
+        start_month: `${year}-02-01`,
+        is_seasonal: 1,
+      });
+      await openBills(page, address);
+      await page.getByRole("button", { name: "+ Add bill" }).click();
+      await page.getByRole("heading", { name: "New bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await field(page, "Label").locator("input").fill("Pet insurance");
+      await panel(page).getByText("Not yet", { exact: true }).click();
+      const amount = field(page, "Amount").locator("input");
+      await refuseEnteredWhole(page, {
+        input: amount,
+        said: field(page, "Amount").locator(".field-error"),
+        save: panel(page).getByRole("button", { name: "Save bill" }),
+      });
+      check(!commands.includes("create_bill"), `a refused amount was sent: ${commands.join(", ")}`);
+      check(
+        (await billNamed(invoke, "Pet insurance")) === undefined,
+        "a bill was stored from a refused amount",
+      );
+      await composeInto(page, amount, "$1,234.56");
+      check((await amount.inputValue()) === "1,234.56", `the Amount shows ${await amount.inputValue()}`);
+      await panel(page).getByRole("button", { name: "Save bill" }).click();
+      await notice(page, "Bill added");
+      const stored = await billNamed(invoke, "Pet insurance");
+      check(stored?.default_amount === 1234.56, `stored: ${JSON.stringify(stored)}`);
+
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      await row(page, "Water rates").getByRole("button", { name: "Seasonal amounts" }).click();
+      await page
+        .getByRole("heading", { name: "Seasonal amounts — Water rates" })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      const may = panel(page).locator(".override-row", { hasText: "May" });
+      const save = panel(page).getByRole("button", { name: "Save changes" });
+      await refuseEnteredWhole(page, {
+        input: may.locator("input"),
+        said: may.locator(".override-error"),
+        save,
+      });
+      check(!commands.includes("upsert_bill_override"), "a refused month was sent");
+      await pasteInto(page, may.locator("input"), " $ 1,234.56\n");
+      await save.click();
+      await notice(page, "May override saved");
+      const months = await invoke("list_overrides", { billId: bill.id });
+      check(
+        JSON.stringify(months.map((r) => [r.month_number, r.amount])) === JSON.stringify([[5, 1234.56]]),
+        `stored: ${JSON.stringify(months)}`,
+      );
+      // The screens the later tests measure hold the bills they expect.
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      for (const id of [stored.id, bill.id]) await invoke("delete_bill", { billId: id });
     },
   ],
   [

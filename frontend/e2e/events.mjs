@@ -153,7 +153,7 @@ export const tests = [
       await field(page, "Label").locator("input").fill("Boiler");
       for (const [typed, sentence] of [
         ["", "Type an amount."],
-        ["abc", "Type an amount."],
+        ["abc", "Type the amount in digits, such as 1234.56."],
         ["1.234,56", "Type cents with at most two digits after the point."],
         ["12.345", "Type cents with at most two digits after the point."],
       ]) {

@@ -659,9 +659,44 @@ export async function pasteInto(page, locator, text) {
   await page.keyboard.press("Control+V");
 }
 
-export const AMOUNT_DIGITS_REFUSAL = "Type the amount in digits, such as 1234.56.";
+// Puts `text` into the input of `locator` over all it holds as one change without a paste event,
+// as dictation or a dropped text delivers it.
+export async function enterWholeInto(page, locator, text) {
+  await locator.focus();
+  await locator.selectText();
+  await page.keyboard.insertText(text);
+}
 
-// Pasted texts that say no plain amount, each with the sentence that refuses it.
+// Puts `text` into the input of `locator` over all it holds as an input method does: composed,
+// its first character and then the whole, and committed.
+export async function composeInto(page, locator, text) {
+  await locator.focus();
+  await locator.selectText();
+  const engine = await page.context().newCDPSession(page);
+  for (const step of [text.slice(0, 1), text])
+    await engine.send("Input.imeSetComposition", {
+      text: step,
+      selectionStart: step.length,
+      selectionEnd: step.length,
+    });
+  await engine.send("Input.insertText", { text });
+  await engine.detach();
+  // The field reads the commit in a task of its own, queued before this one.
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
+}
+
+// The ways a text comes into a field whole: a paste, dictation or a drop, an input method's commit.
+export const WHOLE_WAYS = [
+  ["pasted", pasteInto],
+  ["entered whole", enterWholeInto],
+  ["committed by an input method", composeInto],
+];
+
+export const AMOUNT_DIGITS_REFUSAL = "Type the amount in digits, such as 1234.56.";
+export const MINUS_SIGN_REFUSAL = "Type the amount without a minus sign.";
+
+// Texts that say no plain amount, each with the sentence that refuses it, and what the field then
+// holds when that is not the text as it came.
 export const REFUSED_PASTES = [
   ["(50.00)", AMOUNT_DIGITS_REFUSAL],
   ["1,234.56-", AMOUNT_DIGITS_REFUSAL],
@@ -669,45 +704,72 @@ export const REFUSED_PASTES = [
   ["12-3", AMOUNT_DIGITS_REFUSAL],
   ["1.5k", AMOUNT_DIGITS_REFUSAL],
   ["12abc", AMOUNT_DIGITS_REFUSAL],
+  // Digits of other scripts: Arabic-Indic and full-width.
+  ["\u0661\u0662\u0663", AMOUNT_DIGITS_REFUSAL],
+  ["\uff11\uff12\uff13", AMOUNT_DIGITS_REFUSAL],
   ["4,25", "Type the amount with a point before the cents, such as 1234.56."],
   ["1.234,56", "Type cents with at most two digits after the point."],
 ];
 
-// At both window sizes, pastes each of `pastes` ([text, sentence, and what the field then holds
-// when that is not the text as pasted]) into the panel's amount field `label`: the field holds it
-// and says the sentence under it at once; `save`
-// pressed by mouse (at 1280x800) or reached by Tab and pressed by Enter (at 900x600) gives the field the focus
-// back, its sentence inside the window.
-export async function refusePastedAmounts(page, label, save, shotName, pastes = REFUSED_PASTES) {
-  const input = field(page, label).locator("input");
-  await atWindowSizes(page, async (width, height) => {
-    for (const [pasted, sentence, shown = pasted] of pastes) {
-      await pasteInto(page, input, pasted);
+// The texts every money field is tried with, entered whole: none is another amount, and the
+// typographic minus is a minus, refused where the item says which way its money goes.
+export const REFUSED_WHOLE = [
+  ["(50.00)", AMOUNT_DIGITS_REFUSAL],
+  ["\u22121,234.56", MINUS_SIGN_REFUSAL, "-1,234.56"],
+  ["1e3", AMOUNT_DIGITS_REFUSAL],
+  ["\u0661\u0662\u0663", AMOUNT_DIGITS_REFUSAL],
+  ["\uff11\uff12\uff13", AMOUNT_DIGITS_REFUSAL],
+];
+
+// Enters each of `entries` ([text, sentence, and what the field then holds when that is not the
+// text as it came]) into the amount input `input` in each way a text comes whole: the field holds
+// it and `said` (its refusal's line) says the sentence at once; `save` (unless it cannot be
+// pressed) then gives the field the focus back, pressed by mouse, or by keyboard when `byKeyboard`
+// (reached by Tab, pressed by Enter), the sentence inside the window.
+export async function refuseEnteredWhole(
+  page,
+  { input, said, save, entries = REFUSED_WHOLE, byKeyboard = false, ways = WHOLE_WAYS },
+) {
+  for (const [how, enter] of ways) {
+    for (const [text, sentence, shown = text] of entries) {
+      const where = `${JSON.stringify(text)} ${how}`;
+      await enter(page, input, text);
       const held = await input.inputValue();
-      check(
-        held === shown,
-        `at ${width}x${height} the ${label} field shows ${held} for the pasted ${pasted}`,
-      );
-      const said = field(page, label).locator(".field-error");
+      check(held === shown, `the field shows ${JSON.stringify(held)} for ${where}`);
       await said
         .filter({ hasText: sentence })
         .waitFor({ timeout: STEP_TIMEOUT_MS })
-        .catch(async () => {
-          const words = await said.allTextContents();
-          check(false, `at ${width}x${height} the pasted ${pasted} is refused with ${JSON.stringify(words)}`);
-        });
-      const button = panel(page).getByRole("button", { name: save });
-      if (width > 900) {
-        await button.click();
-      } else {
-        await tabTo(page, button, save);
+        .catch(async () =>
+          check(false, `${where} is refused with ${JSON.stringify(await said.allTextContents())}`),
+        );
+      if (await save.isDisabled()) continue;
+      if (byKeyboard) {
+        await tabTo(page, save, `${await save.textContent()} after ${where}`);
         await page.keyboard.press("Enter");
+      } else {
+        await save.click();
       }
       await page.waitForFunction((el) => el === document.activeElement, await input.elementHandle(), {
         timeout: STEP_TIMEOUT_MS,
       });
-      await checkInWindow(page, said, `the refusal of the pasted ${pasted} at ${width}x${height}`);
+      await checkInWindow(page, said, `the refusal of ${where}`);
     }
+  }
+}
+
+// At both window sizes, enters each of `entries` into the panel's amount field `label` and
+// presses `save`, as `refuseEnteredWhole` does: in every way and by mouse at 1280x800, pasted and
+// by keyboard at 900x600.
+export async function refusePastedAmounts(page, label, save, shotName, entries = REFUSED_PASTES) {
+  await atWindowSizes(page, async (width) => {
+    await refuseEnteredWhole(page, {
+      input: field(page, label).locator("input"),
+      said: field(page, label).locator(".field-error"),
+      save: panel(page).getByRole("button", { name: save }),
+      entries,
+      byKeyboard: width <= 900,
+      ways: width <= 900 ? WHOLE_WAYS.slice(0, 1) : WHOLE_WAYS,
+    });
     await shot(page, `${shotName}-${width}`);
   });
 }

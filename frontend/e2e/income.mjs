@@ -21,6 +21,7 @@ import {
   deleteFromPanel,
   discardQuestion,
   discardTyped,
+  enterWholeInto,
   field,
   layoutFaults,
   monthFromNow,
@@ -29,6 +30,7 @@ import {
   panel,
   PERCENT_REFUSAL,
   pickMonth,
+  refuseEnteredWhole,
   refusePercents,
   rowNames,
   seedAccounts,
@@ -183,6 +185,38 @@ export const tests = [
         .getByRole("checkbox", { name: "Mark incomplete: Tutoring" })
         .waitFor({ timeout: STEP_TIMEOUT_MS });
       check(problems.length === 0, `the page reported: ${problems.join(" | ")}`);
+    },
+  ],
+  [
+    "a paycheck pasted, entered whole or committed by an input method is taken as meant or kept and refused at once: list_income_streams holds only what the field showed",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openIncome(page, address);
+      await newStream(page, "Consulting", "");
+      await panel(page).getByRole("radio", { name: "Not yet" }).check();
+      const amount = field(page, "Amount of one paycheck").locator("input");
+      await refuseEnteredWhole(page, {
+        input: amount,
+        said: field(page, "Amount of one paycheck").locator(".field-error"),
+        save: panel(page).getByRole("button", { name: "Save stream" }),
+      });
+      check(
+        !commands.includes("create_income_stream"),
+        `a refused paycheck was sent: ${commands.join(", ")}`,
+      );
+      const named = async () => (await invoke("list_income_streams")).filter((s) => s.label === "Consulting");
+      check((await named()).length === 0, "a stream was stored from a refused paycheck");
+      await enterWholeInto(page, amount, "$1,234.56");
+      check((await amount.inputValue()) === "1,234.56", `the paycheck shows ${await amount.inputValue()}`);
+      await panel(page).getByRole("button", { name: "Save stream" }).click();
+      await notice(page, "Income stream added");
+      const stored = await named();
+      check(
+        stored.length === 1 && stored[0].amount === 1234.56,
+        `stored: ${JSON.stringify(stored.map((s) => s.amount))}`,
+      );
+      // The screens the later tests measure hold the streams they expect.
+      await invoke("delete_income_stream", { streamId: stored[0].id });
     },
   ],
   [

@@ -29,6 +29,7 @@ import {
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
+  enterWholeInto,
   holdCommand,
   LAPTOP_SIZES,
   layoutFaults,
@@ -38,6 +39,7 @@ import {
   panel,
   pressBy,
   readyProgram,
+  refuseEnteredWhole,
   rowNames,
   shot,
   tabTo,
@@ -524,7 +526,7 @@ export const tests = [
           ["1.234,56", "Type cents with at most two digits after the point."],
           ["12.345", "Type cents with at most two digits after the point."],
           ["-200", "Type the amount without a minus sign."],
-          ["abc", "Type an amount."],
+          ["abc", "Type the amount in digits, such as 1234.56."],
         ]) {
           await amount.fill(text);
           const shown = panel(page).getByText(refusal, { exact: true });
@@ -898,6 +900,44 @@ export const tests = [
         await panel(page).getByRole("button", { name: "Done" }).click();
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
+    },
+  ],
+  [
+    "a purchase pasted, entered whole or committed by an input method in the spending log is taken as meant or kept and refused at once: list_spending holds only what the field showed",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await openEditor(page, "Groceries", "Spending — Groceries");
+      const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+      const billId = (await invoke("list_bills")).find((b) => b.label === "Groceries").id;
+      const logged = async () =>
+        (await invoke("list_spending", { billId, month: monthFromNow(0).key })).filter(
+          (e) => !held.has(e.id),
+        );
+      const held = new Set();
+      for (const entry of await logged()) held.add(entry.id);
+      const sent = commands.length;
+      await refuseEnteredWhole(page, {
+        input: amount,
+        said: panel(page).locator(".spending-add .field-error"),
+        save: panel(page).getByRole("button", { name: "+ Add" }),
+      });
+      check(!commands.slice(sent).includes("create_spending"), "a refused purchase was sent");
+      check((await logged()).length === 0, "a purchase was stored from a refused amount");
+      await enterWholeInto(page, amount, "$12.56");
+      check((await amount.inputValue()) === "12.56", `the amount shows ${await amount.inputValue()}`);
+      await page.keyboard.press("Enter");
+      await page.waitForFunction((input) => input.value === "", await amount.elementHandle(), {
+        timeout: STEP_TIMEOUT_MS,
+      });
+      const entries = await logged();
+      check(
+        JSON.stringify(entries.map((e) => e.amount)) === JSON.stringify([12.56]),
+        `stored: ${JSON.stringify(entries.map((e) => e.amount))}`,
+      );
+      for (const entry of entries) await invoke("delete_spending", { billId, entryId: entry.id });
+      await panel(page).getByRole("button", { name: "Done" }).click();
+      await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     },
   ],
   [

@@ -22,10 +22,12 @@ import {
   deleteFromPanel,
   discardQuestion,
   discardTyped,
+  enterWholeInto,
   field,
   layoutFaults,
   monthFromNow,
   pickMonth,
+  refuseEnteredWhole,
   rowNames,
   settled,
   shot,
@@ -405,6 +407,44 @@ export const tests = [
       check(commands.includes("preview_transfer"), `the page sent ${JSON.stringify(commands)}`);
       await checkAccessibility(page, "the new one-time transfer panel with its preview");
       await panel(page).getByRole("button", { name: "Cancel" }).click();
+    },
+  ],
+  [
+    "a once transfer's Amount pasted, entered whole or committed by an input method is taken as meant or kept and refused at once: list_transfers holds only what the field showed",
+    async ({ page, address, invoke, commands }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      await page.getByRole("button", { name: "+ Add transfer" }).click();
+      await choose(page, "From", "Checking");
+      await choose(page, "To", "Savings");
+      await panel(page).getByPlaceholder("To Savings").fill("Rainy day");
+      const amount = panel(page).locator(".field", {
+        has: page.locator(".field-label", { hasText: /^Amount$/ }),
+      });
+      const add = panel(page).getByRole("button", { name: "Add transfer" });
+      await refuseEnteredWhole(page, {
+        input: amount.locator("input"),
+        said: amount.locator(".field-error"),
+        save: add,
+      });
+      check(!commands.includes("create_transfer"), `a refused amount was sent: ${commands.join(", ")}`);
+      const named = async () =>
+        (await invoke("list_transfers", { sandboxId: null })).filter((t) => t.label === "Rainy day");
+      check((await named()).length === 0, "a transfer was stored from a refused amount");
+      await enterWholeInto(page, amount.locator("input"), "$234.56");
+      check(
+        (await amount.locator("input").inputValue()) === "234.56",
+        `the Amount shows ${await amount.locator("input").inputValue()}`,
+      );
+      await add.click();
+      await notice(page, "Transfer added");
+      const stored = await named();
+      check(
+        stored.length === 1 && stored[0].amount === 234.56,
+        `stored: ${JSON.stringify(stored.map((t) => t.amount))}`,
+      );
+      // The screens the later tests measure hold the transfers they expect.
+      await invoke("delete_transfer", { itemId: stored[0].id });
     },
   ],
   [

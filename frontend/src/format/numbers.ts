@@ -67,7 +67,8 @@ export function enteredNumberText(
   whole = false,
 ): { text: string; caret: number | null } {
   const { head, piece, tail } = insertedText(previous, next, selection);
-  if (!whole && graphemes(piece).length <= 1) return { text: typedNumberText(previous, next, kind), caret: null };
+  if (!whole && graphemes(piece).length <= 1)
+    return { text: typedNumberText(previous, next, kind), caret: null };
   const taken = pastedNumberText(piece, kind);
   return { text: head + taken + tail, caret: head.length + taken.length };
 }

@@ -107,7 +107,8 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
     const from = start !== null && (committed || start.text === held) ? start : null;
     const entered = enteredNumberText(from?.text ?? held, next, kind, from, from?.whole);
     const field = fieldRef.current;
-    if (entered.caret !== null && field !== null) caret.current = { field, text: entered.text, at: entered.caret };
+    if (entered.caret !== null && field !== null)
+      caret.current = { field, text: entered.text, at: entered.caret };
     onChange(entered.text);
   };
   const latestTake = useRef(take);
