@@ -43,7 +43,9 @@ class SelectionOwner {
                                                       file.string() + "' 2>/dev/null"},
                    std::map<std::string, std::string>{{"DISPLAY", p.display()}});
     // What the selection holds, a line of its own (xclip ends it with no line break).
-    const auto held = [&] { return p.tool("/bin/sh", {"-c", "/usr/bin/xclip -o -selection " + selection + " 2>/dev/null; echo"}); };
+    const auto held = [&] {
+      return p.tool("/bin/sh", {"-c", "/usr/bin/xclip -o -selection " + selection + " 2>/dev/null; echo"});
+    };
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (held() != text + "\n") {
       if (std::chrono::steady_clock::now() > until)
@@ -65,9 +67,10 @@ std::string panel_input(const std::string& label) {
 // A real press of the middle button in the middle of the empty input `input`, which pastes the
 // primary selection there; gives what the field then holds, once the page has taken it.
 std::string middle_click(WindowProgram& p, const std::string& input) {
-  const Json at = p.page().evaluate("(() => { const e = " + input +
-                                    "; e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect(); "
-                                    "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
+  const Json at = p.page().evaluate(
+      "(() => { const e = " + input +
+      "; e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect(); "
+      "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
   if (!at.is_array()) throw std::runtime_error("no field to click: " + input);
   p.tool("/usr/bin/xdotool", {"mousemove", "--window", p.window(), std::to_string(at[0].get<int>()),
                               std::to_string(at[1].get<int>())});
@@ -79,7 +82,8 @@ std::string middle_click(WindowProgram& p, const std::string& input) {
 
 // The sentence under the open panel's field whose label starts with `label`, or null.
 Json said_under(WindowProgram& p, const std::string& label) {
-  return p.page().evaluate(panel_input(label) + ".closest('.field').querySelector('.field-error')?.textContent ?? null");
+  return p.page().evaluate(panel_input(label) +
+                           ".closest('.field').querySelector('.field-error')?.textContent ?? null");
 }
 
 // "123" selected in another program while the clipboard holds "999": a middle-button click in
