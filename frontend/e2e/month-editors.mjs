@@ -26,6 +26,7 @@ import {
   checkFocusedAndSelected,
   checkStaysInPlace,
   clickBesidePanel,
+  clickWhereShown,
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
@@ -1311,7 +1312,7 @@ export const tests = [
     },
   ],
   [
-    "by keyboard alone, an item deleted from its row or its editor and a spending entry deleted hand the focus to what takes their place; a save gives it back to the row",
+    "by keyboard alone, an item deleted from its row or its editor hands the focus to what takes its place, a spending entry deleted to the log's amount field; a save gives it back to the row",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
       const month = monthFromNow(0).key;
@@ -1378,7 +1379,7 @@ export const tests = [
           `after saving ${kept} at ${width}, its Edit`,
         );
 
-        // A spending entry: the × of the entry in its place; with none left, the amount.
+        // A spending entry: the log's amount field, where a second Enter deletes nothing.
         await row(page, "Snacks").getByRole("button", { name: "Edit Snacks" }).press("Enter");
         await panel(page)
           .locator(".spending-entry", { hasText: `Chips ${width}` })
@@ -1393,15 +1394,14 @@ export const tests = [
           buttons.map((b) => b.getAttribute("aria-label")),
         );
         const gone = names.find((name) => name.includes(`Chips ${width}`));
-        const next = takesPlace(names, gone);
         await panel(page).getByRole("button", { name: gone }).press("Enter");
         await panel(page)
           .getByRole("button", { name: gone })
           .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
-          panel(page).getByRole("button", { name: next }),
-          `after the entry ${gone} deleted at ${width}, ${next}`,
+          panel(page).getByRole("textbox", { name: "Amount spent" }),
+          `after the entry ${gone} deleted at ${width}, the amount`,
         );
         await shot(page, `spending-focus-after-delete-${width}`);
         await page.keyboard.press("Escape");
@@ -1455,6 +1455,96 @@ export const tests = [
               `${at} typing 300 left "${await amount.inputValue()}" in Amount`,
             );
             await closePanel(page, { typed: true });
+          }
+        },
+        LAPTOP_SIZES,
+      );
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, a bill's ✎ gives the month's amount the focus with its text selected: typing changes the amount, not the bill's label",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      const month = monthFromNow(0);
+      const opens = [
+        ["a click on ✎", (r) => r.getByRole("button", { name: "Edit Heating" }).click()],
+        ["a click on the row", (r) => r.locator(".checklist-label").click()],
+        ["Enter on ✎", (r) => r.getByRole("button", { name: "Edit Heating" }).press("Enter")],
+      ];
+      await atWindowSizes(
+        page,
+        async (width) => {
+          for (const [way, open] of opens) {
+            const at = `at ${width}, opened by ${way},`;
+            await open(row(page, "Heating"));
+            await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+            const amount = field(page, `${month.long} amount`);
+            await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+            // The month's own figure may replace the first text once it is in.
+            await settle(page);
+            const stored = await amount.inputValue();
+            check(stored !== "", `${at} the amount is empty`);
+            await checkFocusedAndSelected(page, amount, stored, `${at} the month's amount`);
+            await page.keyboard.type("245");
+            check(
+              (await amount.inputValue()) === "245",
+              `${at} typing 245 left "${await amount.inputValue()}" in the amount`,
+            );
+            const label = await field(page, "Label").inputValue();
+            check(label === "Heating", `${at} typing 245 made the label "${label}"`);
+            await closePanel(page, { typed: true });
+          }
+        },
+        LAPTOP_SIZES,
+      );
+      check(
+        (await invoke("list_bills")).some((b) => b.label === "Heating"),
+        "the bill Heating was renamed",
+      );
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, an entry's × in the spending log hands the focus to the amount field, so a second Enter deletes nothing more",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const month = monthFromNow(0).key;
+      const groceries = (await invoke("list_bills")).find((b) => b.label === "Groceries");
+      const entries = () => invoke("list_spending", { billId: groceries.id, month });
+      await openCashFlow(page, address);
+      await atWindowSizes(
+        page,
+        async (width) => {
+          for (const way of ["mouse", "keyboard"]) {
+            const at = `at ${width} by ${way}`;
+            const labels = ["first", "second", "third"].map((n) => `Market ${n} ${width} ${way}`);
+            for (const [i, label] of labels.entries()) {
+              await invoke("create_spending", {
+                billId: groceries.id,
+                body: { month, amount: 10 + i, label },
+              });
+            }
+            await openSpendingLog(page, "Groceries", way);
+            const entry = (label) => panel(page).locator(".spending-entry", { hasText: label });
+            await entry(labels[2]).waitFor({ timeout: STEP_TIMEOUT_MS });
+            const remove = entry(labels[0]).getByRole("button", { name: /^Delete / });
+            if (way === "mouse") await clickWhereShown(page, remove);
+            else await remove.press("Enter");
+            await entry(labels[0]).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+            await checkFocusedWithRing(page, amount, `${at}, after an entry's ×, the amount`);
+            await page.keyboard.press("Enter");
+            await settle(page);
+            const left = (await entries()).map((e) => e.label);
+            check(
+              labels.slice(1).every((label) => left.includes(label)),
+              `${at}, Enter after the × left ${JSON.stringify(left)}`,
+            );
+            await closePanel(page);
+            for (const e of await entries()) {
+              if (labels.includes(e.label))
+                await invoke("delete_spending", { billId: groceries.id, entryId: e.id });
+            }
           }
         },
         LAPTOP_SIZES,
