@@ -290,14 +290,19 @@ export const tests = [
         });
         try {
           const payments = await threeRows(page, address, offset, "Daycare");
-          // By keyboard: Enter on the first payment's ✎.
+          // By keyboard: Enter on the first payment's ✎. The editor asks for its first preview a
+          // moment after it opens, which may be before its title is seen.
           await payments.first().getByRole("button", { name: "Edit Daycare" }).focus();
+          const sent = commands.length;
           await page.keyboard.press("Enter");
           await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
           const amount = field(page, `${three.long} amount per payment`);
-          const sent = commands.length;
           const answered = async () => {
-            while (!commands.slice(sent).includes("preview_bill_change")) await page.waitForTimeout(50);
+            const until = Date.now() + STEP_TIMEOUT_MS;
+            while (!commands.slice(sent).includes("preview_bill_change")) {
+              check(Date.now() < until, `at ${width} the editor asked for no preview`);
+              await page.waitForTimeout(50);
+            }
             await page.waitForTimeout(300);
           };
           await answered();
