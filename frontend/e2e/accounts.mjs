@@ -22,7 +22,6 @@ import {
   atWindowSizes,
   byMouseAndKeyboard,
   checkPanelFocusRings,
-  clickWhereShown,
   checkRowButtonsApart,
   checkRowPanelFocus,
   confirmByKeyboard,
@@ -34,7 +33,7 @@ import {
   monthFromNow,
   LINE_CREDIT_NOTE,
   notice,
-  noticeFaults,
+  pressPastNotice,
   openMoreOptions,
   openScreen,
   panel,
@@ -331,17 +330,7 @@ export const tests = [
         await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
         const create = panel(page).getByRole("button", { name: "Create payment bill" });
         await settledBox(create);
-        const faults = (await noticeFaults(page)) ?? [];
-        await clickWhereShown(page, create);
-        const created = await panel(page)
-          .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS })
-          .then(() => true)
-          .catch(() => false);
-        check(
-          created && faults.length === 0,
-          `at ${width}x${height}: ` +
-            [created ? [] : ['"Create payment bill" left its panel open'], faults].flat().join("; "),
-        );
+        await pressPastNotice(page, "mouse", create, `at ${width}x${height}`);
         const card = await storedAccount(invoke, name);
         check(
           card.cc_fixed_amount === 30,

@@ -330,6 +330,25 @@ export async function clickWhereShown(page, locator) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// Presses `button` of the open side panel, which closes it once it has done its work, as a user of
+// `way` ("mouse" or "keyboard") does, while a notice may show: by mouse a click where the button is
+// seen, whatever stands there; by keyboard Enter on it. Fails, naming `what`, unless the panel
+// closed and the notice, if one showed, stood clear of it (see `noticeFaults`).
+export async function pressPastNotice(page, way, button, what) {
+  const faults = (await noticeFaults(page)) ?? [];
+  if (way === "keyboard") await button.press("Enter");
+  else await clickWhereShown(page, button);
+  const closed = await panel(page)
+    .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS })
+    .then(() => true)
+    .catch(() => false);
+  const name = closed ? "" : await button.innerText();
+  check(
+    closed && faults.length === 0,
+    `${what}: ${[closed ? [] : [`"${name}" left its panel open`], faults].flat().join("; ")}`,
+  );
+}
+
 // What is wrong with where the notice stands, if one is shown (null when none is): it covers part
 // of an open side panel, or of a dialog's button drawn under it, or takes clicks.
 export async function noticeFaults(page) {

@@ -1431,74 +1431,46 @@ export const tests = [
     },
   ],
   [
-    "at 1366x768 and 900x600, by mouse and by keyboard, a monthly transfer's ✎ gives Amount the focus with its text selected, and typing replaces it",
+    "at 1366x768 and 900x600, by mouse and by keyboard, the ✎ of a monthly transfer and of a bill gives the month's amount the focus with its text selected: typing replaces it, and a bill's label stays",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       await openCashFlow(page, address);
+      // The row, its editor's title, the month's amount and the label that must keep its text.
+      const cases = [
+        ["Rainy day", "Change this month", "Amount", null],
+        ["Heating", "Edit bill", `${monthFromNow(0).long} amount`, "Heating"],
+      ];
       const opens = [
-        ["a click on ✎", (r) => r.getByRole("button", { name: "Edit Rainy day" }).click()],
+        ["a click on ✎", (r, name) => r.getByRole("button", { name: `Edit ${name}` }).click()],
         ["a click on the row", (r) => r.locator(".checklist-label").click()],
-        ["Enter on ✎", (r) => r.getByRole("button", { name: "Edit Rainy day" }).press("Enter")],
+        ["Enter on ✎", (r, name) => r.getByRole("button", { name: `Edit ${name}` }).press("Enter")],
       ];
       await atWindowSizes(
         page,
         async (width) => {
-          for (const [way, open] of opens) {
-            const at = `at ${width}, opened by ${way},`;
-            await open(row(page, "Rainy day"));
-            await page
-              .getByRole("heading", { name: "Change this month" })
-              .waitFor({ timeout: STEP_TIMEOUT_MS });
-            const amount = field(page, "Amount");
-            await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
-            const stored = await amount.inputValue();
-            check(stored !== "", `${at} Amount is empty`);
-            await checkFocusedAndSelected(page, amount, stored, `${at} Amount`);
-            await page.keyboard.type("300");
-            check(
-              (await amount.inputValue()) === "300",
-              `${at} typing 300 left "${await amount.inputValue()}" in Amount`,
-            );
-            await closePanel(page, { typed: true });
-          }
-        },
-        LAPTOP_SIZES,
-      );
-    },
-  ],
-  [
-    "at 1366x768 and 900x600, by mouse and by keyboard, a bill's ✎ gives the month's amount the focus with its text selected: typing changes the amount, not the bill's label",
-    async ({ page, address, invoke }) => {
-      await seed(invoke);
-      await openCashFlow(page, address);
-      const month = monthFromNow(0);
-      const opens = [
-        ["a click on ✎", (r) => r.getByRole("button", { name: "Edit Heating" }).click()],
-        ["a click on the row", (r) => r.locator(".checklist-label").click()],
-        ["Enter on ✎", (r) => r.getByRole("button", { name: "Edit Heating" }).press("Enter")],
-      ];
-      await atWindowSizes(
-        page,
-        async (width) => {
-          for (const [way, open] of opens) {
-            const at = `at ${width}, opened by ${way},`;
-            await open(row(page, "Heating"));
-            await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-            const amount = field(page, `${month.long} amount`);
-            await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
-            // The month's own figure may replace the first text once it is in.
-            await settle(page);
-            const stored = await amount.inputValue();
-            check(stored !== "", `${at} the amount is empty`);
-            await checkFocusedAndSelected(page, amount, stored, `${at} the month's amount`);
-            await page.keyboard.type("245");
-            check(
-              (await amount.inputValue()) === "245",
-              `${at} typing 245 left "${await amount.inputValue()}" in the amount`,
-            );
-            const label = await field(page, "Label").inputValue();
-            check(label === "Heating", `${at} typing 245 made the label "${label}"`);
-            await closePanel(page, { typed: true });
+          for (const [name, title, amountLabel, label] of cases) {
+            for (const [way, open] of opens) {
+              const at = `at ${width}, ${name} opened by ${way},`;
+              await open(row(page, name), name);
+              await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
+              const amount = field(page, amountLabel);
+              await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+              // A bill's own figure for the month may replace the first text once it is in.
+              await settle(page);
+              const stored = await amount.inputValue();
+              check(stored !== "", `${at} the amount is empty`);
+              await checkFocusedAndSelected(page, amount, stored, `${at} the month's amount`);
+              await page.keyboard.type("245");
+              check(
+                (await amount.inputValue()) === "245",
+                `${at} typing 245 left "${await amount.inputValue()}" in the amount`,
+              );
+              if (label !== null) {
+                const shown = await field(page, "Label").inputValue();
+                check(shown === label, `${at} typing 245 made the label "${shown}"`);
+              }
+              await closePanel(page, { typed: true });
+            }
           }
         },
         LAPTOP_SIZES,
