@@ -21,6 +21,7 @@ import {
 import {
   createEnvelope,
   atWindowSizes,
+  byMouseAndKeyboard,
   checkFocused,
   checkFocusBack,
   checkFocusedAndSelected,
@@ -1489,43 +1490,34 @@ export const tests = [
       const groceries = (await invoke("list_bills")).find((b) => b.label === "Groceries");
       const entries = () => invoke("list_spending", { billId: groceries.id, month });
       await openCashFlow(page, address);
-      await atWindowSizes(
-        page,
-        async (width) => {
-          for (const way of ["mouse", "keyboard"]) {
-            const at = `at ${width} by ${way}`;
-            const labels = ["first", "second", "third"].map((n) => `Market ${n} ${width} ${way}`);
-            for (const [i, label] of labels.entries()) {
-              await invoke("create_spending", {
-                billId: groceries.id,
-                body: { month, amount: 10 + i, label },
-              });
-            }
-            await openSpendingLog(page, "Groceries", way);
-            const entry = (label) => panel(page).locator(".spending-entry", { hasText: label });
-            await entry(labels[2]).waitFor({ timeout: STEP_TIMEOUT_MS });
-            const remove = entry(labels[0]).getByRole("button", { name: /^Delete / });
-            if (way === "mouse") await clickWhereShown(page, remove);
-            else await remove.press("Enter");
-            await entry(labels[0]).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-            const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
-            await checkFocusedWithRing(page, amount, `${at}, after an entry's ×, the amount`);
-            await page.keyboard.press("Enter");
-            await settle(page);
-            const left = (await entries()).map((e) => e.label);
-            check(
-              labels.slice(1).every((label) => left.includes(label)),
-              `${at}, Enter after the × left ${JSON.stringify(left)}`,
-            );
-            await closePanel(page);
-            for (const e of await entries()) {
-              if (labels.includes(e.label))
-                await invoke("delete_spending", { billId: groceries.id, entryId: e.id });
-            }
-          }
-        },
-        LAPTOP_SIZES,
-      );
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        const labels = ["first", "second", "third"].map((n) => `Market ${n} ${how}`);
+        for (const [i, label] of labels.entries()) {
+          await invoke("create_spending", { billId: groceries.id, body: { month, amount: 10 + i, label } });
+        }
+        await openSpendingLog(page, "Groceries", way);
+        const entry = (label) => panel(page).locator(".spending-entry", { hasText: label });
+        await entry(labels[2]).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const remove = entry(labels[0]).getByRole("button", { name: /^Delete / });
+        if (byKeyboard) await remove.press("Enter");
+        else await clickWhereShown(page, remove);
+        await entry(labels[0]).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+        await checkFocusedWithRing(page, amount, `${how}, after an entry's ×, the amount`);
+        await page.keyboard.press("Enter");
+        await settle(page);
+        const left = (await entries()).map((e) => e.label);
+        check(
+          labels.slice(1).every((label) => left.includes(label)),
+          `${how}, Enter after the × left ${JSON.stringify(left)}`,
+        );
+        await closePanel(page);
+        for (const e of await entries()) {
+          if (labels.includes(e.label))
+            await invoke("delete_spending", { billId: groceries.id, entryId: e.id });
+        }
+      });
     },
   ],
   [
