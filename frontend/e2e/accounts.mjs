@@ -12,8 +12,10 @@ import {
   checkFocusRings,
   checkFocusedWithRing,
   checkInWindow,
+  checkWhollyShown,
   focusedName,
   settle,
+  settledBox,
 } from "./harness.mjs";
 import {
   askDiscardByKeyboard,
@@ -30,9 +32,11 @@ import {
   equityLine,
   failCommand,
   field,
+  LAPTOP_SIZES,
   monthFromNow,
   LINE_CREDIT_NOTE,
   notice,
+  pressPastNotice,
   openMoreOptions,
   openScreen,
   panel,
@@ -304,6 +308,79 @@ export const tests = [
         bills.length === 1 && bills[0].default_amount === 1234.56,
         `the card's payment bills are ${JSON.stringify(bills.map((b) => b.default_amount))}`,
       );
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, each way of paying a new card brings its first field wholly into view, by keyboard with the focus; a line of credit's first field shows too",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      const styles = [/Pay it off each month/, /Fixed monthly payment/, /Minimum payment/];
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        for (const style of styles) {
+          const at = `${how}, ${style.source}`;
+          await addAccount(page, "Unseen card", "credit_card");
+          const tile = panel(page).getByRole("radio", { name: style });
+          if (byKeyboard) {
+            await tabTo(page, tile, `the tile ${style.source}`);
+            await page.keyboard.press("Enter");
+          } else {
+            await tile.click();
+          }
+          const balance = panel(page).getByRole("textbox", { name: "Current balance", exact: true });
+          await checkWhollyShown(
+            page,
+            panel(page).locator(".field", {
+              has: page.getByRole("textbox", { name: "Current balance", exact: true }),
+            }),
+            `${at}: the Current balance field`,
+          );
+          if (byKeyboard) await checkFocusedWithRing(page, balance, `${at}: Current balance`);
+          await shot(page, `new-card-style-${how.replace(/ /g, "-")}-${styles.indexOf(style)}`);
+          await page.keyboard.press("Escape");
+          await discardTyped(page);
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+        // A line of credit's fields start right under the type.
+        await addAccount(page, "Unseen line", "line_of_credit");
+        const drawn = panel(page).getByRole("textbox", { name: "Current balance drawn" });
+        await checkWhollyShown(
+          page,
+          panel(page).locator(".field", {
+            has: page.getByRole("textbox", { name: "Current balance drawn" }),
+          }),
+          `${how}: Current balance drawn`,
+        );
+        await page.keyboard.press("Escape");
+        await discardTyped(page);
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+      check((await storedAccount(invoke, "Unseen card")) === undefined, "a card was stored");
+    },
+  ],
+  [
+    'at 1366x768 and 900x600, a new fixed card\'s payment bill is created by a click on its button while "Account created" shows: the notice stands clear of the panel',
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        const name = `Quick card ${width}`;
+        await addAccount(page, name, "credit_card");
+        await panel(page)
+          .getByRole("radio", { name: /Fixed monthly payment/ })
+          .click();
+        await panel(page).getByRole("textbox", { name: "Current balance" }).fill("1500");
+        await panel(page).getByRole("button", { name: "Add card →" }).click();
+        await panel(page).getByRole("heading", { name: "Set up payment bill" }).waitFor();
+        const create = panel(page).getByRole("button", { name: "Create payment bill" });
+        await settledBox(create);
+        await pressPastNotice(page, "mouse", create, `at ${width}x${height}`);
+        const card = await storedAccount(invoke, name);
+        check(
+          card.cc_fixed_amount === 30,
+          `at ${width}x${height} the payment stored is ${card.cc_fixed_amount}`,
+        );
+      }
+      await page.setViewportSize({ width: 1280, height: 800 });
     },
   ],
   [

@@ -15,6 +15,7 @@ import {
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  byMouseAndKeyboard,
   checkForecastMonths,
   checkRowButtonsApart,
   checkPanelFocusRings,
@@ -22,9 +23,12 @@ import {
   field,
   monthFromNow,
   notice,
+  noticeFaults,
   openScreen,
   panel,
   pasteInto,
+  pressBy,
+  pressPastNotice,
   refuseMinusSign,
   refuseTyped,
   rowNames,
@@ -344,6 +348,63 @@ export const tests = [
         check(stored?.emoji === held, `${label} is stored with ${points(stored?.emoji ?? "")}`);
         await invoke("delete_milestone", { milestoneId: stored.id });
       }
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, a milestone saved while the last one's notice shows is saved too: the notice stands clear of the panel and lets clicks through",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      await openEvents(page, address);
+      const { year } = monthFromNow(12);
+      const wanted = [];
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        const save = panel(page).getByRole("button", { name: "Save milestone" });
+        // Opens the form, types `label` and a date, and waits until nothing moves.
+        const fill = async (label) => {
+          await pressBy(way, page.getByRole("button", { name: "+ Add milestone" }));
+          await page.getByRole("heading", { name: "New milestone" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+          await field(page, "Label").locator("input").fill(label);
+          await field(page, "Date").locator(".date-field-input").fill(`07/04/${year}`);
+          await settledBox(save);
+        };
+        // The second form must be open while the first one's notice shows (4 s): on a machine too
+        // busy for that, the pair is tried again.
+        let tried = false;
+        for (let attempt = 1; attempt <= 3 && !tried; attempt += 1) {
+          const [first, second] = ["A", "B"].map((trip) => `Trip ${trip} ${how} ${attempt}`);
+          await fill(first);
+          await pressPastNotice(page, way, save, `${how}, ${first}`);
+          await notice(page, "Milestone added");
+          wanted.push(first);
+          await fill(second);
+          if ((await noticeFaults(page)) === null) {
+            await page.keyboard.press("Escape");
+            await page.getByRole("button", { name: "Discard" }).click();
+            await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            continue;
+          }
+          await shot(page, `events-notice-beside-panel-${how.replace(/ /g, "-")}`);
+          await pressPastNotice(page, way, save, `${how}, ${second} saved while the notice showed`);
+          wanted.push(second);
+          tried = true;
+        }
+        check(tried, `${how}: the second form was never open while the first one's notice showed`);
+        // The other panels of the screen, their buttons at their bottom right as well.
+        for (const opener of ["+ Add income event", "+ Add expense"]) {
+          await pressBy(way, page.getByRole("button", { name: opener }));
+          await settledBox(panel(page));
+          const faults = await noticeFaults(page);
+          check(faults === null || faults.length === 0, `${how}, ${opener}: ${(faults ?? []).join("; ")}`);
+          await page.keyboard.press("Escape");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      });
+      const stored = (await invoke("list_milestones")).filter((m) => m.label.startsWith("Trip "));
+      const labels = stored.map((m) => m.label);
+      const missing = wanted.filter((label) => !labels.includes(label));
+      check(missing.length === 0, `not stored: ${missing.join(", ")}`);
+      for (const m of stored) await invoke("delete_milestone", { milestoneId: m.id });
     },
   ],
   [

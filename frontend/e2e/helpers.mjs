@@ -320,6 +320,66 @@ export async function notice(page, text) {
   await page.locator(".notification", { hasText: text }).waitFor({ timeout: STEP_TIMEOUT_MS });
 }
 
+// A real click in the middle of the element of `locator`, scrolled into view as a user scrolls to
+// it, once it has stopped moving: whatever is drawn there takes it (a locator's own click waits
+// until nothing covers the element, as no user does).
+export async function clickWhereShown(page, locator) {
+  await locator.scrollIntoViewIfNeeded();
+  const box = await settledBox(locator);
+  check(box !== null, "the control to click is not shown");
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Presses `button` of the open side panel, which closes it once it has done its work, as a user of
+// `way` ("mouse" or "keyboard") does, while a notice may show: by mouse a click where the button is
+// seen, whatever stands there; by keyboard Enter on it. Fails, naming `what`, unless the panel
+// closed and the notice, if one showed, stood clear of it (see `noticeFaults`).
+export async function pressPastNotice(page, way, button, what) {
+  const faults = (await noticeFaults(page)) ?? [];
+  if (way === "keyboard") await button.press("Enter");
+  else await clickWhereShown(page, button);
+  const closed = await panel(page)
+    .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS })
+    .then(() => true)
+    .catch(() => false);
+  const name = closed ? "" : await button.innerText();
+  check(
+    closed && faults.length === 0,
+    `${what}: ${[closed ? [] : [`"${name}" left its panel open`], faults].flat().join("; ")}`,
+  );
+}
+
+// What is wrong with where the notice stands, if one is shown (null when none is): it covers part
+// of an open side panel, or of a dialog's button drawn under it, or takes clicks.
+export async function noticeFaults(page) {
+  return page.evaluate(() => {
+    const notice = document.querySelector(".notification");
+    if (notice === null) return null;
+    const n = notice.getBoundingClientRect();
+    const where = (b) =>
+      `${Math.round(b.left)}–${Math.round(b.right)} × ${Math.round(b.top)}–${Math.round(b.bottom)}`;
+    const meets = (b) => b.right > n.left && b.left < n.right && b.bottom > n.top && b.top < n.bottom;
+    const faults = [];
+    if (getComputedStyle(notice).pointerEvents !== "none") faults.push("the notice takes clicks");
+    for (const panel of document.querySelectorAll(".slide-panel")) {
+      const b = panel.getBoundingClientRect();
+      if (meets(b)) faults.push(`the notice at ${where(n)} stands over the side panel at ${where(b)}`);
+    }
+    // Which of the two is drawn over the other, asked as of a notice that took the pointer.
+    notice.style.pointerEvents = "auto";
+    for (const button of document.querySelectorAll('[role="dialog"] button, [role="alertdialog"] button')) {
+      const b = button.getBoundingClientRect();
+      if (!meets(b)) continue;
+      const x = Math.min(Math.max(b.left + b.width / 2, n.left + 1), n.right - 1);
+      const y = Math.min(Math.max(b.top + b.height / 2, n.top + 1), n.bottom - 1);
+      if (notice.contains(document.elementFromPoint(x, y)))
+        faults.push(`the notice at ${where(n)} is drawn over "${button.textContent.trim()}" at ${where(b)}`);
+    }
+    notice.style.pointerEvents = "";
+    return faults;
+  });
+}
+
 // The field of the side panel whose label starts with `label`.
 export function field(page, label) {
   return panel(page).locator(".field", {

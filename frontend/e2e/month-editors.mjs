@@ -21,11 +21,13 @@ import {
 import {
   createEnvelope,
   atWindowSizes,
+  byMouseAndKeyboard,
   checkFocused,
   checkFocusBack,
   checkFocusedAndSelected,
   checkStaysInPlace,
   clickBesidePanel,
+  clickWhereShown,
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
@@ -291,14 +293,19 @@ export const tests = [
         });
         try {
           const payments = await threeRows(page, address, offset, "Daycare");
-          // By keyboard: Enter on the first payment's ✎.
+          // By keyboard: Enter on the first payment's ✎. The editor asks for its first preview a
+          // moment after it opens, which may be before its title is seen.
           await payments.first().getByRole("button", { name: "Edit Daycare" }).focus();
+          const sent = commands.length;
           await page.keyboard.press("Enter");
           await page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS });
           const amount = field(page, `${three.long} amount per payment`);
-          const sent = commands.length;
           const answered = async () => {
-            while (!commands.slice(sent).includes("preview_bill_change")) await page.waitForTimeout(50);
+            const until = Date.now() + STEP_TIMEOUT_MS;
+            while (!commands.slice(sent).includes("preview_bill_change")) {
+              check(Date.now() < until, `at ${width} the editor asked for no preview`);
+              await page.waitForTimeout(50);
+            }
             await page.waitForTimeout(300);
           };
           await answered();
@@ -1351,7 +1358,7 @@ export const tests = [
     },
   ],
   [
-    "by keyboard alone, an item deleted from its row or its editor and a spending entry deleted hand the focus to what takes their place; a save gives it back to the row",
+    "by keyboard alone, an item deleted from its row or its editor hands the focus to what takes its place, a spending entry deleted to the log's amount field; a save gives it back to the row",
     async ({ page, address, invoke }) => {
       const ids = await seed(invoke);
       const month = monthFromNow(0).key;
@@ -1418,7 +1425,7 @@ export const tests = [
           `after saving ${kept} at ${width}, its Edit`,
         );
 
-        // A spending entry: the × of the entry in its place; with none left, the amount.
+        // A spending entry: the log's amount field, where a second Enter deletes nothing.
         await row(page, "Snacks").getByRole("button", { name: "Edit Snacks" }).press("Enter");
         await panel(page)
           .locator(".spending-entry", { hasText: `Chips ${width}` })
@@ -1433,15 +1440,14 @@ export const tests = [
           buttons.map((b) => b.getAttribute("aria-label")),
         );
         const gone = names.find((name) => name.includes(`Chips ${width}`));
-        const next = takesPlace(names, gone);
         await panel(page).getByRole("button", { name: gone }).press("Enter");
         await panel(page)
           .getByRole("button", { name: gone })
           .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
-          panel(page).getByRole("button", { name: next }),
-          `after the entry ${gone} deleted at ${width}, ${next}`,
+          panel(page).getByRole("textbox", { name: "Amount spent" }),
+          `after the entry ${gone} deleted at ${width}, the amount`,
         );
         await shot(page, `spending-focus-after-delete-${width}`);
         await page.keyboard.press("Escape");
@@ -1466,39 +1472,92 @@ export const tests = [
     },
   ],
   [
-    "at 1366x768 and 900x600, by mouse and by keyboard, a monthly transfer's ✎ gives Amount the focus with its text selected, and typing replaces it",
+    "at 1366x768 and 900x600, by mouse and by keyboard, the ✎ of a monthly transfer and of a bill gives the month's amount the focus with its text selected: typing replaces it, and a bill's label stays",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       await openCashFlow(page, address);
+      // The row, its editor's title, the month's amount and the label that must keep its text.
+      const cases = [
+        ["Rainy day", "Change this month", "Amount", null],
+        ["Heating", "Edit bill", `${monthFromNow(0).long} amount`, "Heating"],
+      ];
       const opens = [
-        ["a click on ✎", (r) => r.getByRole("button", { name: "Edit Rainy day" }).click()],
+        ["a click on ✎", (r, name) => r.getByRole("button", { name: `Edit ${name}` }).click()],
         ["a click on the row", (r) => r.locator(".checklist-label").click()],
-        ["Enter on ✎", (r) => r.getByRole("button", { name: "Edit Rainy day" }).press("Enter")],
+        ["Enter on ✎", (r, name) => r.getByRole("button", { name: `Edit ${name}` }).press("Enter")],
       ];
       await atWindowSizes(
         page,
         async (width) => {
-          for (const [way, open] of opens) {
-            const at = `at ${width}, opened by ${way},`;
-            await open(row(page, "Rainy day"));
-            await page
-              .getByRole("heading", { name: "Change this month" })
-              .waitFor({ timeout: STEP_TIMEOUT_MS });
-            const amount = field(page, "Amount");
-            await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
-            const stored = await amount.inputValue();
-            check(stored !== "", `${at} Amount is empty`);
-            await checkFocusedAndSelected(page, amount, stored, `${at} Amount`);
-            await page.keyboard.type("300");
-            check(
-              (await amount.inputValue()) === "300",
-              `${at} typing 300 left "${await amount.inputValue()}" in Amount`,
-            );
-            await closePanel(page, { typed: true });
+          for (const [name, title, amountLabel, label] of cases) {
+            for (const [way, open] of opens) {
+              const at = `at ${width}, ${name} opened by ${way},`;
+              await open(row(page, name), name);
+              await page.getByRole("heading", { name: title }).waitFor({ timeout: STEP_TIMEOUT_MS });
+              const amount = field(page, amountLabel);
+              await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+              // A bill's own figure for the month may replace the first text once it is in.
+              await settle(page);
+              const stored = await amount.inputValue();
+              check(stored !== "", `${at} the amount is empty`);
+              await checkFocusedAndSelected(page, amount, stored, `${at} the month's amount`);
+              await page.keyboard.type("245");
+              check(
+                (await amount.inputValue()) === "245",
+                `${at} typing 245 left "${await amount.inputValue()}" in the amount`,
+              );
+              if (label !== null) {
+                const shown = await field(page, "Label").inputValue();
+                check(shown === label, `${at} typing 245 made the label "${shown}"`);
+              }
+              await closePanel(page, { typed: true });
+            }
           }
         },
         LAPTOP_SIZES,
       );
+      check(
+        (await invoke("list_bills")).some((b) => b.label === "Heating"),
+        "the bill Heating was renamed",
+      );
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, by mouse and by keyboard, an entry's × in the spending log hands the focus to the amount field, so a second Enter deletes nothing more",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const month = monthFromNow(0).key;
+      const groceries = (await invoke("list_bills")).find((b) => b.label === "Groceries");
+      const entries = () => invoke("list_spending", { billId: groceries.id, month });
+      await openCashFlow(page, address);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        const labels = ["first", "second", "third"].map((n) => `Market ${n} ${how}`);
+        for (const [i, label] of labels.entries()) {
+          await invoke("create_spending", { billId: groceries.id, body: { month, amount: 10 + i, label } });
+        }
+        await openSpendingLog(page, "Groceries", way);
+        const entry = (label) => panel(page).locator(".spending-entry", { hasText: label });
+        await entry(labels[2]).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const remove = entry(labels[0]).getByRole("button", { name: /^Delete / });
+        if (byKeyboard) await remove.press("Enter");
+        else await clickWhereShown(page, remove);
+        await entry(labels[0]).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+        await checkFocusedWithRing(page, amount, `${how}, after an entry's ×, the amount`);
+        await page.keyboard.press("Enter");
+        await settle(page);
+        const left = (await entries()).map((e) => e.label);
+        check(
+          labels.slice(1).every((label) => left.includes(label)),
+          `${how}, Enter after the × left ${JSON.stringify(left)}`,
+        );
+        await closePanel(page);
+        for (const e of await entries()) {
+          if (labels.includes(e.label))
+            await invoke("delete_spending", { billId: groceries.id, entryId: e.id });
+        }
+      });
     },
   ],
   [

@@ -210,6 +210,22 @@ describe("small pieces", () => {
     expect(screen.getByText("✕")).toBeTruthy();
   });
 
+  it("Notification stands left of an open side panel, clear of its buttons, and back in its corner once it closes", async () => {
+    render(<Notification message="Milestone added" />);
+    const notice = screen.getByRole("status");
+    expect(notice.style.right).toBe("");
+    const panel = document.createElement("div");
+    panel.className = "slide-panel";
+    Object.defineProperty(panel, "offsetWidth", { value: 480 });
+    await act(async () => {
+      document.body.append(panel);
+    });
+    expect(notice.style.right).toBe("504px");
+    expect(notice.style.maxWidth).toBe(`${Math.min(420, window.innerWidth - 528)}px`);
+    await act(async () => panel.remove());
+    expect(notice.style.right).toBe("");
+  });
+
   it("MoreOptions folds its body", () => {
     render(
       <MoreOptions label="end date">

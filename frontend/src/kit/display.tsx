@@ -1,6 +1,6 @@
 // Small display pieces shared by the screens.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
-import type { Key, ReactNode, RefObject } from "react";
+import type { CSSProperties, Key, ReactNode, RefObject } from "react";
 import { flushSync } from "react-dom";
 import { classNames } from "./Button";
 import { hasUnbrokenWord, longWordParts, lookAgain, watchWordCut } from "./longName";
@@ -11,9 +11,42 @@ export { hasUnbrokenWord } from "./longName";
 
 export type NotificationKind = "success" | "error";
 
+// The notice's room from the window's right edge and between it and an open side panel.
+const NOTICE_MARGIN = 24;
+// Narrower than this beside a panel, the notice keeps its own corner (it lets clicks through).
+const NOTICE_LEAST = 200;
+
+// Where the notice stands while a side panel is open: left of the widest one, clear of its
+// buttons at its bottom right. Null while none is open. Panels are drawn into the document's body.
+function useBesidePanel(): CSSProperties | null {
+  const [place, setPlace] = useState<CSSProperties | null>(null);
+  useLayoutEffect(() => {
+    const look = () => {
+      const panels = [...document.body.children].filter((child) => child.classList.contains("slide-panel"));
+      const width = Math.max(0, ...panels.map((panel) => (panel as HTMLElement).offsetWidth));
+      const right = width + NOTICE_MARGIN;
+      const room = window.innerWidth - right - NOTICE_MARGIN;
+      setPlace(width === 0 || room < NOTICE_LEAST ? null : { right, maxWidth: Math.min(420, room) });
+    };
+    look();
+    const watch = new MutationObserver(look);
+    watch.observe(document.body, { childList: true });
+    window.addEventListener("resize", look);
+    return () => {
+      watch.disconnect();
+      window.removeEventListener("resize", look);
+    };
+  }, []);
+  return place;
+}
+
+// The notice at the window's bottom right. It holds no control: every click goes through it to
+// what lies beneath, and it stands beside an open side panel rather than over its buttons (a
+// dialog is drawn over it).
 export function Notification({ message, kind = "success" }: { message: ReactNode; kind?: NotificationKind }) {
+  const beside = useBesidePanel();
   return (
-    <div className={`notification notification-${kind}`} role="status">
+    <div className={`notification notification-${kind}`} role="status" style={beside ?? undefined}>
       <span className="notification-icon" aria-hidden="true">
         {kind === "success" ? "✓" : "✕"}
       </span>

@@ -9,7 +9,8 @@ import { seenArea } from "./placement";
 // scrolls anything: the user put the pointer where they look.
 //
 // The frame mounts `useFocusInView` once; a piece that moves the focused control by keyboard
-// without moving the focus (a keyboard drop in a sortable list) calls `bringFocusIntoView`.
+// without moving the focus (a keyboard drop in a sortable list) calls `bringFocusIntoView`, and
+// one whose choice brings in fields below it out of sight calls `showInView`.
 
 export interface Span {
   start: number;
@@ -129,21 +130,29 @@ function scrollBy(box: Element, x: number, y: number): void {
   else box.scrollBy({ left: x, top: y, behavior: "auto" });
 }
 
-// Scrolls each box that holds the focused control, the innermost first, so that the control and
-// its ring show whole.
-export function showFocused(): void {
-  const focused = document.activeElement;
-  if (!(focused instanceof HTMLElement) || focused === document.body || !focused.isConnected) return;
-  for (const box of scrollBoxes(focused)) {
+// Scrolls each box that holds `from`, the innermost first, so that it shows whole with the room
+// of a ring, and down to the end of `to` (what follows it) as far as the box has room; taller
+// than that, their start shows.
+export function showInView(from: HTMLElement, to: HTMLElement = from): void {
+  for (const box of scrollBoxes(from)) {
     const area = seenArea(box);
-    const target = ringBox(focused);
-    const shown = uncovered(box, area, focused, target);
+    const first = ringBox(from);
+    const target =
+      to === from ? first : new DOMRect(first.x, first.y, first.width, ringBox(to).bottom - first.y);
+    const shown = uncovered(box, area, from, target);
     const y = scrollsY(box) ? scrollToShow({ start: target.top, end: target.bottom }, shown) : 0;
     const x = scrollsX(box)
       ? scrollToShow({ start: target.left, end: target.right }, { start: area.left, end: area.right })
       : 0;
     scrollBy(box, x, y);
   }
+}
+
+// Scrolls each box that holds the focused control so that the control and its ring show whole.
+export function showFocused(): void {
+  const focused = document.activeElement;
+  if (!(focused instanceof HTMLElement) || focused === document.body || !focused.isConnected) return;
+  showInView(focused);
 }
 
 function moves(animation: Animation): boolean {

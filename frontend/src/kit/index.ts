@@ -25,7 +25,7 @@ export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
-export { bringFocusIntoView, useFocusInView } from "./focusInView";
+export { bringFocusIntoView, showInView, useFocusInView } from "./focusInView";
 export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
 export {
   DISCARD_QUESTION,

@@ -1,6 +1,7 @@
 // The short setup of a new credit card: what is needed, how it is paid, its balance and who pays.
+import { useLayoutEffect, useRef, useState } from "react";
 import type { Account } from "../../api";
-import { Field, NumberInput } from "../../kit";
+import { Field, NumberInput, showInView } from "../../kit";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { payerOptions } from "./form";
 import type { AccountFormState, CardPaymentStyle } from "./form";
@@ -43,8 +44,22 @@ export function CardSetupWizard({
   rateError,
 }: CardSetupWizardProps) {
   const payers = payerOptions(accounts, null);
+  // A chosen style brings in its fields below the tiles, out of sight in a short window: they are
+  // scrolled into view, so that nothing is saved that the user has not seen, and a choice made by
+  // keyboard gives the first of them the focus.
+  const root = useRef<HTMLDivElement>(null);
+  const [chosen, setChosen] = useState<{ byKeyboard: boolean } | null>(null);
+  useLayoutEffect(() => {
+    const wizard = root.current;
+    const first = wizard?.querySelector<HTMLElement>(".cc-wizard-tiles ~ .field");
+    const last = wizard?.lastElementChild;
+    if (chosen === null || !first || !(last instanceof HTMLElement)) return;
+    showInView(first, last);
+    if (chosen.byKeyboard) first.querySelector<HTMLElement>("input, select")?.focus({ preventScroll: true });
+  }, [chosen]);
+
   return (
-    <div className="cc-wizard">
+    <div className="cc-wizard" ref={root}>
       <div className="cc-wizard-note">
         <p className="cc-wizard-note-title">A quick note before you start</p>
         <p>
@@ -72,7 +87,11 @@ export function CardSetupWizard({
             role="radio"
             aria-checked={style === tile.value}
             className={style === tile.value ? "cc-wizard-tile cc-wizard-tile-on" : "cc-wizard-tile"}
-            onClick={() => onStyle(tile.value)}
+            onClick={(event) => {
+              onStyle(tile.value);
+              // Enter and Space click with no count of presses.
+              setChosen({ byKeyboard: event.detail === 0 });
+            }}
           >
             <span className="cc-wizard-tile-icon" aria-hidden="true">
               {tile.icon}

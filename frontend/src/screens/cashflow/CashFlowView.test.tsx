@@ -243,6 +243,52 @@ describe("CashFlowView", () => {
     expect(amount.value.slice(amount.selectionStart ?? 0, amount.selectionEnd ?? 0)).toBe("400");
   });
 
+  // The editor is opened for the month's amount: typing must not go into the label, which renames
+  // the bill everywhere. Where the amount cannot be changed the label takes the keyboard.
+  it.each([
+    ["a bill this month", CURRENT, bill(), [1200], "1200"],
+    ["a bill whose month's figure arrives after the editor opens", CURRENT, bill(), [1150], "1150"],
+    ["a bill next month", NEXT, bill(), [1200], "1200"],
+    [
+      "a computed card payment this month",
+      CURRENT,
+      bill({ label: "Visa payment", pay_to_account_id: 3 }),
+      [],
+      null,
+    ],
+    ["a bill in a past month", "2027-02-01", bill(), [], null],
+  ])(
+    "gives the keyboard to the month's amount of %s, its text selected",
+    async (_, month, row, figures, text) => {
+      const previews = figures.map((amount) => ({
+        bill_id: row.id,
+        month,
+        amount,
+        current: [{ month, amount }],
+        this_month_only: [],
+        onward: [],
+        usual: null,
+        existing: { this_month_only: null, onward: null },
+      }));
+      const previewBillChange = vi.fn(async () => previews[0] ?? null);
+      setup([monthOf({ month, bills: [row] })], { previewBillChange }, month);
+      fireEvent.click(await screen.findByRole("button", { name: `Edit ${row.label}` }));
+      await screen.findByRole("heading", { name: "Edit bill" });
+      const label = screen.getByRole("textbox", { name: "Label" }) as HTMLInputElement;
+      if (text === null) {
+        await waitFor(() => expect(document.activeElement).toBe(label));
+        return;
+      }
+      const amount = screen.getAllByRole("textbox").find((box) => box !== label) as HTMLInputElement;
+      await waitFor(() => expect(previewBillChange).toHaveBeenCalled());
+      await waitFor(() => expect(amount.value).toBe(text));
+      await waitFor(() => {
+        expect(document.activeElement).toBe(amount);
+        expect(amount.value.slice(amount.selectionStart ?? 0, amount.selectionEnd ?? 0)).toBe(text);
+      });
+    },
+  );
+
   it("opens a bill's editor from its row, and after a save reloads, refreshes and says so", async () => {
     const updateBill = vi.fn(async () => null);
     const { store, getThisMonth } = setup(

@@ -18,6 +18,7 @@ import {
   NumberInput,
   TextInput,
   useGuardedClose,
+  usePanelLoading,
   useUnsavedChanges,
 } from "../../../kit";
 import type { Account } from "../../../shared/accounts";
@@ -123,13 +124,20 @@ export function BillMonthEditor({
 
   // The program's own figure for the month is the baseline; it also fills the field until the
   // user types.
+  const figure = answer === null ? null : previewBaseline(answer, month, perPayment);
   useEffect(() => {
-    if (answer === null) return;
-    const shown = previewBaseline(answer, month, perPayment);
-    if (shown === null) return;
-    setBaseline(shown);
-    if (!typed) setAmountText(amountInputText(shown));
-  }, [answer, month, typed, perPayment]);
+    if (figure === null) return;
+    setBaseline(figure);
+    if (!typed) setAmountText(amountInputText(figure));
+  }, [figure, typed]);
+  // The panel hands the amount the keyboard, its text selected for typing over; until the
+  // month's own figure is in the field, whose text it may change, it does so again once it is.
+  const figureShown =
+    !editable ||
+    typed ||
+    current.error !== null ||
+    (answer !== null && (figure === null || amountText === amountInputText(figure)));
+  usePanelLoading(!figureShown);
 
   const changed = isAmountChanged(editable, amount, baseline);
   // The amount counts once it differs from the month's own figure, which may arrive after opening.
@@ -206,7 +214,14 @@ export function BillMonthEditor({
         hint={billAmountHint(editable, bill)}
         error={amountProblem}
       >
-        <NumberInput value={amountText} onChange={typeAmount} disabled={!editable} placeholder="0.00" />
+        {/* The month's amount is what this editor is opened for; the label applies everywhere. */}
+        <NumberInput
+          value={amountText}
+          onChange={typeAmount}
+          disabled={!editable}
+          placeholder="0.00"
+          className="panel-autofocus"
+        />
       </Field>
 
       {seasonal && editable && (

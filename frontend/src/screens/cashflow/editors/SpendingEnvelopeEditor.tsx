@@ -69,13 +69,15 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const typed = useAmountCheck(amountText, { optional: true, aboveZero: true });
   const amountProblem = typed.shown;
 
+  const focusAmount = () => addRow.current?.querySelector<HTMLInputElement>(".spending-amount")?.focus();
+
   // After an entry is added the amount field takes the focus, for the next one: the button that
   // added it is off while it works, and stays off while the field is empty.
   const readyForNext = () => {
     const row = addRow.current;
     const active = document.activeElement;
     if (row === null || !(active === null || active === document.body || row.contains(active))) return;
-    row.querySelector<HTMLInputElement>(".spending-amount")?.focus();
+    focusAmount();
   };
 
   const add = async () => {
@@ -104,6 +106,9 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   };
 
   const remove = async (entry: SpendingEntry) => {
+    // An entry goes without a question, so the focus leaves the row's × at once for the amount
+    // field: left to the next entry's ×, a second Enter would delete that one too.
+    focusAmount();
     try {
       await client.deleteSpending(bill.id, entry.id);
     } catch (failure) {

@@ -740,6 +740,37 @@ describe("SpendingEnvelopeEditor", () => {
     expect(document.activeElement).toBe(amount);
   });
 
+  it("gives the amount field the focus when an entry's × is pressed, so that Enter again deletes nothing more", async () => {
+    let entries: SpendingEntry[] = [
+      { id: 1, bill_id: 10, amount: 40, label: "Market" },
+      { id: 2, bill_id: 10, amount: 25, label: "Bakery" },
+    ];
+    const deleteSpending = vi.fn(async (_bill: number, id: number) => {
+      entries = entries.filter((entry) => entry.id !== id);
+      return null;
+    });
+    const createSpending = vi.fn(async () => null);
+    spendingLog({ listSpending: async () => entries, deleteSpending, createSpending });
+    await settle();
+    const remove = screen.getByRole("button", { name: /^Delete .*Market/ });
+    remove.focus();
+    await act(async () => {
+      fireEvent.keyDown(remove, { key: "Enter" });
+      fireEvent.click(remove);
+    });
+    await settle();
+    const amount = screen.getByRole("textbox", { name: "Amount spent" });
+    expect(document.activeElement).toBe(amount);
+    expect(screen.queryByText("Market")).toBeNull();
+    await act(async () => {
+      fireEvent.keyDown(document.activeElement as Element, { key: "Enter" });
+    });
+    await settle();
+    expect(deleteSpending).toHaveBeenCalledTimes(1);
+    expect(createSpending).not.toHaveBeenCalled();
+    expect(screen.getByText("Bakery")).toBeTruthy();
+  });
+
   it("shows no sums and no fields until the month's entries are in", async () => {
     const entries = deferred<SpendingEntry[]>();
     spendingLog({ listSpending: () => entries.promise }, { budget: 600 });
