@@ -106,6 +106,69 @@ TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyb
   }
 }
 
+// Chooses the account `name` in the open panel's select of the field labelled `label`, as a pick
+// from the list does (the list itself is the engine's own, outside the page).
+void choose_account(WindowProgram& p, const std::string& label, const std::string& name) {
+  const Json chosen = p.page().evaluate(
+      "(() => { const s = [...document.querySelectorAll('.slide-panel .field')].find((f) => "
+      "f.querySelector('.field-label')?.textContent === " + Json(label).dump() + ")?.querySelector('select'); "
+      "const o = s && [...s.options].find((o) => o.textContent === " + Json(name).dump() + "); if (!o) return false; "
+      "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, o.value); "
+      "s.dispatchEvent(new Event('change', {bubbles: true})); return true; })()");
+  ASSERT_EQ(chosen, Json(true)) << label << " " << name;
+}
+
+// Transfers → "+ Add transfer" (Once), From and To chosen, "500" typed in Amount: the preview's tip
+// grew the row stuck to the panel's bottom to 397–538 px, and the month's drop-down, opened by Tab
+// and Return as the tip came in (and by a click after), stood at 235–454 px, drawn under the row:
+// its last row and "Clear" hidden, Tab gave the hidden "Clear" the focus.
+TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePreviewGrowsIt) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+  const std::string menu = ".month-picker-menu";
+  for (const Size size : {Size{900, 600}, Size{1366, 768}}) {
+    const std::string where = "at " + size_name(size);
+    p.resize(size);
+    p.reload();
+    p.show_screen("Transfers");
+    p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+                      "'+ Add transfer').click(), 0");
+    wait_placed(p, ".slide-panel .month-picker-button");
+    choose_account(p, "From", "Checking");
+    choose_account(p, "To", "Savings");
+
+    // Typed, then on to the month at once: it opens before the preview comes in, which grows the row.
+    click_on(p, "[...document.querySelectorAll('.slide-panel .field')].find((f) => "
+                "f.querySelector('.field-label')?.textContent === 'Amount').querySelector('input')");
+    p.type("500");
+    press_seen(p, {"Tab", "Return"});
+    p.page().wait_for("document.querySelector('.slide-panel .transfer-note') !== null", holds, 30s);
+    wait_placed(p, menu);
+    EXPECT_EQ(faults_of(p, menu), Json::array()) << "by keyboard, the preview coming in " << where;
+
+    // Through it to its last controls by Tab: each shown whole, ring and all.
+    for (const std::string last : {"Clear", "This month"}) {
+      for (int press = 0; press < 16 && p.page().evaluate("document.activeElement.textContent.trim()") != Json(last);
+           ++press) {
+        press_seen(p, {"Tab"});
+      }
+      ASSERT_EQ(p.page().evaluate("document.activeElement.textContent.trim()"), Json(last)) << where;
+      EXPECT_EQ(focused_faults(p), Json::array()) << last << " by keyboard " << where;
+    }
+    press_seen(p, {"Escape"});
+    ASSERT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu') === null"), Json(true)) << where;
+
+    // Opened again by a click, the preview in.
+    click_on(p, "document.querySelector('.slide-panel .month-picker-button')");
+    wait_placed(p, menu);
+    EXPECT_EQ(faults_of(p, menu), Json::array()) << "clicked " << where;
+    press_seen(p, {"Escape"});
+  }
+}
+
 // The twice-a-month question at 1365x767 → "Every 2 weeks" → "Calendar": the calendar opened at
 // 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut.
 TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClickAndByKeyboard) {

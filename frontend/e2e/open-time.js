@@ -1,0 +1,37 @@
+// How long opening a drop-down takes, looked at inside the page: from the click or key press that
+// opens it to the end of the frame that first shows it (that frame's own work, and a placement
+// made in it, included). Run in the page as it is by the measurement of the drop-downs in
+// Chromium (measure-drop-downs.mjs) and in the program's own window
+// (tests/tools/measure_window_drop_downs.cc), so that both engines are timed alike.
+globalThis.tallyroostOpenTime ??= (() => {
+  let taken = null;
+
+  // Starts timing the next opening of the drop-down `selector`.
+  function arm(selector) {
+    taken = null;
+    let start = null;
+    const began = (event) => {
+      start = event.timeStamp;
+      removeEventListener("click", began, true);
+      removeEventListener("keydown", began, true);
+    };
+    addEventListener("click", began, true);
+    addEventListener("keydown", began, true);
+    const seen = new MutationObserver(() => {
+      if (start === null || document.querySelector(selector) === null) return;
+      seen.disconnect();
+      requestAnimationFrame(() => {
+        // A message sent from the frame's start is read once the frame is drawn.
+        const after = new MessageChannel();
+        after.port1.onmessage = () => {
+          taken = performance.now() - start;
+        };
+        after.port2.postMessage(null);
+      });
+    });
+    seen.observe(document, { subtree: true, childList: true });
+  }
+
+  // The milliseconds the last opening took, once it is drawn; null until then.
+  return { arm, taken: () => taken };
+})();

@@ -1,0 +1,111 @@
+// Measures, on the large test plan in the program's own window (WebKitGTK under Xvfb), how long
+// opening a drop-down takes: the series ⚙ menu on the Dashboard, a transfer's month picker and a
+// milestone's calendar, each opened by a real click with the page at rest, from the click to the
+// frame that shows it drawn (frontend/e2e/open-time.js, the look the browser's measurement uses).
+// Not a test: it prints the medians.
+//
+//   build/release/tests/tr_measure_window_drop_downs
+//
+// TALLYROOST_BIN may name another build's program, to measure it the same way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+// Read before the test moves into namespaces of its own (program_harness.h), which happens as the
+// program starts.
+const std::string measured = std::getenv("TALLYROOST_BIN") != nullptr ? std::getenv("TALLYROOST_BIN") : TR_BUILT_PROGRAM;
+}  // namespace
+
+#define TR_PROGRAM_PATH measured
+#include "tests/desktop/window_harness.h"
+#include "tests/desktop/window_page.h"
+#include "tests/support/large_plan.h"
+
+namespace tr {
+namespace {
+
+using namespace std::chrono_literals;
+using test::click_on;
+using test::run_e2e_script;
+using test::settle_page;
+using test::Size;
+using test::WindowProgram;
+
+constexpr int kRuns = 9;
+
+bool holds(const Json& v) { return v == Json(true); }
+
+struct Opening {
+  std::string name, screen;
+  // What shows the opener once the screen is shown (a page expression), and the opener and its
+  // drop-down.
+  std::string ready, opener, menu;
+};
+
+// The page expression of the button whose text is `text`, clicked.
+std::string press(const std::string& text) {
+  return "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === " + Json(text).dump() +
+         ").click(), 0";
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+class MeasureWindow : public test::Window {};
+
+TEST_F(MeasureWindow, DropDownsOpening) {
+  const std::filesystem::path folder = data_.path() / "com.tallyroost" / "data";
+  std::filesystem::create_directories(folder);
+  {
+    DbConnection db = test::open_v8_db((folder / "tallyroost.db").string());
+    test::build_large_plan(db);
+  }
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), test::kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  std::printf("# the program: %s\n", measured.c_str());
+
+  const Opening openings[] = {
+      {"Dashboard: the series ⚙ menu", "Dashboard", "0",
+       "document.querySelector('[title=\"Choose which names to show above the chart\"]')", ".pill-picker-menu"},
+      {"Transfers → + Add transfer: the month picker", "Transfers", press("+ Add transfer"),
+       "document.querySelector('.slide-panel .month-picker-button')", ".month-picker-menu"},
+      {"Events → + Add milestone: the date field's calendar", "Events", press("+ Add milestone"),
+       "document.querySelector('.slide-panel .date-field-button')", ".date-picker-menu"},
+  };
+  for (const Opening& o : openings) {
+    p.resize(Size{1366, 768});
+    p.reload();
+    p.show_screen(o.screen);
+    p.page().evaluate(o.ready);
+    p.page().wait_for(o.opener + " !== null", holds, 60s);
+    settle_page(p);
+    run_e2e_script(p, "open-time.js");
+    std::vector<double> taken;
+    for (int run = 0; run < kRuns; ++run) {
+      settle_page(p);
+      p.page().evaluate("tallyroostOpenTime.arm(" + Json(o.menu).dump() + "), 0");
+      click_on(p, o.opener);
+      taken.push_back(p.page().wait_for("tallyroostOpenTime.taken()", [](const Json& v) { return v.is_number(); },
+                                        30s)
+                          .get<double>());
+      p.press({"Escape"});
+      p.page().wait_for("document.querySelector(" + Json(o.menu).dump() + ") === null", holds);
+    }
+    std::string each;
+    for (double t : taken) each += " " + std::to_string(static_cast<int>(t + 0.5));
+    std::printf("# %s: median %.1f ms from the click to the frame drawn (%s )\n", o.name.c_str(), median(taken),
+                each.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tr
