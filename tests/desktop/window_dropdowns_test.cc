@@ -170,40 +170,46 @@ TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePrevi
 }
 
 // The twice-a-month question at 1365x767 → "Every 2 weeks" → "Calendar": the calendar opened at
-// 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut.
+// 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut. For
+// a stream with a name of 60 characters, whose question fills more of the dialog, it opened upward
+// over the dialog's title.
 TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClickAndByKeyboard) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   p.call("set_update_check", "{enabled: false}");
   const Json checking =
       p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  seed_unchecked_twice_a_month(p, data_.path(), "Tips", checking.value("id", 0));
 
-  for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
-    const std::string where = "at " + size_name(size);
-    p.resize(size);
-    p.reload();
-    wait_placed(p, ".update-dialog input[type=radio][value=every_2_weeks]");
-    p.page().evaluate("document.querySelector('.update-dialog input[type=radio][value=every_2_weeks]').click(), 0");
-    wait_placed(p, ".update-dialog .date-field-button");
+  for (const std::string name : {"Tips", "Side Gig Paid Twice A Month By The Weekend Market Stall Side"}) {
+    const long long stream = seed_unchecked_twice_a_month(p, data_.path(), name, checking.value("id", 0));
+    for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
+      const std::string where = "for \"" + name + "\" at " + size_name(size);
+      p.resize(size);
+      p.reload();
+      wait_placed(p, ".update-dialog input[type=radio][value=every_2_weeks]");
+      p.page().evaluate("document.querySelector('.update-dialog input[type=radio][value=every_2_weeks]').click(), 0");
+      wait_placed(p, ".update-dialog .date-field-button");
 
-    click_on(p, "document.querySelector('.update-dialog .date-field-button')");
-    wait_placed(p, ".date-picker-menu");
-    EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "clicked " << where;
-    for (const std::string arrow : {"Previous month", "Next month"}) {
-      EXPECT_EQ(faults_of(p, ".date-picker-menu [aria-label='" + arrow + "']"), Json::array()) << arrow << " " << where;
+      click_on(p, "document.querySelector('.update-dialog .date-field-button')");
+      wait_placed(p, ".date-picker-menu");
+      EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "clicked " << where;
+      for (const std::string arrow : {"Previous month", "Next month"}) {
+        EXPECT_EQ(faults_of(p, ".date-picker-menu [aria-label='" + arrow + "']"), Json::array())
+            << arrow << " " << where;
+      }
+      press_seen(p, {"Escape"});
+      ASSERT_EQ(p.page().evaluate("document.querySelector('.date-picker-menu') === null"), Json(true)) << where;
+
+      // From the date field, Tab to the calendar's button and Enter: the day has the focus.
+      p.page().evaluate("document.querySelector('.update-dialog .date-field-input').focus(), 0");
+      press_seen(p, {"Tab", "Return"});
+      wait_placed(p, ".date-picker-menu");
+      EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "by keyboard " << where;
+      EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.date-picker-day')"), Json(true)) << where;
+      EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused day " << where;
+      press_seen(p, {"Escape"});
     }
-    press_seen(p, {"Escape"});
-    ASSERT_EQ(p.page().evaluate("document.querySelector('.date-picker-menu') === null"), Json(true)) << where;
-
-    // From the date field, Tab to the calendar's button and Enter: the day has the focus.
-    p.page().evaluate("document.querySelector('.update-dialog .date-field-input').focus(), 0");
-    press_seen(p, {"Tab", "Return"});
-    wait_placed(p, ".date-picker-menu");
-    EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "by keyboard " << where;
-    EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.date-picker-day')"), Json(true)) << where;
-    EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused day " << where;
-    press_seen(p, {"Escape"});
+    p.call("update_income_stream", "{streamId: " + std::to_string(stream) + ", body: {schedule_checked: true}}");
   }
 }
 

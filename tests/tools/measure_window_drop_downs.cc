@@ -19,7 +19,8 @@
 namespace {
 // Read before the test moves into namespaces of its own (program_harness.h), which happens as the
 // program starts.
-const std::string measured = std::getenv("TALLYROOST_BIN") != nullptr ? std::getenv("TALLYROOST_BIN") : TR_BUILT_PROGRAM;
+const char* const chosen = std::getenv("TALLYROOST_BIN");
+const std::string measured = chosen != nullptr ? chosen : TR_BUILT_PROGRAM;
 }  // namespace
 
 #define TR_PROGRAM_PATH measured
