@@ -14,6 +14,7 @@
 import { readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { STEP_TIMEOUT_MS, check, settle } from "./harness.mjs";
+import { readyProgram } from "./helpers.mjs";
 import { measureOnLargePlan, median } from "./large-plan.mjs";
 
 const RUNS = 9;
@@ -59,7 +60,8 @@ async function metrics(cdp) {
 const frames = (page) =>
   page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
 
-async function measure(page, address, opening) {
+async function measure(page, address, invoke, opening) {
+  await readyProgram(invoke);
   await page.setViewportSize({ width: 1366, height: 768 });
   await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
   await page.locator(".nav-item", { hasText: opening.screen }).click({ timeout: 60_000 });
@@ -67,14 +69,19 @@ async function measure(page, address, opening) {
   await opening.ready(page);
   await settle(page);
   const opener = opening.opener(page);
-  const box = await opener.boundingBox();
-  check(box !== null, `${opening.name}: no opener`);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable");
   await page.evaluate(OPEN_TIME);
   const figures = [];
   for (let run = 0; run < RUNS; run += 1) {
+    // Each from the screen and panel at their top: an opening that scrolls them to show its box
+    // would leave them scrolled.
+    await page.evaluate(() => {
+      for (const box of document.querySelectorAll(".main-content, .panel-body")) box.scrollTop = 0;
+    });
     await settle(page);
+    const box = await opener.boundingBox();
+    check(box !== null, `${opening.name}: no opener`);
     await page.evaluate((selector) => globalThis.tallyroostOpenTime.arm(selector), opening.menu);
     const before = await metrics(cdp);
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
@@ -104,6 +111,6 @@ async function measure(page, address, opening) {
 await measureOnLargePlan("measure-drop-downs", {
   tests: OPENINGS.map((opening) => [
     `${opening.name}, ${RUNS} openings`,
-    ({ page, address }) => measure(page, address, opening),
+    ({ page, address, invoke }) => measure(page, address, invoke, opening),
   ]),
 });

@@ -274,12 +274,10 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
   };
 
   const place = (anchor: HTMLElement, up?: boolean) => {
+    // As the style sheet has it before it is placed: over its picker, so that it adds nothing to
+    // the content of the box around (what that box holds below is read from its scroll height).
     unplace(box);
     unmake();
-    // Stood over its picker (its bottom at the picker's) while measured, so that it adds nothing
-    // to the content of the box around: what that box holds below is read from its scroll height.
-    box.style.top = "auto";
-    box.style.bottom = "0";
 
     // Read, all from one layout.
     const room = roomAround(anchor);
