@@ -1,7 +1,8 @@
 #!/usr/bin/env node
-// Measures, on the large test plan in Chromium, what opening a drop-down costs: the series ⚙ menu
-// on the Dashboard, a transfer's month picker and a milestone's calendar, each opened by a click
-// with the page at rest. For each opening: the layouts the engine made (Chromium's own count,
+// Measures, on the large test plan in Chromium, what opening a drop-down costs: the series ⚙ and the
+// accounts' ⚙ menus on the Dashboard, a transfer's month picker and a milestone's calendar, each
+// opened by a click with its screen at rest at its top (the series menu, 599 px tall below a ⚙ low
+// in the window, has the screen scrolled to show it; the others fit as they stand). For each opening: the layouts the engine made (Chromium's own count,
 // from the click until the frame that shows it and its placement are done), the style
 // recalculations, and the time from the click to that frame drawn (open-time.js, the same look
 // the window's measurement uses). Not a pass/fail test: it prints the medians.
@@ -28,6 +29,13 @@ const OPENINGS = [
     ready: (page) => page.locator(".balance-table").waitFor({ timeout: 60_000 }),
     opener: (page) => page.getByTitle("Choose which names to show above the chart", { exact: true }),
     menu: ".pill-picker-menu",
+  },
+  {
+    name: "Dashboard: the accounts' ⚙ menu",
+    screen: "Dashboard",
+    ready: (page) => page.locator(".balance-table").waitFor({ timeout: 60_000 }),
+    opener: (page) => page.getByTitle("Choose which accounts to show", { exact: true }),
+    menu: ".acct-picker-menu",
   },
   {
     name: "Transfers → + Add transfer: the month picker",

@@ -1,5 +1,5 @@
 // How long opening a drop-down takes, looked at inside the page: from the click or key press that
-// opens it to the end of the frame that first shows it (that frame's own work, and a placement
+// opens it, as the page sees it, to the end of the frame that first shows it (that frame's own work, and a placement
 // made in it, included). Run in the page as it is by the measurement of the drop-downs in
 // Chromium (measure-drop-downs.mjs) and in the program's own window
 // (tests/tools/measure_window_drop_downs.cc), so that both engines are timed alike.
@@ -10,8 +10,9 @@ globalThis.tallyroostOpenTime ??= (() => {
   function arm(selector) {
     taken = null;
     let start = null;
-    const began = (event) => {
-      start = event.timeStamp;
+    // Read as the page sees the press: an engine may stamp the event with the time it came in.
+    const began = () => {
+      start = performance.now();
       removeEventListener("click", began, true);
       removeEventListener("keydown", began, true);
     };

@@ -1,7 +1,9 @@
 // Measures, on the large test plan in the program's own window (WebKitGTK under Xvfb), how long
-// opening a drop-down takes: the series ⚙ menu on the Dashboard, a transfer's month picker and a
-// milestone's calendar, each opened by a real click with the page at rest, from the click to the
-// frame that shows it drawn (frontend/e2e/open-time.js, the look the browser's measurement uses).
+// opening a drop-down takes: the series ⚙ and the accounts' ⚙ menus on the Dashboard, a
+// transfer's month picker and a milestone's calendar, each opened by a real click with its screen
+// at rest at its top (the series menu, 599 px tall below a ⚙ low in the window, has the screen
+// scrolled to show it; the others fit as they stand), from the click to the frame that shows it
+// drawn (frontend/e2e/open-time.js, the look the browser's measurement uses).
 // Not a test: it prints the medians.
 //
 //   build/release/tests/tr_measure_window_drop_downs
@@ -77,6 +79,8 @@ TEST_F(MeasureWindow, DropDownsOpening) {
   const Opening openings[] = {
       {"Dashboard: the series ⚙ menu", "Dashboard", "0",
        "document.querySelector('[title=\"Choose which names to show above the chart\"]')", ".pill-picker-menu"},
+      {"Dashboard: the accounts' ⚙ menu", "Dashboard", "0",
+       "document.querySelector('[title=\"Choose which accounts to show\"]')", ".acct-picker-menu"},
       {"Transfers → + Add transfer: the month picker", "Transfers", press("+ Add transfer"),
        "document.querySelector('.slide-panel .month-picker-button')", ".month-picker-menu"},
       {"Events → + Add milestone: the date field's calendar", "Events", press("+ Add milestone"),
@@ -92,6 +96,10 @@ TEST_F(MeasureWindow, DropDownsOpening) {
     run_e2e_script(p, "open-time.js");
     std::vector<double> taken;
     for (int run = 0; run < kRuns; ++run) {
+      // Each from the screen and panel at their top: an opening that scrolls them to show its box
+      // would leave them scrolled.
+      p.page().evaluate(
+          "document.querySelectorAll('.main-content, .panel-body').forEach((e) => { e.scrollTop = 0; }), 0");
       settle_page(p);
       p.page().evaluate("tallyroostOpenTime.arm(" + Json(o.menu).dump() + "), 0");
       click_on(p, o.opener);
