@@ -287,6 +287,7 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
     const origin = originOf(box);
     const scroller = scrollParentOf(anchor);
     const scrollTop = scroller?.scrollTop ?? 0;
+    const remaining = scroller === null ? 0 : scroller.scrollHeight - scroller.clientHeight - scrollTop;
     const area = scroller === null ? null : shownArea(scroller);
     const field = box.parentElement?.parentElement ?? null;
     const padding = field === null ? 0 : parseFloat(getComputedStyle(field).paddingBottom) || 0;
@@ -300,21 +301,30 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
     // Then written. What the box scrolls moves the drop-down with it where it stands inside.
     const { holder } = origin;
     const moves = scroller !== null && (scroller === holder || scroller.contains(holder));
-    stand(box, origin, placed, size, moves ? placed.scrollBy : 0);
-    if (scroller !== null && placed.scrollBy !== 0) {
-      // Scrolled past the content's end: into room the drop-down makes past its own end (the style
-      // sheet's `.drop-down::after`) or, with a row stuck to the box's bottom, into room made below
-      // its picker, so that the row stays stuck while the content scrolls on.
-      const short = placed.scrollBy - (room.end?.below ?? 0);
-      if (room.end !== null && short > 0 && field !== null) {
+    const shift = moves ? placed.scrollBy : 0;
+    // How far it must scroll past what the content holds below (with a row stuck to the box's
+    // bottom, past what the content holds below that row).
+    const past = placed.scrollBy - (room.end === null ? remaining : room.end.below);
+    if (scroller === null || placed.scrollBy === 0) {
+      stand(box, origin, placed, size);
+    } else if (past <= 0) {
+      // Scrolled first, while nothing is written: the scroll lays nothing out again.
+      scroller.scrollTop = scrollTop + placed.scrollBy;
+      stand(box, origin, placed, size, shift);
+    } else {
+      // Into room the drop-down makes past its own end (the style sheet's `.drop-down::after`) or,
+      // with a row stuck to the box's bottom, below its picker, so that the row stays stuck while
+      // the content scrolls on.
+      if (room.end !== null && field !== null) {
         made = { element: field, padding: field.style.paddingBottom };
-        field.style.paddingBottom = `${padding + short}px`;
-      } else if (room.end === null && area !== null) {
+        field.style.paddingBottom = `${padding + past}px`;
+      } else if (area !== null) {
         box.style.setProperty(
           "--drop-down-room",
           `${Math.ceil(area.bottom - room.box.bottom) + EDGE + GAP}px`,
         );
       }
+      stand(box, origin, placed, size, shift);
       scroller.scrollTop = scrollTop + placed.scrollBy;
     }
     const height = placed.height < size.height ? Math.floor(placed.height) : own.height;
