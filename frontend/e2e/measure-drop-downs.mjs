@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Measures, on the large test plan in Chromium, what opening a drop-down costs: the series ⚙ and the
 // accounts' ⚙ menus on the Dashboard, a transfer's month picker and a milestone's calendar, each
-// opened by a click with its screen at rest at its top (the series menu, 599 px tall below a ⚙ low
-// in the window, has the screen scrolled to show it; the others fit as they stand). For each opening: the layouts the engine made (Chromium's own count,
+// opened by a click with its screen at rest at its top (the Dashboard's menus, some 600 px tall
+// below a ⚙ low in the window, have the screen scrolled to show them whole), and the series ⚙ once
+// more at the window's top, where its menu fits as it stands. For each opening: the layouts the engine made (Chromium's own count,
 // from the click until the frame that shows it and its placement are done), the style
 // recalculations, and the time from the click to that frame drawn (open-time.js, the same look
 // the window's measurement uses). Not a pass/fail test: it prints the medians.
@@ -29,6 +30,14 @@ const OPENINGS = [
     ready: (page) => page.locator(".balance-table").waitFor({ timeout: 60_000 }),
     opener: (page) => page.getByTitle("Choose which names to show above the chart", { exact: true }),
     menu: ".pill-picker-menu",
+  },
+  {
+    name: "Dashboard, the ⚙ at the window's top: the series ⚙ menu",
+    screen: "Dashboard",
+    ready: (page) => page.locator(".balance-table").waitFor({ timeout: 60_000 }),
+    opener: (page) => page.getByTitle("Choose which names to show above the chart", { exact: true }),
+    menu: ".pill-picker-menu",
+    atTop: true,
   },
   {
     name: "Dashboard: the accounts' ⚙ menu",
@@ -82,11 +91,12 @@ async function measure(page, address, invoke, opening) {
   await page.evaluate(OPEN_TIME);
   const figures = [];
   for (let run = 0; run < RUNS; run += 1) {
-    // Each from the screen and panel at their top: an opening that scrolls them to show its box
-    // would leave them scrolled.
+    // Each from the screen and panel at their top (or the opener at the window's top): an opening
+    // that scrolls them to show its box would leave them scrolled.
     await page.evaluate(() => {
       for (const box of document.querySelectorAll(".main-content, .panel-body")) box.scrollTop = 0;
     });
+    if (opening.atTop) await opener.evaluate((el) => el.scrollIntoView({ block: "start" }));
     await settle(page);
     const box = await opener.boundingBox();
     check(box !== null, `${opening.name}: no opener`);

@@ -1,9 +1,10 @@
 // Measures, on the large test plan in the program's own window (WebKitGTK under Xvfb), how long
 // opening a drop-down takes: the series ⚙ and the accounts' ⚙ menus on the Dashboard, a
 // transfer's month picker and a milestone's calendar, each opened by a real click with its screen
-// at rest at its top (the series menu, 599 px tall below a ⚙ low in the window, has the screen
-// scrolled to show it; the others fit as they stand), from the click to the frame that shows it
-// drawn (frontend/e2e/open-time.js, the look the browser's measurement uses).
+// at rest at its top (the Dashboard's menus, some 600 px tall below a ⚙ low in the window, have
+// the screen scrolled to show them whole), and the series ⚙ once more at the window's top, where
+// its menu fits as it stands; from the click to the frame that shows it drawn
+// (frontend/e2e/open-time.js, the look the browser's measurement uses).
 // Not a test: it prints the medians.
 //
 //   build/release/tests/tr_measure_window_drop_downs
@@ -49,6 +50,8 @@ struct Opening {
   // What shows the opener once the screen is shown (a page expression), and the opener and its
   // drop-down.
   std::string ready, opener, menu;
+  // Opened with the opener scrolled to the window's top, not with the screen at its top.
+  bool at_top = false;
 };
 
 // The page expression of the button whose text is `text`, clicked.
@@ -79,6 +82,8 @@ TEST_F(MeasureWindow, DropDownsOpening) {
   const Opening openings[] = {
       {"Dashboard: the series ⚙ menu", "Dashboard", "0",
        "document.querySelector('[title=\"Choose which names to show above the chart\"]')", ".pill-picker-menu"},
+      {"Dashboard, the ⚙ at the window's top: the series ⚙ menu", "Dashboard", "0",
+       "document.querySelector('[title=\"Choose which names to show above the chart\"]')", ".pill-picker-menu", true},
       {"Dashboard: the accounts' ⚙ menu", "Dashboard", "0",
        "document.querySelector('[title=\"Choose which accounts to show\"]')", ".acct-picker-menu"},
       {"Transfers → + Add transfer: the month picker", "Transfers", press("+ Add transfer"),
@@ -96,10 +101,11 @@ TEST_F(MeasureWindow, DropDownsOpening) {
     run_e2e_script(p, "open-time.js");
     std::vector<double> taken;
     for (int run = 0; run < kRuns; ++run) {
-      // Each from the screen and panel at their top: an opening that scrolls them to show its box
-      // would leave them scrolled.
+      // Each from the screen and panel at their top (or the opener at the window's top): an opening
+      // that scrolls them to show its box would leave them scrolled.
       p.page().evaluate(
           "document.querySelectorAll('.main-content, .panel-body').forEach((e) => { e.scrollTop = 0; }), 0");
+      if (o.at_top) p.page().evaluate(o.opener + ".scrollIntoView({block: 'start'}), 0");
       settle_page(p);
       p.page().evaluate("tallyroostOpenTime.arm(" + Json(o.menu).dump() + "), 0");
       click_on(p, o.opener);

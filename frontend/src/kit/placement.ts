@@ -244,15 +244,15 @@ function originOf(box: HTMLElement): Origin {
   return { top: area.top - holder.scrollTop, left: area.left - holder.scrollLeft, holder };
 }
 
-// Sets `box` of `size` where `placed` has it (its top `shift` px lower in the window than it will
-// stand once its box has scrolled by that much), keeping its width; where it stands shorter than
-// its content, it scrolls that.
+// Sets `box` of `size` where `placed` has it, on whole pixels of the window (its top `shift` px
+// lower than it will stand once its box has scrolled by that much), keeping its width; where it
+// stands shorter than its content, it scrolls that.
 function stand(box: HTMLElement, origin: Origin, placed: Placement, size: Size, shift = 0): void {
   box.style.width = `${size.width}px`;
   box.style.right = "auto";
   box.style.bottom = "auto";
-  box.style.left = `${Math.round(placed.left - origin.left)}px`;
-  box.style.top = `${Math.round(placed.top + shift - origin.top)}px`;
+  box.style.left = `${Math.round(placed.left) - origin.left}px`;
+  box.style.top = `${Math.round(placed.top + shift) - origin.top}px`;
   if (placed.height < size.height) {
     box.style.maxHeight = `${Math.floor(placed.height)}px`;
     box.style.overflowY = "auto";
@@ -289,6 +289,7 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
     const scrollTop = scroller?.scrollTop ?? 0;
     const remaining = scroller === null ? 0 : scroller.scrollHeight - scroller.clientHeight - scrollTop;
     const area = scroller === null ? null : shownArea(scroller);
+    // What holds its picker (a form's field), where room is made below the picker.
     const field = box.parentElement?.parentElement ?? null;
     const padding = field === null ? 0 : parseFloat(getComputedStyle(field).paddingBottom) || 0;
 
