@@ -1,8 +1,10 @@
 // Where the page's drop-downs, menus, calendars and chart tool tips open, against the real
 // program: each stands wholly in the part of the window where it can be seen (in-view.js, one look
-// for all): inside the window, below a side panel's or dialog's title, beside the sidebar and
-// inside every box that clips it; opened by a click and by keyboard, with the page at its top and
-// scrolled, at 1366x768, 1280x800 and 900x600. A list dragged in a menu stays in view; browsing
+// for all): inside the window, below a side panel's or dialog's title, beside the sidebar, inside
+// every box that clips it, clear of a row of actions stuck to such a box's bottom (however a
+// preview grows it) and of what it opens from; opened by a click and by keyboard, with the page at
+// its top and scrolled, at 1366x768, 1280x800 and 900x600, and placed again when the window
+// shrinks. A list dragged in a menu stays in view; browsing
 // the years of an empty month picker picks no month. The tests run in order on one data folder:
 // the last one adds a real user's plan.
 
