@@ -5,8 +5,8 @@
 // below a ⚙ low in the window, have the screen scrolled to show them whole), and the series ⚙ once
 // more at the window's top, where its menu fits as it stands. For each opening: the layouts the engine made (Chromium's own count,
 // from the click until the frame that shows it and its placement are done), the style
-// recalculations, and the time from the click to that frame drawn (open-time.js, the same look
-// the window's measurement uses). Not a pass/fail test: it prints the medians.
+// recalculations, and the time from the click to the drop-down placed and to that frame drawn
+// (open-time.js, the same look the window's measurement uses). Not a pass/fail test: it prints the medians.
 //
 //   TALLYROOST_BIN=$PWD/build/release/tallyroost node frontend/e2e/measure-drop-downs.mjs
 //
@@ -108,8 +108,10 @@ async function measure(page, address, invoke, opening) {
     });
     await frames(page);
     const after = await metrics(cdp);
+    const { placed, drawn } = await page.evaluate(() => globalThis.tallyroostOpenTime.taken());
     figures.push({
-      time: await page.evaluate(() => globalThis.tallyroostOpenTime.taken()),
+      placed,
+      drawn,
       layouts: after.LayoutCount - before.LayoutCount,
       styles: after.RecalcStyleCount - before.RecalcStyleCount,
       layoutMs: (after.LayoutDuration - before.LayoutDuration) * 1000,
@@ -121,8 +123,9 @@ async function measure(page, address, invoke, opening) {
   const of = (key) => median(figures.map((f) => f[key]));
   console.log(
     `# ${opening.name}: median ${of("layouts")} layouts (${figures.map((f) => f.layouts).join(" ")}), ` +
-      `${of("styles")} style recalculations, ${of("layoutMs").toFixed(1)} ms laying out, ` +
-      `${of("time").toFixed(1)} ms from the click to the frame drawn (load average ${loadavg()[0].toFixed(1)})`,
+      `${of("styles")} style recalculations, ${of("layoutMs").toFixed(1)} ms laying out; from the click ` +
+      `${of("placed").toFixed(1)} ms to placed, ${of("drawn").toFixed(1)} ms to the frame drawn ` +
+      `(load average ${loadavg()[0].toFixed(1)})`,
   );
 }
 

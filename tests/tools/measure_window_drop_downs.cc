@@ -3,8 +3,8 @@
 // transfer's month picker and a milestone's calendar, each opened by a real click with its screen
 // at rest at its top (the Dashboard's menus, some 600 px tall below a ⚙ low in the window, have
 // the screen scrolled to show them whole), and the series ⚙ once more at the window's top, where
-// its menu fits as it stands; from the click to the frame that shows it drawn
-// (frontend/e2e/open-time.js, the look the browser's measurement uses).
+// its menu fits as it stands; from the click to the drop-down placed and to the frame that shows
+// it drawn (frontend/e2e/open-time.js, the look the browser's measurement uses).
 // Not a test: it prints the medians.
 //
 //   build/release/tests/tr_measure_window_drop_downs
@@ -41,7 +41,7 @@ using test::settle_page;
 using test::Size;
 using test::WindowProgram;
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 15;
 
 bool holds(const Json& v) { return v == Json(true); }
 
@@ -99,7 +99,7 @@ TEST_F(MeasureWindow, DropDownsOpening) {
     p.page().wait_for(o.opener + " !== null", holds, 60s);
     settle_page(p);
     run_e2e_script(p, "open-time.js");
-    std::vector<double> taken;
+    std::vector<double> placed, drawn;
     for (int run = 0; run < kRuns; ++run) {
       // Each from the screen and panel at their top (or the opener at the window's top): an opening
       // that scrolls them to show its box would leave them scrolled.
@@ -109,16 +109,17 @@ TEST_F(MeasureWindow, DropDownsOpening) {
       settle_page(p);
       p.page().evaluate("tallyroostOpenTime.arm(" + Json(o.menu).dump() + "), 0");
       click_on(p, o.opener);
-      taken.push_back(p.page().wait_for("tallyroostOpenTime.taken()", [](const Json& v) { return v.is_number(); },
-                                        30s)
-                          .get<double>());
+      const Json taken =
+          p.page().wait_for("tallyroostOpenTime.taken()", [](const Json& v) { return v.is_object(); }, 30s);
+      placed.push_back(taken.value("placed", 0.0));
+      drawn.push_back(taken.value("drawn", 0.0));
       p.press({"Escape"});
       p.page().wait_for("document.querySelector(" + Json(o.menu).dump() + ") === null", holds);
     }
     std::string each;
-    for (double t : taken) each += " " + std::to_string(static_cast<int>(t + 0.5));
-    std::printf("# %s: median %.1f ms from the click to the frame drawn (%s )\n", o.name.c_str(), median(taken),
-                each.c_str());
+    for (double t : drawn) each += " " + std::to_string(static_cast<int>(t + 0.5));
+    std::printf("# %s: from the click median %.1f ms to placed, %.1f ms to the frame drawn (%s )\n", o.name.c_str(),
+                median(placed), median(drawn), each.c_str());
   }
 }
 
