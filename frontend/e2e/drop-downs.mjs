@@ -1,8 +1,10 @@
 // Where the page's drop-downs, menus, calendars and chart tool tips open, against the real
 // program: each stands wholly in the part of the window where it can be seen (in-view.js, one look
-// for all): inside the window, below a side panel's or dialog's title, beside the sidebar and
-// inside every box that clips it; opened by a click and by keyboard, with the page at its top and
-// scrolled, at 1366x768, 1280x800 and 900x600. A list dragged in a menu stays in view; browsing
+// for all): inside the window, below a side panel's or dialog's title, beside the sidebar, inside
+// every box that clips it, clear of a row of actions stuck to such a box's bottom (however a
+// preview grows it) and of what it opens from; opened by a click and by keyboard, with the page at
+// its top and scrolled, at 1366x768, 1280x800 and 900x600, and placed again when the window
+// shrinks. A list dragged in a menu stays in view; browsing
 // the years of an empty month picker picks no month. The tests run in order on one data folder:
 // the last one adds a real user's plan.
 
@@ -17,6 +19,8 @@ import {
 } from "./harness.mjs";
 import {
   discardTyped,
+  field,
+  holdCommand,
   LAPTOP_SIZES,
   monthFromNow,
   panel,
@@ -238,6 +242,15 @@ async function checkKeyboardInView(page, menu, what) {
   await checkWhollyShown(page, focused, `${what}, ${await focusedName(page)} with the focus`);
 }
 
+// A stream's name of 60 characters: its twice-a-month question takes the dialog's room above the
+// payday's field.
+const LONG_STREAM = "Side Gig Paid Twice A Month By The Weekend Market Stall Side";
+
+// Chooses `account` in the select of the panel's field `label`.
+async function chooseAccount(page, label, account) {
+  await field(page, `${label}$`).locator("select").selectOption({ label: account });
+}
+
 // The panel of a new transfer from Transfers, Once chosen.
 async function newTransfer(page) {
   await page.getByRole("button", { name: "+ Add transfer" }).click();
@@ -362,38 +375,131 @@ export const tests = [
     },
   ],
   [
-    "the calendar of the twice-a-month question opens wholly inside the dialog, its box scrolled to show it, by a click and by keyboard, at 1365x767, 1366x768 and 900x600",
+    "the calendar of the twice-a-month question opens wholly inside the dialog, below its title, its box scrolled to show it, by a click and by keyboard, at 1365x767, 1366x768 and 900x600; so for a stream with a long name, whose question fills the dialog",
     async ({ page, address, invoke, folder }) => {
       await seed(invoke);
-      const stream = await uncheckedTwiceAMonth(invoke, folder, "Tips", 600);
-      try {
-        for (const size of [[1365, 767], ...LAPTOP_SIZES]) {
-          const what = `the twice-a-month question's calendar at ${sizeText(size)}`;
-          // The question comes at start, over the screen.
-          await page.setViewportSize({ width: size[0], height: size[1] });
-          if (page.url() !== address)
-            await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-          else await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
-          const dialog = page.getByRole("dialog", { name: "Please check when your paychecks come" });
-          await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
-          await settledBox(dialog);
-          await dialog.getByLabel(/^Every 2 weeks/).check();
-          const calendar = page.getByRole("group", { name: "Calendar" });
-          await dialog.getByRole("button", { name: "Calendar" }).click();
-          await checkInView(page, calendar, `${what}, clicked`);
-          if (size[1] === 600) await shot(page, "drop-downs-twice-a-month-calendar-900");
-          await closeWithEscape(page, what);
-          // Reached by Tab from the date field, opened by Enter: the day has the focus.
-          await dialog.getByRole("textbox", { name: /^Next payday/ }).focus();
-          await page.keyboard.press("Tab");
-          await page.keyboard.press("Enter");
-          await checkKeyboardInView(page, calendar, `${what}, by keyboard`);
-          for (const arrow of ["Previous month", "Next month"])
-            await checkWhollyShown(page, calendar.getByRole("button", { name: arrow }), `${what}: ${arrow}`);
-          await closeWithEscape(page, what);
+      for (const name of ["Tips", LONG_STREAM]) {
+        const stream = await uncheckedTwiceAMonth(invoke, folder, name, 600);
+        try {
+          for (const size of [[1365, 767], ...LAPTOP_SIZES]) {
+            const what = `the twice-a-month question's calendar for "${name}" at ${sizeText(size)}`;
+            // The question comes at start, over the screen.
+            await page.setViewportSize({ width: size[0], height: size[1] });
+            if (page.url() !== address)
+              await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+            else await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+            const dialog = page.getByRole("dialog", { name: "Please check when your paychecks come" });
+            await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
+            await settledBox(dialog);
+            await dialog.getByLabel(/^Every 2 weeks/).check();
+            const calendar = page.getByRole("group", { name: "Calendar" });
+            await dialog.getByRole("button", { name: "Calendar" }).click();
+            await checkInView(page, calendar, `${what}, clicked`);
+            if (size[1] === 600) await shot(page, `drop-downs-twice-a-month-calendar-${name.length}-900`);
+            await closeWithEscape(page, what);
+            // Reached by Tab from the date field, opened by Enter: the day has the focus.
+            await dialog.getByRole("textbox", { name: /^Next payday/ }).focus();
+            await page.keyboard.press("Tab");
+            await page.keyboard.press("Enter");
+            await checkKeyboardInView(page, calendar, `${what}, by keyboard`);
+            for (const arrow of ["Previous month", "Next month"])
+              await checkWhollyShown(
+                page,
+                calendar.getByRole("button", { name: arrow }),
+                `${what}: ${arrow}`,
+              );
+            await closeWithEscape(page, what);
+          }
+        } finally {
+          await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
         }
-      } finally {
-        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+      }
+    },
+  ],
+  [
+    "a transfer's month opens clear of the bar stuck to the panel's bottom however far the preview grows it, the preview in before it opens and coming in while it is open, by a click and by keyboard, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const size of LAPTOP_SIZES) {
+        for (const way of ["a click", "keyboard"]) {
+          for (const late of [false, true]) {
+            const what = `Transfers → + Add transfer → 500 → Month by ${way} at ${sizeText(size)}, the preview ${late ? "coming in while it is open" : "in before it opens"}`;
+            await showScreen(page, address, "Transfers", size);
+            await newTransfer(page);
+            await settledBox(panel(page));
+            await chooseAccount(page, "From", "Checking");
+            await chooseAccount(page, "To", "Savings");
+            const release = late ? await holdCommand(page, "preview_transfer") : null;
+            const amount = field(page, "Amount").locator("input");
+            await amount.fill("500");
+            const preview = panel(page).locator(".transfer-preview .transfer-note").first();
+            if (!late) await preview.waitFor({ timeout: STEP_TIMEOUT_MS });
+            const month = field(page, "Month").locator(".month-picker-button");
+            if (way === "a click") {
+              await month.click();
+            } else {
+              await amount.focus();
+              await page.keyboard.press("Tab");
+              await page.keyboard.press("Enter");
+            }
+            const menu = await openOne(page, what);
+            if (release !== null) {
+              await settledBox(menu);
+              await release();
+              await preview.waitFor({ timeout: STEP_TIMEOUT_MS });
+            }
+            await checkInView(page, menu, what);
+            if (way === "keyboard") {
+              await page.keyboard.press("Tab");
+              await checkKeyboardInView(page, menu, what);
+              // On to its last controls, "Clear" and "This month".
+              for (const name of ["Clear", "This month"]) {
+                await tabTo(page, menu.getByRole("button", { name }), `${what}: ${name}`);
+                await checkKeyboardInView(page, menu, `${what}, ${name}`);
+              }
+            }
+            if (size[1] === 600 && late)
+              await shot(page, `drop-downs-transfer-month-grown-bar-${way.replace(/\W+/g, "-")}-900`);
+            await closeWithEscape(page, what);
+            await closePanel(page);
+          }
+        }
+      }
+    },
+  ],
+  [
+    "a month picker open when the window shrinks is placed again as it opens, its box scrolled to show it, never over its field: 1366x768 to 1366x500 and to 700x450, by a click and by keyboard",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const smaller of [
+        [1366, 500],
+        [700, 450],
+      ]) {
+        for (const way of ["a click", "keyboard"]) {
+          const what = `Transfers → + Add transfer → Month by ${way}, the window from 1366x768 to ${sizeText(smaller)}`;
+          await showScreen(page, address, "Transfers", [1366, 768]);
+          await newTransfer(page);
+          await settledBox(panel(page));
+          const month = field(page, "Month").locator(".month-picker-button");
+          if (way === "a click") {
+            await month.click();
+          } else {
+            await tabTo(page, month, `${what}: the month`);
+            await page.keyboard.press("Enter");
+          }
+          const menu = await openOne(page, what);
+          await checkInView(page, menu, `${what}, before the window shrinks`);
+          await page.setViewportSize({ width: smaller[0], height: smaller[1] });
+          await checkInView(page, menu, what);
+          if (way === "keyboard") {
+            await page.keyboard.press("Tab");
+            await checkKeyboardInView(page, menu, what);
+          }
+          if (smaller[1] === 450 && way === "a click")
+            await shot(page, "drop-downs-transfer-month-shrunk-700");
+          await closeWithEscape(page, what);
+          await closePanel(page);
+        }
       }
     },
   ],

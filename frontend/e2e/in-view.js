@@ -21,10 +21,31 @@ globalThis.tallyroostInView ??= (() => {
     b.bottom > room.bottom + 0.5 ||
     b.right > room.right + 0.5;
 
+  const meets = (a, b) =>
+    a.top < b.bottom - 0.5 && a.bottom > b.top + 0.5 && a.left < b.right && a.right > b.left;
+  const scrolls = (style) => /auto|scroll/.test(style.overflowY);
+
+  // The rows of actions stuck to the bottom of the box `box` that scrolls (a side panel's Cancel /
+  // Save with a form's preview lines, a dialog's buttons): each sticky box whose own scrolling box
+  // is `box`, standing at its lower edge while its content is taller than it shows, whether stuck
+  // there or scrolled to its place at the content's end. A short form's last row, which ends a box
+  // that has nothing to scroll, is not one.
+  const stuckRows = (box, shown) => {
+    if (box.scrollHeight <= box.clientHeight + 1) return [];
+    return [...box.querySelectorAll("*")].filter((row) => {
+      if (getComputedStyle(row).position !== "sticky") return false;
+      let holder = row.parentElement;
+      while (holder !== box && !scrolls(getComputedStyle(holder))) holder = holder.parentElement;
+      return holder === box && row.getBoundingClientRect().bottom >= shown.bottom - 0.5;
+    });
+  };
+
   // Sentences naming each part of the visible room that the element `el` does not stand inside:
   // the window; every box around it that clips what overflows it, up to a box fixed to the window
-  // (a side panel's body, a dialog, the screen's area); below the title of the side panel or
-  // dialog it is in; right of the sidebar, when it is in neither. None when it stands wholly in view.
+  // (a side panel's body, a dialog, the screen's area), and above a row of actions stuck to the
+  // bottom of such a box; below the title of the side panel or dialog it is in; right of the
+  // sidebar, when it is in neither; for a drop-down, off what it opens from (the other controls of
+  // its picker or menu). None when it stands wholly in view.
   function faults(el) {
     if (el === null || !el.isConnected) return ["it is not shown"];
     const box = el.getBoundingClientRect();
@@ -39,6 +60,21 @@ globalThis.tallyroostInView ??= (() => {
         const shown = shownPart(up);
         if (outside(box, shown))
           found.push(`it stands at ${span(box)}, cut by ${nameOf(up)}, which shows ${span(shown)}`);
+        if (scrolls(style))
+          for (const row of stuckRows(up, shown)) {
+            if (row.contains(el)) continue;
+            const b = row.getBoundingClientRect();
+            const seen = {
+              top: b.top,
+              bottom: Math.min(b.bottom, shown.bottom),
+              left: b.left,
+              right: b.right,
+            };
+            if (meets(box, seen))
+              found.push(
+                `it stands at ${span(box)}, over ${nameOf(row)} stuck to the bottom of ${nameOf(up)} at ${span(seen)}`,
+              );
+          }
       }
       if (style.position === "fixed") break;
     }
@@ -51,12 +87,7 @@ globalThis.tallyroostInView ??= (() => {
           : document.getElementById(holder.getAttribute("aria-labelledby") ?? "");
     if (title !== null) {
       const under = title.getBoundingClientRect();
-      if (
-        box.top < under.bottom - 0.5 &&
-        box.bottom > under.top &&
-        box.left < under.right &&
-        box.right > under.left
-      )
+      if (meets(box, under))
         found.push(
           `it stands at ${span(box)}, over the title ${JSON.stringify(title.textContent.trim().slice(0, 40))} at ${span(under)}`,
         );
@@ -67,6 +98,12 @@ globalThis.tallyroostInView ??= (() => {
       if (box.left < beside.right - 0.5)
         found.push(`it stands at ${span(box)}, under the sidebar (to ${Math.round(beside.right)})`);
     }
+    if (el.matches(".drop-down"))
+      for (const own of el.parentElement.children) {
+        const at = own.getBoundingClientRect();
+        if (own !== el && at.width > 0 && meets(box, at))
+          found.push(`it stands at ${span(box)}, over ${nameOf(own)} at ${span(at)}, which it opens from`);
+      }
     return found;
   }
 

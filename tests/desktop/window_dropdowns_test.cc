@@ -106,41 +106,110 @@ TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyb
   }
 }
 
+// Chooses the account `name` in the open panel's select of the field labelled `label`, as a pick
+// from the list does (the list itself is the engine's own, outside the page).
+void choose_account(WindowProgram& p, const std::string& label, const std::string& name) {
+  const Json chosen = p.page().evaluate(
+      "(() => { const s = [...document.querySelectorAll('.slide-panel .field')].find((f) => "
+      "f.querySelector('.field-label')?.textContent === " + Json(label).dump() + ")?.querySelector('select'); "
+      "const o = s && [...s.options].find((o) => o.textContent === " + Json(name).dump() + "); if (!o) return false; "
+      "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, o.value); "
+      "s.dispatchEvent(new Event('change', {bubbles: true})); return true; })()");
+  ASSERT_EQ(chosen, Json(true)) << label << " " << name;
+}
+
+// Transfers → "+ Add transfer" (Once), From and To chosen, "500" typed in Amount: the preview's tip
+// grew the row stuck to the panel's bottom to 397–538 px, and the month's drop-down, opened by Tab
+// and Return as the tip came in (and by a click after), stood at 235–454 px, drawn under the row:
+// its last row and "Clear" hidden, Tab gave the hidden "Clear" the focus.
+TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePreviewGrowsIt) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+  const std::string menu = ".month-picker-menu";
+  for (const Size size : {Size{900, 600}, Size{1366, 768}}) {
+    const std::string where = "at " + size_name(size);
+    p.resize(size);
+    p.reload();
+    p.show_screen("Transfers");
+    p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+                      "'+ Add transfer').click(), 0");
+    wait_placed(p, ".slide-panel .month-picker-button");
+    choose_account(p, "From", "Checking");
+    choose_account(p, "To", "Savings");
+
+    // Typed, then on to the month at once: it opens before the preview comes in, which grows the row.
+    click_on(p, "[...document.querySelectorAll('.slide-panel .field')].find((f) => "
+                "f.querySelector('.field-label')?.textContent === 'Amount').querySelector('input')");
+    p.type("500");
+    press_seen(p, {"Tab", "Return"});
+    p.page().wait_for("document.querySelector('.slide-panel .transfer-note') !== null", holds, 30s);
+    wait_placed(p, menu);
+    EXPECT_EQ(faults_of(p, menu), Json::array()) << "by keyboard, the preview coming in " << where;
+
+    // Through it to its last controls by Tab: each shown whole, ring and all.
+    for (const std::string last : {"Clear", "This month"}) {
+      for (int press = 0; press < 16 && p.page().evaluate("document.activeElement.textContent.trim()") != Json(last);
+           ++press) {
+        press_seen(p, {"Tab"});
+      }
+      ASSERT_EQ(p.page().evaluate("document.activeElement.textContent.trim()"), Json(last)) << where;
+      EXPECT_EQ(focused_faults(p), Json::array()) << last << " by keyboard " << where;
+    }
+    press_seen(p, {"Escape"});
+    ASSERT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu') === null"), Json(true)) << where;
+
+    // Opened again by a click, the preview in.
+    click_on(p, "document.querySelector('.slide-panel .month-picker-button')");
+    wait_placed(p, menu);
+    EXPECT_EQ(faults_of(p, menu), Json::array()) << "clicked " << where;
+    press_seen(p, {"Escape"});
+  }
+}
+
 // The twice-a-month question at 1365x767 → "Every 2 weeks" → "Calendar": the calendar opened at
-// 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut.
+// 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut. For
+// a stream with a name of 60 characters, whose question fills more of the dialog, it opened upward
+// over the dialog's title.
 TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClickAndByKeyboard) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   p.call("set_update_check", "{enabled: false}");
   const Json checking =
       p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  seed_unchecked_twice_a_month(p, data_.path(), "Tips", checking.value("id", 0));
 
-  for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
-    const std::string where = "at " + size_name(size);
-    p.resize(size);
-    p.reload();
-    wait_placed(p, ".update-dialog input[type=radio][value=every_2_weeks]");
-    p.page().evaluate("document.querySelector('.update-dialog input[type=radio][value=every_2_weeks]').click(), 0");
-    wait_placed(p, ".update-dialog .date-field-button");
+  for (const std::string name : {"Tips", "Side Gig Paid Twice A Month By The Weekend Market Stall Side"}) {
+    const long long stream = seed_unchecked_twice_a_month(p, data_.path(), name, checking.value("id", 0));
+    for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
+      const std::string where = "for \"" + name + "\" at " + size_name(size);
+      p.resize(size);
+      p.reload();
+      wait_placed(p, ".update-dialog input[type=radio][value=every_2_weeks]");
+      p.page().evaluate("document.querySelector('.update-dialog input[type=radio][value=every_2_weeks]').click(), 0");
+      wait_placed(p, ".update-dialog .date-field-button");
 
-    click_on(p, "document.querySelector('.update-dialog .date-field-button')");
-    wait_placed(p, ".date-picker-menu");
-    EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "clicked " << where;
-    for (const std::string arrow : {"Previous month", "Next month"}) {
-      EXPECT_EQ(faults_of(p, ".date-picker-menu [aria-label='" + arrow + "']"), Json::array()) << arrow << " " << where;
+      click_on(p, "document.querySelector('.update-dialog .date-field-button')");
+      wait_placed(p, ".date-picker-menu");
+      EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "clicked " << where;
+      for (const std::string arrow : {"Previous month", "Next month"}) {
+        EXPECT_EQ(faults_of(p, ".date-picker-menu [aria-label='" + arrow + "']"), Json::array())
+            << arrow << " " << where;
+      }
+      press_seen(p, {"Escape"});
+      ASSERT_EQ(p.page().evaluate("document.querySelector('.date-picker-menu') === null"), Json(true)) << where;
+
+      // From the date field, Tab to the calendar's button and Enter: the day has the focus.
+      p.page().evaluate("document.querySelector('.update-dialog .date-field-input').focus(), 0");
+      press_seen(p, {"Tab", "Return"});
+      wait_placed(p, ".date-picker-menu");
+      EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "by keyboard " << where;
+      EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.date-picker-day')"), Json(true)) << where;
+      EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused day " << where;
+      press_seen(p, {"Escape"});
     }
-    press_seen(p, {"Escape"});
-    ASSERT_EQ(p.page().evaluate("document.querySelector('.date-picker-menu') === null"), Json(true)) << where;
-
-    // From the date field, Tab to the calendar's button and Enter: the day has the focus.
-    p.page().evaluate("document.querySelector('.update-dialog .date-field-input').focus(), 0");
-    press_seen(p, {"Tab", "Return"});
-    wait_placed(p, ".date-picker-menu");
-    EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "by keyboard " << where;
-    EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.date-picker-day')"), Json(true)) << where;
-    EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused day " << where;
-    press_seen(p, {"Escape"});
+    p.call("update_income_stream", "{streamId: " + std::to_string(stream) + ", body: {schedule_checked: true}}");
   }
 }
 

@@ -49,20 +49,21 @@ inline Json seed_real_plan(WindowProgram& p) {
 
 // An income of `label` paid twice a month into the account `deposit` whose schedule is not yet
 // confirmed (only the upgrade of an older plan leaves one so), in the plan of the program whose
-// data lies under `data_home`: the question about it comes at start.
-inline void seed_unchecked_twice_a_month(WindowProgram& p, const std::filesystem::path& data_home,
-                                         const std::string& label, long long deposit) {
+// data lies under `data_home`: the question about it comes at start. Answers its id.
+inline long long seed_unchecked_twice_a_month(WindowProgram& p, const std::filesystem::path& data_home,
+                                              const std::string& label, long long deposit) {
   const Json scenarios = p.call("list_scenarios");
   const Json stream = p.call("create_income_stream",
                              "{body: {scenario_id: " + std::to_string(scenarios[0].value("id", 0)) +
                                  ", label: " + Json(label).dump() + ", amount: 300, frequency: 'twice_a_month', "
                                  "start_month: '2027-01', deposit_account_id: " + std::to_string(deposit) + "}}");
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((data_home / "com.tallyroost" / "data" / "tallyroost.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open((data_home / "com.tallyroost" / "data" / "tallyroost.db").c_str(), &db), SQLITE_OK);
   const std::string unchecked =
       "UPDATE income_streams SET schedule_checked = 0 WHERE id = " + std::to_string(stream.value("id", 0));
   EXPECT_EQ(sqlite3_exec(db, unchecked.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
+  return stream.value("id", 0LL);
 }
 
 // Waits until nothing on the page moves: no finite animation runs (a panel sliding in, a dialog

@@ -21,20 +21,27 @@ describe("placeBeside", () => {
     // 1 px short below (600 - 4 - 344 = 252), room above.
     ["above when 1 px short below", button(300, 100), 253, {}, { top: 43, up: true }],
     ["below, exactly filling it", button(300, 100), 252, {}, { top: 344, up: false }],
-    // Neither side: the side that shows more, kept in the room (over its button).
+    // Neither side: the side that shows more, as much as fits there (never over its button).
     [
-      "on neither side and nothing scrolls: where most shows",
+      "on neither side and nothing scrolls: where most shows, shortened to fit",
       button(200, 100),
       500,
       {},
-      { top: 96, up: false },
+      { top: 244, up: false, height: 352, scrollBy: 0 },
+    ],
+    [
+      "on neither side, scrolled as far as its box can and shortened to fit the rest",
+      button(200, 100),
+      500,
+      { scroll: { up: 0, down: 100 } },
+      { top: 144, up: false, height: 452, scrollBy: 100 },
     ],
     [
       "on neither side: the box scrolls it into view below",
       button(300, 100),
       300,
       { scroll: { up: 0, down: Infinity } },
-      { up: false, scrollBy: 48, top: 296 },
+      { up: false, scrollBy: 48, top: 296, height: 300 },
     ],
     [
       "on neither side and nothing to scroll down: above, scrolled back",
@@ -48,7 +55,7 @@ describe("placeBeside", () => {
       button(40, 100),
       560,
       { scroll: { up: 0, down: Infinity } },
-      { up: false, scrollBy: 36 },
+      { up: false, scrollBy: 36, top: 48, height: 548 },
     ],
     [
       "left-aligned would pass the right edge: right-aligned",

@@ -1,11 +1,15 @@
 // Where a drop-down, a menu, a calendar or a tool tip stands: wholly inside the part of the window
 // in which it can be seen (the window cut by every box that clips it: a side panel's body below
-// its title, a dialog, the screen's area beside the sidebar), a few pixels off that room's edge.
-// Below what it opens from where it fits there, above where it fits there, else where most of it
-// shows, the box that scrolls it moved to show it.
+// its title, a dialog below its title, the screen's area beside the sidebar, above a row of
+// actions stuck to such a box's bottom), a few pixels off that room's edge. Below what it opens
+// from where it fits there, above where it fits there, else on the side where most of it shows,
+// the box that scrolls it moved to show it; never over what it opens from. A drop-down is measured
+// once and placed once as it opens (everything it needs read from one layout, then written), and
+// again only when its size, the window's or a stuck row's changes.
 import { useLayoutEffect } from "react";
 import type { RefObject } from "react";
-import { whenResized } from "./resized";
+import { watchSizes } from "./resized";
+import type { Size } from "./resized";
 
 export interface Box {
   top: number;
@@ -34,6 +38,9 @@ export interface Placement {
   // Its top left corner, in the room's pixels, once the box has scrolled by `scrollBy`.
   top: number;
   left: number;
+  // Its height: its own, or less where it fits on neither side even with its box scrolled (it
+  // then scrolls its own content).
+  height: number;
   up: boolean;
   alignRight: boolean;
   // How far the box around must scroll its content (towards its end when positive) to show it.
@@ -66,20 +73,22 @@ export function placeBeside(
   const above = anchor.top - gap - inner.top;
   let up: boolean;
   let scrollBy = 0;
+  let shown = height;
   if (kept !== undefined && height <= (kept ? above : below)) up = kept;
   else if (height <= below) up = false;
   else if (height <= above) up = true;
   else {
     // Fits on neither side: each side as far as the box can scroll it into view while what it
-    // opens from stays in view; the side that then shows more of it.
+    // opens from stays in view; the side that then shows more of it, as much as fits there.
     const down = Math.max(0, Math.min(height - below, scroll.down, anchor.top - inner.top));
     const back = Math.max(0, Math.min(height - above, scroll.up, inner.bottom - anchor.bottom));
     up = above + back > below + down;
     scrollBy = up ? -back : down;
+    shown = Math.max(0, Math.min(height, up ? above + back : below + down));
   }
   const top = clamp(
-    up ? anchor.top - scrollBy - gap - height : anchor.bottom - scrollBy + gap,
-    height,
+    up ? anchor.top - scrollBy - gap - shown : anchor.bottom - scrollBy + gap,
+    shown,
     inner.top,
     inner.bottom,
   );
@@ -93,7 +102,7 @@ export function placeBeside(
   const other = align === "left" ? "right" : "left";
   const side = align === "centre" || fits(starts[align]) || !fits(starts[other]) ? align : other;
   const left = clamp(starts[side], width, inner.left, inner.right);
-  return { top, left, up, alignRight: side === "right", scrollBy };
+  return { top, left, height: shown, up, alignRight: side === "right", scrollBy };
 }
 
 function meet(room: Box, box: Box): Box {
@@ -141,45 +150,76 @@ function scrollParentOf(element: HTMLElement): HTMLElement | null {
   return null;
 }
 
-// A box's row of actions that sticks to its bottom (a side panel's Cancel / Save, a dialog's
-// buttons) is stuck there while the box's content goes on below it: it then stands above its own
-// place in the content. At the end of a short form it is only the form's last row, which a
-// drop-down may cover. Answers the top of the stuck rows after `after`, else the area's bottom.
-function stuckBarTop(box: HTMLElement, area: Box, after: number): number {
-  let top = area.bottom;
-  for (const bar of box.querySelectorAll<HTMLElement>(".sticky-actions, .confirm-actions")) {
-    const now = bar.getBoundingClientRect().top;
-    if (now < after || getComputedStyle(bar).position !== "sticky") continue;
-    // A sticky box keeps its own place in the content; taken out of sticking, it stands there.
-    bar.style.position = "static";
-    const own = bar.getBoundingClientRect().top;
-    bar.style.removeProperty("position");
-    if (own - now > 0.5) top = Math.min(top, now);
+// A row of actions that sticks to the bottom of a box that scrolls (a side panel's Cancel / Save,
+// with a form's preview lines above them; a dialog's buttons).
+const BARS = ".sticky-actions, .confirm-actions";
+
+interface Room {
+  box: Box;
+  // The row of actions that ends the room, and how far its box's content goes on below it.
+  end: { bar: HTMLElement; below: number } | null;
+  // The rows of actions below what opens, with their sizes: a row that grows (a preview's lines
+  // coming in) or comes to stick changes the room.
+  bars: Array<[HTMLElement, Size]>;
+}
+
+// The rows of actions of the box `box` that scrolls (its shown area `area`) below `after`, and the
+// one that ends the room: a row at the box's bottom while its content is taller than it shows,
+// stuck there or scrolled to its own place at the content's end. The last row of a short form, or
+// of a dialog that shows all it holds, does not end it (an open drop-down may cover it).
+function barsOf(box: HTMLElement, area: Box, after: number): Pick<Room, "end" | "bars"> {
+  const overflows = box.scrollHeight > box.clientHeight + 0.5;
+  const end = area.top - box.scrollTop + box.scrollHeight;
+  let found: Room["end"] = null;
+  let top = Number.POSITIVE_INFINITY;
+  const bars: Room["bars"] = [];
+  for (const bar of box.querySelectorAll<HTMLElement>(BARS)) {
+    const at = bar.getBoundingClientRect();
+    if (at.top < after || getComputedStyle(bar).position !== "sticky") continue;
+    bars.push([bar, { width: at.width, height: at.height }]);
+    if (overflows && at.bottom > area.bottom - 0.5 && at.top < top) {
+      top = at.top;
+      // The row ends the content (it stands flush with the box's edge, over its padding).
+      found = { bar, below: Math.max(0, end - at.bottom) };
+    }
   }
-  return top;
+  return { end: found, bars };
 }
 
 // The part of the window in which something opened from `element` can be seen: the window cut
 // by every box around it that clips what overflows it (none beyond a box fixed to the window),
-// ending above a row of actions stuck to such a box's bottom.
-function roomAround(element: HTMLElement): Box {
+// below the title of a dialog, ending above a row of actions stuck to such a box's bottom.
+function roomAround(element: HTMLElement): Room {
   const page = document.documentElement;
-  let room: Box = {
+  let box: Box = {
     top: 0,
     left: 0,
     right: page.clientWidth || window.innerWidth,
     bottom: page.clientHeight || window.innerHeight,
   };
+  let end: Room["end"] = null;
+  const bars: Room["bars"] = [];
   const own = element.getBoundingClientRect();
   for (let at = element.parentElement; at !== null; at = at.parentElement) {
     const style = getComputedStyle(at);
     if (style.overflowX !== "visible" || style.overflowY !== "visible") {
       const area = shownArea(at);
-      room = meet(room, { ...area, bottom: stuckBarTop(at, area, own.bottom) });
+      const found = scrollsY(style) ? barsOf(at, area, own.bottom) : { end: null, bars: [] };
+      bars.push(...found.bars);
+      const bottom = found.end === null ? area.bottom : found.end.bar.getBoundingClientRect().top;
+      if (bottom < box.bottom) end = found.end;
+      box = meet(box, { ...area, bottom });
     }
-    if (style.position === "fixed") break;
+    if (style.position === "fixed") {
+      // A dialog's title scrolls with its content: the room starts below it, as a side panel's
+      // body starts below the panel's title.
+      const title = document.getElementById(at.getAttribute("aria-labelledby") ?? "");
+      if (title !== null && at.contains(title) && !title.contains(element))
+        box = { ...box, top: Math.max(box.top, title.getBoundingClientRect().bottom) };
+      break;
+    }
   }
-  return room;
+  return { box, end, bars };
 }
 
 // The box's position properties from the style sheet (and its own width), as it stood before it
@@ -190,61 +230,113 @@ function unplace(box: HTMLElement): void {
   }
 }
 
-// Sets `box` (positioned absolutely) where its top left corner stands at (`left`, `top`) of the
-// window, keeping the width it had.
-function standAt(box: HTMLElement, top: number, left: number, width: number): void {
+// Where `box` (positioned absolutely) is set from: its holder's shown area and scroll, as they
+// stand before it is placed.
+interface Origin {
+  top: number;
+  left: number;
+  holder: Element;
+}
+
+function originOf(box: HTMLElement): Origin {
   const holder = box.offsetParent ?? document.documentElement;
-  const origin = shownArea(holder);
-  box.style.width = `${width}px`;
+  const area = shownArea(holder);
+  return { top: area.top - holder.scrollTop, left: area.left - holder.scrollLeft, holder };
+}
+
+// Sets `box` of `size` where `placed` has it, on whole pixels of the window (its top `shift` px
+// lower than it will stand once its box has scrolled by that much), keeping its width; where it
+// stands shorter than its content, it scrolls that.
+function stand(box: HTMLElement, origin: Origin, placed: Placement, size: Size, shift = 0): void {
+  box.style.width = `${size.width}px`;
   box.style.right = "auto";
   box.style.bottom = "auto";
-  box.style.left = `${Math.round(left) - origin.left + holder.scrollLeft}px`;
-  box.style.top = `${Math.round(top) - origin.top + holder.scrollTop}px`;
-}
-
-// Places the open drop-down `box` beside `anchor`; with `scroll`, the box that scrolls `anchor`
-// moves it into view where it fits on neither side. Answers where it stands.
-function placeDropDown(
-  box: HTMLElement,
-  anchor: HTMLElement,
-  { align, scroll, up }: { align: Align; scroll: boolean; up?: boolean },
-): Placement {
-  unplace(box);
-  const room = roomAround(anchor);
-  const size = box.getBoundingClientRect();
-  const width = Math.ceil(size.width);
-  let height = Math.ceil(size.height);
-  // Taller than the room: it scrolls its own content.
-  const most = Math.floor(room.bottom - room.top - 2 * EDGE);
-  if (height > most) {
-    box.style.maxHeight = `${most}px`;
+  box.style.left = `${Math.round(placed.left) - origin.left}px`;
+  box.style.top = `${Math.round(placed.top + shift) - origin.top}px`;
+  if (placed.height < size.height) {
+    box.style.maxHeight = `${Math.floor(placed.height)}px`;
     box.style.overflowY = "auto";
-    height = most;
   }
-  const scroller = scroll ? scrollParentOf(anchor) : null;
-  const capacity = scroller === null ? undefined : { up: scroller.scrollTop, down: Number.POSITIVE_INFINITY };
-  let placed = placeBeside(anchor.getBoundingClientRect(), width, height, room, {
-    align,
-    scroll: capacity,
-    up,
-  });
-  if (scroller !== null && placed.scrollBy !== 0) {
-    // Stood where it opens first, with room enough past its end (a few pixels to spare) for the
-    // box to scroll it into view above a stuck row of actions.
-    const before = anchor.getBoundingClientRect();
-    standAt(box, placed.up ? before.top - GAP - height : before.bottom + GAP, placed.left, width);
-    const past = Math.ceil(shownArea(scroller).bottom - room.bottom) + EDGE + GAP;
-    box.style.setProperty("--drop-down-room", `${past}px`);
-    scroller.scrollTop += placed.scrollBy;
-    placed = placeBeside(anchor.getBoundingClientRect(), width, height, room, { align, up: placed.up });
-  }
-  standAt(box, placed.top, placed.left, width);
-  return placed;
 }
 
-// Keeps the drop-down `box` placed beside `anchor` while it is open: placed once it opens (its box
-// scrolled to show it where needed), and again when its size or the window's changes, on the same
-// side while it fits there.
+// Places the open drop-down `box` beside `anchor` while it is open: `place` puts it on the side
+// `up` says while it fits there, the box that scrolls `anchor` moved to show it where it fits on
+// neither side; answers where it stands and what to watch. `stop` takes back what it added.
+function dropDownPlacer(box: HTMLElement, align: Align) {
+  // Room made below the picker for the box to scroll it into view (see `place`): the element
+  // given it, and that element's own padding.
+  let made: { element: HTMLElement; padding: string } | null = null;
+  const unmake = () => {
+    if (made === null) return;
+    made.element.style.paddingBottom = made.padding;
+    made = null;
+    box.style.removeProperty("--drop-down-room");
+  };
+
+  const place = (anchor: HTMLElement, up?: boolean) => {
+    // As the style sheet has it before it is placed: over its picker, so that it adds nothing to
+    // the content of the box around (what that box holds below is read from its scroll height).
+    unplace(box);
+    unmake();
+
+    // Read, all from one layout.
+    const room = roomAround(anchor);
+    const own = box.getBoundingClientRect();
+    const size = { width: Math.ceil(own.width), height: Math.ceil(own.height) };
+    const from = anchor.getBoundingClientRect();
+    const origin = originOf(box);
+    const scroller = scrollParentOf(anchor);
+    const scrollTop = scroller?.scrollTop ?? 0;
+    const remaining = scroller === null ? 0 : scroller.scrollHeight - scroller.clientHeight - scrollTop;
+    const area = scroller === null ? null : shownArea(scroller);
+    // What holds its picker (a form's field), where room is made below the picker.
+    const field = box.parentElement?.parentElement ?? null;
+    const padding = field === null ? 0 : parseFloat(getComputedStyle(field).paddingBottom) || 0;
+
+    const placed = placeBeside(from, size.width, size.height, room.box, {
+      align,
+      up,
+      scroll: scroller === null ? undefined : { up: scrollTop, down: Number.POSITIVE_INFINITY },
+    });
+
+    // Then written. What the box scrolls moves the drop-down with it where it stands inside.
+    const { holder } = origin;
+    const moves = scroller !== null && (scroller === holder || scroller.contains(holder));
+    const shift = moves ? placed.scrollBy : 0;
+    // How far it must scroll past what the content holds below (with a row stuck to the box's
+    // bottom, past what the content holds below that row).
+    const past = placed.scrollBy - (room.end === null ? remaining : room.end.below);
+    if (scroller === null || placed.scrollBy === 0) {
+      stand(box, origin, placed, size);
+    } else if (past <= 0) {
+      // Scrolled first, while nothing is written: the scroll lays nothing out again.
+      scroller.scrollTop = scrollTop + placed.scrollBy;
+      stand(box, origin, placed, size, shift);
+    } else {
+      // Into room the drop-down makes past its own end (the style sheet's `.drop-down::after`) or,
+      // with a row stuck to the box's bottom, below its picker, so that the row stays stuck while
+      // the content scrolls on.
+      if (room.end !== null && field !== null) {
+        made = { element: field, padding: field.style.paddingBottom };
+        field.style.paddingBottom = `${padding + past}px`;
+      } else if (area !== null) {
+        box.style.setProperty(
+          "--drop-down-room",
+          `${Math.ceil(area.bottom - room.box.bottom) + EDGE + GAP}px`,
+        );
+      }
+      stand(box, origin, placed, size, shift);
+      scroller.scrollTop = scrollTop + placed.scrollBy;
+    }
+    const height = placed.height < size.height ? Math.floor(placed.height) : own.height;
+    return { up: placed.up, size: { width: size.width, height }, bars: room.bars };
+  };
+  return { place, stop: unmake };
+}
+
+// Keeps the drop-down `box` placed beside `anchor` while it is open: placed once it opens, and
+// again as at opening (its box scrolled to show it where needed) when its size, the window's or
+// that of a row of actions below it changes, on the same side while it fits there.
 export function usePlacedDropDown(
   box: RefObject<HTMLElement>,
   anchor: () => HTMLElement | null | undefined,
@@ -253,13 +345,22 @@ export function usePlacedDropDown(
   useLayoutEffect(() => {
     const element = box.current;
     if (element === null) return;
+    const placer = dropDownPlacer(element, align);
     let up: boolean | undefined;
-    const place = (scroll: boolean) => {
+    const place = () => {
       const from = anchor();
-      if (from) up = placeDropDown(element, from, { align, scroll, up }).up;
+      if (!from) return;
+      const placed = placer.place(from, up);
+      up = placed.up;
+      sizes.watch(element, placed.size);
+      for (const [bar, size] of placed.bars) sizes.watch(bar, size);
     };
-    place(true);
-    return whenResized(element, () => place(false));
+    const sizes = watchSizes(place);
+    place();
+    return () => {
+      sizes.stop();
+      placer.stop();
+    };
     // Placed when it opens; its size and the window's are watched from then on.
   }, [box, align]);
 }
@@ -275,12 +376,12 @@ export function placeTooltip(tip: HTMLElement | null, share: number): void {
   const shown = shownArea(area);
   const x = shown.left + share * area.clientWidth;
   const y = shown.top + (parseFloat(getComputedStyle(tip).top) || 0);
-  const room = meet(roomAround(tip), { ...shown, top: -Infinity, bottom: Infinity });
-  const size = tip.getBoundingClientRect();
-  const width = Math.ceil(size.width);
-  const placed = placeBeside({ top: y, bottom: y, left: x, right: x }, width, Math.ceil(size.height), room, {
+  const room = meet(roomAround(tip).box, { ...shown, top: -Infinity, bottom: Infinity });
+  const own = tip.getBoundingClientRect();
+  const size = { width: Math.ceil(own.width), height: Math.ceil(own.height) };
+  const placed = placeBeside({ top: y, bottom: y, left: x, right: x }, size.width, size.height, room, {
     align: "centre",
     gap: 0,
   });
-  standAt(tip, placed.top, placed.left, width);
+  stand(tip, originOf(tip), placed, size);
 }
