@@ -92,6 +92,7 @@ TEST_F(MeasureWindow, DropDownsOpening) {
        "document.querySelector('.slide-panel .date-field-button')", ".date-picker-menu"},
   };
   for (const Opening& o : openings) {
+    if (std::getenv("ONLY") != nullptr && o.name.find(std::getenv("ONLY")) == std::string::npos) continue;
     p.resize(Size{1366, 768});
     p.reload();
     p.show_screen(o.screen);
