@@ -19,6 +19,7 @@ const AREAS = [
   "drop-downs",
   "harvest",
   "accounts",
+  "still",
   "income",
   "transfers",
   "bills",
