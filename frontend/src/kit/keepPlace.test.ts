@@ -29,11 +29,11 @@ describe("where a box stands after the page changed under the control in use", (
       { kind: "scroll", to: 256, hold: 0 },
     ],
     [
-      "more went above than it is scrolled: to its top",
+      "more went above than it is scrolled: room kept above its content for the rest",
       middle,
       { scrollTop: 300, scrollHeight: 600 },
       -400,
-      { kind: "scroll", to: 0, hold: 0 },
+      { kind: "scroll", to: -100, hold: 0 },
     ],
     [
       "scrolled to its end, a line below went and the engine pulled it back: held 44 px taller",
