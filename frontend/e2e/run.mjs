@@ -15,11 +15,13 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 // sooner. The longest areas (by the times in the log) come first, so that the last to start are short.
 const AREAS = [
   "long-names",
+  "still-items",
   "month-editors",
+  "still",
   "drop-downs",
+  "still-overview",
   "harvest",
   "accounts",
-  "still",
   "income",
   "transfers",
   "bills",

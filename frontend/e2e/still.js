@@ -3,11 +3,14 @@
 // browser tests (harness.mjs, `checkStill`); it may run in the program's own window as well.
 //
 // Once `watch` is called, each press of the pointer marks the control under it and each key the
-// focused control; `mark` marks one more (the control the pointer rests on while a preview comes).
+// focused control; `markAt` marks one more (the control the pointer rests on while a preview
+// comes).
 // In every frame from then on, once it is laid out to be painted, each marked control still shown
 // is measured against where it stood when it was marked (what the page sets right before the
 // paint is never seen, and is not counted); `faults` names each that moved by more than 2 px, at its farthest, while the
 // user did not scroll (the wheel, a key that scrolls, a press on a scroll bar), and ends the watch.
+// A page that refused what was sent and scrolled to show the field to mend, its focus in it, or
+// that scrolled to show whole a drop-down the press opened, has moved the controls on purpose.
 globalThis.tallyroostStill ??= (() => {
   const LIMIT = 2;
   const CONTROL =
@@ -15,6 +18,8 @@ globalThis.tallyroostStill ??= (() => {
   const SCROLL_KEYS = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown", " "]);
   let marked = [];
   let scrolled = false;
+  let pageScrolled = false;
+  let dropDownBefore = false;
   let listening = false;
   // A speck that changes its size in every frame, unseen: its watch is told of each frame once it
   // is laid out, after everything the page does before painting it.
@@ -73,6 +78,10 @@ globalThis.tallyroostStill ??= (() => {
   const onWheel = () => {
     scrolled = true;
   };
+  const onScroll = () => {
+    pageScrolled = true;
+  };
+  const REFUSED = '.field-missing, .field-invalid, [aria-invalid="true"]';
 
   function measure() {
     for (const m of marked) {
@@ -93,6 +102,7 @@ globalThis.tallyroostStill ??= (() => {
     window.removeEventListener("pointerdown", onPointerDown, true);
     window.removeEventListener("keydown", onKeyDown, true);
     window.removeEventListener("wheel", onWheel, true);
+    document.removeEventListener("scroll", onScroll, true);
   }
 
   // Starts a look afresh.
@@ -100,7 +110,10 @@ globalThis.tallyroostStill ??= (() => {
     stop();
     marked = [];
     scrolled = false;
+    pageScrolled = false;
+    dropDownBefore = document.querySelector(".drop-down") !== null;
     listening = true;
+    document.addEventListener("scroll", onScroll, true);
     window.addEventListener("pointerdown", onPointerDown, true);
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("wheel", onWheel, true);
@@ -124,6 +137,8 @@ globalThis.tallyroostStill ??= (() => {
     measure();
     stop();
     if (scrolled) return [];
+    if (pageScrolled && document.activeElement?.closest(REFUSED)) return [];
+    if (pageScrolled && !dropDownBefore && document.querySelector(".drop-down") !== null) return [];
     return marked
       .filter((m) => m.far !== null && m.far.moved > LIMIT)
       .map(
