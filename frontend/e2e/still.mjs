@@ -63,15 +63,27 @@ async function choose(way, page, name) {
   }
 }
 
-// Closes the open panel with its ✕, dropping what was typed.
-async function closePanel(page) {
-  await panel(page).getByRole("button", { name: "Close" }).click();
-  const question = page.getByRole("alertdialog", { name: "Discard what you typed?" });
-  await Promise.race([
-    question.waitFor({ timeout: STEP_TIMEOUT_MS }),
-    panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS }),
-  ]);
-  if ((await question.count()) > 0) await question.getByRole("button", { name: "Discard" }).click();
+// Types `text` into the focused field through the look (by mouse the pointer resting on `button`
+// meanwhile) until `shown` has come; then, after `between`, presses `button` where it stands: a
+// click there, or Enter on it. Waits until the panel has closed.
+async function typeThenPress(page, { text, shown, button, byKeyboard, how, between }) {
+  await checkStill(
+    page,
+    async () => {
+      await page.keyboard.type(text);
+      await shown.waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+    `${text} typed ${how}`,
+    { resting: byKeyboard ? null : button },
+  );
+  await between?.();
+  if (byKeyboard) {
+    await button.focus();
+    await page.keyboard.press("Enter");
+  } else {
+    const { x, y } = await centreOf(button);
+    await page.mouse.click(x, y);
+  }
   await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
@@ -175,7 +187,6 @@ export const tests = [
           .catch(async () =>
             check(false, `${how}, the second press on "›" reached ${await focusedName(page)}`),
           );
-        await closePanel(page);
       });
     },
   ],
@@ -249,26 +260,17 @@ export const tests = [
         await field(page, "To").locator("select").selectOption({ label: NAMES.emergency });
         const input = field(page, "Amount").locator("input");
         const add = panel(page).getByRole("button", { name: "Add transfer" });
-        await input.click();
+        if (byKeyboard) await input.focus();
+        else await input.click();
         amount += 1;
-        await checkStill(
-          page,
-          async () => {
-            await page.keyboard.type(String(amount));
-            await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `${amount} typed ${how}`,
-          { resting: byKeyboard ? null : add },
-        );
         const before = (await invoke("list_transfers", { sandboxId: null })).length;
-        if (byKeyboard) {
-          await add.focus();
-          await page.keyboard.press("Enter");
-        } else {
-          const { x, y } = await centreOf(add);
-          await page.mouse.click(x, y);
-        }
-        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await typeThenPress(page, {
+          text: String(amount),
+          shown: panel(page).locator(".transfer-note").first(),
+          button: add,
+          byKeyboard,
+          how,
+        });
         const after = await invoke("list_transfers", { sandboxId: null });
         check(after.length === before + 1, `${how}, ${after.length - before} transfers were added`);
       });
@@ -287,27 +289,20 @@ export const tests = [
         await settled(panel(page));
         const input = field(page, `${monthFromNow(0).long} amount`).locator("input");
         const save = panel(page).getByRole("button", { name: /^(Save|Choose one above)$/ });
-        await input.click();
+        if (byKeyboard) await input.focus();
+        else await input.click();
         await input.selectText();
         amount += 1;
-        await checkStill(
-          page,
-          async () => {
-            await page.keyboard.type(String(amount));
-            await panel(page).getByRole("radio").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `${amount} typed ${how}`,
-          { resting: byKeyboard ? null : save },
-        );
-        await choose(byKeyboard ? "keyboard" : "mouse", page, new RegExp(`^Use \\$${amount}\\.00 for`));
-        if (byKeyboard) {
-          await save.focus();
-          await page.keyboard.press("Enter");
-        } else {
-          const { x, y } = await centreOf(save);
-          await page.mouse.click(x, y);
-        }
-        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await typeThenPress(page, {
+          text: String(amount),
+          shown: panel(page).getByRole("radio").first(),
+          button: save,
+          byKeyboard,
+          how,
+          // A choice first: Save asks for one.
+          between: () =>
+            choose(byKeyboard ? "keyboard" : "mouse", page, new RegExp(`^Use \\$${amount}\\.00 for`)),
+        });
         await notice(page, "Changes saved");
       });
     },
