@@ -323,6 +323,33 @@ export async function checkInView(page, locator, what) {
   check(faults.length === 0, `${what}: ${faults.join("; ")}`);
 }
 
+// The page's own look at whether what the user acts on stays where it stood (still.js).
+const STILL = readFileSync(new URL("./still.js", import.meta.url), "utf8");
+
+// Runs `act` (what the user does, and the wait for what it changes to come) and fails where a
+// control the user acted on moved by more than 2 px, at any paint, without the user scrolling:
+// the control pressed, the focused one a key went to, and `resting` (a locator), the one the
+// pointer is put on first and left on. The look ends once nothing moves any more (see still.js).
+export async function checkStill(page, act, what, { resting = null } = {}) {
+  if (!(await page.evaluate(() => typeof globalThis.tallyroostStill === "object")))
+    await page.evaluate(STILL);
+  let point = null;
+  if (resting !== null) {
+    const box = await settledBox(resting);
+    check(box !== null, `${what}: the control the pointer rests on is not shown`);
+    point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.mouse.move(point.x, point.y);
+  }
+  await page.evaluate((at) => {
+    globalThis.tallyroostStill.watch();
+    if (at !== null) globalThis.tallyroostStill.markAt(at.x, at.y);
+  }, point);
+  await act();
+  await settle(page);
+  const faults = await page.evaluate(() => globalThis.tallyroostStill.faults());
+  check(faults.length === 0, `${what}: ${faults.join("; ")}`);
+}
+
 // Ids of the running processes that the guard counts as copies of the program.
 export function runningCopies() {
   const ids = [];

@@ -15,8 +15,11 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 // sooner. The longest areas (by the times in the log) come first, so that the last to start are short.
 const AREAS = [
   "long-names",
+  "still-items",
   "month-editors",
+  "still",
   "drop-downs",
+  "still-overview",
   "harvest",
   "accounts",
   "income",

@@ -10,6 +10,7 @@ import {
   useDiscardGuard,
   useFocusInView,
   useFocusKeeper,
+  useKeepPlace,
 } from "../kit";
 import { useApp } from "../store";
 import { AppLogo } from "./AppLogo";
@@ -91,6 +92,7 @@ export function AppShell({ screens }: { screens: ScreenTable }) {
   const settle = useCallback(() => setReady(true), []);
   useFocusKeeper();
   useFocusInView();
+  useKeepPlace();
 
   // A screen shown in place of the one whose control had the focus (such as the welcome's "Add
   // your first account") gives it to its own first control, rather than to the page's body.

@@ -27,7 +27,7 @@ const MOVE_WAIT_MS = 1000;
 // reveals the control a moment later) is followed by another look.
 const FOLLOW_MS = 500;
 // Transitions that change only how something looks, not where it lies.
-const LOOKS_ONLY = /color|background|opacity|shadow|outline|filter|fill|stroke/;
+export const LOOKS_ONLY = /color|background|opacity|shadow|outline|filter|fill|stroke/;
 
 // How far a box must scroll (positive: towards its end) to show `target` inside `shown`: nothing
 // when it is shown already; else the least move that shows it, or, for a target larger than the
@@ -155,7 +155,7 @@ export function showFocused(): void {
   showInView(focused);
 }
 
-function moves(animation: Animation): boolean {
+export function moves(animation: Animation): boolean {
   if (animation.playState !== "running") return false;
   // One without end (a flower that sways) moves nothing away.
   if (!Number.isFinite(Number(animation.effect?.getComputedTiming().endTime ?? Infinity))) return false;

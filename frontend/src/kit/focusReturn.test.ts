@@ -201,6 +201,24 @@ describe("the page's keeper", () => {
     }
   });
 
+  it("gives the focus back to a button disabled while it worked once it is enabled, nothing else changing", async () => {
+    const stop = watchFocus();
+    try {
+      document.body.innerHTML = `<button id="apply">Re-apply strategy</button>`;
+      byId("apply").focus();
+      // Disabled while it works, the engine takes the focus from it; only its own state changes.
+      byId("apply").blur();
+      byId("apply").setAttribute("disabled", "");
+      await changesSeen();
+      expect(document.activeElement).toBe(document.body);
+      byId("apply").removeAttribute("disabled");
+      await changesSeen();
+      expect(document.activeElement).toBe(byId("apply"));
+    } finally {
+      stop();
+    }
+  });
+
   it("gives the focus back only while it is lost, and to a place named ahead once its control goes", async () => {
     const stop = watchFocus();
     try {

@@ -214,9 +214,11 @@ export function focusLost(): boolean {
 // that arrives later), until the user does anything.
 let placed: HTMLElement | null = null;
 
+// The page is not scrolled to it: after a press of the pointer the user looks where they pressed,
+// and after a key the focus's own look (`focusInView`) brings it into sight.
 function moveFocus(target: HTMLElement | null): void {
   if (target === null) return;
-  target.focus();
+  target.focus({ preventScroll: true });
   placed = document.activeElement === target ? target : null;
 }
 
@@ -291,7 +293,14 @@ export function watchFocus(): () => void {
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("wheel", onUserMove, true);
     observer = new MutationObserver(onChange);
-    observer.observe(document.body, { childList: true, subtree: true });
+    // A button that had the focus and was disabled while it worked stands for its place again
+    // once it is enabled, though nothing else on the page changed.
+    observer.observe(document.body, {
+      childList: true,
+      subtree: true,
+      attributes: true,
+      attributeFilter: ["disabled"],
+    });
   }
   return () => {
     watchers -= 1;

@@ -26,6 +26,9 @@ export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
 export { bringFocusIntoView, showInView, useFocusInView } from "./focusInView";
+export { useKeepPlace, useMovingOnPurpose } from "./keepPlace";
+export { KeptPlace } from "./KeptPlace";
+export type { KeptPlaceProps } from "./KeptPlace";
 export type { ConfirmDialogProps, SlidePanelProps } from "./overlays";
 export {
   DISCARD_QUESTION,

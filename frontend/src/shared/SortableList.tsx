@@ -19,7 +19,7 @@ import {
 } from "@dnd-kit/sortable";
 import { createContext, useContext, useEffect, useRef, useState } from "react";
 import type { MutableRefObject, ReactNode } from "react";
-import { bringFocusIntoView, useEscapeLetThrough } from "../kit";
+import { bringFocusIntoView, useEscapeLetThrough, useMovingOnPurpose } from "../kit";
 import { keepInList, scrollHelps } from "./sortView";
 import { handleName, moveAnnouncements } from "./sortNames";
 import type { SortRows } from "./sortNames";
@@ -58,6 +58,8 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
   // Escape during a drag ends the drag alone: a list open in a drop-down stays open.
   const [dragging, setDragging] = useState(false);
   useEscapeLetThrough(dragging);
+  // The dragged row moves on purpose: the page does not hold it in place.
+  useMovingOnPurpose(dragging);
   // A row dragged by pointer towards an edge of a box that scrolls scrolls it only while rows of
   // the list lie out of view that way: a list already in view (one in a drop-down) stays in view.
   const rowsOf = useRef<Rows | null>(null);

@@ -23,7 +23,7 @@ import {
 } from "../../kit";
 import { useForecastMonths } from "../forecastMonths";
 import { useAmountChecks } from "../typedValues";
-import { TransferNoteLines } from "./notes";
+import { TransferPreviewPlace } from "./notes";
 import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, Transfer } from "./accounts";
@@ -408,9 +408,7 @@ export function TransferForm({
 
       {/* What the transfer would do stays in sight with the buttons while the fields scroll. */}
       <div className="transfer-form-foot sticky-actions">
-        <div className="transfer-preview" aria-live="polite">
-          <TransferNoteLines lines={lines} />
-        </div>
+        <TransferPreviewPlace lines={lines} body={body} accounts={accounts} />
         <FormError error={error} />
 
         <div className="transfer-form-actions">

@@ -12,5 +12,5 @@ export * from "./changes";
 export * from "./lasting";
 export { PREVIEW_WAIT_MS, TransferForm } from "./TransferForm";
 export type { TransferFormProps } from "./TransferForm";
-export { TransferNoteLines, highlightNegativeMoney } from "./notes";
+export { TransferNoteLines, TransferPreviewPlace, highlightNegativeMoney } from "./notes";
 export type { NoteLine } from "./notes";

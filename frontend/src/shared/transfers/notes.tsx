@@ -1,8 +1,12 @@
 // Sentences about money with their negative amounts in the negative colour. Built from React text
 // nodes only: the sentences carry labels typed by the user, which must never become markup.
 import type { ReactNode } from "react";
+import { KeptPlace } from "../../kit";
 import { prefs } from "../../store/prefs";
 import { Tip } from "../help";
+import type { Account } from "./accounts";
+import { previewRoomLines } from "./sentences";
+import type { TransferPreviewBody } from "./sentences";
 
 const NEGATIVE_MONEY = /[-\u2212]\$[\d,]+(?:\.\d{2})?/g;
 
@@ -46,5 +50,25 @@ export function TransferNoteLines({ lines }: { lines: readonly NoteLine[] }) {
         ),
       )}
     </>
+  );
+}
+
+// The sentences a transfer's preview shows, in a place kept for them from the start: the buttons
+// below stay where they are when the sentences come in after the user stops typing.
+export function TransferPreviewPlace({
+  lines,
+  body,
+  accounts,
+}: {
+  lines: readonly NoteLine[];
+  body: TransferPreviewBody;
+  accounts: readonly Account[];
+}) {
+  const roomLines = previewRoomLines(body, accounts);
+  const rooms = roomLines.map((room, at) => <TransferNoteLines key={at} lines={room} />);
+  return (
+    <KeptPlace className="transfer-preview" rooms={rooms} roomKey={JSON.stringify(roomLines)} live>
+      <TransferNoteLines lines={lines} />
+    </KeptPlace>
   );
 }

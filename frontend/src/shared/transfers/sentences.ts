@@ -333,3 +333,34 @@ export function transferChangeText(
     change.kind === "keep" ? `keep at least ${money(change.value)}` : `move ${money(change.value)}`;
   return change.one_month ? `${when} only: ${what}` : `From ${when}: ${what}`;
 }
+
+// The widest figures an answer may hold, for the room kept for its sentences.
+const WIDE_AMOUNT = 999999.99;
+const WIDE_MONTH = "2099-09-01";
+const WIDE_LATER = "2099-12-01";
+
+// What a preview of `body` may say first, each with the widest amounts and months: a one-time
+// transfer says one of three things, a monthly one what its rule moves. Lines the plan adds
+// beyond (a month it falls short, a month below $0) are not kept room for.
+export function previewRoomLines(body: TransferPreviewBody, accounts: readonly Account[]): NoteLine[][] {
+  const wide = { ...body, amount: WIDE_AMOUNT };
+  const answers: TransferPreview[] =
+    body.frequency === "once"
+      ? [
+          { month: WIDE_MONTH, this_month: { moved: WIDE_AMOUNT, reason: "owed_less" } },
+          {
+            below_zero: {
+              first: WIDE_MONTH,
+              last: WIDE_LATER,
+              lowest: -WIDE_AMOUNT,
+              lowest_month: WIDE_MONTH,
+            },
+          },
+          { lowest_balance: { amount: -WIDE_AMOUNT, month: WIDE_MONTH } },
+        ]
+      : [
+          { month: WIDE_MONTH, rule: { moved: WIDE_AMOUNT, stop: WIDE_MONTH, to_balance: WIDE_AMOUNT } },
+          { month: WIDE_MONTH, rule: { moved: WIDE_AMOUNT } },
+        ];
+  return answers.map((answer) => transferPreviewLines(answer, { ...wide, amount_mode: "fixed" }, accounts));
+}

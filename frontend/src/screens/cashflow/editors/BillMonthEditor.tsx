@@ -15,6 +15,7 @@ import {
   Button,
   ChoiceList,
   Field,
+  KeptPlace,
   NumberInput,
   TextInput,
   useGuardedClose,
@@ -49,8 +50,9 @@ import {
   seasonalChoices,
   seasonalHint,
   shownBillChoice,
+  widestBillChoices,
 } from "./billMonth";
-import type { BillChoice, BillSaveCall } from "./billMonth";
+import type { BillChoice, BillSaveCall, ChoiceText } from "./billMonth";
 import { setMonthAmount } from "./setMonthAmount";
 import { EditorFoot, useEditorCall } from "./parts";
 
@@ -156,6 +158,10 @@ export function BillMonthEditor({
         ? seasonalChoices({ preview: answer, month, amount, frequency: bill.frequency })
         : billChoices({ preview: answer, month, amount, frequency: bill.frequency });
   const shownError = error ?? current.error;
+  const room = useMemo(
+    () => widestBillChoices(month, bill.frequency, seasonal),
+    [month, bill.frequency, seasonal],
+  );
   // A new amount is saved only with a choice the user can see.
   const saveBlocked = amountProblem !== null || (changed && (!showChoices || chosen === null));
 
@@ -230,41 +236,42 @@ export function BillMonthEditor({
         </p>
       )}
 
-      {showChoices ? (
-        <Field label={BILL_CHOICES_LEGEND}>
-          <ChoiceList
-            name={`bill-choice-${bill.id}`}
-            options={choices.map((c) => ({
-              value: c.value,
-              title: c.title,
-              detail: c.detail,
-              note: c.note ?? undefined,
-            }))}
-            chosen={chosen}
-            onChoose={(value) =>
-              setChoice(
-                nextBillChoice(
-                  choice,
-                  { type: "chose", choice: value },
-                  {
-                    seasonal,
-                    month,
-                    currentMonth,
-                    blocked,
-                  },
-                ),
-              )
-            }
-          />
-        </Field>
-      ) : (
-        changed &&
-        shownError === null &&
-        amountProblem === null && (
-          <p className="cf-editor-waiting" aria-live="polite">
-            {WORKING_OUT_HINT}
-          </p>
-        )
+      {/* The choices come in a place kept for them, so that Save stays where it is. */}
+      {editable && (
+        <KeptPlace
+          rooms={[<BillChoicesField key="room" name={`bill-choice-${bill.id}-room`} choices={room} />]}
+          roomKey={JSON.stringify(room)}
+        >
+          {showChoices ? (
+            <BillChoicesField
+              name={`bill-choice-${bill.id}`}
+              choices={choices}
+              chosen={chosen}
+              onChoose={(value) =>
+                setChoice(
+                  nextBillChoice(
+                    choice,
+                    { type: "chose", choice: value },
+                    {
+                      seasonal,
+                      month,
+                      currentMonth,
+                      blocked,
+                    },
+                  ),
+                )
+              }
+            />
+          ) : (
+            changed &&
+            shownError === null &&
+            amountProblem === null && (
+              <p className="cf-editor-waiting" aria-live="polite">
+                {WORKING_OUT_HINT}
+              </p>
+            )
+          )}
+        </KeptPlace>
       )}
 
       <EditorFoot
@@ -283,5 +290,36 @@ export function BillMonthEditor({
         </Button>
       </EditorFoot>
     </form>
+  );
+}
+
+// "How long should this amount last?" and its choices; unseen and unanswerable where it only keeps
+// their room.
+function BillChoicesField({
+  name,
+  choices,
+  chosen = null,
+  onChoose,
+}: {
+  name: string;
+  choices: readonly ChoiceText[];
+  chosen?: BillChoice | null;
+  onChoose?: (choice: BillChoice) => void;
+}) {
+  return (
+    <Field label={BILL_CHOICES_LEGEND}>
+      <ChoiceList
+        name={name}
+        options={choices.map((c) => ({
+          value: c.value,
+          title: c.title,
+          detail: c.detail,
+          note: c.note ?? undefined,
+          disabled: onChoose === undefined,
+        }))}
+        chosen={chosen}
+        onChoose={(value) => onChoose?.(value)}
+      />
+    </Field>
   );
 }

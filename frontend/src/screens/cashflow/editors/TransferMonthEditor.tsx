@@ -17,11 +17,11 @@ import {
 } from "../../../kit";
 import {
   PREVIEW_WAIT_MS,
-  TransferNoteLines,
+  TransferPreviewPlace,
   allowanceAtStart,
   transferPreviewLines,
 } from "../../../shared/transfers";
-import type { Account, Transfer } from "../../../shared/transfers";
+import type { Account, Transfer, TransferPreviewBody } from "../../../shared/transfers";
 import {
   TRANSFER_CHOICES_LEGEND,
   USE_USUAL_AGAIN,
@@ -103,22 +103,19 @@ function MonthForm({
   );
   // Sentences only for the change now in the form, never an older one's.
   const answer = previewFor(preview, body).answer;
+  const sentenceBody = useMemo(
+    (): TransferPreviewBody => ({
+      frequency: "monthly",
+      amount_mode: item.amount_mode,
+      amount: value,
+      from_account_id: item.from_account_id,
+      to_account_id: item.to_account_id,
+    }),
+    [item, value],
+  );
   const lines = useMemo(
-    () =>
-      answer === null || body === null
-        ? []
-        : transferPreviewLines(
-            answer,
-            {
-              frequency: "monthly",
-              amount_mode: item.amount_mode,
-              amount: value,
-              from_account_id: item.from_account_id,
-              to_account_id: item.to_account_id,
-            },
-            accounts,
-          ),
-    [answer, body, item, value, accounts],
+    () => (answer === null || body === null ? [] : transferPreviewLines(answer, sentenceBody, accounts)),
+    [answer, body, sentenceBody, accounts],
   );
 
   const run = (send: () => Promise<unknown>) => call.run(send, onSave);
@@ -166,9 +163,7 @@ function MonthForm({
           />
         </Field>
       )}
-      <div className="transfer-preview" aria-live="polite">
-        <TransferNoteLines lines={lines} />
-      </div>
+      <TransferPreviewPlace lines={lines} body={sentenceBody} accounts={accounts} />
 
       {/* While the typed amount moves nothing, the pause is the first choice itself. */}
       {own.pause === null && !(typed === null && movesNothing(kind, value)) && (

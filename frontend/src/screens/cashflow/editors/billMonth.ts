@@ -332,3 +332,32 @@ export function billSaveCalls(input: BillSaveInput): BillSaveCall[] {
   else calls.push({ command: "create_bill_schedule", body: { ...body, label: null } });
   return calls;
 }
+
+// The widest figures an answer may hold, for the room kept for the choices.
+const WIDE_AMOUNT = 999999.99;
+const WIDE_MONTH = "2099-09-01";
+const WIDE_LATER = "2099-12-01";
+const WIDE_PAYMENTS = 5;
+
+// The choices as wide as an answer can make them (without the notes of changes entered earlier),
+// for the place kept for them while the program works them out.
+export function widestBillChoices(month: string, frequency: string | null | undefined, seasonal: boolean) {
+  const entry = (at: string): MonthAmount & { payments: number } => ({
+    month: at,
+    amount: WIDE_AMOUNT,
+    payments: WIDE_PAYMENTS,
+  });
+  const preview: BillChangePreview = {
+    bill_id: 0,
+    month,
+    amount: WIDE_AMOUNT,
+    current: [entry(month)],
+    this_month_only: [entry(month), entry(WIDE_MONTH)],
+    onward: [entry(month), entry(WIDE_MONTH), entry(WIDE_LATER)],
+    // A first change before the month reads "including": the longer sentence.
+    usual: { now: [entry(WIDE_MONTH)], after: [entry("1999-09-01")], blocked: false, governed_by: null },
+    existing: { this_month_only: null, onward: null },
+  };
+  const input = { preview, month, amount: WIDE_AMOUNT, frequency };
+  return seasonal ? seasonalChoices(input) : billChoices(input);
+}

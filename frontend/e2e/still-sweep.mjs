@@ -1,0 +1,369 @@
+// A sweep of every screen and its add and edit panels on a real user's plan, each scrolled to its
+// top and to its end, at 1366x768 and 900x600: every choice, switch, fold, segmented button and
+// month picker shown is pressed, then the panel's save, and an amount is typed where the panel
+// previews it while the pointer rests on its save; the screens' own buttons that change the page
+// in place are pressed. Through the one look at what moved (still.js), nothing the user pressed,
+// rests the pointer on or types in may move by more than 2 px without the user scrolling. The
+// screens are swept by two areas side by side (still-overview.mjs, still-items.mjs).
+
+import { STEP_TIMEOUT_MS, check, checkStill, settle } from "./harness.mjs";
+import { LAPTOP_SIZES, monthFromNow, openScreen } from "./helpers.mjs";
+import { NAMES, seedRealPlan } from "./realPlan.mjs";
+
+const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+// A button whose accessible name starts with `text`.
+const starts = (text) => new RegExp(`^${escaped(text)}`);
+const HELP = [/^\? How this works$/, /^Dismiss help$/];
+
+// Each screen: the buttons pressed on it in turn (each where it is shown), and the panels and
+// dialogs its buttons open. A panel's `preview` types `text` in the field `field` (after
+// `prepare`, which makes the form complete) and, where the panel asks the program what it would
+// do, waits for the answer of the command `waits`.
+const SCREENS = [
+  {
+    label: "Dashboard",
+    presses: [...HELP, /^5Y$/, /^1Y$/, /^Total income$/, /^Total income$/, /^Earlier$/, /^Later$/],
+    boxes: [{ open: starts(NAMES.checking), box: "dialog" }],
+  },
+  {
+    label: "Cash Flow",
+    presses: [
+      /^Next month$/,
+      /^Previous month$/,
+      /^\$$/,
+      /^A-Z/,
+      starts(`Mark complete: ${NAMES.streaming}`),
+    ],
+    boxes: [
+      {
+        open: starts(`Edit ${NAMES.streaming}`),
+        preview: { field: `${monthFromNow(0).long} amount`, text: "47", waits: "preview_bill_change" },
+      },
+      { open: starts(`Edit ${NAMES.seasonal}`) },
+      { open: starts(`Edit ${NAMES.envelope}`) },
+      { open: starts(`Edit ${NAMES.stream}`) },
+      { open: starts(`Edit ${NAMES.transfer}`) },
+      { open: starts("Pay a different amount this month for Travel Card") },
+      { open: /^Add a one-time expense$/ },
+      {
+        open: /^Add transfer$/,
+        preview: {
+          prepare: choosePair,
+          field: "Amount",
+          text: "75",
+          waits: "preview_transfer",
+        },
+      },
+    ],
+  },
+  {
+    label: "Accounts",
+    presses: HELP,
+    boxes: [
+      { open: /^\+ Add account$/ },
+      { open: starts(`Edit ${NAMES.checking}`) },
+      { open: starts(`Edit ${NAMES.visa}`) },
+      { open: starts(`Update balance of ${NAMES.checking}`) },
+      { open: starts(`Change mode of ${NAMES.travel}`) },
+    ],
+  },
+  {
+    label: "Income",
+    heading: /^Income streams/,
+    presses: HELP,
+    boxes: [
+      { open: /^\+ Add stream$/ },
+      { open: starts(`Edit ${NAMES.stream}`), preview: { field: "Amount", text: "5300" } },
+      { open: starts(`Adjustments for ${NAMES.stream}`) },
+    ],
+  },
+  {
+    label: "Bills",
+    heading: "Regular bills",
+    presses: [...HELP, /^Amount/, /^Bill/],
+    boxes: [
+      { open: /^\+ Add bill$/ },
+      { open: starts(`Edit ${NAMES.seasonal}`), preview: { field: "Amount", text: "125" } },
+      { open: starts(`Edit ${NAMES.bill}`) },
+    ],
+  },
+  {
+    label: "Transfers",
+    presses: HELP,
+    boxes: [
+      {
+        open: /^\+ Add transfer$/,
+        preview: { prepare: choosePair, field: "Amount", text: "60", waits: "preview_transfer" },
+      },
+      { open: starts(`Edit ${NAMES.transfer}`) },
+    ],
+  },
+  {
+    label: "Events",
+    heading: "Income events",
+    presses: [...HELP, /^▼2027/, /^▶2027/],
+    boxes: [
+      { open: /^\+ Add income event$/ },
+      { open: /^\+ Add expense$/ },
+      { open: /^\+ Add milestone$/ },
+      { open: starts(`Edit ${NAMES.expense}`) },
+    ],
+  },
+  { label: "Prune", presses: [...HELP, /^Preview$/], boxes: [] },
+  {
+    label: "Harvest",
+    presses: [...HELP, /^5Y$/, /^1Y$/, /^Earlier$/, /^Later$/],
+    boxes: [{ open: /^\+ Add to Add new expenses$/ }],
+  },
+  { label: "Settings", presses: [/^🌺 Night/, /^🌸 Spring/], boxes: [] },
+];
+
+// Chooses the first two accounts a transfer may move between.
+async function choosePair(box) {
+  const selects = box.locator("select");
+  await selects.nth(0).selectOption({ index: 1 });
+  await selects.nth(1).selectOption({ index: 1 });
+}
+
+// The open panel or dialog.
+function boxOf(page, kind) {
+  return kind === "dialog"
+    ? page.locator('[role="dialog"]:not(.slide-panel), [role="alertdialog"]').last()
+    : page.locator(".slide-panel");
+}
+
+// Runs in the page: the controls of `within` that a sweep presses, each shown in the window with
+// nothing drawn over its middle, as {key, x, y}; the key tells one control from another across
+// drawings.
+function pressables({ within, selector, skip }) {
+  const box = document.querySelector(within);
+  if (box === null) return [];
+  const found = [];
+  for (const el of box.querySelectorAll(selector)) {
+    const rect = el.getBoundingClientRect();
+    if (rect.width < 2 || rect.height < 2) continue;
+    const x = Math.min(rect.left + rect.width / 2, rect.left + 24);
+    const y = rect.top + rect.height / 2;
+    if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) continue;
+    const hit = document.elementFromPoint(x, y);
+    if (hit === null || !el.contains(hit)) continue;
+    if (el.closest("[disabled], .choice-disabled") !== null) continue;
+    // Its field's label and its words, without figures (a picker's year changes as it is pressed)
+    // or the arrow of a fold (open or closed).
+    const label = el.closest(".field")?.querySelector(".field-label")?.textContent ?? "";
+    const words = (el.textContent ?? "")
+      .replace(/[\d$,.▸▾▼▶]+/g, "")
+      .trim()
+      .slice(0, 60);
+    const key = `${el.tagName.toLowerCase()} ${label}: ${words}`;
+    if (!skip.includes(key)) found.push({ key, x, y });
+  }
+  return found;
+}
+
+// What a press inside a panel or dialog reaches: a choice, a switch, a radio, a fold, a
+// segmented button, a month picker.
+const IN_FORM =
+  'label.choice, label.choice-option, label.toggle, label.checkbox-row, button[aria-pressed], button.advanced-toggle, button.month-picker-button, input[type="checkbox"]';
+
+// The requests the page has sent and not had answered yet.
+function watchRequests(page) {
+  const open = new Set();
+  page.on("request", (r) => r.url().includes("/invoke/") && open.add(r));
+  const done = (r) => open.delete(r);
+  page.on("requestfinished", done);
+  page.on("requestfailed", done);
+  return async () => {
+    const until = Date.now() + STEP_TIMEOUT_MS;
+    while (open.size > 0 && Date.now() < until) await new Promise((resolve) => setTimeout(resolve, 20));
+  };
+}
+
+// Presses the control at (x, y) through the look, and waits for what the press asked of the
+// program.
+async function pressAt(page, answered, at, what) {
+  if (process.env.SWEEP_SHOTS) {
+    const n = (pressAt.n = (pressAt.n ?? 0) + 1);
+    await page.screenshot({ path: `${process.env.SWEEP_SHOTS}/${String(n).padStart(3, "0")}.png` });
+    console.log(n, what);
+  }
+  await checkStill(
+    page,
+    async () => {
+      await page.mouse.click(at.x, at.y);
+      await answered();
+    },
+    what,
+  );
+}
+
+// Scrolls the scrolling box of `kind` ("screen" or the open box's body) to its top or its end.
+async function scrollTo(page, kind, place) {
+  const selector =
+    kind === "screen"
+      ? ".main-content"
+      : kind === "dialog"
+        ? '[role="dialog"]:not(.slide-panel)'
+        : ".panel-body";
+  await page
+    .locator(selector)
+    .last()
+    .evaluate((box, end) => box.scrollTo(0, end ? box.scrollHeight : 0), place === "end");
+  await settle(page);
+}
+
+// Types the preview's amount with the pointer resting on the box's save; then presses every
+// choice, switch, fold, segmented button and month picker's "›" of the open box, each once, where
+// they are shown, and the save.
+async function sweepBox(page, answered, spec, place, where) {
+  const kind = spec.box ?? "panel";
+  const within = kind === "dialog" ? '[role="dialog"]:not(.slide-panel)' : ".slide-panel";
+  const save = boxOf(page, kind).locator('button[type="submit"], .confirm-actions .btn-primary').last();
+  if (spec.preview !== undefined && (await boxOf(page, kind).count()) > 0) {
+    const { prepare, field, text, waits } = spec.preview;
+    await prepare?.(boxOf(page, kind));
+    const input = boxOf(page, kind)
+      .locator(".field", { has: page.locator(".field-label", { hasText: new RegExp(`^${escaped(field)}`) }) })
+      .locator("input")
+      .first();
+    await input.scrollIntoViewIfNeeded();
+    await input.click();
+    await input.selectText();
+    await checkStill(
+      page,
+      async () => {
+        const answer =
+          waits === undefined
+            ? null
+            : page.waitForResponse((r) => r.url().endsWith(`/invoke/${waits}`), { timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.type(text);
+        await answer;
+        await answered();
+      },
+      `${where}: ${text} typed in ${field}`,
+      { resting: (await inWindow(page, save)) ? save : null },
+    );
+    await scrollTo(page, kind, place);
+  }
+  const pressed = [];
+  for (let step = 0; step < 16; step += 1) {
+    const [next] = await page.evaluate(pressables, { within, selector: IN_FORM, skip: pressed });
+    if (next === undefined) break;
+    pressed.push(next.key);
+    await pressAt(page, answered, next, `${where}: ${next.key}`);
+    // A month picker opened: its "›", then Escape closes it.
+    const menu = page.locator(".month-picker-menu");
+    if ((await menu.count()) > 0) {
+      const arrow = menu.getByTitle("Next year");
+      if (await arrow.isEnabled()) {
+        const box = await arrow.boundingBox();
+        await pressAt(
+          page,
+          answered,
+          { x: box.x + box.width / 2, y: box.y + box.height / 2 },
+          `${where}: "›"`,
+        );
+      }
+      await page.keyboard.press("Escape");
+      await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    }
+  }
+  if ((await boxOf(page, kind).count()) > 0 && (await inWindow(page, save))) {
+    const box = await save.boundingBox();
+    await pressAt(page, answered, { x: box.x + box.width / 2, y: box.y + box.height / 2 }, `${where}: save`);
+  }
+}
+
+// The element of `locator` is shown whole in the window.
+async function inWindow(page, locator) {
+  if ((await locator.count()) === 0 || !(await locator.isVisible())) return false;
+  const box = await locator.boundingBox();
+  const { width, height } = page.viewportSize();
+  return (
+    box !== null && box.y >= 0 && box.x >= 0 && box.y + box.height <= height && box.x + box.width <= width
+  );
+}
+
+// Closes whatever box is open with the pointer (a key would bring the control the focus goes back
+// to into view), dropping what was typed.
+async function closeAll(page) {
+  for (let i = 0; i < 4; i += 1) {
+    const open = page.locator('.slide-panel, [role="dialog"], [role="alertdialog"]');
+    if ((await open.count()) === 0) return;
+    const discard = page.getByRole("alertdialog", { name: "Discard what you typed?" });
+    const close = open
+      .last()
+      .getByRole("button", { name: /^(Close|Cancel)$/ })
+      .first();
+    if ((await discard.count()) > 0) await discard.getByRole("button", { name: "Discard" }).click();
+    else if ((await close.count()) > 0) await close.click();
+    else await page.keyboard.press("Escape");
+    await settle(page);
+  }
+}
+
+async function fresh(page, address, screen) {
+  await page.goto("about:blank");
+  await openScreen(page, address, screen.label, screen.heading ?? screen.label);
+  await settle(page);
+}
+
+// The first button named `name` shown in the window, with nothing drawn over its middle.
+async function shownButton(page, name) {
+  const buttons = page.getByRole("button", { name });
+  for (let i = 0; i < (await buttons.count()); i += 1) {
+    const at = await buttons.nth(i).evaluate((el) => {
+      const rect = el.getBoundingClientRect();
+      const x = rect.left + rect.width / 2;
+      const y = rect.top + rect.height / 2;
+      if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight || el.disabled) return null;
+      const hit = document.elementFromPoint(x, y);
+      return hit !== null && el.contains(hit) ? { x, y } : null;
+    });
+    if (at !== null) return at;
+  }
+  return null;
+}
+
+function sweep(screen) {
+  return [
+    `${screen.label}: at its top and its end, every press on the screen and in its panels leaves what was pressed in place`,
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      const answered = watchRequests(page);
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        await fresh(page, address, screen);
+        for (const place of ["top", "end"]) {
+          const where = `${screen.label} at ${width}x${height}, at its ${place}`;
+          for (const name of screen.presses) {
+            await scrollTo(page, "screen", place);
+            const at = await shownButton(page, name);
+            if (at !== null) await pressAt(page, answered, at, `${where}: ${name}`);
+          }
+          for (const spec of screen.boxes) {
+            await closeAll(page);
+            await scrollTo(page, "screen", "top");
+            const opener = page.getByRole("button", { name: spec.open }).first();
+            check((await opener.count()) > 0, `${where}: nothing opens ${spec.open}`);
+            await opener.evaluate((el) => el.scrollIntoView({ block: "center" }));
+            await settle(page);
+            const at = await shownButton(page, spec.open);
+            check(at !== null, `${where}: ${spec.open} is not shown`);
+            await pressAt(page, answered, at, `${where}: ${spec.open}`);
+            await boxOf(page, spec.box).waitFor({ timeout: STEP_TIMEOUT_MS });
+            await settle(page);
+            await scrollTo(page, spec.box ?? "panel", place);
+            await sweepBox(page, answered, spec, place, `${where}, ${spec.open}`);
+          }
+          await closeAll(page);
+        }
+      }
+    },
+  ];
+}
+
+// The sweep's tests of the screens named `labels`, in the order of the sidebar.
+export function sweepTests(labels) {
+  return SCREENS.filter((screen) => labels.includes(screen.label)).map(sweep);
+}

@@ -1,0 +1,151 @@
+// Whether what the user acts on stays where it stood while the page answers, looked at inside the
+// page as it stands. The file is run in the page as it is, before a call of its functions, by the
+// browser tests (harness.mjs, `checkStill`); it may run in the program's own window as well.
+//
+// Once `watch` is called, each press of the pointer marks the control under it and each key the
+// focused control; `markAt` marks one more (the control the pointer rests on while a preview
+// comes).
+// In every frame from then on, once it is laid out to be painted, each marked control still shown
+// is measured against where it stood when it was marked (what the page sets right before the
+// paint is never seen, and is not counted); `faults` names each that moved by more than 2 px, at its farthest, while the
+// user did not scroll (the wheel, a key that scrolls, a press on a scroll bar), and ends the watch.
+// A page that refused what was sent and scrolled to show the field to mend, its focus in it, or
+// that scrolled to show whole a drop-down the press opened, has moved the controls on purpose.
+globalThis.tallyroostStill ??= (() => {
+  const LIMIT = 2;
+  const CONTROL =
+    'a[href], button, input, select, textarea, label, [role="radio"], [role="switch"], [role="button"], [tabindex]';
+  const SCROLL_KEYS = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown", " "]);
+  let marked = [];
+  let scrolled = false;
+  let pageScrolled = false;
+  let dropDownBefore = false;
+  let listening = false;
+  // A speck that changes its size in every frame, unseen: its watch is told of each frame once it
+  // is laid out, after everything the page does before painting it.
+  let speck = null;
+  let frames = null;
+
+  const nameOf = (el) => {
+    const text = (el.getAttribute("aria-label") || el.textContent || el.getAttribute("placeholder") || "")
+      .trim()
+      .replace(/\s+/g, " ")
+      .slice(0, 40);
+    return `${el.tagName.toLowerCase()}${text ? ` "${text}"` : ""}`;
+  };
+  const drawn = (el) => el.isConnected && el.getClientRects().length > 0;
+  // How far a box's side moved along one axis: as far as its start moved, or, for a box that grew
+  // or shrank (a button whose words changed), as far as the edge that moved least: one that kept
+  // an edge where it was did not move.
+  const shift = (start, size, now, nowSize) =>
+    Math.abs(size - nowSize) < 0.5
+      ? Math.abs(now - start)
+      : Math.min(Math.abs(now - start), Math.abs(now + nowSize - start - size));
+
+  function mark(el, why) {
+    if (!(el instanceof Element) || !drawn(el)) return;
+    const control = el.closest(CONTROL) ?? el;
+    if (marked.some((m) => m.el === control)) return;
+    const box = control.getBoundingClientRect();
+    marked.push({ el: control, why, x: box.x, y: box.y, width: box.width, height: box.height, far: null });
+  }
+
+  // A key that scrolls the box it is pressed in, where no field takes it.
+  function scrollsBy(event) {
+    if (!SCROLL_KEYS.has(event.key)) return false;
+    const target = event.target;
+    if (!(target instanceof Element)) return true;
+    return !target.closest(
+      'input, select, textarea, [role="radio"], [role="slider"], [contenteditable="true"]',
+    );
+  }
+
+  const onPointerDown = (event) => {
+    const target = event.target;
+    // A press on a box's scroll bar (beside its content) scrolls it.
+    if (
+      target instanceof Element &&
+      event.offsetX > target.clientWidth &&
+      target.scrollHeight > target.clientHeight
+    )
+      scrolled = true;
+    mark(target, "pressed");
+  };
+  const onKeyDown = (event) => {
+    if (scrollsBy(event)) scrolled = true;
+    mark(document.activeElement, `given ${event.key === " " ? "Space" : event.key}`);
+  };
+  const onWheel = () => {
+    scrolled = true;
+  };
+  const onScroll = () => {
+    pageScrolled = true;
+  };
+  const REFUSED = '.field-missing, .field-invalid, [aria-invalid="true"]';
+
+  function measure() {
+    for (const m of marked) {
+      if (!drawn(m.el)) continue;
+      const box = m.el.getBoundingClientRect();
+      const moved = Math.max(shift(m.x, m.width, box.x, box.width), shift(m.y, m.height, box.y, box.height));
+      if (m.far === null || moved > m.far.moved) m.far = { moved, x: box.x, y: box.y };
+    }
+  }
+
+  function stop() {
+    frames?.disconnect();
+    speck?.remove();
+    frames = null;
+    speck = null;
+    if (!listening) return;
+    listening = false;
+    window.removeEventListener("pointerdown", onPointerDown, true);
+    window.removeEventListener("keydown", onKeyDown, true);
+    window.removeEventListener("wheel", onWheel, true);
+    document.removeEventListener("scroll", onScroll, true);
+  }
+
+  // Starts a look afresh.
+  function watch() {
+    stop();
+    marked = [];
+    scrolled = false;
+    pageScrolled = false;
+    dropDownBefore = document.querySelector(".drop-down") !== null;
+    listening = true;
+    document.addEventListener("scroll", onScroll, true);
+    window.addEventListener("pointerdown", onPointerDown, true);
+    window.addEventListener("keydown", onKeyDown, true);
+    window.addEventListener("wheel", onWheel, true);
+    speck = document.createElement("div");
+    speck.setAttribute("aria-hidden", "true");
+    speck.style.cssText =
+      "position:fixed;left:0;top:0;width:1px;height:1px;visibility:hidden;pointer-events:none";
+    document.documentElement.append(speck);
+    speck.animate([{ width: "1px" }, { width: "2px" }], { duration: 34, iterations: Infinity });
+    frames = new ResizeObserver(measure);
+    frames.observe(speck);
+  }
+
+  // Marks the control at (x, y) of the window: the one the pointer rests on.
+  function markAt(x, y) {
+    mark(document.elementFromPoint(x, y), "under the pointer");
+  }
+
+  // Sentences naming each marked control that moved, and ends the look.
+  function faults() {
+    measure();
+    stop();
+    if (scrolled) return [];
+    if (pageScrolled && document.activeElement?.closest(REFUSED)) return [];
+    if (pageScrolled && !dropDownBefore && document.querySelector(".drop-down") !== null) return [];
+    return marked
+      .filter((m) => m.far !== null && m.far.moved > LIMIT)
+      .map(
+        (m) =>
+          `${nameOf(m.el)} (${m.why}) moved from ${Math.round(m.x)},${Math.round(m.y)} to ${Math.round(m.far.x)},${Math.round(m.far.y)}`,
+      );
+  }
+
+  return { watch, markAt, faults };
+})();

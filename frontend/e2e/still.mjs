@@ -1,0 +1,310 @@
+// On a real user's plan, what the user acts on stays under the pointer while the page answers: a
+// line that goes from a form, a year picked in a month picker that takes a question away, a
+// banner that comes in above a button, a preview's lines that come after typing stops. Each by
+// mouse and by keyboard, at 1366x768 and 900x600, through the one look at what moved (still.js).
+// The tests run in order on one data folder.
+
+import { STEP_TIMEOUT_MS, check, checkStill, focusedName, settle, settledBox } from "./harness.mjs";
+import {
+  byMouseAndKeyboard,
+  checkFocusBack,
+  field,
+  monthFromNow,
+  notice,
+  openScreen,
+  panel,
+  pressBy,
+  settled,
+} from "./helpers.mjs";
+import { NAMES, seedRealPlan } from "./realPlan.mjs";
+
+const ANSWER_NOTE = "Answer whether this month's payment has come out to save.";
+
+// Loads the page afresh (no notice of an earlier round left over) and opens a screen.
+async function freshScreen(page, address, label, heading = label) {
+  await page.goto("about:blank");
+  await openScreen(page, address, label, heading);
+}
+
+// The centre of the element of `locator`, once it stands still.
+async function centreOf(locator) {
+  const box = await settledBox(locator);
+  check(box !== null, "the control is not shown");
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Bills → "+ Add bill", its body scrolled to its end: a new bill that starts this month, so the
+// form asks whether this month's payment has come out.
+async function newBillAtEnd(page, address) {
+  await freshScreen(page, address, "Bills", "Regular bills");
+  await page.getByRole("button", { name: "+ Add bill" }).click();
+  await settled(panel(page));
+  await panel(page).getByText(ANSWER_NOTE).waitFor({ timeout: STEP_TIMEOUT_MS });
+  const body = panel(page).locator(".panel-body");
+  await body.evaluate((box) => box.scrollTo(0, box.scrollHeight));
+  await settle(page);
+  check(
+    await body.evaluate((box) => box.scrollTop > 0),
+    "the new bill's panel does not scroll: the test shows nothing",
+  );
+  return body;
+}
+
+// Presses the radio `name` of the open panel: a click, or Space on it.
+async function choose(way, page, name) {
+  const radio = panel(page).getByRole("radio", { name, exact: true });
+  if (way === "mouse")
+    await panel(page)
+      .locator("label.choice", { has: page.getByRole("radio", { name, exact: true }) })
+      .click();
+  else {
+    await radio.focus();
+    await page.keyboard.press("Space");
+  }
+}
+
+// Types `text` into the focused field through the look (by mouse the pointer resting on `button`
+// meanwhile) until `shown` has come; then, after `between`, presses `button` where it stands: a
+// click there, or Enter on it. Waits until the panel has closed.
+async function typeThenPress(page, { text, shown, button, byKeyboard, how, between }) {
+  await checkStill(
+    page,
+    async () => {
+      await page.keyboard.type(text);
+      await shown.waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+    `${text} typed ${how}`,
+    { resting: byKeyboard ? null : button },
+  );
+  await between?.();
+  if (byKeyboard) {
+    await button.focus();
+    await page.keyboard.press("Enter");
+  } else {
+    const { x, y } = await centreOf(button);
+    await page.mouse.click(x, y);
+  }
+  await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
+// Prune, its plan previewed.
+async function previewedPrune(page, address, way) {
+  await freshScreen(page, address, "Prune", "Prune");
+  await pressBy(way, page.getByRole("button", { name: "Preview" }));
+  await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+}
+
+// Presses "Apply strategy" or "Re-apply strategy" and waits until the strategy is stored and the
+// button can be pressed again (a question about payments it replaces is confirmed the same way).
+async function apply(page, way) {
+  const button = page.getByRole("button", { name: /^(Re-a|A)pply strategy$/ });
+  const applied = page.waitForResponse((r) => r.url().endsWith("/invoke/strategy_apply"), {
+    timeout: STEP_TIMEOUT_MS,
+  });
+  await pressBy(way, button);
+  const asked = page.getByRole("alertdialog");
+  const answered = await Promise.race([applied.then(() => "applied"), asked.waitFor().then(() => "asked")]);
+  if (answered === "asked") await pressBy(way, asked.getByRole("button", { name: "Confirm" }));
+  await applied;
+  await page
+    .getByRole("button", { name: "Re-apply strategy" })
+    .and(page.locator(":enabled"))
+    .waitFor({ timeout: STEP_TIMEOUT_MS });
+}
+
+// Fails unless the element of `locator` has the focus now that the page stands still (not only
+// once something later hands it back), after the keyboard with its ring.
+async function checkFocusNow(page, way, locator, what) {
+  await settle(page);
+  const has = await locator.evaluate((el) => el === document.activeElement);
+  check(has, `${what}, ${await focusedName(page)} has the focus`);
+  await checkFocusBack(page, way, locator, what);
+}
+
+function mainScroll(page) {
+  return page.locator(".main-content").evaluate((main) => main.scrollTop);
+}
+
+export const tests = [
+  [
+    'a new bill\'s panel scrolled to its end keeps its place when "Not yet" takes the unanswered line away: the next click lands where it was aimed',
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await newBillAtEnd(page, address);
+        const seasonal = panel(page).getByRole("checkbox", { name: /^Seasonal bill/ });
+        const aimed = await centreOf(
+          panel(page).locator(".toggle", { has: page.getByRole("checkbox", { name: /^Seasonal bill/ }) }),
+        );
+        await checkStill(
+          page,
+          async () => {
+            await choose(way, page, "Not yet");
+            await panel(page).getByText(ANSWER_NOTE).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          },
+          `"Not yet" ${how}`,
+        );
+        // A click aimed at the switch before the line went reaches it.
+        await page.mouse.click(aimed.x, aimed.y);
+        check(
+          await seasonal.isChecked(),
+          `${how}, a click aimed at "Seasonal bill" reached ${await focusedName(page)}`,
+        );
+      });
+    },
+  ],
+  [
+    "a new bill's month picker keeps its place when a later start takes this month's question away: a second press lands on the same arrow",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await newBillAtEnd(page, address);
+        const start = field(page, "Start month").locator(".month-picker-button");
+        await pressBy(way, start);
+        const menu = page.locator(".month-picker-menu");
+        await settled(menu);
+        const next = menu.getByTitle("Next year");
+        const year = Number(await menu.locator(".month-picker-year").textContent());
+        const aimed = await centreOf(next);
+        await checkStill(
+          page,
+          async () => {
+            await pressBy(way, next);
+            await panel(page)
+              .getByRole("radiogroup", { name: /this month's payment/i })
+              .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          },
+          `"›" ${how}`,
+        );
+        if (byKeyboard) await page.keyboard.press("Enter");
+        else await page.mouse.click(aimed.x, aimed.y);
+        await menu
+          .locator(".month-picker-year", { hasText: String(year + 2) })
+          .waitFor({ timeout: STEP_TIMEOUT_MS })
+          .catch(async () =>
+            check(false, `${how}, the second press on "›" reached ${await focusedName(page)}`),
+          );
+      });
+    },
+  ],
+  [
+    "Prune keeps Apply strategy under the pointer while the banner and the note come in above it, never scrolls to the control the focus goes on to after a click, and leaves the focus on the button pressed",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await previewedPrune(page, address, way);
+        const preview = page.getByRole("button", { name: "Preview" });
+        check(
+          (await focusedName(page)) === "Preview",
+          `${how}, after Preview ${await focusedName(page)} has the focus`,
+        );
+        await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
+        await settle(page);
+        check((await mainScroll(page)) > 0, `${how}, Prune does not scroll: the test shows nothing`);
+        await checkStill(
+          page,
+          async () => {
+            await apply(page, way);
+            await page.locator(".strategy-banner").waitFor({ timeout: STEP_TIMEOUT_MS });
+            await notice(page, "Strategy applied — charts updated");
+          },
+          `Apply strategy ${how}`,
+        );
+        const reapply = page.getByRole("button", { name: "Re-apply strategy" });
+        await checkFocusNow(page, way, reapply, `${how}, after Apply strategy`);
+
+        // Preview and Re-apply, pressed again, keep the focus.
+        await checkStill(
+          page,
+          async () => {
+            await pressBy(way, preview);
+            await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+          },
+          `Preview ${how}`,
+        );
+        await checkFocusNow(page, way, preview, `${how}, after Preview`);
+        await checkStill(page, () => apply(page, way), `Re-apply strategy ${how}`);
+        await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy`);
+
+        // Cleared from the top of the page: the focus goes on to Preview, which a click does not
+        // scroll to.
+        await page.locator(".main-content").evaluate((main) => main.scrollTo(0, 0));
+        await settle(page);
+        const clear = page.getByRole("button", { name: "Clear strategy" });
+        await pressBy(way, clear);
+        await clear.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await notice(page, "Strategy cleared");
+        await checkFocusNow(page, way, preview, `${how}, after Clear strategy`);
+        if (!byKeyboard) {
+          await settle(page);
+          const top = await mainScroll(page);
+          check(top === 0, `${how}, after Clear strategy the page scrolled to ${top}`);
+        }
+      });
+    },
+  ],
+  [
+    "a one-time transfer's preview comes in a place kept for it: Add transfer and the typed amount stay where they are, and a click on Add transfer adds it",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      let amount = 500;
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        await freshScreen(page, address, "Transfers", "Transfers");
+        await page.getByRole("button", { name: "+ Add transfer" }).click();
+        await settled(panel(page));
+        await field(page, "From").locator("select").selectOption({ label: NAMES.checking });
+        await field(page, "To").locator("select").selectOption({ label: NAMES.emergency });
+        const input = field(page, "Amount").locator("input");
+        const add = panel(page).getByRole("button", { name: "Add transfer" });
+        if (byKeyboard) await input.focus();
+        else await input.click();
+        amount += 1;
+        const before = (await invoke("list_transfers", { sandboxId: null })).length;
+        await typeThenPress(page, {
+          text: String(amount),
+          shown: panel(page).locator(".transfer-note").first(),
+          button: add,
+          byKeyboard,
+          how,
+        });
+        const after = await invoke("list_transfers", { sandboxId: null });
+        check(after.length === before + 1, `${how}, ${after.length - before} transfers were added`);
+      });
+    },
+  ],
+  [
+    "a Cash Flow bill's choices come in a place kept for them: Save and the typed amount stay where they are",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      let amount = 220;
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        await freshScreen(page, address, "Cash Flow");
+        await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
+        const edit = page.getByRole("button", { name: new RegExp(`^Edit ${NAMES.streaming}`) }).first();
+        await pressBy(byKeyboard ? "keyboard" : "mouse", edit);
+        await settled(panel(page));
+        const input = field(page, `${monthFromNow(0).long} amount`).locator("input");
+        const save = panel(page).getByRole("button", { name: /^(Save|Choose one above)$/ });
+        if (byKeyboard) await input.focus();
+        else await input.click();
+        await input.selectText();
+        amount += 1;
+        await typeThenPress(page, {
+          text: String(amount),
+          shown: panel(page).getByRole("radio").first(),
+          button: save,
+          byKeyboard,
+          how,
+          // A choice first: Save asks for one.
+          between: () =>
+            choose(byKeyboard ? "keyboard" : "mouse", page, new RegExp(`^Use \\$${amount}\\.00 for`)),
+        });
+        await notice(page, "Changes saved");
+      });
+    },
+  ],
+];

@@ -1,0 +1,121 @@
+// What the user presses keeps its place in the program's own window (WebKitGTK, which has no
+// scroll anchoring of its own), with real clicks through the X server, as the browser tests' look
+// has it (frontend/e2e/still.js): a new bill's panel scrolled to its end slid 44 px down when "Not
+// yet" took the unanswered line away, and 200 px when the start month's "›" took this month's
+// question away; a second click at the same spot then reached another control.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/desktop/program_harness.h"
+#include "tests/desktop/window_harness.h"
+#include "tests/desktop/window_page.h"
+
+namespace tr {
+namespace {
+
+using namespace std::chrono_literals;
+using test::click_on;
+using test::kUnblocked;
+using test::run_e2e_script;
+using test::settle_page;
+using test::Size;
+using test::wait_shown;
+using test::Window;
+using test::WindowProgram;
+
+bool holds(const Json& v) { return v == Json(true); }
+
+const char* const kAnswerNote = "Answer whether this month's payment has come out to save.";
+
+// The open panel's choice reading `title`, as a page expression.
+std::string choice(const std::string& title) {
+  return "[...document.querySelectorAll('.slide-panel label.choice')].find((c) => c.textContent.trim()"
+         ".startsWith(" + Json(title).dump() + "))";
+}
+
+// The middle of the element `element` (a page expression), in the window's pixels.
+std::pair<int, int> middle_of(WindowProgram& p, const std::string& element) {
+  const Json at = p.page().evaluate("(() => { const r = (" + element +
+                                    ").getBoundingClientRect(); return [Math.round(r.left + r.width / 2), "
+                                    "Math.round(r.top + r.height / 2)]; })()");
+  return {at[0].get<int>(), at[1].get<int>()};
+}
+
+// Watches with the look, clicks the element `element` for real, waits until `gone` (a page
+// expression) holds and nothing moves; answers what the look found moved.
+Json click_watched(WindowProgram& p, const std::string& element, const std::string& gone) {
+  run_e2e_script(p, "still.js");
+  p.page().evaluate("tallyroostStill.watch(), 0");
+  click_on(p, element);
+  p.page().wait_for(gone, holds, 30s);
+  settle_page(p);
+  p.page().settle("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
+  return p.page().evaluate("tallyroostStill.faults()");
+}
+
+// Bills → "+ Add bill", its body scrolled to its end: a new bill starting this month asks whether
+// this month's payment has come out.
+void new_bill_at_end(WindowProgram& p) {
+  p.reload();
+  p.show_screen("Bills");
+  p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+                    "'+ Add bill').click(), 0");
+  wait_shown(p, ".slide-panel .pay-schedule-this-month");
+  // Scrolled to its end by the wheel, as a user scrolls it.
+  const auto [x, y] = middle_of(p, "document.querySelector('.slide-panel .panel-body')");
+  const std::string w = p.window();
+  p.tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
+  for (int turn = 0; turn < 10; ++turn) {
+    p.tool("/usr/bin/xdotool", {"click", "--repeat", "10", "--delay", "20", "5"});
+    settle_page(p);
+    const Json end = p.page().evaluate("(() => { const b = document.querySelector('.slide-panel .panel-body'); "
+                                       "return b.scrollTop + b.clientHeight >= b.scrollHeight - 1; })()");
+    if (end == Json(true)) break;
+  }
+  settle_page(p);
+}
+
+TEST_F(Window, ANewBillsPanelKeepsItsPlaceUnderRealClicks) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    p.resize(size);
+
+    // "Not yet": the line asking for the answer goes; the click aimed at "Seasonal bill" reaches it.
+    new_bill_at_end(p);
+    const std::string seasonal = "[...document.querySelectorAll('.slide-panel label.toggle')].find((t) => "
+                                 "t.textContent.startsWith('Seasonal bill'))";
+    const auto [sx, sy] = middle_of(p, seasonal);
+    EXPECT_EQ(click_watched(p, choice("Not yet"),
+                            "!document.querySelector('.slide-panel').textContent.includes(" +
+                                Json(kAnswerNote).dump() + ")"),
+              Json::array())
+        << "\"Not yet\" " << where;
+    p.click(sx, sy);
+    p.page().wait_for("(" + seasonal + ").querySelector('input').checked", holds, 30s);
+
+    // The start month's "›": this month's question goes; a second click reaches "›" again.
+    new_bill_at_end(p);
+    click_on(p, "document.querySelector('.slide-panel .field .month-picker-button')");
+    wait_shown(p, ".month-picker-menu");
+    const std::string next = "document.querySelector('.month-picker-menu [title=\"Next year\"]')";
+    const int year = std::stoi(p.page().evaluate("document.querySelector('.month-picker-year').textContent")
+                                   .get<std::string>());
+    const auto [nx, ny] = middle_of(p, next);
+    EXPECT_EQ(click_watched(p, next, "document.querySelector('.slide-panel .pay-schedule-this-month') === null"),
+              Json::array())
+        << "\"›\" " << where;
+    p.click(nx, ny);
+    p.page().wait_for("document.querySelector('.month-picker-year')?.textContent === '" + std::to_string(year + 2) +
+                          "'",
+                      holds, 30s);
+  }
+}
+
+}  // namespace
+}  // namespace tr
