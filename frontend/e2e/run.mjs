@@ -16,6 +16,7 @@ import { OWN_NAMESPACES, runArea } from "./harness.mjs";
 const AREAS = [
   "long-names",
   "month-editors",
+  "large-plan-rows",
   "drop-downs",
   "harvest",
   "accounts",
