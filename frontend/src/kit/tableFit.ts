@@ -82,10 +82,16 @@ const setMinWidth = (el: HTMLElement, width: number) =>
 
 // The box keeps its height while the table is fitted: its names lie on one line while they are
 // measured, which makes the table shorter for a moment, and a page scrolled near its end would be
-// pulled up by that moment and left there.
-export function fitTable(box: HTMLElement, table: HTMLTableElement) {
+// pulled up by that moment and left there. It keeps the height it was last drawn with
+// (`drawnHeight`, as its size watch saw it; null before it was first drawn, when the page cannot
+// have been scrolled within it): reading its height here would lay the page out once more.
+export function fitTable(box: HTMLElement, table: HTMLTableElement, drawnHeight: number | null) {
+  if (drawnHeight === null) {
+    fitNames(box, table);
+    return;
+  }
   const held = box.style.getPropertyValue("min-height");
-  box.style.setProperty("min-height", `${box.getBoundingClientRect().height}px`);
+  box.style.setProperty("min-height", `${drawnHeight}px`);
   try {
     fitNames(box, table);
   } finally {
