@@ -1,6 +1,7 @@
-// The large test plan for the measurement scripts: written once by tr_write_large_plan (next to the
-// program's build folder, or TALLYROOST_PLAN_WRITER), then copied to the database path the harness
-// gives each area's program. Measurements are not pass/fail tests: they print their figures.
+// The large test plan, for the measurement scripts and the browser tests of long tables
+// (large-plan-rows.mjs): written by tr_write_large_plan (next to the program's build folder, or
+// TALLYROOST_PLAN_WRITER); a measurement writes it once and copies it to the database path the
+// harness gives each area's program. Measurements are not pass/fail tests: they print their figures.
 
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
@@ -13,6 +14,15 @@ export function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// Writes the large plan into the new database file `planDb` with the writer built beside the
+// program `bin` (or TALLYROOST_PLAN_WRITER).
+export function writeLargePlan(bin, planDb) {
+  const writer = process.env.TALLYROOST_PLAN_WRITER ?? join(dirname(bin), "tests", "tr_write_large_plan");
+  if (!existsSync(writer))
+    throw new Error(`no plan writer at ${writer} (build the target tr_write_large_plan)`);
+  execFileSync(writer, [planDb], { stdio: "inherit" });
+}
+
 // Runs the area `name` ({tests}) against a program that opens the large plan; sets the exit status.
 export async function measureOnLargePlan(name, measurement) {
   const planFolder = mkdtempSync(join(tmpdir(), "tallyroost-large-plan-"));
@@ -20,10 +30,7 @@ export async function measureOnLargePlan(name, measurement) {
   try {
     const bin = process.env.TALLYROOST_BIN;
     if (!bin || !existsSync(bin)) throw new Error("TALLYROOST_BIN must name the built program");
-    const writer = process.env.TALLYROOST_PLAN_WRITER ?? join(dirname(bin), "tests", "tr_write_large_plan");
-    if (!existsSync(writer))
-      throw new Error(`no plan writer at ${writer} (build the target tr_write_large_plan)`);
-    execFileSync(writer, [planDb], { stdio: "inherit" });
+    writeLargePlan(bin, planDb);
     const { failed } = await runArea(bin, name, {
       ...measurement,
       programEnv: (folder) => {

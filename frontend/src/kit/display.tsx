@@ -108,14 +108,23 @@ function cellOf<T>(item: T, column: Column<T>): ReactNode {
   return value === null || value === undefined ? "" : String(value);
 }
 
+// The height of a watched box, its border included, as the size watch reports it.
+function borderBoxHeight(entry: ResizeObserverEntry): number {
+  const size = entry.borderBoxSize as ResizeObserverSize[] | ResizeObserverSize | undefined;
+  const first = Array.isArray(size) ? size[0] : size;
+  return first?.blockSize ?? entry.target.getBoundingClientRect().height;
+}
+
 // Fits the table's names to its box (tableFit.ts) after every drawing and whenever the box changes size.
 function useTableFit(shown: boolean): [RefObject<HTMLDivElement>, RefObject<HTMLTableElement>] {
   const wrap = useRef<HTMLDivElement>(null);
   const table = useRef<HTMLTableElement>(null);
+  // The box's height as last drawn, as its size watch reports it (no extra layout to read it).
+  const drawnHeight = useRef<number | null>(null);
   const fit = useCallback(() => {
     // Only where the page is laid out: a browser, which also reports size changes.
     if (wrap.current !== null && table.current !== null && typeof ResizeObserver === "function")
-      fitTable(wrap.current, table.current);
+      fitTable(wrap.current, table.current, drawnHeight.current);
   }, []);
   useLayoutEffect(fit);
   useEffect(() => {
@@ -124,7 +133,9 @@ function useTableFit(shown: boolean): [RefObject<HTMLDivElement>, RefObject<HTML
     // Measured on the next frame, not while the observer reports, so a change it makes is
     // reported in turn rather than looping.
     let frame = 0;
-    const observer = new ResizeObserver(() => {
+    const observer = new ResizeObserver((entries) => {
+      const drawn = entries.at(-1);
+      if (drawn !== undefined) drawnHeight.current = borderBoxHeight(drawn);
       cancelAnimationFrame(frame);
       frame = requestAnimationFrame(fit);
     });
