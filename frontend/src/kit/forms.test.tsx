@@ -316,6 +316,27 @@ describe("inputs", () => {
     expect(onKeyDown).toHaveBeenCalledTimes(4);
   });
 
+  // A panel selects a field's stored text for typing over, and the form may put another text in
+  // (the month's own figure, arriving later): a key pressed before the panel selects it again must
+  // still replace it, not add to it.
+  it.each([
+    ["TextInput", "selected whole", true],
+    ["NumberInput", "selected whole", true],
+    ["NumberInput", "with the caret at its end", false],
+  ] as const)(
+    "%s given another text by the form while its own is %s: the new one selected whole %s",
+    (kind, _, whole) => {
+      const Input = kind === "TextInput" ? TextInput : NumberInput;
+      const { rerender } = render(<Input value="80.00" onChange={() => {}} aria-label="Amount" />);
+      const field = screen.getByRole<HTMLInputElement>("textbox", { name: "Amount" });
+      field.focus();
+      if (whole) field.select();
+      else field.setSelectionRange(5, 5);
+      rerender(<Input value="245.50" onChange={() => {}} aria-label="Amount" />);
+      expect([field.selectionStart, field.selectionEnd]).toEqual(whole ? [0, 6] : [6, 6]);
+    },
+  );
+
   it("NumberInput asks for the numeric keyboard for whole numbers only", () => {
     render(
       <>

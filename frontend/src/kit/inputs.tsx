@@ -1,4 +1,4 @@
-import { forwardRef, useEffect, useLayoutEffect, useRef } from "react";
+import { forwardRef, useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import type { InputHTMLAttributes } from "react";
 import { enteredNumberText, fitGraphemes, sanitizeNumberText } from "../format";
 import type { NumberKind } from "../format";
@@ -25,9 +25,38 @@ export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function T
 ) {
   const labelId = useFieldLabelId();
   const held = String(value ?? "");
+  const own = useRef<HTMLInputElement | null>(null);
+  const setRef = useCallback(
+    (field: HTMLInputElement | null) => {
+      own.current = field;
+      if (typeof ref === "function") ref(field);
+      else if (ref !== null) ref.current = field;
+    },
+    [ref],
+  );
+  // The form may put another text in while the whole of the field's own is selected for typing over
+  // (a panel's stored figure arriving after it opened): the new text is selected whole too. The
+  // engine would leave the caret at its end, and a key pressed before the panel selects it again
+  // would add to the figure instead of replacing it. Read before the field is given the new text.
+  const field = own.current;
+  const replacingWhole =
+    field !== null &&
+    field === document.activeElement &&
+    field.value !== held &&
+    field.value !== "" &&
+    field.selectionStart === 0 &&
+    field.selectionEnd === field.value.length;
+  const selectWhole = useRef(false);
+  selectWhole.current = replacingWhole;
+  useLayoutEffect(() => {
+    const shown = own.current;
+    if (selectWhole.current && shown !== null && shown.value === held && shown === document.activeElement)
+      shown.select();
+    selectWhole.current = false;
+  });
   return (
     <input
-      ref={ref}
+      ref={setRef}
       aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
       {...rest}
       type={type}
