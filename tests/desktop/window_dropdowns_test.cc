@@ -63,6 +63,16 @@ void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
   settle_page(p);
 }
 
+// The window at `size`, Transfers shown anew and "+ Add transfer" clicked: its panel open and at rest.
+void open_new_transfer(WindowProgram& p, Size size) {
+  p.resize(size);
+  p.reload();
+  p.show_screen("Transfers");
+  p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+                    "'+ Add transfer').click(), 0");
+  wait_placed(p, ".slide-panel .month-picker-button");
+}
+
 // Transfers → "+ Add transfer" (Once is chosen) → "Month", by a click and by Tab, Enter, Tab: the
 // drop-down opened upward at 44.8–263.4 px under the panel's title (0–69 px), counting the room
 // below only down to the short form's last row of buttons.
@@ -74,12 +84,7 @@ TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyb
   p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
   for (const Size size : {Size{1366, 768}, Size{1280, 800}, Size{900, 600}}) {
     const std::string where = "at " + size_name(size);
-    p.resize(size);
-    p.reload();
-    p.show_screen("Transfers");
-    p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
-                      "'+ Add transfer').click(), 0");
-    wait_placed(p, ".slide-panel .month-picker-button");
+    open_new_transfer(p, size);
 
     click_on(p, "document.querySelector('.slide-panel .month-picker-button')");
     wait_placed(p, ".month-picker-menu");
@@ -131,12 +136,7 @@ TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePrevi
   const std::string menu = ".month-picker-menu";
   for (const Size size : {Size{900, 600}, Size{1366, 768}}) {
     const std::string where = "at " + size_name(size);
-    p.resize(size);
-    p.reload();
-    p.show_screen("Transfers");
-    p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
-                      "'+ Add transfer').click(), 0");
-    wait_placed(p, ".slide-panel .month-picker-button");
+    open_new_transfer(p, size);
     choose_account(p, "From", "Checking");
     choose_account(p, "To", "Savings");
 
