@@ -164,6 +164,12 @@ function animated(element: Element): boolean {
 }
 
 // What the user acts on, in the order kept: the control under the pointer and the focused one.
+// A control of an open drop-down stands where the drop-down was placed, which moves it on purpose
+// (and scrolls its box to show it): what is kept in place for it is its picker, in its box's flow.
+function inFlow(element: Element): Element {
+  return element.closest(".drop-down")?.parentElement ?? element;
+}
+
 function anchors(): Element[] {
   // An engine without layout (a test's) finds nothing under the pointer.
   const under =
@@ -173,7 +179,9 @@ function anchors(): Element[] {
   const active = document.activeElement;
   const focused = active !== null && active !== document.body ? active : lastFocused;
   const found = byPointer ? [under, focused] : [focused, under];
-  return found.filter((element): element is Element => element !== null && drawn(element));
+  return found
+    .map((element) => (element === null ? null : inFlow(element)))
+    .filter((element): element is Element => element !== null && drawn(element));
 }
 
 function overflows(box: Element): boolean {
@@ -296,6 +304,17 @@ function release(box: Element): void {
   holds.delete(box);
   if (held.prior === "") held.el.style.removeProperty(held.property);
   else held.el.style.setProperty(held.property, held.prior);
+}
+
+// A drop-down opening beside `element` makes the room it needs itself, and scrolls its box on
+// purpose: the height held in the boxes around it for what was there before is given up first,
+// so that it measures them as they are, and the next look takes the page as it then stands.
+export function letGoAround(element: Element): void {
+  if (holds.size === 0) return;
+  const boxes = boxesOf(element).filter((box) => holds.has(box));
+  if (boxes.length === 0) return;
+  for (const box of boxes) release(box);
+  takeOnly = true;
 }
 
 function setHeld(held: Hold): void {

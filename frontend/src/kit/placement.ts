@@ -8,6 +8,7 @@
 // again only when its size, the window's or a stuck row's changes.
 import { useLayoutEffect } from "react";
 import type { RefObject } from "react";
+import { letGoAround } from "./keepPlace";
 import { watchSizes } from "./resized";
 import type { Size } from "./resized";
 
@@ -163,19 +164,21 @@ interface Room {
   bars: Array<[HTMLElement, Size]>;
 }
 
-// The rows of actions of the box `box` that scrolls (its shown area `area`) below `after`, and the
-// one that ends the room: a row at the box's bottom while its content is taller than it shows,
+// The rows of actions of the box `box` that scrolls (its shown area `area`) that come after
+// `element` in it (a stuck row may stand over part of it on the screen), and the one that ends the
+// room: a row at the box's bottom while its content is taller than it shows,
 // stuck there or scrolled to its own place at the content's end. The last row of a short form, or
 // of a dialog that shows all it holds, does not end it (an open drop-down may cover it).
-function barsOf(box: HTMLElement, area: Box, after: number): Pick<Room, "end" | "bars"> {
+function barsOf(box: HTMLElement, area: Box, element: HTMLElement): Pick<Room, "end" | "bars"> {
   const overflows = box.scrollHeight > box.clientHeight + 0.5;
   const end = area.top - box.scrollTop + box.scrollHeight;
   let found: Room["end"] = null;
   let top = Number.POSITIVE_INFINITY;
   const bars: Room["bars"] = [];
   for (const bar of box.querySelectorAll<HTMLElement>(BARS)) {
+    const after = (element.compareDocumentPosition(bar) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    if (!after || getComputedStyle(bar).position !== "sticky") continue;
     const at = bar.getBoundingClientRect();
-    if (at.top < after || getComputedStyle(bar).position !== "sticky") continue;
     bars.push([bar, { width: at.width, height: at.height }]);
     if (overflows && at.bottom > area.bottom - 0.5 && at.top < top) {
       top = at.top;
@@ -199,12 +202,11 @@ function roomAround(element: HTMLElement): Room {
   };
   let end: Room["end"] = null;
   const bars: Room["bars"] = [];
-  const own = element.getBoundingClientRect();
   for (let at = element.parentElement; at !== null; at = at.parentElement) {
     const style = getComputedStyle(at);
     if (style.overflowX !== "visible" || style.overflowY !== "visible") {
       const area = shownArea(at);
-      const found = scrollsY(style) ? barsOf(at, area, own.bottom) : { end: null, bars: [] };
+      const found = scrollsY(style) ? barsOf(at, area, element) : { end: null, bars: [] };
       bars.push(...found.bars);
       const bottom = found.end === null ? area.bottom : found.end.bar.getBoundingClientRect().top;
       if (bottom < box.bottom) end = found.end;
@@ -276,6 +278,7 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
   const place = (anchor: HTMLElement, up?: boolean) => {
     // As the style sheet has it before it is placed: over its picker, so that it adds nothing to
     // the content of the box around (what that box holds below is read from its scroll height).
+    letGoAround(anchor);
     unplace(box);
     unmake();
 

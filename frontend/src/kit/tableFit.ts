@@ -80,30 +80,31 @@ function measureNames(table: HTMLTableElement): Name[] {
 const setMinWidth = (el: HTMLElement, width: number) =>
   el.style.setProperty("min-width", `${Math.ceil(width)}px`);
 
-// The box keeps its height while the table stands in a shape it is never drawn in (its names on one
-// line while they are measured, the table at its widest): that shape is shorter, and a page
-// scrolled near its end would be pulled up by that moment and left there. It keeps the height it
-// was last drawn with (`drawnHeight`, as its size watch saw it; null before it was first drawn,
-// when the page cannot have been scrolled within it): reading its height here would lay the page
-// out once more. The hold ends before the next measure of the table as drawn, so letting it go
-// lays nothing out again.
-function holding<T>(box: HTMLElement, drawnHeight: number | null, measure: () => T): T {
-  if (drawnHeight === null) return measure();
+// The box keeps its height while the table is fitted: its names lie on one line while they are
+// measured, which makes the table shorter for a moment, and a page scrolled near its end would be
+// pulled up by that moment and left there. It keeps the height it was last drawn with
+// (`drawnHeight`, as its size watch saw it; null before it was first drawn, when the page cannot
+// have been scrolled within it): reading its height here would lay the page out once more.
+export function fitTable(box: HTMLElement, table: HTMLTableElement, drawnHeight: number | null) {
+  if (drawnHeight === null) {
+    fitNames(box, table);
+    return;
+  }
   const held = box.style.getPropertyValue("min-height");
   box.style.setProperty("min-height", `${drawnHeight}px`);
   try {
-    return measure();
+    fitNames(box, table);
   } finally {
     if (held === "") box.style.removeProperty("min-height");
     else box.style.setProperty("min-height", held);
   }
 }
 
-export function fitTable(box: HTMLElement, table: HTMLTableElement, drawnHeight: number | null) {
+function fitNames(box: HTMLElement, table: HTMLTableElement) {
   for (const cell of table.querySelectorAll(`.${CUT}`)) cell.classList.remove(CUT);
   for (const el of table.querySelectorAll<HTMLElement>(".long-name-2")) el.style.removeProperty("min-width");
-  if (table.querySelector("td .long-name-2") === null) return;
-  const names = holding(box, drawnHeight, () => measureNames(table));
+  const names = measureNames(table);
+  if (names.length === 0) return;
   for (const name of names) {
     if (!name.unbroken && name.twoLines !== null) setMinWidth(name.el, name.twoLines + 1);
   }
@@ -131,21 +132,16 @@ export function fitTable(box: HTMLElement, table: HTMLTableElement, drawnHeight:
   // What the cut columns may take: the table's width beyond every column on one line.
   const cutNames = names.filter((name) => name.unbroken || cut.has(name.column));
   if (cutNames.length === 0) return;
-  const { spare, taking } = holding(box, drawnHeight, () => {
-    table.style.setProperty("width", "max-content");
-    const widest = {
-      spare: box.clientWidth - table.getBoundingClientRect().width - 1,
-      taking: columns
-        .filter((column) => cutNames.some((name) => name.column === column))
-        .map((column) => {
-          const own = cutNames.filter((name) => name.column === column);
-          const base = own[0]?.el.getBoundingClientRect().width ?? 0;
-          return { own, base, want: Math.max(...own.map((name) => name.natural)) - base };
-        }),
-    };
-    table.style.removeProperty("width");
-    return widest;
-  });
+  table.style.setProperty("width", "max-content");
+  const spare = box.clientWidth - table.getBoundingClientRect().width - 1;
+  const taking = columns
+    .filter((column) => cutNames.some((name) => name.column === column))
+    .map((column) => {
+      const own = cutNames.filter((name) => name.column === column);
+      const base = own[0]?.el.getBoundingClientRect().width ?? 0;
+      return { own, base, want: Math.max(...own.map((name) => name.natural)) - base };
+    });
+  table.style.removeProperty("width");
   if (spare < 1) return;
   const shares = shareSpare(
     spare,
