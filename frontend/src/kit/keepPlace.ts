@@ -170,12 +170,15 @@ function inFlow(element: Element): Element {
   return element.closest(".drop-down")?.parentElement ?? element;
 }
 
+// What stands under the pointer; an engine without layout (a test's) finds nothing there.
+function underPointer(): Element | null {
+  return pointer === null || typeof document.elementFromPoint !== "function"
+    ? null
+    : document.elementFromPoint(pointer.x, pointer.y);
+}
+
 function anchors(): Element[] {
-  // An engine without layout (a test's) finds nothing under the pointer.
-  const under =
-    pointer === null || typeof document.elementFromPoint !== "function"
-      ? null
-      : document.elementFromPoint(pointer.x, pointer.y);
+  const under = underPointer();
   const active = document.activeElement;
   const focused = active !== null && active !== document.body ? active : lastFocused;
   const found = byPointer ? [under, focused] : [focused, under];
@@ -192,12 +195,23 @@ function overflows(box: Element): boolean {
 // what comes in above a control in it scrolls it however short its content. A box as tall as its
 // content (a table's, that scrolls sideways) never scrolls up and down.
 function roomy(box: Element): boolean {
-  const range = document.createRange();
-  range.selectNodeContents(box);
   const style = getComputedStyle(box);
   const inner =
     box.clientHeight - (parseFloat(style.paddingTop) || 0) - (parseFloat(style.paddingBottom) || 0);
-  return inner > range.getBoundingClientRect().height + 1;
+  return inner > contentHeight(box) + 1;
+}
+
+// The height the box's children take, from the top of the first to the bottom of the last: read
+// from the children alone, not from every line of a long table inside them, at every look.
+function contentHeight(box: Element): number {
+  let top = Number.POSITIVE_INFINITY;
+  let bottom = Number.NEGATIVE_INFINITY;
+  for (const child of box.children) {
+    const at = child.getBoundingClientRect();
+    top = Math.min(top, at.top);
+    bottom = Math.max(bottom, at.bottom);
+  }
+  return bottom > top ? bottom - top : 0;
 }
 
 function roomAbove(box: Element): number {
@@ -488,9 +502,19 @@ function onPointerOut(event: PointerEvent): void {
   if (event.relatedTarget === null) pointer = null;
 }
 
+// Nothing has changed since the page was last taken: no look waits for a frame and no change of
+// the page waits to be reported.
+function unchanged(): boolean {
+  if (frame !== 0 || observer === null) return false;
+  return observer.takeRecords().length === 0;
+}
+
 function onKeyDown(): void {
+  const after = byPointer;
   byPointer = false;
   revealed = null;
+  // Taken with the focused control first already, the page needs no look before the key.
+  if (!after && unchanged()) return;
   lookNow();
 }
 
@@ -499,9 +523,12 @@ function onWheel(): void {
 }
 
 // The focus moved (the user's key, or the page handing it on): what changed before is set right
-// with the control that had it, and the new one is kept from here.
+// with the control that had it, and the new one is kept from here. Where nothing changed before,
+// it is taken at the next frame, with whatever the move brings: measured now, as the focus ring is
+// drawn anew, the page would be laid out once more at every Tab.
 function onFocusIn(event: FocusEvent): void {
-  lookNow();
+  if (unchanged()) lookSoon();
+  else lookNow();
   if (event.target instanceof Element) lastFocused = event.target;
 }
 
