@@ -41,7 +41,7 @@ export function scrollToShow(target: Span, shown: Span): number {
   return target.start < shown.start ? target.start - shown.start : target.end - shown.end;
 }
 
-function scrolls(overflow: string): boolean {
+export function scrolls(overflow: string): boolean {
   return overflow === "auto" || overflow === "scroll" || overflow === "overlay";
 }
 

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { LOOKS_ONLY, moves } from "./focusInView";
+import { LOOKS_ONLY, moves, scrolls } from "./focusInView";
 
 // Keeps what the user acts on where it stands on the screen while the page changes in answer (a
 // line comes or goes, a banner comes in, a preview arrives, a list is read again): the control
@@ -112,8 +112,7 @@ let onPurpose = 0;
 let takeOnly = false;
 
 function scrollsY(box: Element): boolean {
-  const overflow = getComputedStyle(box).overflowY;
-  return overflow === "auto" || overflow === "scroll" || overflow === "overlay";
+  return scrolls(getComputedStyle(box).overflowY);
 }
 
 // The boxes that scroll `element` up and down, the innermost first, up to a box fixed to the
