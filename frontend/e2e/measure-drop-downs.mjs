@@ -2,8 +2,9 @@
 // Measures, on the large test plan in Chromium, what opening a drop-down costs: the series ⚙ and the
 // accounts' ⚙ menus on the Dashboard, a transfer's month picker and a milestone's calendar, each
 // opened by a click with its screen at rest at its top (the Dashboard's menus, some 600 px tall
-// below a ⚙ low in the window, have the screen scrolled to show them whole), and the series ⚙ once
-// more at the window's top, where its menu fits as it stands. For each opening: the layouts the engine made (Chromium's own count,
+// below a ⚙ low in the window, have the screen scrolled to show them whole), and both ⚙ once more
+// at the window's top, where their menus fit as they stand (as they did before they were placed:
+// the same drawing either way). For each opening: the layouts the engine made (Chromium's own count,
 // from the click until the frame that shows it and its placement are done), the style
 // recalculations, and the time from the click to the drop-down placed and to that frame drawn
 // (open-time.js, the same look the window's measurement uses). Not a pass/fail test: it prints the medians.
@@ -45,6 +46,14 @@ const OPENINGS = [
     ready: (page) => page.locator(".balance-table").waitFor({ timeout: 60_000 }),
     opener: (page) => page.getByTitle("Choose which accounts to show", { exact: true }),
     menu: ".acct-picker-menu",
+  },
+  {
+    name: "Dashboard, the ⚙ at the window's top: the accounts' ⚙ menu",
+    screen: "Dashboard",
+    ready: (page) => page.locator(".balance-table").waitFor({ timeout: 60_000 }),
+    opener: (page) => page.getByTitle("Choose which accounts to show", { exact: true }),
+    menu: ".acct-picker-menu",
+    atTop: true,
   },
   {
     name: "Transfers → + Add transfer: the month picker",

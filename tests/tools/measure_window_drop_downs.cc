@@ -2,8 +2,8 @@
 // opening a drop-down takes: the series ⚙ and the accounts' ⚙ menus on the Dashboard, a
 // transfer's month picker and a milestone's calendar, each opened by a real click with its screen
 // at rest at its top (the Dashboard's menus, some 600 px tall below a ⚙ low in the window, have
-// the screen scrolled to show them whole), and the series ⚙ once more at the window's top, where
-// its menu fits as it stands; from the click to the drop-down placed and to the frame that shows
+// the screen scrolled to show them whole), and both ⚙ once more at the window's top, where their
+// menus fit as they stand; from the click to the drop-down placed and to the frame that shows
 // it drawn (frontend/e2e/open-time.js, the look the browser's measurement uses).
 // Not a test: it prints the medians.
 //
@@ -86,6 +86,8 @@ TEST_F(MeasureWindow, DropDownsOpening) {
        "document.querySelector('[title=\"Choose which names to show above the chart\"]')", ".pill-picker-menu", true},
       {"Dashboard: the accounts' ⚙ menu", "Dashboard", "0",
        "document.querySelector('[title=\"Choose which accounts to show\"]')", ".acct-picker-menu"},
+      {"Dashboard, the ⚙ at the window's top: the accounts' ⚙ menu", "Dashboard", "0",
+       "document.querySelector('[title=\"Choose which accounts to show\"]')", ".acct-picker-menu", true},
       {"Transfers → + Add transfer: the month picker", "Transfers", press("+ Add transfer"),
        "document.querySelector('.slide-panel .month-picker-button')", ".month-picker-menu"},
       {"Events → + Add milestone: the date field's calendar", "Events", press("+ Add milestone"),

@@ -224,12 +224,13 @@ function roomAround(element: HTMLElement): Room {
   return { box, end, bars };
 }
 
+// What placing a box sets on it.
+const PLACED = ["top", "left", "right", "bottom", "width", "max-height", "overflow-y", "transform"];
+
 // The box's position properties from the style sheet (and its own width), as it stood before it
-// was placed.
+// was placed, untranslated.
 function unplace(box: HTMLElement): void {
-  for (const property of ["top", "left", "right", "bottom", "width", "max-height", "overflow-y"]) {
-    box.style.removeProperty(property);
-  }
+  for (const property of PLACED) box.style.removeProperty(property);
 }
 
 // Where `box` (positioned absolutely) is set from: its holder's shown area and scroll, as they
@@ -386,5 +387,9 @@ export function placeTooltip(tip: HTMLElement | null, share: number): void {
     align: "centre",
     gap: 0,
   });
-  stand(tip, originOf(tip), placed, size);
+  // Moved from where the style sheet sets it, by a translation: a tip that follows the pointer
+  // lays nothing out again once it is measured (its chart area keeps its size meanwhile). Where it
+  // must stand shorter than its content, it is set by its edges, to scroll that.
+  if (placed.height < size.height) return stand(tip, originOf(tip), placed, size);
+  tip.style.transform = `translate(${Math.round(placed.left) - own.left}px, ${Math.round(placed.top) - own.top}px)`;
 }
