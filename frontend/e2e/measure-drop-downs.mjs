@@ -127,6 +127,9 @@ async function measure(page, address, invoke, opening) {
     });
     await page.keyboard.press("Escape");
     await page.locator(opening.menu).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    // Each opening from a mouse user's rest: the opener focused by that Escape keeps the ring of
+    // the keys until the next press takes it off (see tr_measure_window_drop_downs).
+    await page.evaluate(() => document.activeElement?.blur());
   }
   await cdp.detach();
   const of = (key) => median(figures.map((f) => f[key]));

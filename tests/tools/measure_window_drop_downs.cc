@@ -118,6 +118,10 @@ TEST_F(MeasureWindow, DropDownsOpening) {
       drawn.push_back(taken.value("drawn", 0.0));
       p.press({"Escape"});
       p.page().wait_for("document.querySelector(" + Json(o.menu).dump() + ") === null", holds);
+      // Each opening from a mouse user's rest: the Escape that closed the last leaves the opener
+      // focused from the keys, its ring taken off by the next press, a repaint of its own that an
+      // older build, which kept the ring after a click, did not make.
+      p.page().evaluate("document.activeElement?.blur(), 0");
     }
     std::string each;
     for (double t : drawn) each += " " + std::to_string(static_cast<int>(t + 0.5));
