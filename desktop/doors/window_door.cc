@@ -14,6 +14,7 @@
 #include "desktop/doors/deliver_call.h"
 #include "desktop/doors/window_bridge.h"
 #include "desktop/doors/window_icon.h"
+#include "desktop/doors/window_keys.h"
 #include "desktop/platform/threads.h"
 #include "desktop/services/asset_table.h"
 
@@ -330,6 +331,7 @@ std::expected<int, std::string> run_window_door(App& app, const std::string& key
   g_signal_connect(door.view, "decide-policy", G_CALLBACK(on_decide_policy), &door);
   g_signal_connect(door.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &door);
   g_signal_connect(door.view, "load-changed", G_CALLBACK(on_load_changed), &door);
+  wire_edit_history_keys(door.view);
   gtk_widget_set_size_request(GTK_WIDGET(door.view), kMinimumWidth, kMinimumHeight);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -5,7 +5,7 @@ import "./styles/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
-import { watchKeyboardUse, watchTabRound } from "./kit";
+import { watchEditHistoryKeys, watchKeyboardUse, watchTabRound } from "./kit";
 import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
 
@@ -16,6 +16,7 @@ if (root === null) throw new Error('the page has no element with the id "root"')
 // comes round instead of leaving the page.
 watchKeyboardUse();
 watchTabRound();
+watchEditHistoryKeys();
 
 createRoot(root).render(
   <StrictMode>

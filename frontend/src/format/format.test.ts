@@ -13,6 +13,7 @@ import {
   AMOUNT_DIGITS_REFUSAL,
   COMMA_REFUSAL,
   PERCENT_MINUS_REFUSAL,
+  PERCENT_DIGITS_REFUSAL,
   PERCENT_REFUSAL,
   amountProblem,
   fractionPercentText,
@@ -38,6 +39,7 @@ import {
   sanitizeNumberText,
   typedNumberText,
   toMonthInput,
+  wholeNumberProblem,
 } from ".";
 import type { NumberKind } from ".";
 
@@ -263,6 +265,10 @@ describe("sanitizeNumberText", () => {
     ["abc", "money", ""],
     ["5-", "money", "5"],
     ["--5", "money", "-5"],
+    // Digits of other scripts stay, for the form to refuse in words rather than find no amount.
+    ["\u0661\u0662\u0663", "money", "\u0661\u0662\u0663"],
+    ["\u0662\u0660\u0665\u0660", "integer", "\u0662\u0660\u0665\u0660"],
+    ["\uff15a", "money", "\uff15"],
   ])("%s as %s leaves %s", (text, kind, kept) => {
     expect(sanitizeNumberText(text, kind)).toBe(kept);
   });
@@ -310,10 +316,30 @@ describe("pastedNumberText", () => {
     // A percent keeps its text, the typographic minus read as one.
     ["4,25", "percent", "4,25"],
     ["\u22122.5 %", "percent", "-2.5 %"],
-    // A whole number keeps its digits, as when typed.
-    ["2,050", "integer", "2050"],
+    // A whole number is taken when plain, else kept as it came for its field to refuse.
+    [" 2050\n", "integer", "2050"],
+    ["2,050", "integer", "2,050"],
+    ["20.50", "integer", "20.50"],
+    ["-2050", "integer", "-2050"],
+    ["2050.5", "integer", "2050.5"],
+    ["\u0662\u0660\u0665\u0660", "integer", "\u0662\u0660\u0665\u0660"],
   ])("%j in a %s field is held as %j", (pasted, kind, held) => {
     expect(pastedNumberText(pasted, kind)).toBe(held);
+  });
+});
+
+describe("wholeNumberProblem", () => {
+  it.each<[string, string | null]>([
+    ["2050", null],
+    [" 2050 ", null],
+    ["", null],
+    ["20.50", "Type the year as a whole number, such as 2066."],
+    ["-2050", "Type the year as a whole number, such as 2066."],
+    ["2,050", "Type the year as a whole number, such as 2066."],
+    ["\u0662\u0660\u0665\u0660", "Type the year in digits, such as 2066."],
+    ["20\uff15", "Type the year in digits, such as 2066."],
+  ])("%j: %s", (text, problem) => {
+    expect(wholeNumberProblem(text, "year", 2066)).toBe(problem);
   });
 });
 
@@ -363,8 +389,9 @@ describe("enteredNumberText", () => {
 
   it.each<[NumberKind, string, string]>([
     ["percent", "4,25", "4,25"],
-    ["integer", "2,050", "2050"],
-    ["integer", "\u0661\u0662", ""],
+    ["integer", "2,050", "2,050"],
+    ["integer", " 2050 ", "2050"],
+    ["integer", "\u0661\u0662", "\u0661\u0662"],
   ])("in a %s field %j entered whole holds %j", (kind, text, held) => {
     expect(enteredNumberText("", text, kind).text).toBe(held);
   });
@@ -491,6 +518,8 @@ describe("percentProblem and percentValue", () => {
     ["1e3", {}, PERCENT_REFUSAL, null],
     ["abc", {}, PERCENT_REFUSAL, null],
     ["%", {}, PERCENT_REFUSAL, null],
+    ["\u0664.\u0662\u0665", {}, PERCENT_DIGITS_REFUSAL, null],
+    ["-\u0664", { signed: true }, PERCENT_DIGITS_REFUSAL, null],
     [".", {}, PERCENT_REFUSAL, null],
     ["4.25%%", {}, PERCENT_REFUSAL, null],
     ["+2", {}, PERCENT_REFUSAL, null],

@@ -29,6 +29,7 @@ export {
   CENTS_REFUSAL,
   COMMA_REFUSAL,
   MINUS_SIGN_REFUSAL,
+  PERCENT_DIGITS_REFUSAL,
   PERCENT_MINUS_REFUSAL,
   PERCENT_REFUSAL,
   amountDigitsProblem,
@@ -38,6 +39,7 @@ export {
   enteredNumberText,
   commaProblem,
   fractionPercentText,
+  hasOtherDigits,
   missingAmountProblem,
   minusSignProblem,
   parseAmount,
@@ -48,6 +50,7 @@ export {
   pastedNumberText,
   sanitizeNumberText,
   typedNumberText,
+  wholeNumberProblem,
 } from "./numbers";
 export type { AmountRule, NumberKind, PercentRule } from "./numbers";
 export { ACCOUNT_COLORS, FREQUENCY_LABELS, accountColor, listText } from "./labels";

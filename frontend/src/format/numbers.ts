@@ -17,14 +17,21 @@ export function parseAmount(value: unknown): number {
 // A money field keeps commas and every point as typed: joining "1.234,56" into "1.23456" would
 // change the amount unseen, so such a text stays as it is and its form refuses it. A percent
 // field keeps everything typed: dropping the comma of "4,25" or the "e" of "1e3" would make
-// another rate of it, so its form refuses such a text instead (`percentProblem`).
+// another rate of it, so its form refuses such a text instead (`percentProblem`). Digits of other
+// scripts ("١٢٣" from an Arabic keyboard) are kept in every kind, for the form to refuse in words:
+// dropped, they would leave an empty field that reads as no amount at all.
 export function sanitizeNumberText(text: string, kind: NumberKind = "money"): string {
   if (kind === "percent") return text;
   if (kind === "money") {
-    const kept = text.replace(/[^0-9.,-]/g, "");
+    const kept = text.replace(/[^\p{Nd}.,-]/gu, "");
     return kept.slice(0, 1) + kept.slice(1).replace(/-/g, "");
   }
-  return text.replace(/[^0-9]/g, "");
+  return text.replace(/[^\p{Nd}]/gu, "");
+}
+
+// Digits other than 0 to 9 ("١٢٣", "１２３"): no field reads them as a number.
+export function hasOtherDigits(text: string | null | undefined): boolean {
+  return /(?![0-9])\p{Nd}/u.test(text ?? "");
 }
 
 // A field holding a text the filter would change (a refused paste) keeps what is typed into it as
@@ -41,11 +48,12 @@ const PLAIN_PASTED_AMOUNT = /^(-?)\$?(-?)([0-9][0-9,]*(?:\.[0-9]*)?|\.[0-9]+)$/;
 // the text the user would type for it ("$ 1,234.56" gives "1,234.56", "−$50" gives "-50", a minus
 // the field's form refuses where the item takes none). Any other text is kept as pasted, only its
 // line breaks made blanks, for the form to refuse in words: dropping its other characters would
-// make another amount of it ("(50.00)" is no 50, "1e3" no 13, "1.5k" no 1.5). A whole-number field
-// keeps its digits, as when typing.
+// make another amount of it ("(50.00)" is no 50, "1e3" no 13, "1.5k" no 1.5). A whole number is
+// taken the same way: "2050" with blanks round it as "2050", while "20.50" or "-2050" stays as it
+// came rather than become the year 2050.
 export function pastedNumberText(text: string, kind: NumberKind = "money"): string {
-  if (kind === "integer") return sanitizeNumberText(text, kind);
-  const minus = text.replace(/\u2212/g, "-");
+  if (kind === "integer" && /^[0-9]+$/.test(text.trim())) return text.trim();
+  const minus = kind === "integer" ? text : text.replace(/\u2212/g, "-");
   if (kind === "money") {
     const plain = PLAIN_PASTED_AMOUNT.exec(minus.replace(/\s/g, ""));
     if (plain !== null && !(plain[1] && plain[2])) return `${plain[1] || plain[2]}${plain[3]}`;
@@ -131,6 +139,13 @@ export function amountDigitsProblem(text: string | null | undefined): string | n
   return /^[-+]?\s*\$?[0-9.,\s]*$/.test((text ?? "").trim()) ? null : AMOUNT_DIGITS_REFUSAL;
 }
 
+// A whole-number field holds digits 0 to 9 and nothing else but blanks round them: "20.50" or
+// "-2050" is no 2050. `what` names the number in the sentence ("year").
+export function wholeNumberProblem(text: string | null | undefined, what: string, example: number): string | null {
+  if (hasOtherDigits(text)) return `Type the ${what} in digits, such as ${example}.`;
+  return /^\s*[0-9]*\s*$/.test(text ?? "") ? null : `Type the ${what} as a whole number, such as ${example}.`;
+}
+
 // An amount that adds something (a purchase logged) is more than nothing.
 export const AMOUNT_ZERO_REFUSAL = "Type an amount above $0.";
 
@@ -166,6 +181,7 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
 // refused, never read as some other rate.
 export const PERCENT_REFUSAL = "Type the percent as a plain number, such as 4.25.";
 export const PERCENT_MINUS_REFUSAL = "Type the percent without a minus sign.";
+export const PERCENT_DIGITS_REFUSAL = "Type the percent in digits, such as 4.25.";
 
 export interface PercentRule {
   // A change that may go either way (a raise or a cut): a leading "+" or "-" belongs to it.
@@ -183,6 +199,7 @@ function percentBody(text: string | null | undefined): string {
 export function percentProblem(text: string | null | undefined, rule: PercentRule = {}): string | null {
   const body = percentBody(text);
   if ((text ?? "").trim() === "") return null;
+  if (hasOtherDigits(text)) return PERCENT_DIGITS_REFUSAL;
   const plain = PLAIN_PERCENT.exec(body);
   const sign = plain?.[1] ?? body.slice(0, 1);
   if (!rule.signed && sign === "-") return PERCENT_MINUS_REFUSAL;

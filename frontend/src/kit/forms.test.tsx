@@ -8,7 +8,7 @@ import { FormError, MissingNote, useMissingGuard } from "./FormError";
 import { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 import { SlidePanel } from "./overlays";
 import type { NumberKind } from "../format";
-import { compose, enterWhole, pasteText, pressKeys } from "../testing/entry";
+import { compose, dropText, enterWhole, insertWithoutKeys, pasteText, pressKeys } from "../testing/entry";
 
 const LABEL_ERROR = "Type a short name in the Label field.";
 
@@ -191,7 +191,9 @@ describe("inputs", () => {
 
   const WAYS: Record<string, (field: HTMLInputElement, text: string) => Promise<void> | void> = {
     typed: pressKeys,
+    "inserted without keys": insertWithoutKeys,
     pasted: (field, text) => pasteText(field, text),
+    dropped: dropText,
     "entered whole": enterWhole,
     "changed without events": (field, text) => {
       fireEvent.change(field, { target: { value: text } });
@@ -204,8 +206,10 @@ describe("inputs", () => {
     ["money", "(50.00)", "50.00", "(50.00)"],
     ["money", "\u22121,234.56", "1,234.56", "-1,234.56"],
     ["money", "1e3", "13", "1e3"],
-    ["money", "\u0661\u0662\u0663", "", "\u0661\u0662\u0663"],
-    ["money", "\uff11\uff12\uff13", "", "\uff11\uff12\uff13"],
+    // Digits of other scripts are kept however they come, for the form to refuse in words.
+    ["money", "\u0661\u0662\u0663", "\u0661\u0662\u0663", "\u0661\u0662\u0663"],
+    ["money", "\u06f1\u06f2.\u06f5", "\u06f1\u06f2.\u06f5", "\u06f1\u06f2.\u06f5"],
+    ["money", "\uff11\uff12\uff13", "\uff11\uff12\uff13", "\uff11\uff12\uff13"],
     ["money", "$1,234.56", "1,234.56", "1,234.56"],
     ["money", " $ 1,234.56", "1,234.56", "1,234.56"],
     ["money", "-$50", "-50", "-50"],
@@ -217,13 +221,20 @@ describe("inputs", () => {
     ["percent", "4,25", "4,25", "4,25"],
     ["percent", "-4.5%", "-4.5%", "-4.5%"],
     ["percent", "\u22122.5", "\u22122.5", "-2.5"],
-    // A whole-number field keeps its digits.
-    ["integer", "1.5", "15", "15"],
-    ["integer", "2,050", "2050", "2050"],
-    ["integer", "\u0661\u0662", "", ""],
+    ["percent", "\u0664.\u0665", "\u0664.\u0665", "\u0664.\u0665"],
+    // A whole number typed keeps its digits; one that comes whole is taken when plain, else kept
+    // as it came.
+    ["integer", "1.5", "15", "1.5"],
+    ["integer", "20.50", "2050", "20.50"],
+    ["integer", "-2050", "2050", "-2050"],
+    ["integer", "2,050", "2050", "2,050"],
+    ["integer", " 2050 ", "2050", "2050"],
+    ["integer", "\u0662\u0660\u0665\u0660", "\u0662\u0660\u0665\u0660", "\u0662\u0660\u0665\u0660"],
   ];
+  // The ways that put characters in one at a time, each read as a key.
+  const ONE_BY_ONE = new Set(["typed", "inserted without keys"]);
   const CASES = ENTRIES.flatMap(([kind, text, typed, whole]) =>
-    Object.keys(WAYS).map((way) => [kind, text, way, way === "typed" ? typed : whole] as const),
+    Object.keys(WAYS).map((way) => [kind, text, way, ONE_BY_ONE.has(way) ? typed : whole] as const),
   );
 
   it.each(CASES)("NumberInput of kind %s given %j %s holds %j", async (kind, text, way, held) => {
@@ -249,6 +260,56 @@ describe("inputs", () => {
     pasteText(field, text);
     expect(field.value).toBe(held);
     expect([field.selectionStart, field.selectionEnd]).toEqual([at, at]);
+  });
+
+  // A character put in without a key over a selected figure (an on-screen keyboard) is read as a
+  // key: one the field keeps replaces the figure, one it drops leaves the figure as it was.
+  it.each([
+    ["\u0661", "\u0661"],
+    ["7", "7"],
+    ["a", "245.50"],
+  ])("NumberInput holding 245.50 selected takes %j inserted without a key as %j", (piece, held) => {
+    render(<Amount start="245.50" />);
+    const field = amountField();
+    field.focus();
+    field.setSelectionRange(0, 6);
+    insertWithoutKeys(field, piece);
+    expect(field.value).toBe(held);
+  });
+
+  // A paste the field rewrites goes in through the engine's own insert, so that the engine's undo
+  // takes it back as one step; one it keeps as it came is the engine's own paste.
+  it.each([
+    [" 12 ", "12"],
+    ["$1,000", "1,000"],
+    ["(50.00)", null],
+  ])("NumberInput puts the paste %j in as the typed %j", (pasted, typed) => {
+    const inserts: string[] = [];
+    const execCommand = vi.fn((command: string, _ui?: boolean, text?: string) => {
+      if (command !== "insertText" || text === undefined) return false;
+      const field = document.activeElement as HTMLInputElement;
+      inserts.push(text);
+      const start = field.selectionStart ?? 0;
+      const value = field.value.slice(0, start) + text + field.value.slice(field.selectionEnd ?? start);
+      const allowed = fireEvent(
+        field,
+        new InputEvent("beforeinput", { inputType: "insertText", data: text, bubbles: true, cancelable: true }),
+      );
+      if (allowed) fireEvent.change(field, { target: { value } });
+      return true;
+    });
+    Object.defineProperty(document, "execCommand", { value: execCommand, configurable: true });
+    try {
+      render(<Amount start="5" />);
+      const field = amountField();
+      field.focus();
+      field.setSelectionRange(0, 1);
+      pasteText(field, pasted);
+      expect(inserts).toEqual(typed === null ? [] : [typed]);
+      expect(field.value).toBe(typed ?? pasted);
+    } finally {
+      Reflect.deleteProperty(document, "execCommand");
+    }
   });
 
   // A middle-button paste in the program's window brings the selection, while its paste event

@@ -1,6 +1,6 @@
 import { forwardRef, useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import type { InputHTMLAttributes } from "react";
-import { enteredNumberText, fitGraphemes, sanitizeNumberText } from "../format";
+import { enteredNumberText, fitGraphemes, graphemes, pastedNumberText, sanitizeNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
 import { useFieldLabelId } from "./Field";
@@ -87,12 +87,17 @@ const WHOLE_INPUTS = new Set([
   "insertReplacementText",
 ]);
 
-// The field's text and selection as a change began, and whether the change brings a text in whole.
+// The engine's own undo and redo: they bring back a text the field held, which is taken as it is.
+const HISTORY_INPUTS = new Set(["historyUndo", "historyRedo"]);
+
+// The field's text and selection as a change began, whether the change brings a text in whole, and
+// whether it brings back a text the field held before.
 interface ChangeStart {
   text: string;
   start: number;
   end: number;
   whole: boolean;
+  restore?: boolean;
 }
 
 function changeStart(field: HTMLInputElement, whole: boolean): ChangeStart {
@@ -100,12 +105,27 @@ function changeStart(field: HTMLInputElement, whole: boolean): ChangeStart {
   return { text: field.value, start: field.selectionStart ?? end, end, whole };
 }
 
-// A text field that holds what a number of its kind may hold as typed. The browser puts every
-// change in itself (a middle-button paste brings the selection, which no paste event's data holds),
-// and the field then reads what the change put in: one character typed is filtered as a key is;
-// text that came in whole (pasted by any key or button, dropped, an input method's commit,
-// dictation) is read as a paste: a plain amount ("$1,234.56", "−50") as the text typed for it, any
-// other text as it came, for the form to refuse in words rather than keep some other number of it.
+// The text a change announces it puts in, when the engine says it.
+function announcedText(event: InputEvent): string | null {
+  return event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
+}
+
+// Puts `text` over the field's selection as the engine puts typed text in, so that the engine's undo
+// takes it back as one step and its redo brings it once. Answers false where the engine cannot.
+function insertAsTyped(text: string): boolean {
+  return typeof document.execCommand === "function" && document.execCommand("insertText", false, text);
+}
+
+// A text field that holds what a number of its kind may hold as typed. Each change is read as it
+// is announced: one character typed (a key, or an on-screen keyboard's insert without one) is
+// filtered as a key is, and one the field would drop is not put in at all; a text that comes in
+// whole (pasted by any key or button, dropped, an input method's commit, dictation) is read as a
+// paste: a plain amount ("$1,234.56", "−50") as the text typed for it, any other text as it came,
+// for the form to refuse in words rather than keep some other number of it. A paste the field
+// rewrites goes in rewritten, in place of the engine's own, so that undo and redo take it back and
+// bring it again as the field shows it. Where a change does not say what it puts in (a
+// middle-button paste brings the selection, which no event's data holds), the field reads the
+// piece the change put in once it is in.
 export function NumberInput({ value, onChange, kind = "money", className, ...rest }: NumberInputProps) {
   const held = String(value ?? "");
   const fieldRef = useRef<HTMLInputElement>(null);
@@ -131,6 +151,10 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
     const committed = composition.current === "committed";
     began.current = null;
     composition.current = null;
+    if (start?.restore) {
+      onChange(next);
+      return;
+    }
     // A start seen for a change that never came (one the page cancelled) tells nothing of this one;
     // a composition began from the field before it, whatever the field held while composing.
     const from = start !== null && (committed || start.text === held) ? start : null;
@@ -142,13 +166,57 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
   };
   const latestTake = useRef(take);
   latestTake.current = take;
+  const latestKind = useRef(kind);
+  latestKind.current = kind;
   useEffect(() => {
     const field = fieldRef.current;
     if (field === null) return undefined;
     let reading: number | undefined;
+    // The field's own insert of a rewritten text is under way.
+    let rewriting = false;
+    // A middle button pressed on the field: its paste brings the selection, whatever its event says.
+    let middlePress = false;
     const beforeInput = (event: Event) => {
-      if (composition.current === null)
-        began.current = changeStart(field, WHOLE_INPUTS.has((event as InputEvent).inputType));
+      if (composition.current !== null) return;
+      const input = event as InputEvent;
+      const type = input.inputType;
+      const announced = announcedText(input);
+      const whole =
+        rewriting || WHOLE_INPUTS.has(type) || (announced !== null && graphemes(announced).length > 1);
+      began.current = { ...changeStart(field, whole), restore: HISTORY_INPUTS.has(type) };
+      const fromSelection = type === "insertFromPaste" && middlePress;
+      middlePress = false;
+      if (rewriting || announced === null || announced === "" || !type.startsWith("insert") || fromSelection)
+        return;
+      const fieldKind = latestKind.current;
+      if (!whole) {
+        if (sanitizeNumberText(announced, fieldKind) === "") {
+          event.preventDefault();
+          began.current = null;
+        }
+        return;
+      }
+      // A drop's place is the engine's own to find; it is read once it is in.
+      if (type === "insertFromDrop") return;
+      const taken = pastedNumberText(announced.replace(/(\r\n|[\r\n])+$/, ""), fieldKind);
+      if (taken === announced) return;
+      event.preventDefault();
+      began.current = null;
+      rewriting = true;
+      try {
+        if (insertAsTyped(taken)) return;
+      } finally {
+        rewriting = false;
+      }
+      // Without the engine's insert (a page without editing commands) the text goes in as set.
+      const start = field.selectionStart ?? field.value.length;
+      const end = field.selectionEnd ?? start;
+      field.setRangeText(taken, start, end, "end");
+      began.current = { ...changeStart(field, true), restore: true };
+      latestTake.current(field.value);
+    };
+    const pointerDown = (event: PointerEvent) => {
+      middlePress = event.button === 1;
     };
     const compositionStart = () => {
       window.clearTimeout(reading);
@@ -163,11 +231,13 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
       });
     };
     field.addEventListener("beforeinput", beforeInput);
+    field.addEventListener("pointerdown", pointerDown);
     field.addEventListener("compositionstart", compositionStart);
     field.addEventListener("compositionend", compositionEnd);
     return () => {
       window.clearTimeout(reading);
       field.removeEventListener("beforeinput", beforeInput);
+      field.removeEventListener("pointerdown", pointerDown);
       field.removeEventListener("compositionstart", compositionStart);
       field.removeEventListener("compositionend", compositionEnd);
     };

@@ -30,6 +30,17 @@ export function pressKeys(field: HTMLInputElement, text: string): void {
   for (const key of Array.from(text)) if (fireEvent.keyDown(field, { key })) change(field, "insertText", key);
 }
 
+// Characters put in one by one without a key press, as an on-screen keyboard puts them.
+export function insertWithoutKeys(field: HTMLInputElement, text: string): void {
+  field.focus();
+  for (const piece of Array.from(text)) change(field, "insertText", piece);
+}
+
+// A text dragged from elsewhere and dropped over the selection.
+export function dropText(field: HTMLInputElement, text: string): void {
+  change(field, "insertFromDrop", text);
+}
+
 // The engines make a pasted text's line breaks blanks in a one-line field, dropping those at its end.
 function oneLine(text: string): string {
   return text.replace(/(\r\n|[\r\n])+$/, "").replace(/\r\n|[\r\n]/g, " ");

@@ -5,6 +5,7 @@ import { makeUiError } from "../../api";
 import type { Api } from "../../api";
 import { ApiProvider } from "../../api/context";
 import { AppProvider, useApp } from "../../store";
+import { enterWhole, pasteText } from "../../testing/entry";
 import { SettingsView } from "./SettingsView";
 
 const PREFS = {
@@ -161,6 +162,37 @@ describe("a year the program would refuse", () => {
     expect(document.querySelector(".settings-callout")?.textContent).toBe(
       `🌸Projecting 5 years into the future — through January ${year + 5}.`,
     );
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(client.updateSettings).toHaveBeenCalledWith({ projection_end_year: year + 5 });
+  });
+
+  // A year that comes whole (pasted, dropped, dictated) is taken when it is a plain whole number;
+  // any other text stays as it came and is refused in words at once, never read as another year.
+  it.each([
+    ["20.50", `Type the year as a whole number, such as ${year + 40}.`],
+    ["-2050", `Type the year as a whole number, such as ${year + 40}.`],
+    ["2050.5", `Type the year as a whole number, such as ${year + 40}.`],
+    ["\u0662\u0660\u0665\u0660", `Type the year in digits, such as ${year + 40}.`],
+  ])("%j entered whole is kept and refused: %s", async (text, sentence) => {
+    const client = fakeClient();
+    const field = await customYear(client);
+    field.setSelectionRange(0, field.value.length);
+    enterWhole(field, text);
+    expect(field.value).toBe(text);
+    expect(screen.getByText(sentence)).toBeTruthy();
+    expect(document.querySelector(".settings-callout")).toBeNull();
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
+    });
+    expect(client.updateSettings).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(field);
+    // A plain year pasted over it is taken as meant.
+    field.setSelectionRange(0, field.value.length);
+    pasteText(field, ` ${year + 5} `);
+    expect(field.value).toBe(String(year + 5));
+    expect(screen.queryByText(sentence)).toBeNull();
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Save settings" }));
     });

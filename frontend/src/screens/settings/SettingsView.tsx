@@ -26,6 +26,7 @@ import {
   endYearRangeText,
   horizonChoice,
   isEndYearRefusal,
+  yearTextProblem,
   lastCheckText,
   storedEndYear,
 } from "./settingsRules";
@@ -122,7 +123,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
     chooseTheme(next);
   };
 
-  const yearProblem = endYearProblem(endYear, CURRENT_YEAR);
+  // A text that is no year in digits is refused at once; a year out of range once it is typed.
+  const yearTyping = yearTextProblem(yearText, CURRENT_YEAR);
+  const yearProblem = yearTyping ?? endYearProblem(endYear, CURRENT_YEAR);
 
   const save = async (event: FormEvent) => {
     event.preventDefault();
@@ -161,7 +164,7 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const yearsAhead = (endYear ?? CURRENT_YEAR) - CURRENT_YEAR;
   // While a year is still being typed its first digits are no refusal yet.
   const yearError =
-    refusal ?? (yearProblem !== null && (saveTried || yearText.trim().length >= 4) ? yearProblem : null);
+    refusal ?? yearTyping ?? (yearProblem !== null && (saveTried || yearText.trim().length >= 4) ? yearProblem : null);
 
   return (
     <div className="view" data-screen="settings">

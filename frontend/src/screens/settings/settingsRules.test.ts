@@ -33,7 +33,12 @@ describe("the projection horizon", () => {
     ["", null],
     ["0", null],
     ["abc", null],
-    ["20x9", 209],
+    // A text that is no whole number in digits is refused in words, never read as another year.
+    ["20x9", null],
+    ["20.50", null],
+    ["-2050", null],
+    [" 2071 ", 2071],
+    ["\u0662\u0660\u0667\u0661", null],
   ])("the year box holding %j stands for %s", (text, year) => {
     expect(endYearFromText(text)).toBe(year);
   });

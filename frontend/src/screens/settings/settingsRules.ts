@@ -1,6 +1,6 @@
 // The Settings screen's choices and the sentences it builds, as plain functions.
 import type { LastCheck, Settings } from "../../api";
-import { parseInteger } from "../../format";
+import { parseInteger, wholeNumberProblem } from "../../format";
 
 export const DEFAULT_HORIZON_YEARS = 40;
 
@@ -35,8 +35,16 @@ export function endYearForChoice(choice: string, endYear: number, currentYear: n
   return choice === "custom" ? endYear : currentYear + Number(choice);
 }
 
-// The end year the year box's text stands for, or null while it holds no year (empty, or 0).
+// What is wrong with the year box's text as a year in digits, at once: "20.50", "-2050" or "٢٠٥٠"
+// entered whole is refused in words, never read as another year.
+export function yearTextProblem(text: string, currentYear: number): string | null {
+  return wholeNumberProblem(text, "year", currentYear + DEFAULT_HORIZON_YEARS);
+}
+
+// The end year the year box's text stands for, or null while it holds no year (empty, 0, or a
+// text that is no whole number in digits).
 export function endYearFromText(text: string): number | null {
+  if (yearTextProblem(text, 0) !== null) return null;
   const typed = parseInteger(text);
   return typed === null || typed === 0 ? null : typed;
 }
