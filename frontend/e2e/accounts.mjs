@@ -23,6 +23,7 @@ import {
   byMouseAndKeyboard,
   checkPanelFocusRings,
   composeInto,
+  checkPasteUndo,
   checkRowButtonsApart,
   checkRowPanelFocus,
   confirmByKeyboard,
@@ -44,6 +45,7 @@ import {
   readyProgram,
   refuseEnteredWhole,
   refusePastedAmounts,
+  refuseOtherDigits,
   refusePercents,
   rowNames,
   settled,
@@ -241,6 +243,25 @@ export const tests = [
         (await storedAccount(invoke, "Pasted line")) === undefined,
         "the line with a minus limit was stored",
       );
+    },
+  ],
+  [
+    "digits of other scripts typed key by key or inserted without keys are kept and refused at once; a paste the balance rewrites is one step of undo and redo, and list_accounts holds what the field shows",
+    async ({ page, address, invoke, commands }) => {
+      await openAccounts(page, address, invoke);
+      await addAccount(page, "Other digits");
+      const balance = panel(page).getByRole("textbox", { name: "Current balance" });
+      await refuseOtherDigits(page, {
+        input: balance,
+        said: field(page, "Current balance").locator(".field-error"),
+        save: panel(page).getByRole("button", { name: "Save account" }),
+      });
+      check(!commands.includes("create_account"), `digits of another script were sent: ${commands.join(", ")}`);
+      const held = await checkPasteUndo(page, balance);
+      await balance.press("Enter");
+      await notice(page, "Account created");
+      const saved = (await storedAccount(invoke, "Other digits"))?.current_balance;
+      check(held === "12" && saved === 12, `the field showed ${held} and the account holds ${saved}`);
     },
   ],
   [

@@ -38,6 +38,8 @@ import {
   pasteInto,
   pickMonth,
   refuseEnteredWhole,
+  refuseOtherDigits,
+  checkPasteUndo,
   refuseMinusSign,
   refusePercents,
   refuseShown,
@@ -420,7 +422,14 @@ export const tests = [
         said: field(page, "Amount").locator(".field-error"),
         save: panel(page).getByRole("button", { name: "Save bill" }),
       });
+      // Digits of another script typed key by key are kept and refused as well.
+      await refuseOtherDigits(page, {
+        input: amount,
+        said: field(page, "Amount").locator(".field-error"),
+        save: panel(page).getByRole("button", { name: "Save bill" }),
+      });
       check(!commands.includes("create_bill"), `a refused amount was sent: ${commands.join(", ")}`);
+      await checkPasteUndo(page, amount);
       check(
         (await billNamed(invoke, "Pet insurance")) === undefined,
         "a bill was stored from a refused amount",

@@ -1090,3 +1090,80 @@ export async function checkStaysInPlace(page, control, act, what) {
       `went from y ${Math.round(before.y)} to ${after === null ? "nowhere" : Math.round(after.y)}`,
   );
 }
+
+// Digits of other scripts, as an Arabic or Persian keyboard layout types them.
+export const OTHER_DIGITS = "\u0661\u0662\u0663";
+
+// Types `text` into the input of `locator` over all it holds, one key press a character, as a
+// keyboard layout of another script types it (keys the engine's own US layout lacks).
+export async function pressEachKey(page, locator, text) {
+  await locator.focus();
+  await locator.selectText();
+  const engine = await page.context().newCDPSession(page);
+  for (const key of Array.from(text)) {
+    await engine.send("Input.dispatchKeyEvent", { type: "keyDown", key, text: key, unmodifiedText: key });
+    await engine.send("Input.dispatchKeyEvent", { type: "keyUp", key });
+  }
+  await engine.detach();
+}
+
+// Puts `text` into the input of `locator` over all it holds a character at a time without a key
+// press, as an on-screen keyboard does.
+export async function insertEachCharacter(page, locator, text) {
+  await locator.focus();
+  await locator.selectText();
+  for (const character of Array.from(text)) await page.keyboard.insertText(character);
+}
+
+// The ways characters come into a field one at a time.
+export const ONE_BY_ONE_WAYS = [
+  ["typed key by key", pressEachKey],
+  ["inserted without keys", insertEachCharacter],
+];
+
+// Digits of other scripts typed key by key or inserted without keys into the input `input`: the
+// field keeps them and `said` says `sentence` at once; `save` gives the field the focus back.
+export async function refuseOtherDigits(page, { input, said, save, sentence = AMOUNT_DIGITS_REFUSAL }) {
+  await refuseEnteredWhole(page, { input, said, save, entries: [[OTHER_DIGITS, sentence]], ways: ONE_BY_ONE_WAYS });
+}
+
+// A paste the field rewrites is one step of the engine's undo: Control+Z gives the text before it
+// and Control+Shift+Z the rewritten text once. Each case: what is typed first, what is pasted after
+// it, and what the field holds once the paste is in.
+export const UNDONE_PASTES = [
+  ["", "(50.00)", "(50.00)"],
+  ["", "5 ", "5"],
+  ["", "$1,000", "1,000"],
+  ["12", "$1,234.56", "121,234.56"],
+  ["", " 12 ", "12"],
+];
+
+// Tries every case of `UNDONE_PASTES` in the empty input `input`, with undo and redo by their keys
+// (and Control+Y as redo); leaves the field holding the last case's pasted text.
+export async function checkPasteUndo(page, input, cases = UNDONE_PASTES) {
+  const { origin } = new URL(page.url());
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+  let held = "";
+  for (const [typed, pasted, shown] of cases) {
+    const where = `${JSON.stringify(pasted)} pasted after ${JSON.stringify(typed)}`;
+    await input.focus();
+    await input.selectText();
+    await page.keyboard.press("Delete");
+    if (typed !== "") await page.keyboard.type(typed);
+    await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+    await page.keyboard.press("Control+V");
+    const steps = [
+      ["the paste", null, shown],
+      ["undone", "Control+Z", typed],
+      ["redone", "Control+Shift+Z", shown],
+      ["undone again", "Control+Z", typed],
+      ["redone by Control+Y", "Control+Y", shown],
+    ];
+    for (const [step, key, expected] of steps) {
+      if (key !== null) await page.keyboard.press(key);
+      held = await input.inputValue();
+      check(held === expected, `${where}, ${step}: the field shows ${JSON.stringify(held)}, not ${JSON.stringify(expected)}`);
+    }
+  }
+  return held;
+}

@@ -25,6 +25,10 @@ import {
   checkFocused,
   checkFocusBack,
   checkFocusedAndSelected,
+  checkPasteUndo,
+  insertEachCharacter,
+  AMOUNT_DIGITS_REFUSAL,
+  pressEachKey,
   checkStaysInPlace,
   clickBesidePanel,
   clickWhereShown,
@@ -1520,6 +1524,31 @@ export const tests = [
         (await invoke("list_bills")).some((b) => b.label === "Heating"),
         "the bill Heating was renamed",
       );
+    },
+  ],
+  [
+    "✎ Heating with its amount selected: a digit of another script typed or put in without a key stays in the field and is refused, never empties it; a paste the amount rewrites undoes and redoes as one step",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      for (const [way, enter] of [
+        ["inserted without a key", insertEachCharacter],
+        ["typed as a key", pressEachKey],
+      ]) {
+        await openEditor(page, "Heating", "Edit bill");
+        const amount = field(page, `${monthFromNow(0).long} amount`);
+        await amount.fill("245.50");
+        await enter(page, amount, "\u0661");
+        const held = await amount.inputValue();
+        check(held === "\u0661", `"\u0661" ${way} over the selected 245.50 left ${JSON.stringify(held)}`);
+        await panel(page)
+          .locator(".field-error", { hasText: AMOUNT_DIGITS_REFUSAL })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        await closePanel(page, { typed: true });
+      }
+      await openEditor(page, "Heating", "Edit bill");
+      await checkPasteUndo(page, field(page, `${monthFromNow(0).long} amount`));
+      await closePanel(page, { typed: true });
     },
   ],
   [

@@ -11,7 +11,16 @@ import {
   checkInWindow,
   settledBox,
 } from "./harness.mjs";
-import { atWindowSizes, failCommand, shot } from "./helpers.mjs";
+import {
+  atWindowSizes,
+  checkPasteUndo,
+  enterWholeInto,
+  failCommand,
+  pasteInto,
+  pressEachKey,
+  refuseEnteredWhole,
+  shot,
+} from "./helpers.mjs";
 
 const THIS_YEAR = new Date().getFullYear();
 // The years the program takes: the forecast ends with January of the end year.
@@ -108,6 +117,51 @@ export const tests = [
         (error) => String(error?.detail ?? error?.message ?? error),
       );
       check(refused?.includes(RANGE), `the program answered ${refused}`);
+    },
+  ],
+  [
+    "a year entered whole is taken only when it is a plain whole number; 20.50, -2050, 2050.5 and digits of another script stay as they came and are refused in words, and get_settings keeps its year",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openSettings(page, address);
+      await page.getByRole("combobox", { name: "Calculate into the future for…" }).selectOption("custom");
+      const year = page.getByRole("textbox", { name: "Calculate until…" });
+      const example = THIS_YEAR + 40;
+      const notWhole = `Type the year as a whole number, such as ${example}.`;
+      const before = (await invoke("get_settings")).projection_end_year;
+      const sent = commands.length;
+      await refuseEnteredWhole(page, {
+        input: year,
+        said: page.locator(".field", { has: year }).locator(".field-error"),
+        save: page.getByRole("button", { name: "Save settings" }),
+        entries: [
+          ["20.50", notWhole],
+          ["-2050", notWhole],
+          ["2050.5", notWhole],
+          ["\u0662\u0660\u0665\u0660", `Type the year in digits, such as ${example}.`],
+        ],
+        ways: [
+          ["pasted", pasteInto],
+          ["entered whole", enterWholeInto],
+        ],
+      });
+      await pressEachKey(page, year, "\u0662\u0660\u0665\u0660");
+      check(
+        (await year.inputValue()) === "\u0662\u0660\u0665\u0660",
+        `typed key by key, the box holds ${await year.inputValue()}`,
+      );
+      await page
+        .locator(".field-error", { hasText: `Type the year in digits, such as ${example}.` })
+        .waitFor({ timeout: STEP_TIMEOUT_MS });
+      check(!commands.slice(sent).includes("update_settings"), "a refused year was sent");
+      check((await invoke("get_settings")).projection_end_year === before, "the stored year changed");
+      // A plain year pasted with blanks round it is the year meant, and a rewritten paste is one
+      // step of undo.
+      await checkPasteUndo(page, year, [["", ` ${THIS_YEAR + 7} `, String(THIS_YEAR + 7)]]);
+      await page.getByRole("button", { name: "Save settings" }).click();
+      await page.locator(".notification-success").waitFor({ timeout: STEP_TIMEOUT_MS });
+      const stored = (await invoke("get_settings")).projection_end_year;
+      check(stored === THIS_YEAR + 7, `stored ${stored}`);
     },
   ],
   [

@@ -108,6 +108,18 @@ inline void wait_shown(WindowProgram& p, const std::string& selector) {
   settle_page(p);
 }
 
+// The input of the open panel's field whose label starts with `label`, as a page expression.
+inline std::string panel_input(const std::string& label) {
+  return "[...document.querySelectorAll('.slide-panel .field')].find((f) => f.querySelector('.field-label')"
+         "?.textContent.startsWith(" + Json(label).dump() + "))?.querySelector('input')";
+}
+
+// The sentence under the open panel's field whose label starts with `label`, or null.
+inline Json said_under(WindowProgram& p, const std::string& label) {
+  return p.page().evaluate(panel_input(label) +
+                           ".closest('.field').querySelector('.field-error')?.textContent ?? null");
+}
+
 // What the focused control draws: the page's ring is a 2-pixel solid outline in the accent colour,
 // set off from the control; and whether the engine counts the focus as visible.
 inline const char* const kFocusedRing = R"JS((() => {

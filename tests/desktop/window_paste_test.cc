@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/desktop/program_harness.h"
@@ -24,6 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::kUnblocked;
+using test::panel_input;
+using test::said_under;
 using test::settle_page;
 using test::Window;
 using test::WindowProgram;
@@ -58,12 +61,6 @@ class SelectionOwner {
   std::optional<ChildProcess> owner_;
 };
 
-// The input of the open panel's field whose label starts with `label`, as a page expression.
-std::string panel_input(const std::string& label) {
-  return "[...document.querySelectorAll('.slide-panel .field')].find((f) => f.querySelector('.field-label')"
-         "?.textContent.startsWith(" + Json(label).dump() + "))?.querySelector('input')";
-}
-
 // A real press of the middle button in the middle of the empty input `input`, which pastes the
 // primary selection there; gives what the field then holds, once the page has taken it.
 std::string middle_click(WindowProgram& p, const std::string& input) {
@@ -78,12 +75,6 @@ std::string middle_click(WindowProgram& p, const std::string& input) {
   p.page().wait_for(input + ".value !== ''", [](const Json& v) { return v == Json(true); });
   settle_page(p);
   return p.page().evaluate(input + ".value").get<std::string>();
-}
-
-// The sentence under the open panel's field whose label starts with `label`, or null.
-Json said_under(WindowProgram& p, const std::string& label) {
-  return p.page().evaluate(panel_input(label) +
-                           ".closest('.field').querySelector('.field-error')?.textContent ?? null");
 }
 
 // "123" selected in another program while the clipboard holds "999": a middle-button click in
@@ -141,6 +132,146 @@ TEST_F(Window, AMiddleButtonPastePutsTheSelectionIntoAnAmount) {
     if (account.value("name", "") == "123") stored = account.value("current_balance", 0.0);
   ASSERT_TRUE(stored.has_value()) << "no account 123 was stored";
   EXPECT_EQ(*stored, 123.0);
+}
+
+// Gives the input `input` (a page expression) the focus with all it holds selected, as a click and
+// Ctrl+A would, so that the next real keys go to it.
+void focus_selected(WindowProgram& p, const std::string& input) {
+  p.page().evaluate("(() => { const e = " + input + "; e.scrollIntoView({block: 'nearest'}); e.focus(); "
+                    "e.select(); return 0; })()");
+}
+
+// What the input `input` holds once it holds `expected`, or after the wait, whatever it then holds.
+std::string value_once(WindowProgram& p, const std::string& input, const std::string& expected) {
+  try {
+    p.page().wait_for(input + ".value === " + Json(expected).dump(), [](const Json& v) { return v == Json(true); },
+                      5s);
+  } catch (const std::exception&) {
+  }
+  return p.page().evaluate(input + ".value").get<std::string>();
+}
+
+// Opens Accounts → "+ Add account" with one account stored.
+void open_new_account(WindowProgram& p) {
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 2400}}");
+  p.reload();
+  p.show_screen("Accounts");
+  settle_page(p);
+  test::click_button(p, "+ Add account");
+  test::wait_shown(p, ".slide-panel");
+}
+
+// "١٢٣" typed as keys (an Arabic keyboard layout) into "Current balance" stays in the field and is
+// refused beside it at once; "Save account" stores nothing and gives the field the focus back.
+TEST_F(Window, DigitsOfAnotherScriptTypedAsKeysAreKeptAndRefusedInWords) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  open_new_account(p);
+  const std::string name = panel_input("Account name");
+  const std::string balance = panel_input("Current balance");
+  focus_selected(p, name);
+  p.type("Typed digits");
+  focus_selected(p, balance);
+  p.type("\u0661\u0662\u0663");
+  EXPECT_EQ(value_once(p, balance, "\u0661\u0662\u0663"), "\u0661\u0662\u0663");
+  EXPECT_EQ(said_under(p, "Current balance"), Json("Type the amount in digits, such as 1234.56."));
+  test::click_button(p, "Save account", ".slide-panel");
+  p.page().wait_for("document.activeElement === " + balance, [](const Json& v) { return v == Json(true); });
+  for (const Json& account : p.call("list_accounts")) EXPECT_NE(account.value("name", ""), "Typed digits");
+}
+
+// Ctrl+Z undoes and Ctrl+Shift+Z and Ctrl+Y redo typing in a name, a note and an amount, as in a
+// browser; a paste the amount rewrites comes back once. Outside a field the keys change no field.
+TEST_F(Window, CtrlZUndoesAndCtrlShiftZAndCtrlYRedoInEveryField) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  open_new_account(p);
+  for (const auto& [label, typed] : {std::pair<std::string, std::string>{"Account name", "Abc"},
+                                     {"Notes", "Kept note"},
+                                     {"Current balance", "250"}}) {
+    const std::string input = panel_input(label);
+    focus_selected(p, input);
+    p.type(typed);
+    EXPECT_EQ(value_once(p, input, typed), typed) << label;
+    p.press({"ctrl+z"});
+    EXPECT_EQ(value_once(p, input, ""), "") << label << " after Ctrl+Z";
+    p.press({"ctrl+shift+z"});
+    EXPECT_EQ(value_once(p, input, typed), typed) << label << " after Ctrl+Shift+Z";
+    p.press({"ctrl+z"});
+    EXPECT_EQ(value_once(p, input, ""), "") << label << " after the second Ctrl+Z";
+    p.press({"ctrl+y"});
+    EXPECT_EQ(value_once(p, input, typed), typed) << label << " after Ctrl+Y";
+  }
+
+  // A paste the amount rewrites is one step: undone, the field is empty; redone, it holds the
+  // rewritten text once.
+  const std::string balance = panel_input("Current balance");
+  const SelectionOwner clipboard(p, data_.path(), "clipboard", " 12 ");
+  focus_selected(p, balance);
+  p.press({"Delete", "ctrl+v"});
+  EXPECT_EQ(value_once(p, balance, "12"), "12");
+  p.press({"ctrl+z"});
+  EXPECT_EQ(value_once(p, balance, ""), "");
+  p.press({"ctrl+shift+z"});
+  EXPECT_EQ(value_once(p, balance, "12"), "12");
+
+  // With the focus on a button, the keys reach into no field.
+  p.page().evaluate("[...document.querySelectorAll('.slide-panel button')].find((b) => "
+                    "b.textContent.trim().startsWith('Save account')).focus(), 0");
+  p.press({"ctrl+z", "ctrl+z"});
+  settle_page(p);
+  EXPECT_EQ(p.page().evaluate(balance + ".value"), Json("12"));
+  EXPECT_EQ(p.page().evaluate(panel_input("Notes") + ".value"), Json("Kept note"));
+  test::click_button(p, "Save account", ".slide-panel");
+  p.page().wait_for("document.querySelector('.notification')?.textContent.includes('Account created') ?? false",
+                    [](const Json& v) { return v == Json(true); });
+  std::optional<double> stored;
+  for (const Json& account : p.call("list_accounts"))
+    if (account.value("name", "") == "Abc") stored = account.value("current_balance", 0.0);
+  ASSERT_TRUE(stored.has_value()) << "no account Abc was stored";
+  EXPECT_EQ(*stored, 12.0);
+}
+
+// "1,234.56" selected in Notes and dragged with the mouse into "Current balance" lands there whole,
+// read as a paste, and leaves Notes as a move does: without the text dragged.
+TEST_F(Window, AnAmountDraggedFromNotesLandsInTheBalance) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  open_new_account(p);
+  const std::string notes = panel_input("Notes");
+  const std::string balance = panel_input("Current balance");
+  focus_selected(p, notes);
+  p.type("1,234.56");
+  EXPECT_EQ(value_once(p, notes, "1,234.56"), "1,234.56");
+  focus_selected(p, notes);
+  // From the middle of the selected text to the middle of the balance field, in small steps.
+  const Json at = p.page().evaluate(
+      "(() => { const n = " + notes + ", b = " + balance + "; b.scrollIntoView({block: 'nearest'}); "
+      "n.scrollIntoView({block: 'nearest'}); const r = n.getBoundingClientRect(), t = b.getBoundingClientRect(); "
+      "const c = document.createElement('canvas').getContext('2d'); c.font = getComputedStyle(n).font; "
+      "const width = c.measureText(n.value).width; "
+      "const left = r.left + parseFloat(getComputedStyle(n).paddingLeft) + parseFloat(getComputedStyle(n).borderLeftWidth); "
+      "return [Math.round(left + width / 2), Math.round(r.top + r.height / 2), "
+      "Math.round(t.left + t.width / 2), Math.round(t.top + t.height / 2)]; })()");
+  ASSERT_TRUE(at.is_array()) << at;
+  const std::string w = p.window();
+  const auto move = [&](int x, int y) {
+    p.tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(30ms);
+  };
+  const int x0 = at[0].get<int>(), y0 = at[1].get<int>(), x1 = at[2].get<int>(), y1 = at[3].get<int>();
+  move(x0, y0);
+  p.tool("/usr/bin/xdotool", {"mousedown", "1"});
+  constexpr int kSteps = 20;
+  for (int step = 1; step <= kSteps; ++step)
+    move(x0 + (x1 - x0) * step / kSteps, y0 + (y1 - y0) * step / kSteps);
+  move(x1 + 1, y1);
+  p.tool("/usr/bin/xdotool", {"mouseup", "1"});
+  EXPECT_EQ(value_once(p, balance, "1,234.56"), "1,234.56");
+  settle_page(p);
+  EXPECT_EQ(p.page().evaluate(notes + ".value"), Json(""));
+  EXPECT_EQ(said_under(p, "Current balance"), Json(nullptr));
 }
 
 }  // namespace
