@@ -256,7 +256,10 @@ export const tests = [
         said: field(page, "Current balance").locator(".field-error"),
         save: panel(page).getByRole("button", { name: "Save account" }),
       });
-      check(!commands.includes("create_account"), `digits of another script were sent: ${commands.join(", ")}`);
+      check(
+        !commands.includes("create_account"),
+        `digits of another script were sent: ${commands.join(", ")}`,
+      );
       const held = await checkPasteUndo(page, balance);
       await balance.press("Enter");
       await notice(page, "Account created");

@@ -1124,7 +1124,13 @@ export const ONE_BY_ONE_WAYS = [
 // Digits of other scripts typed key by key or inserted without keys into the input `input`: the
 // field keeps them and `said` says `sentence` at once; `save` gives the field the focus back.
 export async function refuseOtherDigits(page, { input, said, save, sentence = AMOUNT_DIGITS_REFUSAL }) {
-  await refuseEnteredWhole(page, { input, said, save, entries: [[OTHER_DIGITS, sentence]], ways: ONE_BY_ONE_WAYS });
+  await refuseEnteredWhole(page, {
+    input,
+    said,
+    save,
+    entries: [[OTHER_DIGITS, sentence]],
+    ways: ONE_BY_ONE_WAYS,
+  });
 }
 
 // A paste the field rewrites is one step of the engine's undo: Control+Z gives the text before it
@@ -1162,7 +1168,10 @@ export async function checkPasteUndo(page, input, cases = UNDONE_PASTES) {
     for (const [step, key, expected] of steps) {
       if (key !== null) await page.keyboard.press(key);
       held = await input.inputValue();
-      check(held === expected, `${where}, ${step}: the field shows ${JSON.stringify(held)}, not ${JSON.stringify(expected)}`);
+      check(
+        held === expected,
+        `${where}, ${step}: the field shows ${JSON.stringify(held)}, not ${JSON.stringify(expected)}`,
+      );
     }
   }
   return held;

@@ -141,7 +141,11 @@ export function amountDigitsProblem(text: string | null | undefined): string | n
 
 // A whole-number field holds digits 0 to 9 and nothing else but blanks round them: "20.50" or
 // "-2050" is no 2050. `what` names the number in the sentence ("year").
-export function wholeNumberProblem(text: string | null | undefined, what: string, example: number): string | null {
+export function wholeNumberProblem(
+  text: string | null | undefined,
+  what: string,
+  example: number,
+): string | null {
   if (hasOtherDigits(text)) return `Type the ${what} in digits, such as ${example}.`;
   return /^\s*[0-9]*\s*$/.test(text ?? "") ? null : `Type the ${what} as a whole number, such as ${example}.`;
 }

@@ -4,7 +4,9 @@
 // here, so that no field changes unseen.
 
 // What undo and redo keys are: the letter with Ctrl alone (Shift too for the second redo).
-export function isEditHistoryKey(event: Pick<KeyboardEvent, "key" | "ctrlKey" | "shiftKey" | "altKey" | "metaKey">) {
+export function isEditHistoryKey(
+  event: Pick<KeyboardEvent, "key" | "ctrlKey" | "shiftKey" | "altKey" | "metaKey">,
+) {
   if (!event.ctrlKey || event.altKey || event.metaKey) return false;
   const key = event.key.toLowerCase();
   return key === "z" || (key === "y" && !event.shiftKey);

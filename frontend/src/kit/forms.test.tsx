@@ -293,7 +293,12 @@ describe("inputs", () => {
       const value = field.value.slice(0, start) + text + field.value.slice(field.selectionEnd ?? start);
       const allowed = fireEvent(
         field,
-        new InputEvent("beforeinput", { inputType: "insertText", data: text, bubbles: true, cancelable: true }),
+        new InputEvent("beforeinput", {
+          inputType: "insertText",
+          data: text,
+          bubbles: true,
+          cancelable: true,
+        }),
       );
       if (allowed) fireEvent.change(field, { target: { value } });
       return true;

@@ -164,7 +164,9 @@ export function SettingsView({ section }: { section?: string | undefined }) {
   const yearsAhead = (endYear ?? CURRENT_YEAR) - CURRENT_YEAR;
   // While a year is still being typed its first digits are no refusal yet.
   const yearError =
-    refusal ?? yearTyping ?? (yearProblem !== null && (saveTried || yearText.trim().length >= 4) ? yearProblem : null);
+    refusal ??
+    yearTyping ??
+    (yearProblem !== null && (saveTried || yearText.trim().length >= 4) ? yearProblem : null);
 
   return (
     <div className="view" data-screen="settings">
