@@ -110,10 +110,24 @@ function announcedText(event: InputEvent): string | null {
   return event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
 }
 
-// Puts `text` over the field's selection as the engine puts typed text in, so that the engine's undo
-// takes it back as one step and its redo brings it once. Answers false where the engine cannot.
-function insertAsTyped(text: string): boolean {
-  return typeof document.execCommand === "function" && document.execCommand("insertText", false, text);
+// Ends the engine's run of typing in `field`: the engines join typed text to the typing before it in
+// one step of undo, and a selection set anew begins the next step.
+function endTyping(field: HTMLInputElement): void {
+  const { selectionStart, selectionEnd, selectionDirection } = field;
+  if (selectionStart === null || selectionEnd === null) return;
+  field.setSelectionRange(selectionStart, selectionStart);
+  field.setSelectionRange(selectionStart, selectionEnd, selectionDirection ?? undefined);
+}
+
+// Puts `text` over the selection of `field` as the engine puts typed text in, as a step of undo of
+// its own: undo takes it back whole and redo brings it once, as for the engine's own paste. Answers
+// false where the engine cannot.
+function insertAsPasted(field: HTMLInputElement, text: string): boolean {
+  if (typeof document.execCommand !== "function") return false;
+  endTyping(field);
+  const inserted = document.execCommand("insertText", false, text);
+  if (inserted) endTyping(field);
+  return inserted;
 }
 
 // A text field that holds what a number of its kind may hold as typed. Each change is read as it
@@ -204,7 +218,7 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
       began.current = null;
       rewriting = true;
       try {
-        if (insertAsTyped(taken)) return;
+        if (insertAsPasted(field, taken)) return;
       } finally {
         rewriting = false;
       }
