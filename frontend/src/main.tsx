@@ -5,7 +5,7 @@ import "./styles/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
-import { watchEditHistoryKeys, watchKeyboardUse, watchTabRound } from "./kit";
+import { watchDragMoves, watchEditHistoryKeys, watchKeyboardUse, watchTabRound } from "./kit";
 import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
 
@@ -17,6 +17,7 @@ if (root === null) throw new Error('the page has no element with the id "root"')
 watchKeyboardUse();
 watchTabRound();
 watchEditHistoryKeys();
+watchDragMoves();
 
 createRoot(root).render(
   <StrictMode>

@@ -2,6 +2,8 @@
 // server and the selections held by xclip, as another program the user selected text in holds
 // them. The middle button pastes the primary selection; the paste event WebKit sends with it holds
 // the clipboard, so a field that read the event's data took another amount than the one pasted.
+// Also what else comes into a field there: digits of another script typed as keys, undo and redo
+// by their keys (which WebKitGTK leaves to the program), and a text dragged with the mouse.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -15,6 +15,7 @@ export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, 
 export { useEscapeClose, useEscapeLetThrough } from "./escapeStack";
 export { keyOf } from "./keys";
 export { useCentredBox } from "./centred";
+export { watchDragMoves } from "./dragMove";
 export { watchEditHistoryKeys } from "./editHistory";
 export { watchKeyboardUse } from "./keyboardUse";
 export { watchTabRound } from "./tabRound";

@@ -3,6 +3,7 @@ import type { InputHTMLAttributes } from "react";
 import { enteredNumberText, fitGraphemes, graphemes, pastedNumberText, sanitizeNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
+import { movedAway } from "./dragMove";
 import { useFieldLabelId } from "./Field";
 
 type NativeInputProps = Omit<
@@ -62,11 +63,13 @@ export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function T
       type={type}
       className={classNames("input", className)}
       value={value ?? ""}
-      onChange={(event) =>
-        onChange(
-          maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength),
-        )
-      }
+      onChange={(event) => {
+        const text =
+          maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength);
+        if (movedAway(event.target, (event.nativeEvent as InputEvent).inputType))
+          window.setTimeout(() => onChange(text));
+        else onChange(text);
+      }}
     />
   );
 });
