@@ -8,7 +8,9 @@ import { STEP_TIMEOUT_MS, check, checkStill, focusedName, settle, settledBox } f
 import {
   byMouseAndKeyboard,
   checkFocusBack,
+  checkStaysInPlace,
   field,
+  holdCommand,
   monthFromNow,
   notice,
   openScreen,
@@ -244,6 +246,101 @@ export const tests = [
           const top = await mainScroll(page);
           check(top === 0, `${how}, after Clear strategy the page scrolled to ${top}`);
         }
+      });
+    },
+  ],
+  [
+    "Prune: Preview pressed with a refused budget stays under the pointer, the page not scrolled, the focus given to the budget",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        await freshScreen(page, address, "Prune", "Prune");
+        const budget = page.getByRole("textbox", { name: "Monthly debt budget" });
+        await budget.fill("12.345");
+        const preview = page.getByRole("button", { name: "Preview" });
+        // The page at its end: the budget stands in view above Preview.
+        await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
+        await settle(page);
+        if (byKeyboard) await preview.focus();
+        await checkStaysInPlace(
+          page,
+          preview,
+          async () => {
+            await pressBy(byKeyboard ? "keyboard" : "mouse", preview);
+            await settle(page);
+          },
+          `Preview pressed at the page's end ${how}`,
+        );
+        check(
+          await budget.evaluate((el) => el === document.activeElement),
+          `${how}, ${await focusedName(page)} has the focus after the refusal`,
+        );
+      });
+    },
+  ],
+  [
+    "Prune: Preview and Re-apply strategy pressed again while they have the focus keep it, two rounds running",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await previewedPrune(page, address, way);
+        const preview = page.getByRole("button", { name: "Preview" });
+        await pressBy(way, preview);
+        await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkFocusNow(page, way, preview, `${how}, after Preview pressed again`);
+        await apply(page, way);
+        const reapply = page.getByRole("button", { name: "Re-apply strategy" });
+        for (const round of [1, 2]) {
+          await apply(page, way);
+          await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy (${round} of 2)`);
+        }
+        await page.getByRole("button", { name: "Clear strategy" }).click();
+        await notice(page, "Strategy cleared");
+      });
+    },
+  ],
+  [
+    "a delete question keeps the place of its preview from the start: its title and the focused Cancel stay where they stood while the preview comes in",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await freshScreen(page, address, "Bills", "Regular bills");
+        // The preview is held back, as from a slow disk, until the question stands still.
+        const release = await holdCommand(page, "preview_delete");
+        await pressBy(
+          way,
+          page.getByRole("button", { name: new RegExp(`^Edit ${NAMES.streaming}`) }).first(),
+        );
+        await settled(panel(page));
+        await pressBy(way, panel(page).getByRole("button", { name: "Delete…" }));
+        const question = page.getByRole("alertdialog");
+        const title = question.locator(".delete-title");
+        const cancel = question.getByRole("button", { name: "Cancel" });
+        await settled(question);
+        await question
+          .getByText("Working out what changes in your forecast…")
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        check((await focusedName(page)) === "Cancel", `${how}, ${await focusedName(page)} has the focus`);
+        // The title and the focused Cancel, where the eye and the keyboard are, and by mouse the
+        // pointer resting on Cancel.
+        const marks = [await centreOf(title), await centreOf(cancel)];
+        await checkStill(
+          page,
+          async () => {
+            await page.evaluate(
+              (at) => at.forEach((p) => globalThis.tallyroostStill.markAt(p.x, p.y)),
+              marks,
+            );
+            await release();
+            await question.getByText("If you delete it:").waitFor({ timeout: STEP_TIMEOUT_MS });
+          },
+          `the preview coming in ${how}`,
+          { resting: byKeyboard ? null : cancel },
+        );
+        await pressBy(way, cancel);
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
     },
   ],

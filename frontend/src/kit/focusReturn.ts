@@ -252,11 +252,18 @@ function onFocusIn(event: FocusEvent): void {
   pressed = null;
 }
 
-// A press beside any control leaves the focus where the user put it.
+// A press beside any control leaves the focus where the user put it. A press on the control that
+// has the focus keeps its place: no focus event follows to take it again, and a button disabled
+// while it works gets the focus back once enabled.
 function onPointerDown(event: PointerEvent): void {
-  kept = null;
+  const active = document.activeElement;
+  const target = event.target instanceof Element ? event.target : null;
+  kept =
+    target !== null && active !== null && active !== document.body && active.contains(target)
+      ? placeOf(active)
+      : null;
   placed = null;
-  pressed = event.target instanceof Element ? event.target : null;
+  pressed = target;
 }
 
 // The user acts: the page no longer moves what it focused into sight.
