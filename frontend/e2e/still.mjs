@@ -301,46 +301,68 @@ export const tests = [
     },
   ],
   [
-    "a delete question keeps the place of its preview from the start: its title and the focused Cancel stay where they stood while the preview comes in",
+    "a question whose answer comes after it opens keeps its place from the start: its title and the focused Cancel stay where they stood while the answer comes in",
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);
+      await invoke("create_account", { body: { name: "Old savings", type: "savings", current_balance: 0 } });
+      const QUESTIONS = [
+        {
+          what: "a bill's delete question",
+          screen: ["Bills", "Regular bills"],
+          command: "preview_delete",
+          open: async (way) => {
+            const edit = page.getByRole("button", { name: new RegExp(`^Edit ${NAMES.streaming}`) }).first();
+            await pressBy(way, edit);
+            await settled(panel(page));
+            await pressBy(way, panel(page).getByRole("button", { name: "Delete…" }));
+          },
+          box: page.getByRole("alertdialog"),
+          title: ".delete-title",
+          waiting: "Working out what changes in your forecast…",
+          answered: "If you delete it:",
+        },
+        {
+          what: "an account's close question",
+          screen: ["Accounts", "Accounts"],
+          command: "close_account_check",
+          open: (way) => pressBy(way, page.getByRole("button", { name: "Close Old savings…" })),
+          box: page.locator(".end-close-dialog"),
+          title: ".end-close-title",
+          waiting: "Checking what still uses this account…",
+          answered: /^Tallyroost stops showing this account/,
+        },
+      ];
       await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
         const way = byKeyboard ? "keyboard" : "mouse";
-        await freshScreen(page, address, "Bills", "Regular bills");
-        // The preview is held back, as from a slow disk, until the question stands still.
-        const release = await holdCommand(page, "preview_delete");
-        await pressBy(
-          way,
-          page.getByRole("button", { name: new RegExp(`^Edit ${NAMES.streaming}`) }).first(),
-        );
-        await settled(panel(page));
-        await pressBy(way, panel(page).getByRole("button", { name: "Delete…" }));
-        const question = page.getByRole("alertdialog");
-        const title = question.locator(".delete-title");
-        const cancel = question.getByRole("button", { name: "Cancel" });
-        await settled(question);
-        await question
-          .getByText("Working out what changes in your forecast…")
-          .waitFor({ timeout: STEP_TIMEOUT_MS });
-        check((await focusedName(page)) === "Cancel", `${how}, ${await focusedName(page)} has the focus`);
-        // The title and the focused Cancel, where the eye and the keyboard are, and by mouse the
-        // pointer resting on Cancel.
-        const marks = [await centreOf(title), await centreOf(cancel)];
-        await checkStill(
-          page,
-          async () => {
-            await page.evaluate(
-              (at) => at.forEach((p) => globalThis.tallyroostStill.markAt(p.x, p.y)),
-              marks,
-            );
-            await release();
-            await question.getByText("If you delete it:").waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `the preview coming in ${how}`,
-          { resting: byKeyboard ? null : cancel },
-        );
-        await pressBy(way, cancel);
-        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        for (const question of QUESTIONS) {
+          const where = `${question.what} ${how}`;
+          await freshScreen(page, address, ...question.screen);
+          // The answer is held back, as from a slow disk, until the question stands still.
+          const release = await holdCommand(page, question.command);
+          await question.open(way);
+          const cancel = question.box.getByRole("button", { name: "Cancel" });
+          await settled(question.box);
+          await question.box.getByText(question.waiting).waitFor({ timeout: STEP_TIMEOUT_MS });
+          check((await focusedName(page)) === "Cancel", `${where}, ${await focusedName(page)} has the focus`);
+          // The title and the focused Cancel, where the eye and the keyboard are, and by mouse the
+          // pointer resting on Cancel.
+          const marks = [await centreOf(question.box.locator(question.title)), await centreOf(cancel)];
+          await checkStill(
+            page,
+            async () => {
+              await page.evaluate(
+                (at) => at.forEach((p) => globalThis.tallyroostStill.markAt(p.x, p.y)),
+                marks,
+              );
+              await release();
+              await question.box.getByText(question.answered).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+            `the answer coming in to ${where}`,
+            { resting: byKeyboard ? null : cancel },
+          );
+          await pressBy(way, cancel);
+          await question.box.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
       });
     },
   ],
