@@ -219,18 +219,23 @@ export const tests = [
         const reapply = page.getByRole("button", { name: "Re-apply strategy" });
         await checkFocusNow(page, way, reapply, `${how}, after Apply strategy`);
 
-        // Preview and Re-apply, pressed again, keep the focus.
-        await checkStill(
-          page,
-          async () => {
-            await pressBy(way, preview);
-            await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `Preview ${how}`,
-        );
-        await checkFocusNow(page, way, preview, `${how}, after Preview`);
-        await checkStill(page, () => apply(page, way), `Re-apply strategy ${how}`);
-        await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy`);
+        // Preview and Re-apply, pressed again, keep the focus: pressed from another control, then
+        // pressed again while they have it.
+        for (const round of [1, 2]) {
+          await checkStill(
+            page,
+            async () => {
+              await pressBy(way, preview);
+              await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+            `Preview ${how} (${round})`,
+          );
+          await checkFocusNow(page, way, preview, `${how}, after Preview (${round})`);
+        }
+        for (const round of [1, 2, 3]) {
+          await checkStill(page, () => apply(page, way), `Re-apply strategy ${how} (${round})`);
+          await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy (${round})`);
+        }
 
         // Cleared from the top of the page: the focus goes on to Preview, which a click does not
         // scroll to.
@@ -275,28 +280,6 @@ export const tests = [
           await budget.evaluate((el) => el === document.activeElement),
           `${how}, ${await focusedName(page)} has the focus after the refusal`,
         );
-      });
-    },
-  ],
-  [
-    "Prune: Preview and Re-apply strategy pressed again while they have the focus keep it, two rounds running",
-    async ({ page, address, invoke }) => {
-      await seedRealPlan(invoke);
-      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
-        const way = byKeyboard ? "keyboard" : "mouse";
-        await previewedPrune(page, address, way);
-        const preview = page.getByRole("button", { name: "Preview" });
-        await pressBy(way, preview);
-        await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
-        await checkFocusNow(page, way, preview, `${how}, after Preview pressed again`);
-        await apply(page, way);
-        const reapply = page.getByRole("button", { name: "Re-apply strategy" });
-        for (const round of [1, 2]) {
-          await apply(page, way);
-          await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy (${round} of 2)`);
-        }
-        await page.getByRole("button", { name: "Clear strategy" }).click();
-        await notice(page, "Strategy cleared");
       });
     },
   ],
