@@ -243,6 +243,21 @@ describe("the page's keeper", () => {
     },
   );
 
+  it("sends no focus to the next row after a press on the focused control of a row that goes", async () => {
+    const stop = watchFocus();
+    try {
+      document.body.innerHTML = table("bills", ["a", "b"]);
+      byId("edit-a").focus();
+      byId("edit-a").dispatchEvent(new Event("pointerdown", { bubbles: true }));
+      byId("edit-a").blur();
+      removeRow("edit-a");
+      await changesSeen();
+      expect(document.activeElement).toBe(document.body);
+    } finally {
+      stop();
+    }
+  });
+
   it("gives the focus back only while it is lost, and to a place named ahead once its control goes", async () => {
     const stop = watchFocus();
     try {

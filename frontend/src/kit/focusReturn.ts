@@ -253,14 +253,14 @@ function onFocusIn(event: FocusEvent): void {
 }
 
 // A press beside any control leaves the focus where the user put it. A press on the control that
-// has the focus keeps its place: no focus event follows to take it again, and a button disabled
-// while it works gets the focus back once enabled.
+// has the focus is followed by no focus event: that control alone is kept, so that a button
+// disabled while it works gets the focus back once enabled (and nothing else takes it when it goes).
 function onPointerDown(event: PointerEvent): void {
   const active = document.activeElement;
   const target = event.target instanceof Element ? event.target : null;
   kept =
-    target !== null && active !== null && active !== document.body && active.contains(target)
-      ? placeOf(active)
+    target !== null && active instanceof HTMLElement && active !== document.body && active.contains(target)
+      ? { element: active, list: null, outer: null, box: null, first: false }
       : null;
   placed = null;
   pressed = target;
