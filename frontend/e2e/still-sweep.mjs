@@ -2,12 +2,15 @@
 // top and to its end, at 1366x768 and 900x600: every choice, switch, fold, segmented button and
 // month picker shown is pressed, then the panel's save, and an amount is typed where the panel
 // previews it while the pointer rests on its save; the screens' own buttons that change the page
-// in place are pressed. Through the one look at what moved (still.js), nothing the user pressed,
-// rests the pointer on or types in may move by more than 2 px without the user scrolling. The
-// screens are swept by two areas side by side (still-overview.mjs, still-items.mjs).
+// in place are pressed. Then each screen's real work is done as a user does it (`work`): values
+// typed and saved, entries added and deleted, delete questions answered once their previews have
+// come, a drop-down opened after a line went. Through the one look at what moved (still.js),
+// nothing the user pressed, rests the pointer on or types in may move by more than 2 px without the
+// user scrolling. The screens are swept by two areas side by side (still-overview.mjs,
+// still-items.mjs).
 
-import { STEP_TIMEOUT_MS, check, checkStill, settle } from "./harness.mjs";
-import { LAPTOP_SIZES, monthFromNow, openScreen } from "./helpers.mjs";
+import { STEP_TIMEOUT_MS, check, checkStill, settle, settledBox } from "./harness.mjs";
+import { LAPTOP_SIZES, field, monthFromNow, openScreen, panel } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -55,6 +58,7 @@ const SCREENS = [
         },
       },
     ],
+    work: [spendThenDelete],
   },
   {
     label: "Accounts",
@@ -86,6 +90,20 @@ const SCREENS = [
       { open: starts(`Edit ${NAMES.seasonal}`), preview: { field: "Amount", text: "125" } },
       { open: starts(`Edit ${NAMES.bill}`) },
     ],
+    work: [
+      addThenDelete({
+        add: /^\+ Add bill$/,
+        fields: [
+          ["Label", "Sweep bill"],
+          ["Amount", "42"],
+        ],
+        answer: "Yes, it is already paid",
+        save: "Save bill",
+        edit: "Edit Sweep bill",
+        remove: (page) => panel(page).getByRole("button", { name: "Delete…" }),
+      }),
+      notYetThenStartMonth,
+    ],
   },
   {
     label: "Transfers",
@@ -107,6 +125,17 @@ const SCREENS = [
       { open: /^\+ Add expense$/ },
       { open: /^\+ Add milestone$/ },
       { open: starts(`Edit ${NAMES.expense}`) },
+    ],
+    work: [
+      addThenDelete({
+        add: /^\+ Add expense$/,
+        fields: [
+          ["Label", "Sweep expense"],
+          ["Amount", "120"],
+        ],
+        save: "Save expense",
+        remove: (page) => page.getByRole("button", { name: "Delete Sweep expense" }),
+      }),
     ],
   },
   { label: "Prune", presses: [...HELP, /^Preview$/], boxes: [] },
@@ -325,6 +354,168 @@ async function shownButton(page, name) {
   return null;
 }
 
+// The centre of the element of `locator` once it stands still, brought into view first when it
+// is not shown (as a user scrolls to it).
+async function centreOf(page, locator, what) {
+  await locator.waitFor({ timeout: STEP_TIMEOUT_MS });
+  if (!(await inWindow(page, locator))) {
+    await locator.evaluate((el) => el.scrollIntoView({ block: "center" }));
+    await settle(page);
+  }
+  const box = await settledBox(locator);
+  check(box !== null, `${what}: it is not shown`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Presses the element of `locator` through the look, where it stands.
+async function press(page, answered, locator, what) {
+  await pressAt(page, answered, await centreOf(page, locator, what), what);
+}
+
+// Types `text` over what the field labelled `label` of the open panel holds, through the look,
+// the pointer resting on `resting` where it is shown.
+async function typeIn(page, answered, label, text, resting, what) {
+  const input = field(page, label).locator("input").first();
+  await press(page, answered, input, `${what}: ${label}`);
+  await input.selectText();
+  await checkStill(
+    page,
+    async () => {
+      await page.keyboard.type(text);
+      await answered();
+    },
+    `${what}: ${text} typed in ${label}`,
+    { resting: (await inWindow(page, resting)) ? resting : null },
+  );
+}
+
+// Presses the button of `locator` that asks before deleting, and measures the question while
+// its preview comes in: its title and the focused Cancel stay where they first stood. Then
+// answers it with its delete button, once that can be pressed.
+async function deleteThroughQuestion(page, answered, locator, what) {
+  const question = page.getByRole("alertdialog");
+  await checkStill(
+    page,
+    async () => {
+      const at = await centreOf(page, locator, what);
+      await page.mouse.click(at.x, at.y);
+      // Once it has popped in.
+      await settledBox(question);
+      const cancel = question.getByRole("button", { name: "Cancel" });
+      // The question as it first stands, while the program works out what the deletion changes.
+      const marks = await question.evaluate((box) =>
+        [box.querySelector(".delete-title"), box.querySelector(".confirm-actions .btn-ghost")]
+          .filter((el) => el !== null)
+          .map((el) => {
+            const rect = el.getBoundingClientRect();
+            return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+          }),
+      );
+      await page.evaluate((at) => at.forEach((p) => globalThis.tallyroostStill.markAt(p.x, p.y)), marks);
+      await answered();
+      await cancel.waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+    `${what}: the question's preview coming in`,
+  );
+  const confirm = question.locator(".confirm-actions .btn-danger, .confirm-actions .btn-primary").last();
+  await confirm.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+  // A question closing on its answer: what it covered stays as the user left it.
+  await press(page, answered, confirm, `${what}: the deletion confirmed`);
+  await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+}
+
+// The choice of the open panel whose radio is named `name`.
+function choiceOf(page, name) {
+  return panel(page).locator("label", { has: page.getByRole("radio", { name, exact: true }) });
+}
+
+// Adds an item through its panel, values typed and saved, then deletes it through its question.
+function addThenDelete({ add, fields, answer = null, save, edit = null, remove }) {
+  return async (page, answered, where) => {
+    const what = `${where}, ${add}`;
+    await press(page, answered, page.getByRole("button", { name: add }).first(), what);
+    await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+    await settle(page);
+    const saveButton = panel(page).getByRole("button", { name: save });
+    for (const [label, text] of fields) await typeIn(page, answered, label, text, saveButton, what);
+    if (answer !== null) {
+      const choice = choiceOf(page, answer);
+      if ((await choice.count()) > 0) await press(page, answered, choice, `${what}: ${answer}`);
+    }
+    // A panel closing on its save: the screen stays as the user left it, and nothing the panel
+    // covered is scrolled to.
+    await press(page, answered, saveButton, `${what}: ${save}`);
+    await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    await settle(page);
+    if (edit !== null) {
+      await press(
+        page,
+        answered,
+        page.getByRole("button", { name: starts(edit) }).first(),
+        `${what}: ${edit}`,
+      );
+      await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+      await settle(page);
+    }
+    await deleteThroughQuestion(page, answered, remove(page), `${what}, deleted`);
+    await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    await settle(page);
+  };
+}
+
+// Cash Flow: an entry typed into the envelope's spending log and added, then deleted by its ×.
+async function spendThenDelete(page, answered, where) {
+  const what = `${where}, the spending log of ${NAMES.envelope}`;
+  await press(
+    page,
+    answered,
+    page.getByRole("button", { name: starts(`Edit ${NAMES.envelope}`) }).first(),
+    what,
+  );
+  await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+  const add = panel(page).getByRole("button", { name: "+ Add" });
+  await press(page, answered, amount, `${what}: Amount spent`);
+  await checkStill(
+    page,
+    async () => {
+      await page.keyboard.type("45.67");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("Market");
+      await answered();
+    },
+    `${what}: 45.67 and Market typed`,
+    { resting: (await inWindow(page, add)) ? add : null },
+  );
+  // An add in the spending log: what comes in above the row the user works in keeps that row
+  // where it stood.
+  await press(page, answered, add, `${what}: + Add`);
+  const entry = panel(page).locator(".spending-entry", { hasText: "Market" }).first();
+  await entry.waitFor({ timeout: STEP_TIMEOUT_MS });
+  await press(page, answered, entry.getByRole("button").last(), `${what}: the entry's ×`);
+  await entry.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  await closeAll(page);
+}
+
+// Bills: a new bill's panel at its end, "Not yet" pressed (its question's line goes), then its
+// start month's drop-down opened where the field stands.
+async function notYetThenStartMonth(page, answered, where) {
+  const what = `${where}, a new bill's start month after "Not yet"`;
+  await press(page, answered, page.getByRole("button", { name: /^\+ Add bill$/ }), what);
+  await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  await scrollTo(page, "panel", "end");
+  const notYet = choiceOf(page, "Not yet");
+  check((await notYet.count()) > 0, `${what}: the new bill asks nothing about this month`);
+  await press(page, answered, notYet, `${what}: Not yet`);
+  // A drop-down opening: it never gives up room above its own field.
+  const start = field(page, "Start month").locator("button.month-picker-button").first();
+  await press(page, answered, start, `${what}: Start month`);
+  await page.keyboard.press("Escape");
+  await closeAll(page);
+}
+
 function sweep(screen) {
   return [
     `${screen.label}: at its top and its end, every press on the screen and in its panels leaves what was pressed in place`,
@@ -357,6 +548,11 @@ function sweep(screen) {
             await sweepBox(page, answered, spec, place, `${where}, ${spec.open}`);
           }
           await closeAll(page);
+          for (const step of screen.work ?? []) {
+            await scrollTo(page, "screen", place);
+            await step(page, answered, where);
+            await closeAll(page);
+          }
         }
       }
     },

@@ -8,7 +8,9 @@ import { STEP_TIMEOUT_MS, check, checkStill, focusedName, settle, settledBox } f
 import {
   byMouseAndKeyboard,
   checkFocusBack,
+  checkStaysInPlace,
   field,
+  holdCommand,
   monthFromNow,
   notice,
   openScreen,
@@ -217,18 +219,23 @@ export const tests = [
         const reapply = page.getByRole("button", { name: "Re-apply strategy" });
         await checkFocusNow(page, way, reapply, `${how}, after Apply strategy`);
 
-        // Preview and Re-apply, pressed again, keep the focus.
-        await checkStill(
-          page,
-          async () => {
-            await pressBy(way, preview);
-            await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `Preview ${how}`,
-        );
-        await checkFocusNow(page, way, preview, `${how}, after Preview`);
-        await checkStill(page, () => apply(page, way), `Re-apply strategy ${how}`);
-        await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy`);
+        // Preview and Re-apply, pressed again, keep the focus: pressed from another control, then
+        // pressed again while they have it.
+        for (const round of [1, 2]) {
+          await checkStill(
+            page,
+            async () => {
+              await pressBy(way, preview);
+              await preview.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+            `Preview ${how} (${round})`,
+          );
+          await checkFocusNow(page, way, preview, `${how}, after Preview (${round})`);
+        }
+        for (const round of [1, 2, 3]) {
+          await checkStill(page, () => apply(page, way), `Re-apply strategy ${how} (${round})`);
+          await checkFocusNow(page, way, reapply, `${how}, after Re-apply strategy (${round})`);
+        }
 
         // Cleared from the top of the page: the focus goes on to Preview, which a click does not
         // scroll to.
@@ -243,6 +250,101 @@ export const tests = [
           await settle(page);
           const top = await mainScroll(page);
           check(top === 0, `${how}, after Clear strategy the page scrolled to ${top}`);
+        }
+      });
+    },
+  ],
+  [
+    "Prune: Preview pressed with a refused budget stays under the pointer, the page not scrolled, the focus given to the budget",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        await freshScreen(page, address, "Prune", "Prune");
+        const budget = page.getByRole("textbox", { name: "Monthly debt budget" });
+        await budget.fill("12.345");
+        const preview = page.getByRole("button", { name: "Preview" });
+        // The page at its end: the budget stands in view above Preview.
+        await page.locator(".main-content").evaluate((main) => main.scrollTo(0, main.scrollHeight));
+        await settle(page);
+        if (byKeyboard) await preview.focus();
+        await checkStaysInPlace(
+          page,
+          preview,
+          async () => {
+            await pressBy(byKeyboard ? "keyboard" : "mouse", preview);
+            await settle(page);
+          },
+          `Preview pressed at the page's end ${how}`,
+        );
+        check(
+          await budget.evaluate((el) => el === document.activeElement),
+          `${how}, ${await focusedName(page)} has the focus after the refusal`,
+        );
+      });
+    },
+  ],
+  [
+    "a question whose answer comes after it opens keeps its place from the start: its title and the focused Cancel stay where they stood while the answer comes in",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await invoke("create_account", { body: { name: "Old savings", type: "savings", current_balance: 0 } });
+      const QUESTIONS = [
+        {
+          what: "a bill's delete question",
+          screen: ["Bills", "Regular bills"],
+          command: "preview_delete",
+          open: async (way) => {
+            const edit = page.getByRole("button", { name: new RegExp(`^Edit ${NAMES.streaming}`) }).first();
+            await pressBy(way, edit);
+            await settled(panel(page));
+            await pressBy(way, panel(page).getByRole("button", { name: "Delete…" }));
+          },
+          box: page.getByRole("alertdialog"),
+          title: ".delete-title",
+          waiting: "Working out what changes in your forecast…",
+          answered: "If you delete it:",
+        },
+        {
+          what: "an account's close question",
+          screen: ["Accounts", "Accounts"],
+          command: "close_account_check",
+          open: (way) => pressBy(way, page.getByRole("button", { name: "Close Old savings…" })),
+          box: page.locator(".end-close-dialog"),
+          title: ".end-close-title",
+          waiting: "Checking what still uses this account…",
+          answered: /^Tallyroost stops showing this account/,
+        },
+      ];
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        for (const question of QUESTIONS) {
+          const where = `${question.what} ${how}`;
+          await freshScreen(page, address, ...question.screen);
+          // The answer is held back, as from a slow disk, until the question stands still.
+          const release = await holdCommand(page, question.command);
+          await question.open(way);
+          const cancel = question.box.getByRole("button", { name: "Cancel" });
+          await settled(question.box);
+          await question.box.getByText(question.waiting).waitFor({ timeout: STEP_TIMEOUT_MS });
+          check((await focusedName(page)) === "Cancel", `${where}, ${await focusedName(page)} has the focus`);
+          // The title and the focused Cancel, where the eye and the keyboard are, and by mouse the
+          // pointer resting on Cancel.
+          const marks = [await centreOf(question.box.locator(question.title)), await centreOf(cancel)];
+          await checkStill(
+            page,
+            async () => {
+              await page.evaluate(
+                (at) => at.forEach((p) => globalThis.tallyroostStill.markAt(p.x, p.y)),
+                marks,
+              );
+              await release();
+              await question.box.getByText(question.answered).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+            `the answer coming in to ${where}`,
+            { resting: byKeyboard ? null : cancel },
+          );
+          await pressBy(way, cancel);
+          await question.box.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         }
       });
     },

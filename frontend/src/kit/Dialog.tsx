@@ -21,6 +21,10 @@ export interface DialogProps {
   // A box the page opens by itself, while nothing has the focus (a question at start): when it
   // closes, the first control of this element takes the focus, not the page's body.
   returnTo?: RefObject<HTMLElement>;
+  // The dialog's content comes in after it opens (the program's answer, in a place kept for it
+  // from the start): the dialog keeps the place and height it first took, so its title and its
+  // buttons stay where they stood; what outgrows it scrolls inside it.
+  keepsPlace?: boolean;
   children?: ReactNode;
 }
 
@@ -31,10 +35,11 @@ export function Dialog({
   className,
   backdropClassName,
   returnTo,
+  keepsPlace = false,
   children,
 }: DialogProps) {
   const box = useRef<HTMLDivElement | null>(null);
-  const centre = useCentredBox();
+  const centre = useCentredBox(keepsPlace);
   const setBox = useCallback(
     (element: HTMLDivElement | null) => {
       box.current = element;

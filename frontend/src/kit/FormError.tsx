@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { RefObject } from "react";
 import { fieldFromMessage } from "../format";
+import { shownWhole } from "./focusInView";
 
 const CONTAINERS = ".panel-body, [role='dialog'], [role='alertdialog'], form";
 const CONTROLS =
@@ -129,7 +130,8 @@ export function showFieldError(root: EventTarget | Element | null | undefined): 
   if (!(root instanceof Element)) return;
   const field = root.querySelector(".field-error")?.closest<HTMLElement>(".field, .field-row");
   if (!field) return;
-  field.scrollIntoView({ block: "center" });
+  // A field already in view is not scrolled to: what the user pressed stays under the pointer.
+  if (!shownWhole(field)) field.scrollIntoView({ block: "center" });
   const control =
     field.querySelector<HTMLElement>('[aria-invalid="true"]:not([disabled])') ??
     field.querySelector<HTMLElement>(CONTROLS);

@@ -37,4 +37,30 @@ describe("a box centred on whole pixels", () => {
     expect(box.style.left).toBe("210px");
     box.remove();
   });
+
+  it("holding its place, keeps its first place and height while its content grows, and is placed anew only for a new window size", () => {
+    const box = document.createElement("div");
+    document.body.append(box);
+    // The box takes the height of its content until the page sets one.
+    let content = 301;
+    Object.defineProperty(box, "offsetHeight", { get: () => content, configurable: true });
+    Object.defineProperty(box, "offsetWidth", { get: () => 480, configurable: true });
+    const room = document.documentElement;
+    const size = (width: number, height: number) => {
+      Object.defineProperty(room, "clientWidth", { value: width, configurable: true });
+      Object.defineProperty(room, "clientHeight", { value: height, configurable: true });
+    };
+    size(1366, 768);
+    const stop = keepCentred(box, true);
+    expect([box.style.left, box.style.top, box.style.height]).toEqual(["443px", "234px", "301px"]);
+    // The answer comes in, taller than the room kept for it: the box stays as it was.
+    content = 420;
+    expect([box.style.top, box.style.height]).toEqual(["234px", "301px"]);
+    // A new window size places it at the height of its content now.
+    size(901, 601);
+    window.dispatchEvent(new Event("resize"));
+    expect([box.style.top, box.style.height]).toEqual(["91px", "420px"]);
+    stop();
+    box.remove();
+  });
 });

@@ -26,19 +26,39 @@ export function placeCentred(box: HTMLElement): void {
   box.style.translate = "none";
 }
 
-// Keeps `box` (of fixed position) centred on whole pixels; answers how to stop.
-export function keepCentred(box: HTMLElement): () => void {
-  const place = () => placeCentred(box);
+// Centres `box` at the height it takes now, and holds that height: what comes into it later
+// scrolls inside it instead of growing it.
+function placeHeld(box: HTMLElement): void {
+  box.style.height = "";
+  placeCentred(box);
+  box.style.height = `${laidOutSize(box).height}px`;
+}
+
+// Keeps `box` (of fixed position) centred on whole pixels; answers how to stop. A box that `holds`
+// its place (one whose content comes in after it opens, its room kept from the start) is centred
+// once at the size it first takes and keeps that place and height while its content changes: its
+// title and its buttons do not move under the pointer. Only a new window size places it anew.
+export function keepCentred(box: HTMLElement, holds = false): () => void {
+  if (!holds) {
+    const place = () => placeCentred(box);
+    place();
+    return whenResized(box, place);
+  }
+  const place = () => placeHeld(box);
   place();
-  return whenResized(box, place);
+  window.addEventListener("resize", place);
+  return () => window.removeEventListener("resize", place);
 }
 
 // A ref for a box of fixed position that keeps it centred on whole pixels while it is drawn (the
-// style sheet centres it by translate until then).
-export function useCentredBox(): (box: HTMLElement | null) => void {
+// style sheet centres it by translate until then); see `keepCentred` for `holds`.
+export function useCentredBox(holds = false): (box: HTMLElement | null) => void {
   const stop = useRef<(() => void) | null>(null);
-  return useCallback((box: HTMLElement | null) => {
-    stop.current?.();
-    stop.current = box === null ? null : keepCentred(box);
-  }, []);
+  return useCallback(
+    (box: HTMLElement | null) => {
+      stop.current?.();
+      stop.current = box === null ? null : keepCentred(box, holds);
+    },
+    [holds],
+  );
 }

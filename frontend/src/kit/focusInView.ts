@@ -148,6 +148,18 @@ export function showInView(from: HTMLElement, to: HTMLElement = from): void {
   }
 }
 
+// Whether `element` shows whole, with the room of a ring, in every box that scrolls it, clear of
+// the bars stuck to their edges. A box drawn without a size is not shown.
+export function shownWhole(element: HTMLElement): boolean {
+  const own = element.getBoundingClientRect();
+  if (own.width === 0 && own.height === 0) return false;
+  return scrollBoxes(element).every((box) => {
+    const target = ringBox(element);
+    const shown = uncovered(box, seenArea(box), element, target);
+    return !scrollsY(box) || scrollToShow({ start: target.top, end: target.bottom }, shown) === 0;
+  });
+}
+
 // Scrolls each box that holds the focused control so that the control and its ring show whole.
 export function showFocused(): void {
   const focused = document.activeElement;

@@ -219,6 +219,45 @@ describe("the page's keeper", () => {
     }
   });
 
+  it.each([
+    ["the button itself", "apply"],
+    ["the words inside it", "words"],
+  ])(
+    "gives the focus back to a button disabled while it worked when the press landed on %s while it had the focus",
+    async (_what, pressed) => {
+      const stop = watchFocus();
+      try {
+        document.body.innerHTML = `<button id="apply"><span id="words">Re-apply strategy</span></button>`;
+        byId("apply").focus();
+        // A second press on the focused button: no focus event follows it.
+        byId(pressed).dispatchEvent(new Event("pointerdown", { bubbles: true }));
+        byId("apply").blur();
+        byId("apply").setAttribute("disabled", "");
+        await changesSeen();
+        byId("apply").removeAttribute("disabled");
+        await changesSeen();
+        expect(document.activeElement).toBe(byId("apply"));
+      } finally {
+        stop();
+      }
+    },
+  );
+
+  it("sends no focus to the next row after a press on the focused control of a row that goes", async () => {
+    const stop = watchFocus();
+    try {
+      document.body.innerHTML = table("bills", ["a", "b"]);
+      byId("edit-a").focus();
+      byId("edit-a").dispatchEvent(new Event("pointerdown", { bubbles: true }));
+      byId("edit-a").blur();
+      removeRow("edit-a");
+      await changesSeen();
+      expect(document.activeElement).toBe(document.body);
+    } finally {
+      stop();
+    }
+  });
+
   it("gives the focus back only while it is lost, and to a place named ahead once its control goes", async () => {
     const stop = watchFocus();
     try {

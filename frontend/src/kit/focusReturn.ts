@@ -252,11 +252,18 @@ function onFocusIn(event: FocusEvent): void {
   pressed = null;
 }
 
-// A press beside any control leaves the focus where the user put it.
+// A press beside any control leaves the focus where the user put it. A press on the control that
+// has the focus is followed by no focus event: that control alone is kept, so that a button
+// disabled while it works gets the focus back once enabled (and nothing else takes it when it goes).
 function onPointerDown(event: PointerEvent): void {
-  kept = null;
+  const active = document.activeElement;
+  const target = event.target instanceof Element ? event.target : null;
+  kept =
+    target !== null && active instanceof HTMLElement && active !== document.body && active.contains(target)
+      ? { element: active, list: null, outer: null, box: null, first: false }
+      : null;
   placed = null;
-  pressed = event.target instanceof Element ? event.target : null;
+  pressed = target;
 }
 
 // The user acts: the page no longer moves what it focused into sight.

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { Button } from "./Button";
 import { Field } from "./Field";
-import { FormError, MissingNote, useMissingGuard } from "./FormError";
+import { FormError, MissingNote, showFieldError, useMissingGuard } from "./FormError";
 import { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
 import { SlidePanel } from "./overlays";
 import type { NumberKind } from "../format";
@@ -462,4 +462,33 @@ describe("inputs", () => {
     );
     expect(select.closest("[title]")?.getAttribute("title")).toBe("Default");
   });
+});
+
+describe("showFieldError", () => {
+  it.each([
+    // where the field stands in its scrolling box of 0..600 px, whether it is scrolled to
+    ["in view", 200, false],
+    ["half under the box's end", 570, true],
+    ["above the box's start", -80, true],
+  ])(
+    "brings a refused field %s into view only when it is not shown whole, and focuses it",
+    (_where, top, scrolls) => {
+      document.body.innerHTML =
+        `<main style="overflow-y: auto"><form><div class="field">` +
+        `<input aria-invalid="true" aria-label="Budget" /><p class="field-error">Type the cents in two digits.</p>` +
+        `</div></form></main>`;
+      const main = document.querySelector("main") as HTMLElement;
+      const field = document.querySelector(".field") as HTMLElement;
+      Object.defineProperty(main, "scrollHeight", { value: 1200, configurable: true });
+      Object.defineProperty(main, "clientHeight", { value: 600, configurable: true });
+      Object.defineProperty(main, "clientWidth", { value: 800, configurable: true });
+      main.getBoundingClientRect = () => new DOMRect(0, 0, 800, 600);
+      field.getBoundingClientRect = () => new DOMRect(20, top, 300, 60);
+      const scrollIntoView = vi.fn();
+      Element.prototype.scrollIntoView = scrollIntoView;
+      showFieldError(document.querySelector("form"));
+      expect(scrollIntoView.mock.calls.length > 0).toBe(scrolls);
+      expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Budget" }));
+    },
+  );
 });

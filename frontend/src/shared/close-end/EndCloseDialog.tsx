@@ -9,12 +9,14 @@ export interface EndCloseDialogProps {
   // The id of the dialog's title.
   titleId: string;
   onClose: () => void;
+  // Its content comes in after it opens (see the kit's `Dialog`).
+  keepsPlace?: boolean;
   children?: ReactNode;
 }
 
-export function EndCloseDialog({ titleId, onClose, children }: EndCloseDialogProps) {
+export function EndCloseDialog({ titleId, onClose, keepsPlace = false, children }: EndCloseDialogProps) {
   return (
-    <Dialog className="end-close-dialog" titleId={titleId} onClose={onClose}>
+    <Dialog className="end-close-dialog" titleId={titleId} onClose={onClose} keepsPlace={keepsPlace}>
       {children}
     </Dialog>
   );

@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { useApi } from "../../api/context";
 import { failureReason, useCommandData } from "../../api";
 import type { DeletePreviewBody } from "../../api";
-import { Button, Dialog, LongName, Spinner, useMounted } from "../../kit";
+import { Button, Dialog, KeptPlace, LongName, Spinner, useMounted } from "../../kit";
 import { MoneyLine } from "./MoneyLine";
 import { previewMoneyLines, previewSummary } from "./sentences";
 import type { DeletePreview } from "./sentences";
@@ -22,6 +22,61 @@ export interface DeletePreviewDialogProps {
 
 type Outcome =
   { state: "waiting" } | { state: "answered"; preview: DeletePreview } | { state: "failed"; message: string };
+
+// The answer the dialog keeps room for from the start: one item that goes, month after month, with
+// wide amounts, and two accounts whose balances change, one of them below zero.
+const ROOM_ANSWER: Outcome = {
+  state: "answered",
+  preview: {
+    items: [
+      {
+        item_type: "bill",
+        label: "Household insurance",
+        before: 88888.88,
+        after: null,
+        months: 120,
+        first_month: "2028-09-01",
+        last_month: "2038-08-01",
+        every_months: 1,
+        open_ended: false,
+      },
+    ],
+    first_balance_change: {
+      month: "2028-09-01",
+      accounts: [{ account_id: 2, name: "Everyday Savings", before: 88888.88, after: 99999.99 }],
+    },
+    new_shortfall: {
+      account_id: 1,
+      name: "Everyday Checking",
+      month: "2028-09-01",
+      balance: -8888.88,
+      before: 88.88,
+    },
+  },
+};
+
+// What the deletion changes, the notes, and the money it moves.
+function PreviewLines({ outcome, notes }: { outcome: Outcome; notes: readonly ReactNode[] }) {
+  const moneyLines = outcome.state === "answered" ? previewMoneyLines(outcome.preview) : [];
+  return (
+    <div className="delete-consequences">
+      <Consequences outcome={outcome} />
+      {notes.map((note, i) => (
+        <p key={i} className="delete-text delete-note">
+          {note}
+        </p>
+      ))}
+      {moneyLines.length > 0 && (
+        <div className="delete-money">
+          <p className="delete-heading">Your money:</p>
+          {moneyLines.map((line, i) => (
+            <MoneyLine key={i} line={line} />
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
 
 function Consequences({ outcome }: { outcome: Outcome }) {
   if (outcome.state === "waiting") {
@@ -101,30 +156,21 @@ export function DeletePreviewDialog({
     }
   };
 
-  const moneyLines = outcome.state === "answered" ? previewMoneyLines(outcome.preview) : [];
   const label = confirmLabel.trim() || "Delete";
 
+  // The answer comes after the dialog opens: its lines have their place from the start, so the
+  // title and the buttons stay where they first stood.
   return (
-    <Dialog className="delete-confirm" role="alertdialog" titleId={titleId} onClose={onCancel}>
+    <Dialog className="delete-confirm" role="alertdialog" titleId={titleId} onClose={onCancel} keepsPlace>
       <p className="confirm-message delete-title" id={titleId}>
         {title}
       </p>
-      <div className="delete-consequences">
-        <Consequences outcome={outcome} />
-        {notes.map((note, i) => (
-          <p key={i} className="delete-text delete-note">
-            {note}
-          </p>
-        ))}
-        {moneyLines.length > 0 && (
-          <div className="delete-money">
-            <p className="delete-heading">Your money:</p>
-            {moneyLines.map((line, i) => (
-              <MoneyLine key={i} line={line} />
-            ))}
-          </div>
-        )}
-      </div>
+      <KeptPlace
+        rooms={[<PreviewLines key="room" outcome={ROOM_ANSWER} notes={notes} />]}
+        roomKey={String(notes.length)}
+      >
+        <PreviewLines outcome={outcome} notes={notes} />
+      </KeptPlace>
       <div className="confirm-actions">
         <Button variant="ghost" onClick={onCancel} autoFocus>
           Cancel
