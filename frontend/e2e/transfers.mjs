@@ -9,6 +9,7 @@ import {
   checkFocusedWithRing,
   checkInWindow,
   focusedName,
+  settle,
   settledBox,
 } from "./harness.mjs";
 import {
@@ -24,6 +25,7 @@ import {
   discardTyped,
   enterWholeInto,
   field,
+  LAPTOP_SIZES,
   layoutFaults,
   monthFromNow,
   pickMonth,
@@ -410,6 +412,111 @@ export const tests = [
     },
   ],
   [
+    "a once transfer's tip is only ever the answer for the amount shown: 500, then 5000, then back to 500, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      const notes = panel(page).locator(".transfer-note");
+      const tip = async () => (await notes.allTextContents()).join(" | ");
+      // Each answer comes late, so that a line of the amount before would stand long enough to see.
+      let slow = false;
+      await page.route("**/invoke/preview_transfer", async (route) => {
+        if (slow) await new Promise((resolve) => setTimeout(resolve, 800));
+        await route.continue();
+      });
+      // Records the amount and the tip together at every change of the panel and every frame.
+      const record = () =>
+        page.evaluate(() => {
+          const seen = [];
+          const look = () => {
+            const input = [...document.querySelectorAll(".slide-panel .field")]
+              .find((field) =>
+                /^Amount$/.test(field.querySelector(".field-label")?.textContent?.trim() ?? ""),
+              )
+              ?.querySelector("input");
+            const notes = [...document.querySelectorAll(".slide-panel .transfer-note")];
+            seen.push({ amount: input?.value ?? null, tip: notes.map((n) => n.textContent).join(" | ") });
+          };
+          const watcher = new MutationObserver(look);
+          watcher.observe(document.body, {
+            subtree: true,
+            childList: true,
+            characterData: true,
+            attributes: true,
+          });
+          let frames = true;
+          const frame = () => {
+            look();
+            if (frames) requestAnimationFrame(frame);
+          };
+          requestAnimationFrame(frame);
+          window.__tipsSeen = () => {
+            frames = false;
+            watcher.disconnect();
+            return seen;
+          };
+        });
+      const seenBeside = async (amount, old) =>
+        (await page.evaluate(() => window.__tipsSeen())).filter((s) => s.amount === amount && s.tip === old)
+          .length;
+      try {
+        for (const [width, height] of LAPTOP_SIZES) {
+          const at = `at ${width}x${height}`;
+          await page.setViewportSize({ width, height });
+          slow = false;
+          await page.getByRole("button", { name: "+ Add transfer" }).click();
+          await choose(page, "From", "Checking");
+          await choose(page, "To", "Savings");
+          const amount = field(page, "Amount").locator("input");
+          await amount.fill("500");
+          await notes.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+          const five = await tip();
+          check(five.includes("Checking"), `${at} the tip for 500 reads ${JSON.stringify(five)}`);
+
+          slow = true;
+          await record();
+          await amount.press("End");
+          await page.keyboard.press("0");
+          await page.waitForFunction(
+            (old) => {
+              const shown = [...document.querySelectorAll(".slide-panel .transfer-note")];
+              return shown.length > 0 && shown.map((n) => n.textContent).join(" | ") !== old;
+            },
+            five,
+            { timeout: STEP_TIMEOUT_MS },
+          );
+          const fifty = await tip();
+          check(
+            (await amount.inputValue()) === "5000",
+            `${at} the amount reads ${await amount.inputValue()}`,
+          );
+          const stale = await seenBeside("5000", five);
+          check(stale === 0, `${at} the tip for 500 stood beside 5000 (${stale} times seen): ${five}`);
+
+          await record();
+          await page.keyboard.press("Backspace");
+          await page.waitForFunction(
+            (old) => {
+              const shown = [...document.querySelectorAll(".slide-panel .transfer-note")];
+              return shown.length > 0 && shown.map((n) => n.textContent).join(" | ") !== old;
+            },
+            fifty,
+            { timeout: STEP_TIMEOUT_MS },
+          );
+          const back = await seenBeside("500", fifty);
+          check(back === 0, `${at} the line for 5000 stood beside 500 (${back} times seen): ${fifty}`);
+          check((await tip()) === five, `${at} back at 500 the tip reads ${await tip()}`);
+          await panel(page).getByRole("button", { name: "Cancel" }).click();
+          await discardTyped(page);
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      } finally {
+        await page.unroute("**/invoke/preview_transfer");
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
     "a once transfer's Amount pasted, entered whole or committed by an input method is taken as meant or kept and refused at once: list_transfers holds only what the field showed",
     async ({ page, address, invoke, commands }) => {
       await accounts(invoke);
@@ -543,6 +650,75 @@ export const tests = [
         holiday?.changes?.length === 0,
         `the change is still stored: ${JSON.stringify(holiday?.changes)}`,
       );
+    },
+  ],
+  [
+    "a double click on a change's ✕ removes that change alone, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const transfer = await invoke("create_transfer", {
+        body: {
+          label: "Yearly",
+          from_account_id: ids.Checking,
+          to_account_id: ids.Savings,
+          frequency: "monthly",
+          amount_mode: "fixed",
+          amount: 40,
+          start_month: monthFromNow(0).key,
+        },
+      });
+      // A year apart, the changes' lines differ in a digit only: the next ✕ moves up into the place
+      // of the one removed.
+      const changes = async () =>
+        (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id).changes ?? [];
+      try {
+        await openTransfers(page, address);
+        const row = group(page, "Every month").locator("tr", { hasText: "Yearly" });
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          for (const change of await changes()) await invoke("delete_transfer_change", { itemId: change.id });
+          for (const years of [1, 2, 3]) {
+            await invoke("set_transfer_change", {
+              body: {
+                transfer_id: transfer.id,
+                effective_month: monthFromNow(12 * years).key,
+                kind: "keep",
+                value: 250,
+                one_month: true,
+              },
+            });
+          }
+          await page.reload();
+          await row.locator(".transfer-change").nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const first = row
+            .locator(".transfer-change")
+            .first()
+            .getByRole("button", { name: /^Remove this change/ });
+          const name = await first.getAttribute("aria-label");
+          const box = await settledBox(first);
+          const x = box.x + box.width / 2;
+          const y = box.y + box.height / 2;
+          const pressed = Date.now();
+          await page.mouse.click(x, y);
+          await page.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
+          await page.mouse.click(x, y);
+          await settle(page);
+          await row.locator(".transfer-change").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const left = await changes();
+          check(
+            left.length === 2,
+            `at ${width}x${height} two presses on "${name}" left ${left.length} changes stored`,
+          );
+          check(
+            (await panel(page).count()) === 0,
+            `at ${width}x${height} the second press opened the editor`,
+          );
+        }
+      } finally {
+        await invoke("delete_transfer", { itemId: transfer.id });
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
     },
   ],
   [

@@ -1,6 +1,8 @@
 export { Button, CancelSaveButtons, classNames, rowButtonName } from "./Button";
 export type { ButtonProps, ButtonSize, ButtonVariant, CancelSaveButtonsProps } from "./Button";
 export { CheckboxRow } from "./CheckboxRow";
+export { DeleteButton } from "./DeleteButton";
+export type { DeleteButtonProps } from "./DeleteButton";
 export { ChoiceList } from "./ChoiceList";
 export type { ChoiceListOption, ChoiceListProps } from "./ChoiceList";
 export { RadioOption, SegmentedButtons } from "./choices";
