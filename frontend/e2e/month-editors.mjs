@@ -1807,16 +1807,14 @@ export const tests = [
           await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
           await page.mouse.click(x, y);
           await settle(page);
-          await entries().nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
           const left = await stored();
           check(
             left.length === 2,
             `at ${width}x${height} two presses on the × of ${shown[0]} (of ${shown.join(", ")}) left ${left.join(", ")} stored`,
           );
-          check(
-            (await entries().count()) === 2,
-            `at ${width}x${height} the log shows ${await entries().count()} entries`,
-          );
+          // The log shows what is stored.
+          await entries().nth(2).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await entries().nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
           await page.keyboard.press("Escape");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         }

@@ -653,7 +653,7 @@ export const tests = [
     },
   ],
   [
-    "a double click on a change's ✕ removes that change alone, at 1366x768 and 900x600",
+    "a double click on a one-month change's ✕ removes that change alone, the next one kept, at 1366x768 and 900x600",
     async ({ page, address, invoke }) => {
       const ids = await accounts(invoke);
       const transfer = await invoke("create_transfer", {
@@ -667,29 +667,30 @@ export const tests = [
           start_month: monthFromNow(0).key,
         },
       });
-      // A year apart, the changes' lines differ in a digit only: the next ✕ moves up into the place
-      // of the one removed.
+      // June's and July's lines differ by a letter or two: the next ✕ moves up into the place of the
+      // one removed.
+      let june = 1;
+      while (!monthFromNow(june).long.startsWith("June")) june += 1;
       const changes = async () =>
         (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id).changes ?? [];
       try {
-        await openTransfers(page, address);
         const row = group(page, "Every month").locator("tr", { hasText: "Yearly" });
         for (const [width, height] of LAPTOP_SIZES) {
           await page.setViewportSize({ width, height });
           for (const change of await changes()) await invoke("delete_transfer_change", { itemId: change.id });
-          for (const years of [1, 2, 3]) {
+          for (const offset of [june, june + 1]) {
             await invoke("set_transfer_change", {
               body: {
                 transfer_id: transfer.id,
-                effective_month: monthFromNow(12 * years).key,
+                effective_month: monthFromNow(offset).key,
                 kind: "keep",
                 value: 250,
                 one_month: true,
               },
             });
           }
-          await page.reload();
-          await row.locator(".transfer-change").nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+          await openTransfers(page, address);
+          await row.locator(".transfer-change").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
           const first = row
             .locator(".transfer-change")
             .first()
@@ -704,10 +705,9 @@ export const tests = [
           await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
           await page.mouse.click(x, y);
           await settle(page);
-          await row.locator(".transfer-change").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
           const left = await changes();
           check(
-            left.length === 2,
+            left.length === 1,
             `at ${width}x${height} two presses on "${name}" left ${left.length} changes stored`,
           );
           check(
