@@ -689,6 +689,8 @@ export const tests = [
               },
             });
           }
+          // Loaded afresh with the changes just stored.
+          await page.goto("about:blank");
           await openTransfers(page, address);
           await row.locator(".transfer-change").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
           const first = row
