@@ -550,6 +550,18 @@ export async function tabTo(page, target, what = target, limit = 150) {
   check(await reached(), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
+// Reaches the radio of `radio` as a keyboard user does: Tab to its group's one stop, then the arrows
+// (which choose as they move).
+export async function arrowTo(page, radio, what = radio) {
+  const group = radio.locator("xpath=ancestor::*[@role='radiogroup'][1]");
+  await tabTo(page, group.locator('[role="radio"][tabindex="0"]'), `the group of ${what}`);
+  for (let press = 0; press < 10; press += 1) {
+    if (await radio.evaluate((el) => el === document.activeElement)) return;
+    await page.keyboard.press("ArrowRight");
+  }
+  check(false, `the arrows never reached ${what}: ${await focusedName(page)} has the focus`);
+}
+
 // Gives the focus to the box of `locator` that scrolls, then presses each key of `keys` (such as
 // [["ArrowRight", "scrollLeft"], ["PageDown", "scrollTop"]]) and waits, before the next, until it
 // has moved the box further along its direction; fails naming where the box stands and what holds
