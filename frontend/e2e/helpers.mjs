@@ -550,6 +550,23 @@ export async function tabTo(page, target, what = target, limit = 150) {
   check(await reached(), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
+// A double click's two presses 150 ms apart on the middle of `button`, a button that deletes its
+// row without a question: the second press comes once the row is gone (`scope` no longer holds a
+// button of its name), where the next row's button may have moved up.
+export async function pressTwiceInPlace(page, scope, button) {
+  const name = await button.getAttribute("aria-label");
+  const box = await settledBox(button);
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  const pressed = Date.now();
+  await page.mouse.click(x, y);
+  await scope.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
+  await page.mouse.click(x, y);
+  await settle(page);
+  return name;
+}
+
 // Reaches the radio of `radio` as a keyboard user does: Tab to its group's one stop, then the arrows
 // (which choose as they move).
 export async function arrowTo(page, radio, what = radio) {

@@ -40,6 +40,7 @@ import {
   openScreen,
   panel,
   pressBy,
+  pressTwiceInPlace,
   readyProgram,
   refuseEnteredWhole,
   rowNames,
@@ -1790,23 +1791,13 @@ export const tests = [
           await openSpendingLog(page, "Groceries", "mouse");
           await entries().nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
           const shown = await entries().locator(".spending-entry-amount").allTextContents();
-          const first = entries()
-            .first()
-            .getByRole("button", { name: /^Delete / });
-          const name = await first.getAttribute("aria-label");
-          const box = await settledBox(first);
-          const x = box.x + box.width / 2;
-          const y = box.y + box.height / 2;
-          // The second press comes 150 ms after the first, once the entry is gone and the next
-          // row's × stands where it stood.
-          const pressed = Date.now();
-          await page.mouse.click(x, y);
-          await panel(page)
-            .getByRole("button", { name })
-            .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-          await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
-          await page.mouse.click(x, y);
-          await settle(page);
+          await pressTwiceInPlace(
+            page,
+            panel(page),
+            entries()
+              .first()
+              .getByRole("button", { name: /^Delete / }),
+          );
           const left = await stored();
           check(
             left.length === 2,

@@ -9,7 +9,6 @@ import {
   checkFocusedWithRing,
   checkInWindow,
   focusedName,
-  settle,
   settledBox,
 } from "./harness.mjs";
 import {
@@ -29,6 +28,7 @@ import {
   layoutFaults,
   monthFromNow,
   pickMonth,
+  pressTwiceInPlace,
   refuseEnteredWhole,
   rowNames,
   settled,
@@ -90,6 +90,21 @@ async function choose(page, label, account) {
     .locator(".field", { has: page.locator(".field-label", { hasText: new RegExp(`^${label}$`) }) })
     .locator("select")
     .selectOption({ label: account });
+}
+
+// A transfer of `amount` from Checking to Savings every month from this month.
+function monthlyTransfer(invoke, ids, label, amount = 40) {
+  return invoke("create_transfer", {
+    body: {
+      label,
+      from_account_id: ids.Checking,
+      to_account_id: ids.Savings,
+      frequency: "monthly",
+      amount_mode: "fixed",
+      amount,
+      start_month: monthFromNow(0).key,
+    },
+  });
 }
 
 async function notice(page, text) {
@@ -459,6 +474,20 @@ export const tests = [
       const seenBeside = async (amount, old) =>
         (await page.evaluate(() => window.__tipsSeen())).filter((s) => s.amount === amount && s.tip === old)
           .length;
+      // Presses `key` in the amount with the recorder on; waits for a tip other than `old`.
+      const pressForNewTip = async (key, old) => {
+        await record();
+        await page.keyboard.press(key);
+        await page.waitForFunction(
+          (before) => {
+            const shown = [...document.querySelectorAll(".slide-panel .transfer-note")];
+            return shown.length > 0 && shown.map((n) => n.textContent).join(" | ") !== before;
+          },
+          old,
+          { timeout: STEP_TIMEOUT_MS },
+        );
+        return tip();
+      };
       try {
         for (const [width, height] of LAPTOP_SIZES) {
           const at = `at ${width}x${height}`;
@@ -474,18 +503,8 @@ export const tests = [
           check(five.includes("Checking"), `${at} the tip for 500 reads ${JSON.stringify(five)}`);
 
           slow = true;
-          await record();
           await amount.press("End");
-          await page.keyboard.press("0");
-          await page.waitForFunction(
-            (old) => {
-              const shown = [...document.querySelectorAll(".slide-panel .transfer-note")];
-              return shown.length > 0 && shown.map((n) => n.textContent).join(" | ") !== old;
-            },
-            five,
-            { timeout: STEP_TIMEOUT_MS },
-          );
-          const fifty = await tip();
+          const fifty = await pressForNewTip("0", five);
           check(
             (await amount.inputValue()) === "5000",
             `${at} the amount reads ${await amount.inputValue()}`,
@@ -493,16 +512,7 @@ export const tests = [
           const stale = await seenBeside("5000", five);
           check(stale === 0, `${at} the tip for 500 stood beside 5000 (${stale} times seen): ${five}`);
 
-          await record();
-          await page.keyboard.press("Backspace");
-          await page.waitForFunction(
-            (old) => {
-              const shown = [...document.querySelectorAll(".slide-panel .transfer-note")];
-              return shown.length > 0 && shown.map((n) => n.textContent).join(" | ") !== old;
-            },
-            fifty,
-            { timeout: STEP_TIMEOUT_MS },
-          );
+          await pressForNewTip("Backspace", fifty);
           const back = await seenBeside("500", fifty);
           check(back === 0, `${at} the line for 5000 stood beside 500 (${back} times seen): ${fifty}`);
           check((await tip()) === five, `${at} back at 500 the tip reads ${await tip()}`);
@@ -612,17 +622,7 @@ export const tests = [
     "a one-month change is removed with ✕ without a notice",
     async ({ page, address, invoke, commands }) => {
       const ids = await accounts(invoke);
-      const transfer = await invoke("create_transfer", {
-        body: {
-          label: "Holiday",
-          from_account_id: ids.Checking,
-          to_account_id: ids.Savings,
-          frequency: "monthly",
-          amount_mode: "fixed",
-          amount: 40,
-          start_month: monthFromNow(0).key,
-        },
-      });
+      const transfer = await monthlyTransfer(invoke, ids, "Holiday");
       const month = monthFromNow(2);
       await invoke("set_transfer_change", {
         body: {
@@ -656,17 +656,7 @@ export const tests = [
     "a double click on a one-month change's ✕ removes that change alone, the next one kept, at 1366x768 and 900x600",
     async ({ page, address, invoke }) => {
       const ids = await accounts(invoke);
-      const transfer = await invoke("create_transfer", {
-        body: {
-          label: "Yearly",
-          from_account_id: ids.Checking,
-          to_account_id: ids.Savings,
-          frequency: "monthly",
-          amount_mode: "fixed",
-          amount: 40,
-          start_month: monthFromNow(0).key,
-        },
-      });
+      const transfer = await monthlyTransfer(invoke, ids, "Yearly");
       // June's and July's lines differ by a letter or two: the next ✕ moves up into the place of the
       // one removed.
       let june = 1;
@@ -693,20 +683,14 @@ export const tests = [
           await page.goto("about:blank");
           await openTransfers(page, address);
           await row.locator(".transfer-change").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
-          const first = row
-            .locator(".transfer-change")
-            .first()
-            .getByRole("button", { name: /^Remove this change/ });
-          const name = await first.getAttribute("aria-label");
-          const box = await settledBox(first);
-          const x = box.x + box.width / 2;
-          const y = box.y + box.height / 2;
-          const pressed = Date.now();
-          await page.mouse.click(x, y);
-          await page.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-          await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
-          await page.mouse.click(x, y);
-          await settle(page);
+          const name = await pressTwiceInPlace(
+            page,
+            page,
+            row
+              .locator(".transfer-change")
+              .first()
+              .getByRole("button", { name: /^Remove this change/ }),
+          );
           const left = await changes();
           check(
             left.length === 1,
@@ -728,17 +712,7 @@ export const tests = [
     async ({ page, address, invoke }) => {
       const ids = await accounts(invoke);
       for (const label of ["North move", "South move"]) {
-        const transfer = await invoke("create_transfer", {
-          body: {
-            label,
-            from_account_id: ids.Checking,
-            to_account_id: ids.Savings,
-            frequency: "monthly",
-            amount_mode: "fixed",
-            amount: 20,
-            start_month: monthFromNow(0).key,
-          },
-        });
+        const transfer = await monthlyTransfer(invoke, ids, label, 20);
         // The same changes on both: only the transfer's name tells their ✕ apart.
         for (const offset of [2, 3]) {
           await invoke("set_transfer_change", {
