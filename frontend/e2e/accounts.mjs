@@ -410,7 +410,9 @@ export const tests = [
         await checkFocusedWithRing(page, balance, `${at} after Enter on ${names[1]}: Current balance`);
         await checkWhollyShown(
           page,
-          panel(page).locator(".field", { has: balance }),
+          panel(page).locator(".field", {
+            has: page.getByRole("textbox", { name: "Current balance", exact: true }),
+          }),
           `${at} after Enter, the Current balance field`,
         );
         await page.keyboard.press("Escape");

@@ -555,6 +555,7 @@ export async function tabTo(page, target, what = target, limit = 150) {
 // button of its name), where the next row's button may have moved up.
 export async function pressTwiceInPlace(page, scope, button) {
   const name = await button.getAttribute("aria-label");
+  await button.scrollIntoViewIfNeeded();
   const box = await settledBox(button);
   const x = box.x + box.width / 2;
   const y = box.y + box.height / 2;
