@@ -552,18 +552,24 @@ export async function tabTo(page, target, what = target, limit = 150) {
 
 // A double click's two presses 150 ms apart on the middle of `button`, a button that deletes its
 // row without a question: the second press comes once the row is gone (`scope` no longer holds a
-// button of its name), where the next row's button may have moved up.
+// button of its name), where the next row's button may have moved up. The presses carry their own
+// times, so that the page sees them 150 ms apart however long a loaded machine took to answer.
 export async function pressTwiceInPlace(page, scope, button) {
   const name = await button.getAttribute("aria-label");
   await button.scrollIntoViewIfNeeded();
   const box = await settledBox(button);
   const x = box.x + box.width / 2;
   const y = box.y + box.height / 2;
-  const pressed = Date.now();
-  await page.mouse.click(x, y);
+  const input = await page.context().newCDPSession(page);
+  const press = async (timestamp) => {
+    for (const type of ["mouseMoved", "mousePressed", "mouseReleased"])
+      await input.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, timestamp });
+  };
+  const first = Date.now() / 1000;
+  await press(first);
   await scope.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-  await page.waitForTimeout(Math.max(0, 150 - (Date.now() - pressed)));
-  await page.mouse.click(x, y);
+  await press(first + 0.15);
+  await input.detach();
   await settle(page);
   return name;
 }
