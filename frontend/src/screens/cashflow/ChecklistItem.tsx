@@ -292,7 +292,8 @@ export function ChecklistItem({
 // The question before a row not yet due is ticked, with "Yes" focused; Cancel and Escape drop it.
 function CheckQuestion(props: { question: string; busy: boolean; onYes: () => void; onCancel: () => void }) {
   const { question, busy, onYes, onCancel } = props;
-  useEscapeClose(onCancel);
+  // Ranked with the side panels, newest first: a panel opened while it stands closes before it.
+  useEscapeClose(onCancel, "panel");
   return (
     <div className="check-confirm" onClick={(e) => e.stopPropagation()}>
       <span className="check-confirm-text">{question}</span>
