@@ -18,9 +18,11 @@ import {
   settledBox,
 } from "./harness.mjs";
 import {
+  arrowTo,
   askDiscardByKeyboard,
   atWindowSizes,
   byMouseAndKeyboard,
+  checkFocused,
   checkPanelFocusRings,
   composeInto,
   checkPasteUndo,
@@ -345,7 +347,7 @@ export const tests = [
           await addAccount(page, "Unseen card", "credit_card");
           const tile = panel(page).getByRole("radio", { name: style });
           if (byKeyboard) {
-            await tabTo(page, tile, `the tile ${style.source}`);
+            await arrowTo(page, tile, `the tile ${style.source}`);
             await page.keyboard.press("Enter");
           } else {
             await tile.click();
@@ -379,6 +381,70 @@ export const tests = [
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
       check((await storedAccount(invoke, "Unseen card")) === undefined, "a card was stored");
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, a new card's ways of paying are one Tab stop, the arrows move through them and choose, and Enter on one gives Current balance the keyboard",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      const names = ["Pay it off each month", "Fixed monthly payment", "Minimum payment"];
+      const tile = (name) => panel(page).getByRole("radio", { name: new RegExp(`^${name}`) });
+      const balance = panel(page).getByRole("textbox", { name: "Current balance", exact: true });
+      const checked = async () =>
+        panel(page)
+          .getByRole("radio", { checked: true })
+          .evaluateAll((tiles) => tiles.map((t) => t.textContent));
+      for (const [width, height] of LAPTOP_SIZES) {
+        const at = `at ${width}x${height}`;
+        await page.setViewportSize({ width, height });
+        await addAccount(page, "Keyed card", "credit_card");
+        // None chosen: Tab stops at the first way, and the next Tab leaves the group.
+        await tabTo(page, tile(names[0]), `${at} the first way`);
+        await checkFocusedWithRing(page, tile(names[0]), `${at} the first way, by Tab`);
+        check((await checked()).length === 0, `${at} a way was chosen by Tab: ${await checked()}`);
+        await page.keyboard.press("Tab");
+        await checkFocusedWithRing(page, balance, `${at} Tab from the first way: Current balance`);
+        await page.keyboard.press("Shift+Tab");
+        await checkFocusedWithRing(page, tile(names[0]), `${at} Shift+Tab back: the first way`);
+        // The arrows move and choose, round at either end; the keyboard stays in the group.
+        for (const [key, name] of [
+          ["ArrowRight", names[1]],
+          ["ArrowDown", names[2]],
+          ["ArrowRight", names[0]],
+          ["ArrowLeft", names[2]],
+          ["ArrowUp", names[1]],
+        ]) {
+          await page.keyboard.press(key);
+          await checkFocusedWithRing(page, tile(name), `${at} after ${key}, ${name}`);
+          const chosen = await checked();
+          check(
+            chosen.length === 1 && chosen[0].includes(name),
+            `${at} after ${key} the chosen way is ${JSON.stringify(chosen)}`,
+          );
+          await checkInWindow(page, tile(name), `${at} after ${key}, ${name}`);
+        }
+        await checkAccessibility(page, `the new card's ways of paying chosen by arrows at ${width}`);
+        // Back into the group, Tab stops at the chosen way.
+        await page.keyboard.press("Tab");
+        await checkFocused(page, balance, `${at} Tab from the chosen way: Current balance`);
+        await page.keyboard.press("Shift+Tab");
+        await checkFocusedWithRing(page, tile(names[1]), `${at} Shift+Tab back: the chosen way`);
+        // Enter on the chosen way: its fields come into view with the keyboard on Current balance.
+        await page.keyboard.press("Enter");
+        await checkFocusedWithRing(page, balance, `${at} after Enter on ${names[1]}: Current balance`);
+        await checkWhollyShown(
+          page,
+          panel(page).locator(".field", {
+            has: page.getByRole("textbox", { name: "Current balance", exact: true }),
+          }),
+          `${at} after Enter, the Current balance field`,
+        );
+        await page.keyboard.press("Escape");
+        await discardTyped(page);
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      check((await storedAccount(invoke, "Keyed card")) === undefined, "a card was stored");
+      await page.setViewportSize({ width: 1280, height: 800 });
     },
   ],
   [

@@ -14,6 +14,7 @@ import {
 import {
   createEnvelope,
   atWindowSizes,
+  LAPTOP_SIZES,
   checkFocused,
   checkRowButtonsApart,
   checkRowPanelFocus,
@@ -315,6 +316,42 @@ export const tests = [
       await phone
         .getByText("Early", { exact: true })
         .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+    },
+  ],
+  [
+    "next month, Escape drops the early question and gives the keyboard back to the checkbox, at 1366x768 and 900x600",
+    async ({ page, address, invoke, commands }) => {
+      await seed(invoke);
+      await openCashFlow(page, address);
+      await nudgeMonths(page, 1);
+      const phone = row(page, "Phone");
+      const checkbox = phone.getByRole("checkbox", { name: "Mark as already paid: Phone" });
+      const question = phone.getByText('Mark "Phone" as already paid?');
+      for (const [width, height] of LAPTOP_SIZES) {
+        const at = `at ${width}x${height}`;
+        await page.setViewportSize({ width, height });
+        const sent = commands.length;
+        await checkbox.press("Enter");
+        await checkFocusedWithRing(
+          page,
+          phone.getByRole("button", { name: "Yes" }),
+          `${at} the question's Yes`,
+        );
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await checkFocusedWithRing(page, checkbox, `${at} after Escape, the checkbox`);
+        // A second Enter asks again rather than ticking the row.
+        await page.keyboard.press("Enter");
+        await question.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await page.keyboard.press("Escape");
+        await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        check(
+          (await checkbox.getAttribute("aria-checked")) === "false",
+          `${at} the row was ticked: ${commands.slice(sent).join(", ")}`,
+        );
+      }
+      check((await page.locator(".slide-panel").count()) === 0, "Escape closed more than the question");
+      await page.setViewportSize({ width: 1280, height: 800 });
     },
   ],
   [

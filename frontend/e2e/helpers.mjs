@@ -550,6 +550,42 @@ export async function tabTo(page, target, what = target, limit = 150) {
   check(await reached(), `Tab never reached ${what}: ${await focusedName(page)} has the focus`);
 }
 
+// A double click's two presses 150 ms apart on the middle of `button`, a button that deletes its
+// row without a question: the second press comes once the row is gone (`scope` no longer holds a
+// button of its name), where the next row's button may have moved up. The presses carry their own
+// times, so that the page sees them 150 ms apart however long a loaded machine took to answer.
+export async function pressTwiceInPlace(page, scope, button) {
+  const name = await button.getAttribute("aria-label");
+  await button.scrollIntoViewIfNeeded();
+  const box = await settledBox(button);
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  const input = await page.context().newCDPSession(page);
+  const press = async (timestamp) => {
+    for (const type of ["mouseMoved", "mousePressed", "mouseReleased"])
+      await input.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, timestamp });
+  };
+  const first = Date.now() / 1000;
+  await press(first);
+  await scope.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  await press(first + 0.15);
+  await input.detach();
+  await settle(page);
+  return name;
+}
+
+// Reaches the radio of `radio` as a keyboard user does: Tab to its group's one stop, then the arrows
+// (which choose as they move).
+export async function arrowTo(page, radio, what = radio) {
+  const group = radio.locator("xpath=ancestor::*[@role='radiogroup'][1]");
+  await tabTo(page, group.locator('[role="radio"][tabindex="0"]'), `the group of ${what}`);
+  for (let press = 0; press < 10; press += 1) {
+    if (await radio.evaluate((el) => el === document.activeElement)) return;
+    await page.keyboard.press("ArrowRight");
+  }
+  check(false, `the arrows never reached ${what}: ${await focusedName(page)} has the focus`);
+}
+
 // Gives the focus to the box of `locator` that scrolls, then presses each key of `keys` (such as
 // [["ArrowRight", "scrollLeft"], ["PageDown", "scrollTop"]]) and waits, before the next, until it
 // has moved the box further along its direction; fails naming where the box stands and what holds

@@ -22,6 +22,7 @@ import {
   notice,
   panel,
   readyProgram,
+  arrowTo,
   tabTo,
 } from "./helpers.mjs";
 
@@ -108,7 +109,7 @@ async function openCardSetup(page, name) {
   await page.keyboard.press("Tab");
   await panel(page).getByRole("combobox", { name: "Type" }).selectOption("credit_card");
   const fixed = panel(page).getByRole("radio", { name: /Fixed monthly payment/ });
-  await tabTo(page, fixed, "Fixed monthly payment");
+  await arrowTo(page, fixed, "Fixed monthly payment");
   await page.keyboard.press("Space");
 }
 

@@ -44,6 +44,7 @@ import {
   openScreen,
   panel,
   pressBy,
+  pressTwiceInPlace,
   readyProgram,
   refuseEnteredWhole,
   rowNames,
@@ -1790,6 +1791,74 @@ export const tests = [
             await checkFocusBack(page, way, edit, `after ${how}, its ✎`);
           }
         }
+      }
+    },
+  ],
+  [
+    "a double click on a spending entry's × deletes that entry alone, by mouse at 1366x768 and 900x600; Enter on each × in turn deletes one each",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const month = monthFromNow(0).key;
+      const billId = (await invoke("list_bills")).find((b) => b.label === "Groceries").id;
+      const stored = async () =>
+        (await invoke("list_spending", { billId, month })).map((entry) => entry.amount).sort((a, b) => a - b);
+      const clear = async () => {
+        for (const entry of await invoke("list_spending", { billId, month }))
+          await invoke("delete_spending", { billId, entryId: entry.id });
+      };
+      const fill = async () => {
+        await clear();
+        for (const amount of [23.1, 12.34, 8.5])
+          await invoke("create_spending", { billId, body: { month, amount, label: "Purchase" } });
+      };
+      const entries = () => panel(page).locator(".spending-entry");
+      try {
+        await openCashFlow(page, address);
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          await fill();
+          await openSpendingLog(page, "Groceries", "mouse");
+          await entries().nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const shown = await entries().locator(".spending-entry-amount").allTextContents();
+          await pressTwiceInPlace(
+            page,
+            panel(page),
+            entries()
+              .first()
+              .getByRole("button", { name: /^Delete / }),
+          );
+          const left = await stored();
+          check(
+            left.length === 2,
+            `at ${width}x${height} two presses on the × of ${shown[0]} (of ${shown.join(", ")}) left ${left.join(", ")} stored`,
+          );
+          // The log shows what is stored.
+          await entries().nth(2).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await entries().nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+          await page.keyboard.press("Escape");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+        // By keyboard each press is meant: Enter on the first ×, then at once on the next one.
+        await fill();
+        await openSpendingLog(page, "Groceries", "keyboard");
+        await entries().nth(2).waitFor({ timeout: STEP_TIMEOUT_MS });
+        for (const count of [2, 1]) {
+          const first = entries()
+            .first()
+            .getByRole("button", { name: /^Delete / });
+          const name = await first.getAttribute("aria-label");
+          await first.press("Enter");
+          await panel(page)
+            .getByRole("button", { name })
+            .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          const left = await stored();
+          check(left.length === count, `after Enter on ${name}, ${left.join(", ")} stored`);
+        }
+        await page.keyboard.press("Escape");
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      } finally {
+        await clear();
+        await page.setViewportSize({ width: 1280, height: 800 });
       }
     },
   ],

@@ -24,9 +24,11 @@ import {
   discardTyped,
   enterWholeInto,
   field,
+  LAPTOP_SIZES,
   layoutFaults,
   monthFromNow,
   pickMonth,
+  pressTwiceInPlace,
   refuseEnteredWhole,
   rowNames,
   settled,
@@ -88,6 +90,21 @@ async function choose(page, label, account) {
     .locator(".field", { has: page.locator(".field-label", { hasText: new RegExp(`^${label}$`) }) })
     .locator("select")
     .selectOption({ label: account });
+}
+
+// A transfer of `amount` from Checking to Savings every month from this month.
+function monthlyTransfer(invoke, ids, label, amount = 40) {
+  return invoke("create_transfer", {
+    body: {
+      label,
+      from_account_id: ids.Checking,
+      to_account_id: ids.Savings,
+      frequency: "monthly",
+      amount_mode: "fixed",
+      amount,
+      start_month: monthFromNow(0).key,
+    },
+  });
 }
 
 async function notice(page, text) {
@@ -410,6 +427,106 @@ export const tests = [
     },
   ],
   [
+    "a once transfer's tip is only ever the answer for the amount shown: 500, then 5000, then back to 500, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await openTransfers(page, address);
+      const notes = panel(page).locator(".transfer-note");
+      const tip = async () => (await notes.allTextContents()).join(" | ");
+      // Each answer comes late, so that a line of the amount before would stand long enough to see.
+      let slow = false;
+      await page.route("**/invoke/preview_transfer", async (route) => {
+        if (slow) await new Promise((resolve) => setTimeout(resolve, 800));
+        await route.continue();
+      });
+      // Records the amount and the tip together at every change of the panel and every frame.
+      const record = () =>
+        page.evaluate(() => {
+          const seen = [];
+          const look = () => {
+            const input = [...document.querySelectorAll(".slide-panel .field")]
+              .find((field) =>
+                /^Amount$/.test(field.querySelector(".field-label")?.textContent?.trim() ?? ""),
+              )
+              ?.querySelector("input");
+            const notes = [...document.querySelectorAll(".slide-panel .transfer-note")];
+            seen.push({ amount: input?.value ?? null, tip: notes.map((n) => n.textContent).join(" | ") });
+          };
+          const watcher = new MutationObserver(look);
+          watcher.observe(document.body, {
+            subtree: true,
+            childList: true,
+            characterData: true,
+            attributes: true,
+          });
+          let frames = true;
+          const frame = () => {
+            look();
+            if (frames) requestAnimationFrame(frame);
+          };
+          requestAnimationFrame(frame);
+          window.__tipsSeen = () => {
+            frames = false;
+            watcher.disconnect();
+            return seen;
+          };
+        });
+      const seenBeside = async (amount, old) =>
+        (await page.evaluate(() => window.__tipsSeen())).filter((s) => s.amount === amount && s.tip === old)
+          .length;
+      // Presses `key` in the amount with the recorder on; waits for a tip other than `old`.
+      const pressForNewTip = async (key, old) => {
+        await record();
+        await page.keyboard.press(key);
+        await page.waitForFunction(
+          (before) => {
+            const shown = [...document.querySelectorAll(".slide-panel .transfer-note")];
+            return shown.length > 0 && shown.map((n) => n.textContent).join(" | ") !== before;
+          },
+          old,
+          { timeout: STEP_TIMEOUT_MS },
+        );
+        return tip();
+      };
+      try {
+        for (const [width, height] of LAPTOP_SIZES) {
+          const at = `at ${width}x${height}`;
+          await page.setViewportSize({ width, height });
+          slow = false;
+          await page.getByRole("button", { name: "+ Add transfer" }).click();
+          await choose(page, "From", "Checking");
+          await choose(page, "To", "Savings");
+          const amount = field(page, "Amount").locator("input");
+          await amount.fill("500");
+          await notes.first().waitFor({ timeout: STEP_TIMEOUT_MS });
+          const five = await tip();
+          check(five.includes("Checking"), `${at} the tip for 500 reads ${JSON.stringify(five)}`);
+
+          slow = true;
+          await amount.press("End");
+          const fifty = await pressForNewTip("0", five);
+          check(
+            (await amount.inputValue()) === "5000",
+            `${at} the amount reads ${await amount.inputValue()}`,
+          );
+          const stale = await seenBeside("5000", five);
+          check(stale === 0, `${at} the tip for 500 stood beside 5000 (${stale} times seen): ${five}`);
+
+          await pressForNewTip("Backspace", fifty);
+          const back = await seenBeside("500", fifty);
+          check(back === 0, `${at} the line for 5000 stood beside 500 (${back} times seen): ${fifty}`);
+          check((await tip()) === five, `${at} back at 500 the tip reads ${await tip()}`);
+          await panel(page).getByRole("button", { name: "Cancel" }).click();
+          await discardTyped(page);
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      } finally {
+        await page.unroute("**/invoke/preview_transfer");
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
     "a once transfer's Amount pasted, entered whole or committed by an input method is taken as meant or kept and refused at once: list_transfers holds only what the field showed",
     async ({ page, address, invoke, commands }) => {
       await accounts(invoke);
@@ -505,17 +622,7 @@ export const tests = [
     "a one-month change is removed with ✕ without a notice",
     async ({ page, address, invoke, commands }) => {
       const ids = await accounts(invoke);
-      const transfer = await invoke("create_transfer", {
-        body: {
-          label: "Holiday",
-          from_account_id: ids.Checking,
-          to_account_id: ids.Savings,
-          frequency: "monthly",
-          amount_mode: "fixed",
-          amount: 40,
-          start_month: monthFromNow(0).key,
-        },
-      });
+      const transfer = await monthlyTransfer(invoke, ids, "Holiday");
       const month = monthFromNow(2);
       await invoke("set_transfer_change", {
         body: {
@@ -546,21 +653,66 @@ export const tests = [
     },
   ],
   [
+    "a double click on a one-month change's ✕ removes that change alone, the next one kept, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const transfer = await monthlyTransfer(invoke, ids, "Yearly");
+      // June's and July's lines differ by a letter or two: the next ✕ moves up into the place of the
+      // one removed.
+      let june = 1;
+      while (!monthFromNow(june).long.startsWith("June")) june += 1;
+      const changes = async () =>
+        (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id).changes ?? [];
+      try {
+        const row = group(page, "Every month").locator("tr", { hasText: "Yearly" });
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          for (const change of await changes()) await invoke("delete_transfer_change", { itemId: change.id });
+          for (const offset of [june, june + 1]) {
+            await invoke("set_transfer_change", {
+              body: {
+                transfer_id: transfer.id,
+                effective_month: monthFromNow(offset).key,
+                kind: "keep",
+                value: 250,
+                one_month: true,
+              },
+            });
+          }
+          // Loaded afresh with the changes just stored.
+          await page.goto("about:blank");
+          await openTransfers(page, address);
+          await row.locator(".transfer-change").nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+          const name = await pressTwiceInPlace(
+            page,
+            page,
+            row
+              .locator(".transfer-change")
+              .first()
+              .getByRole("button", { name: /^Remove this change/ }),
+          );
+          const left = await changes();
+          check(
+            left.length === 1,
+            `at ${width}x${height} two presses on "${name}" left ${left.length} changes stored`,
+          );
+          check(
+            (await panel(page).count()) === 0,
+            `at ${width}x${height} the second press opened the editor`,
+          );
+        }
+      } finally {
+        await invoke("delete_transfer", { itemId: transfer.id });
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
     "at 1280x800 and 900x600 each transfer's and each change's buttons name their row, and the panel opened from a row gives the focus back to its Edit, by mouse and by keyboard",
     async ({ page, address, invoke }) => {
       const ids = await accounts(invoke);
       for (const label of ["North move", "South move"]) {
-        const transfer = await invoke("create_transfer", {
-          body: {
-            label,
-            from_account_id: ids.Checking,
-            to_account_id: ids.Savings,
-            frequency: "monthly",
-            amount_mode: "fixed",
-            amount: 20,
-            start_month: monthFromNow(0).key,
-          },
-        });
+        const transfer = await monthlyTransfer(invoke, ids, label, 20);
         // The same changes on both: only the transfer's name tells their ✕ apart.
         for (const offset of [2, 3]) {
           await invoke("set_transfer_change", {

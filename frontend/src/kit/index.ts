@@ -1,10 +1,18 @@
 export { Button, CancelSaveButtons, classNames, rowButtonName } from "./Button";
 export type { ButtonProps, ButtonSize, ButtonVariant, CancelSaveButtonsProps } from "./Button";
 export { CheckboxRow } from "./CheckboxRow";
+export { DeleteButton } from "./DeleteButton";
+export type { DeleteButtonProps } from "./DeleteButton";
 export { ChoiceList } from "./ChoiceList";
 export type { ChoiceListOption, ChoiceListProps } from "./ChoiceList";
-export { RadioOption, SegmentedButtons } from "./choices";
-export type { RadioOptionProps, SegmentedButtonsProps, SegmentedOption } from "./choices";
+export { RadioButtons, RadioOption, SegmentedButtons } from "./choices";
+export type {
+  ChoiceWay,
+  RadioButtonsProps,
+  RadioOptionProps,
+  SegmentedButtonsProps,
+  SegmentedOption,
+} from "./choices";
 export type { CheckboxRowProps } from "./CheckboxRow";
 export { Field, useFieldLabelId } from "./Field";
 export type { FieldProps } from "./Field";

@@ -2,7 +2,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import { amountProblem, formatMoney, parseAmount } from "../format";
 import type { AmountRule } from "../format";
-import { NumberInput, TextInput, rowButtonName } from "../kit";
+import { DeleteButton, NumberInput, TextInput, rowButtonName } from "../kit";
 import type { AmountField } from "./typedValues";
 
 export interface PendingCharge {
@@ -91,15 +91,13 @@ export function PendingChargesEditor({ rows, onChange, postedBalance, errors }: 
               aria-describedby={error === null ? undefined : `${errorId}-${row.id}`}
               onChange={(amount) => change(row.id, { amount })}
             />
-            <button
-              type="button"
+            <DeleteButton
               className="pending-remove"
-              aria-label={remove}
-              title={remove}
-              onClick={() => onChange(rows.filter((r) => r.id !== row.id))}
+              label={remove}
+              onDelete={() => onChange(rows.filter((r) => r.id !== row.id))}
             >
               ×
-            </button>
+            </DeleteButton>
             {error !== null && (
               <p className="field-error row-error" id={`${errorId}-${row.id}`} role="alert">
                 {error}

@@ -1,7 +1,8 @@
 // The short setup of a new credit card: what is needed, how it is paid, its balance and who pays.
 import { useLayoutEffect, useRef, useState } from "react";
 import type { Account } from "../../api";
-import { Field, NumberInput, showInView } from "../../kit";
+import { Field, NumberInput, RadioButtons, showInView } from "../../kit";
+import type { ChoiceWay } from "../../kit";
 import { CARD_BALANCE_HINT, CardCreditNote, cardCredit } from "../../shared/cardCredit";
 import { payerOptions } from "./form";
 import type { AccountFormState, CardPaymentStyle } from "./form";
@@ -34,6 +35,20 @@ const STYLE_TILES: ReadonlyArray<{ value: CardPaymentStyle; icon: string; title:
   },
 ];
 
+// Each tile: its icon, title and line.
+const TILE_OPTIONS = STYLE_TILES.map((tile) => ({
+  value: tile.value,
+  label: (
+    <>
+      <span className="cc-wizard-tile-icon" aria-hidden="true">
+        {tile.icon}
+      </span>
+      <span className="cc-wizard-tile-title">{tile.title}</span>
+      <span className="cc-wizard-tile-text">{tile.text}</span>
+    </>
+  ),
+}));
+
 export function CardSetupWizard({
   state,
   setField,
@@ -48,14 +63,18 @@ export function CardSetupWizard({
   // scrolled into view, so that nothing is saved that the user has not seen, and a choice made by
   // keyboard gives the first of them the focus.
   const root = useRef<HTMLDivElement>(null);
-  const [chosen, setChosen] = useState<{ byKeyboard: boolean } | null>(null);
+  // An arrow moving through the tiles keeps the keyboard there: the tiles stay in view with as much
+  // of the fields as fits below them.
+  const [chosen, setChosen] = useState<{ way: ChoiceWay } | null>(null);
   useLayoutEffect(() => {
     const wizard = root.current;
+    const tiles = wizard?.querySelector<HTMLElement>(".cc-wizard-tiles");
     const first = wizard?.querySelector<HTMLElement>(".cc-wizard-tiles ~ .field");
     const last = wizard?.lastElementChild;
-    if (chosen === null || !first || !(last instanceof HTMLElement)) return;
-    showInView(first, last);
-    if (chosen.byKeyboard) first.querySelector<HTMLElement>("input, select")?.focus({ preventScroll: true });
+    if (chosen === null || !tiles || !first || !(last instanceof HTMLElement)) return;
+    showInView(chosen.way === "arrow" ? tiles : first, last);
+    if (chosen.way === "key")
+      first.querySelector<HTMLElement>("input, select")?.focus({ preventScroll: true });
   }, [chosen]);
 
   return (
@@ -79,28 +98,18 @@ export function CardSetupWizard({
         </p>
       </div>
 
-      <div className="cc-wizard-tiles" role="radiogroup" aria-label="How do you pay this card?">
-        {STYLE_TILES.map((tile) => (
-          <button
-            key={tile.value}
-            type="button"
-            role="radio"
-            aria-checked={style === tile.value}
-            className={style === tile.value ? "cc-wizard-tile cc-wizard-tile-on" : "cc-wizard-tile"}
-            onClick={(event) => {
-              onStyle(tile.value);
-              // Enter and Space click with no count of presses.
-              setChosen({ byKeyboard: event.detail === 0 });
-            }}
-          >
-            <span className="cc-wizard-tile-icon" aria-hidden="true">
-              {tile.icon}
-            </span>
-            <span className="cc-wizard-tile-title">{tile.title}</span>
-            <span className="cc-wizard-tile-text">{tile.text}</span>
-          </button>
-        ))}
-      </div>
+      <RadioButtons
+        aria-label="How do you pay this card?"
+        className="cc-wizard-tiles"
+        buttonClassName="cc-wizard-tile"
+        activeClassName="cc-wizard-tile-on"
+        options={TILE_OPTIONS}
+        value={style === "" ? null : style}
+        onChoose={(value, way) => {
+          onStyle(value);
+          setChosen({ way });
+        }}
+      />
 
       <Field label="Current balance" hint={CARD_BALANCE_HINT} error={balanceError}>
         <NumberInput

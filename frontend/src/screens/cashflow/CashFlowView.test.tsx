@@ -111,6 +111,18 @@ describe("CashFlowView", () => {
     expect(screen.queryByRole("status", { name: "Loading" })).toBeNull();
   });
 
+  // Where the focus goes after it is measured in the browser tests, with the page's focus keeper.
+  it("drops the question before an early tick on Escape", async () => {
+    const markComplete = vi.fn(async () => ({}));
+    setup([monthOf({ month: NEXT, bills: [bill()] })], { markComplete }, NEXT);
+    const checkbox = await screen.findByRole("checkbox", { name: "Mark as already paid: Rent" });
+    fireEvent.click(checkbox);
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "Yes" })));
+    fireEvent.keyDown(document.activeElement!, { key: "Escape", code: "Escape" });
+    expect(screen.queryByText('Mark "Rent" as already paid?')).toBeNull();
+    expect(markComplete).not.toHaveBeenCalled();
+  });
+
   it("stops at the forecast's last month, January of the end year", async () => {
     const { getThisMonth } = setup([monthOf({ month: "2030-01-01" })], {}, "2030-01-01", 2030);
     await screen.findByText("Forecast for January 2030 — click any event to edit");

@@ -4,7 +4,15 @@ import { useRef, useState } from "react";
 import type { MouseEvent, ReactNode } from "react";
 import type { MonthBill, MonthTransfer } from "../../api";
 import { formatDayShort, formatMoney, formatMoneyFlow, moneyFlowTone } from "../../format";
-import { LongName, LongWords, Spinner, classNames, placeOf, returnFocusAfter } from "../../kit";
+import {
+  LongName,
+  LongWords,
+  Spinner,
+  classNames,
+  placeOf,
+  returnFocusAfter,
+  useEscapeClose,
+} from "../../kit";
 import { Tip } from "../../shared/help";
 import { ProvenanceChip } from "../../shared/ProvenanceChip";
 import type { ScheduleEntry } from "../../shared/schedule";
@@ -264,33 +272,37 @@ export function ChecklistItem({
       </div>
 
       {asking && (
-        <div className="check-confirm" onClick={(e) => e.stopPropagation()}>
-          <span className="check-confirm-text">{names.question}</span>
-          <button
-            type="button"
-            className="btn btn-primary btn-sm"
-            disabled={busy}
-            onClick={() => {
-              answered();
-              void tick();
-            }}
-            autoFocus
-          >
-            {busy ? "…" : "Yes"}
-          </button>
-          <button
-            type="button"
-            className="btn btn-ghost btn-sm"
-            disabled={busy}
-            onClick={() => {
-              answered();
-              setAsking(false);
-            }}
-          >
-            Cancel
-          </button>
-        </div>
+        <CheckQuestion
+          question={names.question}
+          busy={busy}
+          onYes={() => {
+            answered();
+            void tick();
+          }}
+          onCancel={() => {
+            answered();
+            setAsking(false);
+          }}
+        />
       )}
+    </div>
+  );
+}
+
+// The question before a row not yet due is ticked, with "Yes" focused; Cancel and Escape drop it.
+function CheckQuestion(props: { question: string; busy: boolean; onYes: () => void; onCancel: () => void }) {
+  const { question, busy, onYes, onCancel } = props;
+  // Ranked with the side panels, newest first: a panel opened while it stands closes before it.
+  useEscapeClose(onCancel, "panel");
+  return (
+    <div className="check-confirm" onClick={(e) => e.stopPropagation()}>
+      <span className="check-confirm-text">{question}</span>
+      <button type="button" className="btn btn-primary btn-sm" disabled={busy} onClick={onYes} autoFocus>
+        {busy ? "…" : "Yes"}
+      </button>
+      <button type="button" className="btn btn-ghost btn-sm" disabled={busy} onClick={onCancel}>
+        Cancel
+      </button>
     </div>
   );
 }

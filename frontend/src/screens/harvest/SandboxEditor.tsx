@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import type { Account, Bill, IncomeStream, Sandbox, SandboxBillStop, SandboxCutoff } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { Button, LongName, SlidePanel, rowButtonName } from "../../kit";
+import { Button, DeleteButton, LongName, SlidePanel, rowButtonName } from "../../kit";
 import { afterCreate, reloadFollowUp } from "../../shared/createThen";
 import { useApp } from "../../store";
 import { sandboxItemDetail, stopDetail, stopLabel, stopRowName } from "./harvest";
@@ -250,15 +250,9 @@ function RowButtons({ name, onEdit, onRemove }: { name: string; onEdit: () => vo
       <button type="button" className="harvest-icon-btn" title={edit} aria-label={edit} onClick={onEdit}>
         ✎
       </button>
-      <button
-        type="button"
-        className="harvest-icon-btn"
-        title={remove}
-        aria-label={remove}
-        onClick={onRemove}
-      >
+      <DeleteButton className="harvest-icon-btn" label={remove} onDelete={onRemove}>
         ×
-      </button>
+      </DeleteButton>
     </span>
   );
 }

@@ -7,7 +7,15 @@ import { useCommandData } from "../../api";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
 import { currentMonthStart, formatMoney, formatMonthLong } from "../../format";
-import { Button, DataTable, LongName, SectionHeader, SlidePanel, rowButtonName } from "../../kit";
+import {
+  Button,
+  DataTable,
+  DeleteButton,
+  LongName,
+  SectionHeader,
+  SlidePanel,
+  rowButtonName,
+} from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
@@ -149,18 +157,13 @@ export function TransfersView() {
               return (
                 <span key={c.id} className="transfer-change" data-focus-row>
                   <span className="transfer-change-text">{transferChangeText(c)}</span>
-                  <button
-                    type="button"
+                  <DeleteButton
                     className="transfer-change-remove"
-                    title={remove}
-                    aria-label={remove}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      void removeChange(c);
-                    }}
+                    label={remove}
+                    onDelete={() => void removeChange(c)}
                   >
                     ✕
-                  </button>
+                  </DeleteButton>
                 </span>
               );
             })}

@@ -104,6 +104,30 @@ describe("TransferForm's preview", () => {
     expect(screen.getByText(/the lowest Checking gets is \$222\.00, in May 2027\./)).toBeTruthy();
   });
 
+  it.each([
+    ["one more digit", "500", "5000"],
+    ["a digit taken back", "5000", "500"],
+  ])("shows no answer for an amount no longer typed: %s", async (_, first, next) => {
+    const { previews } = setup();
+    fillOnce(first);
+    await wait(400);
+    await act(async () => previews[0]?.resolve(lowest(111)));
+    expect(screen.getByText(/the lowest Checking gets is \$111\.00/)).toBeTruthy();
+
+    // At once, before the next answer is asked for or comes: the place stays, empty.
+    fireEvent.change(amountInput(), { target: { value: next } });
+    expect(screen.queryByText(/\$111\.00/)).toBeNull();
+    expect(document.querySelector(".transfer-preview")).not.toBeNull();
+    await wait(400);
+    expect(screen.queryByText(/\$111\.00/)).toBeNull();
+    await act(async () => previews[1]?.resolve(lowest(222)));
+    expect(screen.getByText(/the lowest Checking gets is \$222\.00/)).toBeTruthy();
+
+    // Back to the first amount: the answer for the second one goes at once too.
+    fireEvent.change(amountInput(), { target: { value: first } });
+    expect(screen.queryByText(/\$222\.00/)).toBeNull();
+  });
+
   it("sends no preview for a body that fails the check, and shows nothing for a failed one", async () => {
     const { client, previews } = setup();
     fireEvent.change(selects()[0]!, { target: { value: "1" } });

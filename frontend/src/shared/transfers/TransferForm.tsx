@@ -4,7 +4,7 @@ import { useId, useMemo, useRef, useState } from "react";
 import type { FormEvent, ReactNode } from "react";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
-import { usePreview } from "../../api";
+import { previewFor, usePreview } from "../../api";
 import type { TransferBody, TransferPreviewRequest } from "../../api";
 import { currentMonthStart } from "../../format";
 import {
@@ -141,21 +141,25 @@ export function TransferForm({
 
   // The preview waits until the user has stopped typing; an answer to an older body is dropped.
   const transferId = initial?.id;
+  const previewed = problem === null && monthNote === null ? body : null;
   const preview = usePreview(
     (sent: TransferBody) => {
       const request: TransferPreviewRequest =
         transferId !== undefined ? { update: { id: transferId, ...sent } } : { create: sent };
       return client.previewTransfer(request);
     },
-    problem === null && monthNote === null ? body : null,
+    previewed,
     PREVIEW_WAIT_MS,
   );
+  // Only the answer for what the fields hold: while the next one is on its way the lines' place
+  // stands empty rather than showing the figures of an amount no longer typed.
+  const answer = previewFor(preview, previewed).answer;
   const lines: NoteLine[] = useMemo(
     () =>
-      preview.answer !== null && preview.sent !== null
-        ? transferPreviewLines(preview.answer, preview.sent, accountsRef.current)
+      answer !== null && previewed !== null
+        ? transferPreviewLines(answer, previewed, accountsRef.current)
         : [],
-    [preview],
+    [answer, previewed],
   );
 
   const submit = async (event?: FormEvent) => {

@@ -9,6 +9,7 @@ import { errorMessage } from "../../../api/errors";
 import { formatMoney } from "../../../format";
 import {
   Button,
+  DeleteButton,
   FlowerBurst,
   FormError,
   NumberInput,
@@ -175,15 +176,14 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
             <li key={entry.id} className="spending-entry" data-focus-row>
               <span className="spending-entry-label">{entryLabel(entry)}</span>
               <span className="spending-entry-amount mono">{formatMoney(entry.amount)}</span>
-              <button
-                type="button"
+              <DeleteButton
                 className="spending-entry-delete"
                 title="Delete"
-                aria-label={deleteNames[at]}
-                onClick={() => void remove(entry)}
+                label={deleteNames[at] ?? "Delete"}
+                onDelete={() => void remove(entry)}
               >
                 ×
-              </button>
+              </DeleteButton>
             </li>
           ))}
         </ul>
