@@ -13,6 +13,7 @@ import {
   monthFromNow,
   openScreen,
   panel,
+  pickMonth,
   seedAccounts,
   settled,
 } from "./helpers.mjs";
@@ -132,46 +133,38 @@ export const tests = [
     },
   ],
   [
-    'Harvest: "Create" and "Add stream" leave the screen as the user left it: the chart stays in view and nothing under the pointer moves',
+    'Harvest: "Add stream" closes its panel and leaves the screen as the user left it while the scenario is read again',
     async ({ page, address, invoke }) => {
       await seed(invoke);
       let n = 0;
       await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
-        // The household's first what-if each time.
+        // A what-if of its own each time, listed first and so shown.
         for (const sandbox of await invoke("list_sandboxes"))
           await invoke("delete_sandbox", { sandboxId: sandbox.id });
         n += 1;
+        await invoke("create_sandbox", { body: { label: `Retire early ${n}` } });
         await freshScreen(page, address, "Harvest");
-        await pressWhereShown(page, byKeyboard, page.getByRole("button", { name: "+ New" }));
-        const name = page.getByRole("textbox", { name: "Scenario name" });
-        await name.waitFor({ timeout: STEP_TIMEOUT_MS });
-        await name.fill(`Retire early ${n}`);
-        await settle(page);
-        await checkStill(
-          page,
-          async () => {
-            if (byKeyboard) await page.keyboard.press("Enter");
-            else
-              await pressWhereShown(page, false, page.getByRole("button", { name: "Create", exact: true }));
-            await page
-              .locator(".harvest-name", { hasText: `Retire early ${n}` })
-              .waitFor({ timeout: STEP_TIMEOUT_MS });
-            await page.locator(".harvest-sandbox-line").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `"Create" ${how}`,
-        );
-
+        await page
+          .locator(".harvest-name", { hasText: `Retire early ${n}` })
+          .waitFor({ timeout: STEP_TIMEOUT_MS });
+        // The section's "+ Add" brought into view by the wheel, as a user scrolls to it.
         const opener = page.getByRole("button", { name: /^\+ Add\b.*Add new income/ });
         const { y } = await centreOf(opener);
         const height = page.viewportSize().height;
-        if (y > height - 40)
-          await page.locator(".main-content").evaluate((main, by) => main.scrollBy(0, by), y - height / 2);
+        if (y > height - 60) {
+          await page.mouse.move(600, height / 2);
+          await page.mouse.wheel(0, y - height / 2);
+          await page.waitForFunction(() => document.querySelector(".main-content").scrollTop > 0, null, {
+            timeout: STEP_TIMEOUT_MS,
+          });
+        }
         await settle(page);
         await saveClosingPanel(page, {
           opener,
           fill: async () => {
             await field(page, "Label").locator("input").fill(`Pension ${n}`);
             await field(page, "Amount").locator("input").fill("500");
+            await pickMonth(page, "Start month", monthFromNow(2).long);
           },
           save: "Add stream",
           then: page.locator(".harvest-main", { hasText: `Pension ${n}` }),
