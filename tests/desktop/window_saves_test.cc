@@ -45,13 +45,18 @@ std::string button(const std::string& name, const std::string& scope = "document
 
 const char* const kPanel = "document.querySelector('.slide-panel')";
 
-TEST_F(Window, ASaveThatClosesItsPanelLeavesTheScreenUnderRealClicks) {
-  WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+// The update question answered, and the household's one account: answers its id.
+std::string checking_account(WindowProgram& p) {
   p.call("set_update_check", "{enabled: false}");
   const Json account =
       p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  const std::string id = std::to_string(account.value("id", 0LL));
+  return std::to_string(account.value("id", 0LL));
+}
+
+TEST_F(Window, ASaveThatClosesItsPanelLeavesTheScreenUnderRealClicks) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  const std::string id = checking_account(p);
   for (const auto& [label, offset] : {std::pair{"New tyres", 3}, std::pair{"Holiday", 6}})
     p.call("create_one_time_expense", "{body: {label: " + Json(label).dump() + ", amount: 700, planned_month: " +
                                           month_from_now(offset) + ", pay_from_account_id: " + id + "}}");
@@ -94,13 +99,10 @@ TEST_F(Window, ASaveThatClosesItsPanelLeavesTheScreenUnderRealClicks) {
 TEST_F(Window, AnEntryAddedToASpendingLogKeepsItsAddRowUnderRealClicks) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  const Json account =
-      p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  const std::string id = checking_account(p);
   const Json envelope = p.call(
       "create_bill", "{body: {label: 'Groceries', default_amount: 600, is_envelope: 1, start_month: " +
-                         month_from_now(-3) + ", pay_from_account_id: " +
-                         std::to_string(account.value("id", 0LL)) + "}}");
+                         month_from_now(-3) + ", pay_from_account_id: " + id + "}}");
   const std::string spending =
       "{billId: " + std::to_string(envelope.value("id", 0LL)) + ", month: " + kThisMonth + "}";
   int n = 0;
