@@ -18,6 +18,7 @@ const AREAS = [
   "still-items",
   "month-editors",
   "still",
+  "still-saves",
   "large-plan-rows",
   "drop-downs",
   "still-overview",

@@ -9,6 +9,10 @@
 // is measured against where it stood when it was marked (what the page sets right before the
 // paint is never seen, and is not counted); `faults` names each that moved by more than 2 px, at its farthest, while the
 // user did not scroll (the wheel, a key that scrolls, a press on a scroll bar), and ends the watch.
+// Where the control pressed goes away (a save closing its panel, a dialog closing, a form gone
+// with its button), the look goes on from where it stood: what then stands under the pointer (or,
+// without one, in the control's place) is marked in the frame the control went, and each box
+// that scrolls it must stay at the scroll it had at the press: the screen as the user left it.
 // A page that refused what was sent and scrolled to show the field to mend, its focus in it, or
 // that scrolled to show whole a drop-down the press opened, has moved the controls on purpose.
 globalThis.tallyroostStill ??= (() => {
@@ -17,6 +21,11 @@ globalThis.tallyroostStill ??= (() => {
     'a[href], button, input, select, textarea, label, [role="radio"], [role="switch"], [role="button"], [tabindex]';
   const SCROLL_KEYS = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown", " "]);
   let marked = [];
+  // The scroll of each box that scrolls up and down, at the last press or key.
+  let scrollsAtPress = new Map();
+  // Boxes watched since the control pressed went: {box, what, from, far}.
+  let screens = [];
+  let pointerAt = null;
   let scrolled = false;
   let pageScrolled = false;
   let dropDownBefore = false;
@@ -42,12 +51,58 @@ globalThis.tallyroostStill ??= (() => {
       ? Math.abs(now - start)
       : Math.min(Math.abs(now - start), Math.abs(now + nowSize - start - size));
 
-  function mark(el, why) {
+  function mark(el, why, pressed = false) {
     if (!(el instanceof Element) || !drawn(el)) return;
     const control = el.closest(CONTROL) ?? el;
     if (marked.some((m) => m.el === control)) return;
     const box = control.getBoundingClientRect();
-    marked.push({ el: control, why, x: box.x, y: box.y, width: box.width, height: box.height, far: null });
+    marked.push({
+      el: control,
+      why,
+      x: box.x,
+      y: box.y,
+      width: box.width,
+      height: box.height,
+      far: null,
+      pressed,
+      gone: false,
+    });
+  }
+
+  const scrollsY = (el) => /auto|scroll|overlay/.test(getComputedStyle(el).overflowY);
+
+  // The scroll of every box that can scroll up and down, as the user left it.
+  function takeScrolls() {
+    scrollsAtPress = new Map();
+    const root = document.scrollingElement;
+    if (root) scrollsAtPress.set(root, root.scrollTop);
+    for (const el of document.body.querySelectorAll("*")) {
+      if (el.scrollHeight > el.clientHeight && scrollsY(el)) scrollsAtPress.set(el, el.scrollTop);
+    }
+  }
+
+  // The boxes that scroll `el` up and down, and the window.
+  function boxesOf(el) {
+    const boxes = [];
+    for (let up = el.parentElement; up !== null && up !== document.body; up = up.parentElement) {
+      if (scrollsAtPress.has(up)) boxes.push(up);
+    }
+    if (document.scrollingElement) boxes.push(document.scrollingElement);
+    return boxes;
+  }
+
+  // The control pressed has gone: the look goes on from what stands in its place.
+  function goneFrom(m) {
+    m.gone = true;
+    const at = pointerAt ?? { x: m.x + m.width / 2, y: m.y + m.height / 2 };
+    const there = document.elementFromPoint(at.x, at.y);
+    if (there === null) return;
+    const what = `${nameOf(m.el)} (${m.why}) went`;
+    mark(there, `${pointerAt === null ? "in the place where" : "under the pointer after"} ${what}`);
+    for (const box of boxesOf(there)) {
+      if (screens.some((s) => s.box === box)) continue;
+      screens.push({ box, what, from: scrollsAtPress.get(box) ?? 0, far: null });
+    }
   }
 
   // A key that scrolls the box it is pressed in, where no field takes it.
@@ -69,11 +124,17 @@ globalThis.tallyroostStill ??= (() => {
       target.scrollHeight > target.clientHeight
     )
       scrolled = true;
-    mark(target, "pressed");
+    pointerAt = { x: event.clientX, y: event.clientY };
+    takeScrolls();
+    mark(target, "pressed", true);
+  };
+  const onPointerMove = (event) => {
+    pointerAt = { x: event.clientX, y: event.clientY };
   };
   const onKeyDown = (event) => {
     if (scrollsBy(event)) scrolled = true;
-    mark(document.activeElement, `given ${event.key === " " ? "Space" : event.key}`);
+    takeScrolls();
+    mark(document.activeElement, `given ${event.key === " " ? "Space" : event.key}`, true);
   };
   const onWheel = () => {
     scrolled = true;
@@ -84,11 +145,17 @@ globalThis.tallyroostStill ??= (() => {
   const REFUSED = '.field-missing, .field-invalid, [aria-invalid="true"]';
 
   function measure() {
-    for (const m of marked) {
+    for (const m of [...marked]) {
+      if (m.pressed && !m.gone && !drawn(m.el)) goneFrom(m);
       if (!drawn(m.el)) continue;
       const box = m.el.getBoundingClientRect();
       const moved = Math.max(shift(m.x, m.width, box.x, box.width), shift(m.y, m.height, box.y, box.height));
       if (m.far === null || moved > m.far.moved) m.far = { moved, x: box.x, y: box.y };
+    }
+    for (const s of screens) {
+      if (!s.box.isConnected) continue;
+      const moved = Math.abs(s.box.scrollTop - s.from);
+      if (s.far === null || moved > s.far.moved) s.far = { moved, to: s.box.scrollTop };
     }
   }
 
@@ -100,6 +167,7 @@ globalThis.tallyroostStill ??= (() => {
     if (!listening) return;
     listening = false;
     window.removeEventListener("pointerdown", onPointerDown, true);
+    window.removeEventListener("pointermove", onPointerMove, true);
     window.removeEventListener("keydown", onKeyDown, true);
     window.removeEventListener("wheel", onWheel, true);
     document.removeEventListener("scroll", onScroll, true);
@@ -109,12 +177,16 @@ globalThis.tallyroostStill ??= (() => {
   function watch() {
     stop();
     marked = [];
+    screens = [];
+    scrollsAtPress = new Map();
+    pointerAt = null;
     scrolled = false;
     pageScrolled = false;
     dropDownBefore = document.querySelector(".drop-down") !== null;
     listening = true;
     document.addEventListener("scroll", onScroll, true);
     window.addEventListener("pointerdown", onPointerDown, true);
+    window.addEventListener("pointermove", onPointerMove, true);
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("wheel", onWheel, true);
     speck = document.createElement("div");
@@ -139,12 +211,24 @@ globalThis.tallyroostStill ??= (() => {
     if (scrolled) return [];
     if (pageScrolled && document.activeElement?.closest(REFUSED)) return [];
     if (pageScrolled && !dropDownBefore && document.querySelector(".drop-down") !== null) return [];
-    return marked
-      .filter((m) => m.far !== null && m.far.moved > LIMIT)
-      .map(
-        (m) =>
-          `${nameOf(m.el)} (${m.why}) moved from ${Math.round(m.x)},${Math.round(m.y)} to ${Math.round(m.far.x)},${Math.round(m.far.y)}`,
-      );
+    const boxName = (box) =>
+      box === document.scrollingElement
+        ? "the window"
+        : `${box.tagName.toLowerCase()}${box.className ? `.${String(box.className).split(/\s+/)[0]}` : ""}`;
+    return [
+      ...marked
+        .filter((m) => m.far !== null && m.far.moved > LIMIT)
+        .map(
+          (m) =>
+            `${nameOf(m.el)} (${m.why}) moved from ${Math.round(m.x)},${Math.round(m.y)} to ${Math.round(m.far.x)},${Math.round(m.far.y)}`,
+        ),
+      ...screens
+        .filter((s) => s.far !== null && s.far.moved > LIMIT)
+        .map(
+          (s) =>
+            `${boxName(s.box)} scrolled from ${Math.round(s.from)} to ${Math.round(s.far.to)} as ${s.what}`,
+        ),
+    ];
   }
 
   return { watch, markAt, faults };

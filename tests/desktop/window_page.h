@@ -90,6 +90,27 @@ inline void click_on(WindowProgram& p, const std::string& element) {
                     [](const Json& v) { return v == Json(true); });
 }
 
+// The middle of the element `element` (a page expression), in the window's pixels.
+inline std::pair<int, int> middle_of(WindowProgram& p, const std::string& element) {
+  const Json at = p.page().evaluate("(() => { const r = (" + element +
+                                    ").getBoundingClientRect(); return [Math.round(r.left + r.width / 2), "
+                                    "Math.round(r.top + r.height / 2)]; })()");
+  return {at[0].get<int>(), at[1].get<int>()};
+}
+
+// Watches with the browser tests' look at what moved (still.js), clicks the element `element` for
+// real, waits until `then` (a page expression) holds and nothing moves; answers what the look
+// found moved.
+inline Json click_watched(WindowProgram& p, const std::string& element, const std::string& then) {
+  run_e2e_script(p, "still.js");
+  p.page().evaluate("tallyroostStill.watch(), 0");
+  click_on(p, element);
+  p.page().wait_for(then, [](const Json& v) { return v == Json(true); }, std::chrono::seconds(30));
+  settle_page(p);
+  p.page().settle("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
+  return p.page().evaluate("tallyroostStill.faults()");
+}
+
 // Clicks, in the page, the button inside `scope` whose name (its accessible name, else its text)
 // starts with `name`, and waits until nothing moves; fails when there is none.
 inline void click_button(WindowProgram& p, const std::string& name, const std::string& scope = "body") {

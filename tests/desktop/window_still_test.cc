@@ -17,8 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::click_on;
+using test::click_watched;
+using test::middle_of;
 using test::kUnblocked;
-using test::run_e2e_script;
 using test::settle_page;
 using test::Size;
 using test::wait_shown;
@@ -33,26 +34,6 @@ const char* const kAnswerNote = "Answer whether this month's payment has come ou
 std::string choice(const std::string& title) {
   return "[...document.querySelectorAll('.slide-panel label.choice')].find((c) => c.textContent.trim()"
          ".startsWith(" + Json(title).dump() + "))";
-}
-
-// The middle of the element `element` (a page expression), in the window's pixels.
-std::pair<int, int> middle_of(WindowProgram& p, const std::string& element) {
-  const Json at = p.page().evaluate("(() => { const r = (" + element +
-                                    ").getBoundingClientRect(); return [Math.round(r.left + r.width / 2), "
-                                    "Math.round(r.top + r.height / 2)]; })()");
-  return {at[0].get<int>(), at[1].get<int>()};
-}
-
-// Watches with the look, clicks the element `element` for real, waits until `gone` (a page
-// expression) holds and nothing moves; answers what the look found moved.
-Json click_watched(WindowProgram& p, const std::string& element, const std::string& gone) {
-  run_e2e_script(p, "still.js");
-  p.page().evaluate("tallyroostStill.watch(), 0");
-  click_on(p, element);
-  p.page().wait_for(gone, holds, 30s);
-  settle_page(p);
-  p.page().settle("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
-  return p.page().evaluate("tallyroostStill.faults()");
 }
 
 // Bills → "+ Add bill", its body scrolled to its end: a new bill starting this month asks whether

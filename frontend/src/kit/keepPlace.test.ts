@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { heldAfterScroll, keptScroll } from "./keepPlace";
+import { heldAfterScroll, keptOrder, keptScroll, outOfSight } from "./keepPlace";
 
 describe("where a box stands after the page changed under the control in use", () => {
-  type Place = { scrollTop: number; scrollHeight: number };
+  type Place = { scrollTop: number; scrollHeight: number; short?: number };
   // A box 500 px tall, scrolled to 300 of 1000, or to its end.
   const middle: Place = { scrollTop: 300, scrollHeight: 1000 };
   const end: Place = { scrollTop: 500, scrollHeight: 1000 };
@@ -50,6 +50,20 @@ describe("where a box stands after the page changed under the control in use", (
       { kind: "scroll", to: 500, hold: 44 },
     ],
     [
+      "taller than its content, an entry came in above the row in use: scrolled by its height, held by it and the room below the content",
+      { scrollTop: 0, scrollHeight: 500 },
+      { scrollTop: 0, scrollHeight: 500, short: 120 },
+      37,
+      { kind: "scroll", to: 37, hold: 157 },
+    ],
+    [
+      "taller than its content, nothing moved: it stays and holds nothing",
+      { scrollTop: 0, scrollHeight: 500 },
+      { scrollTop: 0, scrollHeight: 500, short: 120 },
+      0,
+      { kind: "scroll", to: 0, hold: 0 },
+    ],
+    [
       "scrolled by the user or on purpose meanwhile: left alone",
       middle,
       { scrollTop: 120, scrollHeight: 1000 },
@@ -77,5 +91,45 @@ describe("how much of a held height a scroll keeps", () => {
   ];
   it.each(cases)("%s", (_what, extra, scrollTop, kept) => {
     expect(heldAfterScroll(extra, { scrollTop, scrollHeight: 1000, clientHeight: 500 })).toBe(kept);
+  });
+});
+
+describe("what is kept in place", () => {
+  const cases: Array<[string, boolean, string | null, string | null, boolean, string[]]> = [
+    [
+      "after the pointer: what stands under it, then the focused control",
+      true,
+      "under",
+      "focused",
+      false,
+      ["under", "focused"],
+    ],
+    ["after a key: the focused control first", false, "under", "focused", false, ["focused", "under"]],
+    [
+      "the control pressed went away (a panel closed on its save): not what the pointer now rests on, which it covered",
+      true,
+      "covered",
+      "opener",
+      true,
+      ["opener"],
+    ],
+    ["the control pressed went away, nothing focused: nothing", true, "covered", null, true, []],
+    ["nothing under the pointer: the focused control", true, null, "focused", false, ["focused"]],
+  ];
+  it.each(cases)("%s", (_what, byPointer, under, focused, gone, expected) => {
+    expect(keptOrder(byPointer, under, focused, gone)).toEqual(expected);
+  });
+});
+
+describe("a control out of the part of its box shown", () => {
+  // The box shows 100 to 600.
+  const cases: Array<[string, number, number, boolean]> = [
+    ["wholly above: out of sight", 40, 90, true],
+    ["wholly below: out of sight", 620, 660, true],
+    ["partly shown at the top: in sight", 80, 120, false],
+    ["shown: in sight", 300, 340, false],
+  ];
+  it.each(cases)("%s", (_what, top, bottom, out) => {
+    expect(outOfSight(top, bottom, 100, 600)).toBe(out);
   });
 });

@@ -30,6 +30,9 @@ export interface BoxPlace {
 
 export interface BoxNow extends BoxPlace {
   clientHeight: number;
+  // How far the content ends short of the box's bottom, in a box taller than its content (its
+  // scroll height is then the box's own): a place past the end needs that much more room.
+  short?: number;
 }
 
 // What to do with a box after a change: leave it (it was scrolled meanwhile, by the user or on
@@ -49,7 +52,7 @@ export function keptScroll(before: BoxPlace, now: BoxNow, moved: number | null):
     now.scrollHeight < before.scrollHeight - EPS;
   if (Math.abs(now.scrollTop - before.scrollTop) > EPS && !pulledBack) return { kind: "leave" };
   const to = before.scrollTop + (moved ?? 0);
-  return { kind: "scroll", to, hold: to > end + EPS ? to - end : 0 };
+  return { kind: "scroll", to, hold: to > end + EPS ? to - end + (now.short ?? 0) : 0 };
 }
 
 // How much of a held height a scroll gives up: the room past what the box now shows, up to what
@@ -100,6 +103,10 @@ const rooms = new Map<Element, Room>();
 let lastFocused: Element | null = null;
 // Where the pointer is, while it is over the page.
 let pointer: { x: number; y: number } | null = null;
+// What the pointer pressed or was moved onto last. Once that has gone (a panel closed on its save,
+// a form gone with its button) under a pointer that has not moved since, what now stands there was
+// covered or elsewhere: nothing the user aims at, it is kept in place by nothing.
+let pointed: Element | null = null;
 // The last thing the user did was with the pointer (not a key).
 let byPointer = false;
 // The control a press gives the focus to (a choice's radio, through its label), when its box shows
@@ -176,14 +183,37 @@ function underPointer(): Element | null {
     : document.elementFromPoint(pointer.x, pointer.y);
 }
 
+// What the user acts on, in the order kept: after the pointer, what stands under it first, after
+// a key the focused control. What stands under a pointer whose control went away since it last
+// moved (`pointedGone`) is none of it.
+export function keptOrder<T>(
+  byPointer: boolean,
+  under: T | null,
+  focused: T | null,
+  pointedGone: boolean,
+): T[] {
+  const found = pointedGone ? [focused] : byPointer ? [under, focused] : [focused, under];
+  return found.filter((one): one is T => one !== null);
+}
+
+// Whether a control spanning `top` to `bottom` stands wholly out of the part of a box shown.
+export function outOfSight(top: number, bottom: number, shownTop: number, shownBottom: number): boolean {
+  return bottom <= shownTop + EPS || top >= shownBottom - EPS;
+}
+
+function outOfBox(element: Element, box: Element): boolean {
+  const own = element.getBoundingClientRect();
+  const top = box.getBoundingClientRect().top + box.clientTop;
+  return outOfSight(own.top, own.bottom, top, top + box.clientHeight);
+}
+
 function anchors(): Element[] {
-  const under = underPointer();
   const active = document.activeElement;
   const focused = active !== null && active !== document.body ? active : lastFocused;
-  const found = byPointer ? [under, focused] : [focused, under];
-  return found
-    .map((element) => (element === null ? null : inFlow(element)))
-    .filter((element): element is Element => element !== null && drawn(element));
+  const gone = pointed !== null && !drawn(pointed);
+  return keptOrder(byPointer, gone ? null : underPointer(), focused, gone)
+    .map(inFlow)
+    .filter(drawn);
 }
 
 function overflows(box: Element): boolean {
@@ -218,6 +248,21 @@ function roomAbove(box: Element): number {
   return kept !== undefined && kept.el.isConnected ? kept.room : 0;
 }
 
+// How far the content of a box taller than it ends short of the box's bottom (its padding and the
+// last child's margin kept): what a hold must fill before the box can scroll at all.
+function shortOf(box: Element): number {
+  if (overflows(box)) return 0;
+  const content = contentOf(box);
+  if (content === null) return 0;
+  const style = getComputedStyle(box);
+  const end =
+    content.getBoundingClientRect().bottom +
+    (parseFloat(getComputedStyle(content).marginBottom) || 0) +
+    (parseFloat(style.paddingBottom) || 0);
+  const bottom = box.getBoundingClientRect().top + box.clientTop + box.clientHeight;
+  return Math.max(0, bottom - end);
+}
+
 // The box's scroll counted from the top of its content: below zero while room is kept above it.
 function nowOf(box: Element): BoxNow {
   const room = roomAbove(box);
@@ -225,6 +270,7 @@ function nowOf(box: Element): BoxNow {
     scrollTop: box.scrollTop - room,
     scrollHeight: box.scrollHeight - room,
     clientHeight: box.clientHeight,
+    short: shortOf(box),
   };
 }
 
@@ -304,7 +350,9 @@ function takeAll(): void {
   const chosen = new Map<Element, Element>();
   for (const anchor of found) {
     for (const box of boxesOf(anchor)) {
-      if (!chosen.has(box) && !stuckIn(anchor, box)) chosen.set(box, anchor);
+      // A focus handed back out of sight (to the opener of a panel that closed) keeps the box
+      // where the user left it.
+      if (!chosen.has(box) && !stuckIn(anchor, box) && !outOfBox(anchor, box)) chosen.set(box, anchor);
     }
   }
   for (const box of records.keys()) if (!box.isConnected) records.delete(box);
@@ -482,6 +530,7 @@ function onScroll(event: Event): void {
 function onPointerMove(event: PointerEvent): void {
   if (pointer !== null && pointer.x === event.clientX && pointer.y === event.clientY) return;
   pointer = { x: event.clientX, y: event.clientY };
+  pointed = event.target instanceof Element ? event.target : null;
   byPointer = true;
   lookSoon();
 }
@@ -490,6 +539,7 @@ function onPointerDown(event: PointerEvent): void {
   pointer = { x: event.clientX, y: event.clientY };
   byPointer = true;
   lookNow();
+  pointed = event.target instanceof Element ? event.target : null;
   const target = event.target instanceof Element ? event.target : null;
   const label = target?.closest("label");
   const control =
@@ -498,7 +548,10 @@ function onPointerDown(event: PointerEvent): void {
 }
 
 function onPointerOut(event: PointerEvent): void {
-  if (event.relatedTarget === null) pointer = null;
+  if (event.relatedTarget === null) {
+    pointer = null;
+    pointed = null;
+  }
 }
 
 // Nothing has changed since the page was last taken: no look waits for a frame and no change of
@@ -595,6 +648,7 @@ export function watchKeepPlace(): () => void {
     for (const box of [...rooms.keys()]) setRoom(box, 0);
     records.clear();
     pointer = null;
+    pointed = null;
     lastFocused = null;
     revealed = null;
     byPointer = false;

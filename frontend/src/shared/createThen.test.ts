@@ -58,7 +58,7 @@ describe("createThen", () => {
     expect(notify).not.toHaveBeenCalled();
   });
 
-  it("closes the form first, then runs the steps one after the other and skips the ones left out", async () => {
+  it("runs the steps one after the other, skips the ones left out, then closes the form", async () => {
     const order: string[] = [];
     const step = (name: string): FollowUp<unknown> => ({
       run: async () => {
@@ -74,7 +74,7 @@ describe("createThen", () => {
       notify: () => undefined,
       done: () => order.push("done"),
     });
-    expect(order).toEqual(["done", "mark", "reload"]);
+    expect(order).toEqual(["mark", "reload", "done"]);
   });
 });
 

@@ -1,8 +1,10 @@
 // Adding an item, and what follows once it exists: this month's tick, the default account, the
 // reloaded lists. Only the create's own refusal goes back to the form, which keeps its values and
 // can send again. Once the create has gone through the item exists, so nothing after it may keep
-// the form open (a second Save would add the item twice): the form closes at once, every
-// follow-up runs, and the first that fails is told in an error notice.
+// the form open (a second Save would add the item twice): every follow-up runs, the first that
+// fails told in an error notice, and the form closes once they are through whatever they
+// answered, its Save busy meanwhile. The lists are read again beneath it, so the screen it
+// uncovers is already drawn with the new item: nothing moves under the pointer once it has gone.
 import { failureReason } from "../api/errors";
 import type { NoticeKind } from "../store";
 
@@ -22,7 +24,8 @@ export interface AfterCreate<T> {
   // No notice when everything went through: the new item shows where the user is looking.
   quiet?: boolean;
   notify: (message: string, kind?: NoticeKind) => void;
-  // Called as soon as the item exists: the form closes, or what comes next opens.
+  // Called once the item exists and the steps after it are through: the form closes, or what
+  // comes next opens.
   done: (created: T) => void;
 }
 
@@ -50,7 +53,6 @@ export async function createThen<T>(flow: CreateFlow<T>): Promise<T> {
 
 // What follows a create that a form has sent itself; never rejects.
 export async function afterCreate<T>(created: T, flow: AfterCreate<T>): Promise<void> {
-  flow.done(created);
   let notice: string | null = null;
   for (const step of flow.followUps ?? []) {
     if (step === false) continue;
@@ -60,6 +62,7 @@ export async function afterCreate<T>(created: T, flow: AfterCreate<T>): Promise<
       notice ??= followUpFailedNotice(flow.added, step, failureReason(failure));
     }
   }
+  flow.done(created);
   if (notice !== null) flow.notify(notice, "error");
   else if (flow.quiet !== true) flow.notify(flow.added);
 }
