@@ -10,7 +10,8 @@
 // paint is never seen, and is not counted); `faults` names each that moved by more than 2 px, at its farthest, while the
 // user did not scroll (the wheel, a key that scrolls, a press on a scroll bar), and ends the watch.
 // A page that refused what was sent and scrolled to show the field to mend, its focus in it, or
-// that scrolled to show whole a drop-down the press opened, has moved the controls on purpose.
+// that scrolled to show whole a drop-down the press opened (moving what it opens from away from
+// its side), has moved the controls on purpose.
 globalThis.tallyroostStill ??= (() => {
   const LIMIT = 2;
   const CONTROL =
@@ -132,15 +133,24 @@ globalThis.tallyroostStill ??= (() => {
     mark(document.elementFromPoint(x, y), "under the pointer");
   }
 
+  // A drop-down the press opened, shown whole by its box scrolling on purpose: what it opens from
+  // moved away from its side (up for one below it, down for one above it), never towards it.
+  function shows(dropDown, m) {
+    const at = dropDown.getBoundingClientRect();
+    const own = m.el.getBoundingClientRect();
+    const below = at.top >= own.bottom - LIMIT;
+    return below ? m.far.y < m.y : m.far.y > m.y;
+  }
+
   // Sentences naming each marked control that moved, and ends the look.
   function faults() {
     measure();
     stop();
     if (scrolled) return [];
     if (pageScrolled && document.activeElement?.closest(REFUSED)) return [];
-    if (pageScrolled && !dropDownBefore && document.querySelector(".drop-down") !== null) return [];
+    const opened = pageScrolled && !dropDownBefore ? document.querySelector(".drop-down") : null;
     return marked
-      .filter((m) => m.far !== null && m.far.moved > LIMIT)
+      .filter((m) => m.far !== null && m.far.moved > LIMIT && !(opened !== null && shows(opened, m)))
       .map(
         (m) =>
           `${nameOf(m.el)} (${m.why}) moved from ${Math.round(m.x)},${Math.round(m.y)} to ${Math.round(m.far.x)},${Math.round(m.far.y)}`,
