@@ -191,7 +191,7 @@ export const tests = [
     },
   ],
   [
-    'a drop-down opening keeps its field where it stands: a new bill\'s start month, the panel at its end after "Not yet" (a double click leaves it open), and a once transfer\'s month with a month chosen in it',
+    "a drop-down opening keeps its field where it stands: a new bill's start month, the panel at its end after \"Not yet\" (a double click leaves it open), and a once transfer's month with a month chosen in it",
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);
       await byMouseAndKeyboard(page, async ({ width, byKeyboard, how }) => {
@@ -212,7 +212,10 @@ export const tests = [
             await menu
               .waitFor({ timeout: STEP_TIMEOUT_MS })
               .catch(async () =>
-                check(false, `${how}, the start month's drop-down is not open: ${await focusedName(page)} has the focus`),
+                check(
+                  false,
+                  `${how}, the start month's drop-down is not open: ${await focusedName(page)} has the focus`,
+                ),
               );
             await settled(menu);
           },
@@ -240,7 +243,10 @@ export const tests = [
           },
           `"Jan" chosen ${how}`,
         );
-        check((await month.textContent()).includes("Jan"), `${how}, the month shows ${await month.textContent()}`);
+        check(
+          (await month.textContent()).includes("Jan"),
+          `${how}, the month shows ${await month.textContent()}`,
+        );
       });
     },
   ],

@@ -178,12 +178,7 @@ describe("DateInput", () => {
 // put under the pointer, undoes nothing; a press of its own, or a key, still closes it.
 describe("a picker's button pressed twice", () => {
   const pickers: Array<[string, () => void, () => HTMLElement, () => HTMLElement | null]> = [
-    [
-      "the date field's calendar",
-      () => setup(),
-      calendarButton,
-      calendar,
-    ],
+    ["the date field's calendar", () => setup(), calendarButton, calendar],
     [
       "the month picker",
       () =>
@@ -196,16 +191,19 @@ describe("a picker's button pressed twice", () => {
       () => document.querySelector(".month-picker-menu"),
     ],
   ];
-  it.each(pickers)("%s: a double click leaves it open, a press of its own or Enter closes it", (_what, show, button, open) => {
-    show();
-    fireEvent.click(button(), { detail: 1 });
-    fireEvent.click(button(), { detail: 2 });
-    expect(open()).not.toBeNull();
-    fireEvent.click(button(), { detail: 1 });
-    expect(open()).toBeNull();
-    fireEvent.click(button(), { detail: 0 });
-    expect(open()).not.toBeNull();
-    fireEvent.click(button(), { detail: 0 });
-    expect(open()).toBeNull();
-  });
+  it.each(pickers)(
+    "%s: a double click leaves it open, a press of its own or Enter closes it",
+    (_what, show, button, open) => {
+      show();
+      fireEvent.click(button(), { detail: 1 });
+      fireEvent.click(button(), { detail: 2 });
+      expect(open()).not.toBeNull();
+      fireEvent.click(button(), { detail: 1 });
+      expect(open()).toBeNull();
+      fireEvent.click(button(), { detail: 0 });
+      expect(open()).not.toBeNull();
+      fireEvent.click(button(), { detail: 0 });
+      expect(open()).toBeNull();
+    },
+  );
 });
