@@ -337,6 +337,74 @@ export const tests = [
     },
   ],
   [
+    "a monthly transfer's preview keeps its room in the flow: the bar stuck to the panel's bottom holds no empty room over a field, every field scrolls into sight above it, and typing the amount moves nothing",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      let amount = 300;
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await freshScreen(page, address, "Transfers", "Transfers");
+        await page.getByRole("button", { name: "+ Add transfer" }).click();
+        await settled(panel(page));
+        await pressBy(way, panel(page).getByRole("button", { name: "Every month" }));
+        const bar = panel(page).locator(".sticky-actions");
+        // The kept place holds no room beyond what it shows, and the fields scroll above the bar.
+        const checkBar = async (when) => {
+          await settle(page);
+          const empty = await bar.evaluate((row) => {
+            const place = row.querySelector(".kept-place");
+            const lines = [...place.querySelector(".kept-place-shown").children].map((line) =>
+              line.getBoundingClientRect(),
+            );
+            const shown =
+              lines.length === 0
+                ? 0
+                : Math.max(...lines.map((b) => b.bottom)) - Math.min(...lines.map((b) => b.top));
+            return place.getBoundingClientRect().height - shown;
+          });
+          // A line's own margins aside.
+          check(
+            empty <= 16,
+            `${how}, ${when}: the bar stuck to the panel's bottom holds ${Math.round(empty)} px of empty room`,
+          );
+          const hidden = await panel(page).evaluate((box) => {
+            const body = box.querySelector(".panel-body");
+            const before = body.scrollTop;
+            body.scrollTop = body.scrollHeight;
+            const top = box.querySelector(".sticky-actions").getBoundingClientRect().top;
+            const under = [...box.querySelectorAll(".panel-body .field")]
+              .filter((f) => f.getBoundingClientRect().bottom > top + 0.5)
+              .map((f) => f.querySelector(".field-label")?.textContent);
+            body.scrollTop = before;
+            return under;
+          });
+          check(
+            hidden.length === 0,
+            `${how}, ${when}: scrolled to its end, ${hidden.join(", ")} stay under the bar`,
+          );
+        };
+        await checkBar("as it opens");
+        await field(page, "From").locator("select").selectOption({ label: NAMES.checking });
+        await field(page, "To").locator("select").selectOption({ label: NAMES.emergency });
+        await checkBar("before the amount");
+        const input = panel(page).getByRole("textbox", { name: "Amount to move" });
+        if (byKeyboard) await input.focus();
+        else await input.click();
+        amount += 1;
+        await checkStill(
+          page,
+          async () => {
+            await page.keyboard.type(String(amount));
+            await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+          },
+          `${amount} typed ${how}`,
+          { resting: byKeyboard ? null : panel(page).getByRole("button", { name: "Add transfer" }) },
+        );
+        await checkBar("with the preview");
+      });
+    },
+  ],
+  [
     "a Cash Flow bill's choices come in a place kept for them: Save and the typed amount stay where they are",
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);
