@@ -43,13 +43,12 @@ export function KeptPlace({ rooms, roomKey, children, className, live = false, r
   }, [roomBefore]);
 
   // Measured as soon as they are drawn, and gone again before the paint.
-  // Room kept outside the place is set for what it shows at every drawing, before anything else
-  // measures the page (a size report comes only after the next look at it), and once the rooms
-  // are gone (its size may not have changed since the last report: nothing else would tell).
+  // Once they are gone, room kept outside the place is set for what it shows (its size may not
+  // have changed since the last report: nothing else would tell).
   useLayoutEffect(() => {
     keep();
     if (measured !== roomKey) setMeasured(roomKey);
-  });
+  }, [measured, roomKey, keep]);
 
   useEffect(() => {
     const kept = place.current;
