@@ -3,11 +3,9 @@
 // takes the room of the tallest of `rooms` (what it may show, with the widest amounts and months)
 // from the start, and never gives back room it has taken while it is shown. The rooms are drawn
 // for a moment before the page is painted, at the width they will have, to be measured; named by
-// `roomKey`, they are measured again only when it changes. A place in a bar stuck to its box's
-// bottom keeps the room it does not fill in the flow before that bar (`roomBefore`), so that the bar
-// is no taller than what it shows and never covers a field with empty room.
+// `roomKey`, they are measured again only when it changes.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
-import type { ReactNode, RefObject } from "react";
+import type { ReactNode } from "react";
 import { classNames } from "./Button";
 
 export interface KeptPlaceProps {
@@ -17,12 +15,9 @@ export interface KeptPlaceProps {
   className?: string;
   // Read out as it changes (a preview's sentences).
   live?: boolean;
-  // An element in the flow before the bar the place stands in, which takes the room kept beyond
-  // what the place shows.
-  roomBefore?: RefObject<HTMLElement>;
 }
 
-export function KeptPlace({ rooms, roomKey, children, className, live = false, roomBefore }: KeptPlaceProps) {
+export function KeptPlace({ rooms, roomKey, children, className, live = false }: KeptPlaceProps) {
   const place = useRef<HTMLDivElement>(null);
   const most = useRef(0);
   const [measured, setMeasured] = useState<string | null>(null);
@@ -30,24 +25,16 @@ export function KeptPlace({ rooms, roomKey, children, className, live = false, r
     const kept = place.current;
     if (kept === null) return;
     const height = kept.getBoundingClientRect().height;
-    const before = roomBefore?.current ?? null;
-    if (before !== null) {
-      most.current = Math.max(most.current, height);
-      const room = `${Math.max(0, most.current - height)}px`;
-      if (before.style.height !== room) before.style.height = room;
-      return;
-    }
     if (height <= most.current + 0.5) return;
     most.current = height;
     kept.style.setProperty("min-height", `${height}px`);
-  }, [roomBefore]);
+  }, []);
 
   // Measured as soon as they are drawn, and gone again before the paint.
-  // Once they are gone, room kept outside the place is set for what it shows (its size may not
-  // have changed since the last report: nothing else would tell).
   useLayoutEffect(() => {
+    if (measured === roomKey) return;
     keep();
-    if (measured !== roomKey) setMeasured(roomKey);
+    setMeasured(roomKey);
   }, [measured, roomKey, keep]);
 
   useEffect(() => {
