@@ -375,13 +375,13 @@ export const tests = [
     },
   ],
   [
-    "the calendar of the twice-a-month question opens wholly inside the dialog, below its title, its box scrolled to show it, by a click and by keyboard, at 1365x767, 1366x768 and 900x600; so for a stream with a long name, whose question fills the dialog",
+    "the calendar of the twice-a-month question opens wholly inside the dialog, below its title, which stays in sight, and clear of its row of buttons, its box scrolled to show it, by a click and by keyboard, at 1365x767, 1366x768, 1280x800, 1024x700 and 900x600; so for a stream with a long name, whose question fills the dialog",
     async ({ page, address, invoke, folder }) => {
       await seed(invoke);
       for (const name of ["Tips", LONG_STREAM]) {
         const stream = await uncheckedTwiceAMonth(invoke, folder, name, 600);
         try {
-          for (const size of [[1365, 767], ...LAPTOP_SIZES]) {
+          for (const size of [[1365, 767], ...LAPTOP_SIZES, [1280, 800], [1024, 700]]) {
             const what = `the twice-a-month question's calendar for "${name}" at ${sizeText(size)}`;
             // The question comes at start, over the screen.
             await page.setViewportSize({ width: size[0], height: size[1] });

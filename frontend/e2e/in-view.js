@@ -28,10 +28,10 @@ globalThis.tallyroostInView ??= (() => {
   // The rows of actions stuck to the bottom of the box `box` that scrolls (a side panel's Cancel /
   // Save with a form's preview lines, a dialog's buttons): each sticky box whose own scrolling box
   // is `box`, standing at its lower edge while its content is taller than it shows, whether stuck
-  // there or scrolled to its place at the content's end. A short form's last row, which ends a box
-  // that has nothing to scroll, is not one.
+  // there or scrolled to its place at the content's end, and a dialog's row of buttons always. A
+  // short form's last row, which ends a box that has nothing to scroll, is not one.
   const stuckRows = (box, shown) => {
-    if (box.scrollHeight <= box.clientHeight + 1) return [];
+    if (box.scrollHeight <= box.clientHeight + 1 && box.getAttribute("aria-modal") !== "true") return [];
     return [...box.querySelectorAll("*")].filter((row) => {
       if (getComputedStyle(row).position !== "sticky") return false;
       let holder = row.parentElement;
@@ -43,7 +43,8 @@ globalThis.tallyroostInView ??= (() => {
   // Sentences naming each part of the visible room that the element `el` does not stand inside:
   // the window; every box around it that clips what overflows it, up to a box fixed to the window
   // (a side panel's body, a dialog, the screen's area), and above a row of actions stuck to the
-  // bottom of such a box; below the title of the side panel or dialog it is in; right of the
+  // bottom of such a box; below the title of the side panel or dialog it is in, that title in
+  // sight; right of the
   // sidebar, when it is in neither; for a drop-down, off what it opens from (the other controls of
   // its picker or menu). None when it stands wholly in view.
   function faults(el) {
@@ -87,6 +88,12 @@ globalThis.tallyroostInView ??= (() => {
           : document.getElementById(holder.getAttribute("aria-labelledby") ?? "");
     if (title !== null) {
       const under = title.getBoundingClientRect();
+      // The title stays in sight: a dialog scrolled to show what opened keeps it, as a panel does.
+      const seen = shownPart(holder);
+      if (outside(under, seen))
+        found.push(
+          `its title ${JSON.stringify(title.textContent.trim().slice(0, 40))} stands at ${span(under)}, out of ${nameOf(holder)}'s sight at ${span(seen)}`,
+        );
       if (meets(box, under))
         found.push(
           `it stands at ${span(box)}, over the title ${JSON.stringify(title.textContent.trim().slice(0, 40))} at ${span(under)}`,

@@ -14,7 +14,8 @@
 // without one, in the control's place) is marked in the frame the control went, and each box
 // that scrolls it must stay at the scroll it had at the press: the screen as the user left it.
 // A page that refused what was sent and scrolled to show the field to mend, its focus in it, or
-// that scrolled to show whole a drop-down the press opened, has moved the controls on purpose.
+// that scrolled to show whole a drop-down the press opened (moving what it opens from away from
+// its side), has moved the controls on purpose.
 globalThis.tallyroostStill ??= (() => {
   const LIMIT = 2;
   const CONTROL =
@@ -204,30 +205,42 @@ globalThis.tallyroostStill ??= (() => {
     mark(document.elementFromPoint(x, y), "under the pointer");
   }
 
+  // A drop-down the press opened, shown whole by its box scrolling on purpose: what it opens from
+  // moved away from its side (up for one below it, down for one above it), never towards it.
+  function shows(dropDown, m) {
+    const at = dropDown.getBoundingClientRect();
+    const own = m.el.getBoundingClientRect();
+    const below = at.top >= own.bottom - LIMIT;
+    return below ? m.far.y < m.y : m.far.y > m.y;
+  }
+
   // Sentences naming each marked control that moved, and ends the look.
   function faults() {
     measure();
     stop();
     if (scrolled) return [];
     if (pageScrolled && document.activeElement?.closest(REFUSED)) return [];
-    if (pageScrolled && !dropDownBefore && document.querySelector(".drop-down") !== null) return [];
+    const opened = pageScrolled && !dropDownBefore ? document.querySelector(".drop-down") : null;
     const boxName = (box) =>
       box === document.scrollingElement
         ? "the window"
         : `${box.tagName.toLowerCase()}${box.className ? `.${String(box.className).split(/\s+/)[0]}` : ""}`;
     return [
       ...marked
-        .filter((m) => m.far !== null && m.far.moved > LIMIT)
+        .filter((m) => m.far !== null && m.far.moved > LIMIT && !(opened !== null && shows(opened, m)))
         .map(
           (m) =>
             `${nameOf(m.el)} (${m.why}) moved from ${Math.round(m.x)},${Math.round(m.y)} to ${Math.round(m.far.x)},${Math.round(m.far.y)}`,
         ),
-      ...screens
-        .filter((s) => s.far !== null && s.far.moved > LIMIT)
-        .map(
-          (s) =>
-            `${boxName(s.box)} scrolled from ${Math.round(s.from)} to ${Math.round(s.far.to)} as ${s.what}`,
-        ),
+      // A box scrolled to show whole a drop-down the press opened has scrolled on purpose.
+      ...(opened !== null
+        ? []
+        : screens
+            .filter((s) => s.far !== null && s.far.moved > LIMIT)
+            .map(
+              (s) =>
+                `${boxName(s.box)} scrolled from ${Math.round(s.from)} to ${Math.round(s.far.to)} as ${s.what}`,
+            )),
     ];
   }
 

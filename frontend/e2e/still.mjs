@@ -193,6 +193,66 @@ export const tests = [
     },
   ],
   [
+    "a drop-down opening keeps its field where it stands: a new bill's start month, the panel at its end after \"Not yet\" (a double click leaves it open), and a once transfer's month with a month chosen in it",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      await byMouseAndKeyboard(page, async ({ width, byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await newBillAtEnd(page, address);
+        await choose(way, page, "Not yet");
+        await panel(page).getByText(ANSWER_NOTE).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        await settle(page);
+        const start = field(page, "Start month").locator(".month-picker-button");
+        const menu = page.locator(".month-picker-menu");
+        await checkStill(
+          page,
+          async () => {
+            if (byKeyboard) await start.press("Enter");
+            // Where the drop-down fits without scrolling its box (at 1366x768), a double click.
+            else if (width > 900) await start.dblclick({ delay: 60 });
+            else await start.click();
+            await menu
+              .waitFor({ timeout: STEP_TIMEOUT_MS })
+              .catch(async () =>
+                check(
+                  false,
+                  `${how}, the start month's drop-down is not open: ${await focusedName(page)} has the focus`,
+                ),
+              );
+            await settled(menu);
+          },
+          `"Start month" ${byKeyboard ? "by Enter" : "pressed"} ${how}`,
+        );
+        check(
+          (await menu.count()) === 1,
+          `${how}, the start month's drop-down closed again: ${await focusedName(page)} has the focus`,
+        );
+        await page.keyboard.press("Escape");
+
+        // Next year's January chosen in a new transfer's month, its box scrolled to show the drop-down.
+        await freshScreen(page, address, "Transfers", "Transfers");
+        await page.getByRole("button", { name: "+ Add transfer" }).click();
+        await settled(panel(page));
+        const month = field(page, "Month").locator(".month-picker-button");
+        await pressBy(way, month);
+        await settled(menu);
+        await pressBy(way, menu.getByTitle("Next year"));
+        await checkStill(
+          page,
+          async () => {
+            await pressBy(way, menu.getByRole("button", { name: "Jan", exact: true }));
+            await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          },
+          `"Jan" chosen ${how}`,
+        );
+        check(
+          (await month.textContent()).includes("Jan"),
+          `${how}, the month shows ${await month.textContent()}`,
+        );
+      });
+    },
+  ],
+  [
     "Prune keeps Apply strategy under the pointer while the banner and the note come in above it, never scrolls to the control the focus goes on to after a click, and leaves the focus on the button pressed",
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);

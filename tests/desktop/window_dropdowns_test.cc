@@ -172,7 +172,9 @@ TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePrevi
 // The twice-a-month question at 1365x767 → "Every 2 weeks" → "Calendar": the calendar opened at
 // 95–376 px, above the dialog's top edge at 109 px, its arrows and the focused day's ring cut. For
 // a stream with a name of 60 characters, whose question fills more of the dialog, it opened upward
-// over the dialog's title.
+// over the dialog's title; later at 382–663 px over "Not now — ask me again next time" and "Save"
+// (515–614 px) at 1366x768, and at 298–579 over 431–530 at 900x600, the dialog scrolled so that its
+// title left its sight.
 TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClickAndByKeyboard) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
@@ -182,7 +184,7 @@ TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClick
 
   for (const std::string name : {"Tips", "Side Gig Paid Twice A Month By The Weekend Market Stall Side"}) {
     const long long stream = seed_unchecked_twice_a_month(p, data_.path(), name, checking.value("id", 0));
-    for (const Size size : {Size{1365, 767}, Size{900, 600}}) {
+    for (const Size size : {Size{1365, 767}, Size{1366, 768}, Size{900, 600}}) {
       const std::string where = "for \"" + name + "\" at " + size_name(size);
       p.resize(size);
       p.reload();

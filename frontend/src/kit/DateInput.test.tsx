@@ -6,6 +6,7 @@ import type { DateFault } from "../format";
 import { useTestClock } from "../testing/clock";
 import { DateInput } from "./DateInput";
 import { Field } from "./Field";
+import { MonthPicker } from "./MonthPicker";
 import { SlidePanel } from "./overlays";
 
 interface Seen {
@@ -171,4 +172,38 @@ describe("DateInput", () => {
     view.unmount();
     expect(onFault).toHaveBeenLastCalledWith(null);
   });
+});
+
+// A double click's second press, where the first opened a picker's drop-down and the field stayed
+// put under the pointer, undoes nothing; a press of its own, or a key, still closes it.
+describe("a picker's button pressed twice", () => {
+  const pickers: Array<[string, () => void, () => HTMLElement, () => HTMLElement | null]> = [
+    ["the date field's calendar", () => setup(), calendarButton, calendar],
+    [
+      "the month picker",
+      () =>
+        render(
+          <Field label="Start month">
+            <MonthPicker value="2027-01" onChange={() => {}} />
+          </Field>,
+        ),
+      () => screen.getByRole("button", { name: /^Start month/ }),
+      () => document.querySelector(".month-picker-menu"),
+    ],
+  ];
+  it.each(pickers)(
+    "%s: a double click leaves it open, a press of its own or Enter closes it",
+    (_what, show, button, open) => {
+      show();
+      fireEvent.click(button(), { detail: 1 });
+      fireEvent.click(button(), { detail: 2 });
+      expect(open()).not.toBeNull();
+      fireEvent.click(button(), { detail: 1 });
+      expect(open()).toBeNull();
+      fireEvent.click(button(), { detail: 0 });
+      expect(open()).not.toBeNull();
+      fireEvent.click(button(), { detail: 0 });
+      expect(open()).toBeNull();
+    },
+  );
 });

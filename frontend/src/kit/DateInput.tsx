@@ -16,7 +16,7 @@ import {
 import type { DateFault } from "../format";
 import { classNames } from "./Button";
 import { clampDate, monthWeeks, movedDay } from "./calendar";
-import { DropDown } from "./DropDown";
+import { DropDown, openAfterPress } from "./DropDown";
 import { useFieldLabelId } from "./Field";
 import { keyOf } from "./keys";
 
@@ -255,7 +255,7 @@ export function DateInput({
         aria-haspopup="true"
         aria-expanded={open}
         disabled={disabled}
-        onClick={() => setOpen(!open)}
+        onClick={(event) => setOpen(openAfterPress(open, event.detail))}
       >
         <CalendarIcon />
       </button>

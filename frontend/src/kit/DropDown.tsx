@@ -22,6 +22,13 @@ export interface DropDownProps {
   label?: string;
 }
 
+// Whether a picker's drop-down is open after a press of its button (`clicks`: the press's count of
+// clicks, 0 from a key): each press opens or closes it, but the second press of a double click
+// undoes nothing the first did.
+export function openAfterPress(open: boolean, clicks: number): boolean {
+  return clicks > 1 ? open : !open;
+}
+
 export function DropDown({ picker, anchor, alignRight, className, onClose, children, label }: DropDownProps) {
   const menu = useRef<HTMLDivElement>(null);
   useEscapeClose(() => onClose(true), "box");

@@ -2,7 +2,7 @@
 import { useId, useRef, useState } from "react";
 import { MONTH_SHORT } from "../format";
 import { classNames } from "./Button";
-import { DropDown } from "./DropDown";
+import { DropDown, openAfterPress } from "./DropDown";
 import { useFieldLabelId } from "./Field";
 
 export interface MonthPickerProps {
@@ -88,9 +88,10 @@ export function MonthPicker({
         aria-haspopup="true"
         aria-expanded={open}
         disabled={disabled}
-        onClick={() => {
-          setBrowsed(thisYear);
-          setOpen(!open);
+        onClick={(event) => {
+          const next = openAfterPress(open, event.detail);
+          if (next !== open) setBrowsed(thisYear);
+          setOpen(next);
         }}
       >
         <span id={valueId} className={chosen ? "month-picker-value" : "month-picker-placeholder"}>

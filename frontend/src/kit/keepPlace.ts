@@ -369,12 +369,14 @@ function release(box: Element): void {
 
 // A drop-down opening beside `element` makes the room it needs itself, and scrolls its box on
 // purpose: the height held in the boxes around it for what was there before is given up first,
-// so that it measures them as they are, and the next look takes the page as it then stands.
+// so that it measures them as they are, and the next look takes the page as it then stands. Only
+// the held room past what a box shows goes: the rest holds its scroll, and so its field, where the
+// user pressed it.
 export function letGoAround(element: Element): void {
   if (holds.size === 0) return;
   const boxes = boxesOf(element).filter((box) => holds.has(box));
   if (boxes.length === 0) return;
-  for (const box of boxes) release(box);
+  for (const box of boxes) ease(box);
   takeOnly = true;
 }
 
@@ -400,6 +402,21 @@ function bottomBar(content: HTMLElement): HTMLElement | null {
   return null;
 }
 
+// The space a bar's top margin makes above it: its own, or, where it falls into one with the bottom
+// margin of what stands before it in a flow of blocks, the larger of the two (a margin set on the bar
+// adds only what it has beyond that).
+function spaceAbove(bar: HTMLElement): number {
+  const own = parseFloat(getComputedStyle(bar).marginTop) || 0;
+  const holder = bar.parentElement;
+  if (holder === null || !/^(block|flow-root)$/.test(getComputedStyle(holder).display)) return own;
+  for (let before = bar.previousElementSibling; before !== null; before = before.previousElementSibling) {
+    const position = getComputedStyle(before).position;
+    if (position === "absolute" || position === "fixed" || before.getClientRects().length === 0) continue;
+    return Math.max(own, bar.getBoundingClientRect().top - before.getBoundingClientRect().bottom);
+  }
+  return own;
+}
+
 function holdTaller(box: Element, more: number): void {
   const content = contentOf(box);
   if (content === null) return;
@@ -412,10 +429,7 @@ function holdTaller(box: Element, more: number): void {
   }
   if (held === undefined) {
     const property = bar === null ? "min-height" : "margin-top";
-    const base =
-      bar === null
-        ? content.getBoundingClientRect().height
-        : parseFloat(getComputedStyle(bar).marginTop) || 0;
+    const base = bar === null ? content.getBoundingClientRect().height : spaceAbove(bar);
     held = { el, property, prior: el.style.getPropertyValue(property), base, extra: 0 };
     holds.set(box, held);
   }

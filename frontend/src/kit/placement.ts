@@ -167,10 +167,10 @@ interface Room {
 // The rows of actions of the box `box` that scrolls (its shown area `area`) that come after
 // `element` in it (a stuck row may stand over part of it on the screen), and the one that ends the
 // room: a row at the box's bottom while its content is taller than it shows,
-// stuck there or scrolled to its own place at the content's end. The last row of a short form, or
-// of a dialog that shows all it holds, does not end it (an open drop-down may cover it).
+// stuck there or scrolled to its own place at the content's end, and a dialog's row of buttons
+// always. The last row of a short form does not end it (an open drop-down may cover it).
 function barsOf(box: HTMLElement, area: Box, element: HTMLElement): Pick<Room, "end" | "bars"> {
-  const overflows = box.scrollHeight > box.clientHeight + 0.5;
+  const overflows = box.scrollHeight > box.clientHeight + 0.5 || box.getAttribute("aria-modal") === "true";
   const end = area.top - box.scrollTop + box.scrollHeight;
   let found: Room["end"] = null;
   let top = Number.POSITIVE_INFINITY;
