@@ -175,6 +175,41 @@ export const tests = [
     },
   ],
   [
+    'Harvest: "Create" for a first what-if closes its form and leaves the screen as the user left it while the chart is drawn',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      let n = 0;
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        // No what-if yet: the chart stands empty until the first one is projected.
+        for (const sandbox of await invoke("list_sandboxes"))
+          await invoke("delete_sandbox", { sandboxId: sandbox.id });
+        n += 1;
+        await freshScreen(page, address, "Harvest");
+        // The list's "+ New" and then "Create" shown, as the user scrolls to them.
+        const opener = page.getByRole("button", { name: "+ New" });
+        await opener.scrollIntoViewIfNeeded();
+        await settle(page);
+        await pressWhereShown(page, byKeyboard, opener);
+        const name = page.getByRole("textbox", { name: "Scenario name" });
+        await name.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await name.fill(`Retire early ${n}`);
+        await page.getByRole("button", { name: "Create", exact: true }).scrollIntoViewIfNeeded();
+        await settle(page);
+        await checkStill(
+          page,
+          async () => {
+            await pressWhereShown(page, byKeyboard, page.getByRole("button", { name: "Create", exact: true }));
+            await page.locator(".harvest-chart .chart-svg").waitFor({ timeout: STEP_TIMEOUT_MS });
+            await page
+              .locator(".harvest-name", { hasText: `Retire early ${n}` })
+              .waitFor({ timeout: STEP_TIMEOUT_MS });
+          },
+          `"Create" ${how}`,
+        );
+      });
+    },
+  ],
+  [
     "Cash Flow: an entry added to a spending log comes in above its add row without moving it: a click at the note's place and the note typed there are stored",
     async ({ page, address, invoke }) => {
       const { envelope } = await seed(invoke);
