@@ -62,6 +62,12 @@ async function freshScreen(page, address, label, heading = label) {
   );
 }
 
+// Every what-if of the plan deleted, so that the next one made is the one shown.
+async function deleteWhatIfs(invoke) {
+  for (const sandbox of await invoke("list_sandboxes"))
+    await invoke("delete_sandbox", { sandboxId: sandbox.id });
+}
+
 // The centre of the element of `locator`, once it stands still.
 async function centreOf(locator) {
   const box = await settledBox(locator);
@@ -139,8 +145,7 @@ export const tests = [
       let n = 0;
       await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
         // A what-if of its own each time, listed first and so shown.
-        for (const sandbox of await invoke("list_sandboxes"))
-          await invoke("delete_sandbox", { sandboxId: sandbox.id });
+        await deleteWhatIfs(invoke);
         n += 1;
         await invoke("create_sandbox", { body: { label: `Retire early ${n}` } });
         await freshScreen(page, address, "Harvest");
@@ -181,8 +186,7 @@ export const tests = [
       let n = 0;
       await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
         // No what-if yet: the chart stands empty until the first one is projected.
-        for (const sandbox of await invoke("list_sandboxes"))
-          await invoke("delete_sandbox", { sandboxId: sandbox.id });
+        await deleteWhatIfs(invoke);
         n += 1;
         await freshScreen(page, address, "Harvest");
         // The list's "+ New" and then "Create" shown, as the user scrolls to them.
@@ -198,7 +202,11 @@ export const tests = [
         await checkStill(
           page,
           async () => {
-            await pressWhereShown(page, byKeyboard, page.getByRole("button", { name: "Create", exact: true }));
+            await pressWhereShown(
+              page,
+              byKeyboard,
+              page.getByRole("button", { name: "Create", exact: true }),
+            );
             await page.locator(".harvest-chart .chart-svg").waitFor({ timeout: STEP_TIMEOUT_MS });
             await page
               .locator(".harvest-name", { hasText: `Retire early ${n}` })
