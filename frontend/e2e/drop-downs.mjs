@@ -468,7 +468,7 @@ export const tests = [
     },
   ],
   [
-    "a month picker open when the window shrinks is placed again as it opens, its box scrolled to show it, never over its field: 1366x768 to 1366x500 and to 700x450, by a click and by keyboard",
+    "a month picker open when the window shrinks is placed again as it opens, its box scrolled to show it, never over its field, which stays in sight clear of the bar stuck to the panel's bottom: 1366x768 to 1366x500 and to 700x450, by a click and by keyboard",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       for (const smaller of [

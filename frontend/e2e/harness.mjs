@@ -319,7 +319,15 @@ export async function checkInView(page, locator, what) {
   check((await settledBox(locator)) !== null, `${what} is not shown`);
   if (!(await page.evaluate(() => typeof globalThis.tallyroostInView === "object")))
     await page.evaluate(IN_VIEW);
-  const faults = await locator.evaluate((el) => globalThis.tallyroostInView.faults(el));
+  // Read once a frame has gone by, and a fault read again a frame later: an answer that came in
+  // just before the look (a preview growing a stuck bar) is met before the next paint by what it
+  // changes (a drop-down placed again), and only what a paint shows counts.
+  const faults = await locator.evaluate(async (el) => {
+    const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    await frame();
+    if (globalThis.tallyroostInView.faults(el).length > 0) await frame();
+    return globalThis.tallyroostInView.faults(el);
+  });
   check(faults.length === 0, `${what}: ${faults.join("; ")}`);
 }
 

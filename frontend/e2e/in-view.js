@@ -46,7 +46,7 @@ globalThis.tallyroostInView ??= (() => {
   // bottom of such a box; below the title of the side panel or dialog it is in, that title in
   // sight; right of the
   // sidebar, when it is in neither; for a drop-down, off what it opens from (the other controls of
-  // its picker or menu). None when it stands wholly in view.
+  // its picker or menu), which stands in view by the same look. None when it stands wholly in view.
   function faults(el) {
     if (el === null || !el.isConnected) return ["it is not shown"];
     const box = el.getBoundingClientRect();
@@ -108,8 +108,11 @@ globalThis.tallyroostInView ??= (() => {
     if (el.matches(".drop-down"))
       for (const own of el.parentElement.children) {
         const at = own.getBoundingClientRect();
-        if (own !== el && at.width > 0 && meets(box, at))
+        if (own === el || at.width === 0) continue;
+        if (meets(box, at))
           found.push(`it stands at ${span(box)}, over ${nameOf(own)} at ${span(at)}, which it opens from`);
+        // What it opens from stays in sight with it, clear of a row stuck over it.
+        for (const fault of faults(own)) found.push(`what it opens from, ${nameOf(own)}: ${fault}`);
       }
     return found;
   }

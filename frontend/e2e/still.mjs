@@ -4,6 +4,7 @@
 // mouse and by keyboard, at 1366x768 and 900x600, through the one look at what moved (still.js).
 // The tests run in order on one data folder.
 
+import { readFileSync } from "node:fs";
 import { STEP_TIMEOUT_MS, check, checkStill, focusedName, settle, settledBox } from "./harness.mjs";
 import {
   byMouseAndKeyboard,
@@ -19,6 +20,9 @@ import {
   settled,
 } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
+
+// The look at a side panel's stuck bar, shared with the window tests.
+const STUCK_BAR = readFileSync(new URL("./stuck-bar.js", import.meta.url), "utf8");
 
 const ANSWER_NOTE = "Answer whether this month's payment has come out to save.";
 
@@ -435,6 +439,55 @@ export const tests = [
         });
         const after = await invoke("list_transfers", { sandboxId: null });
         check(after.length === before + 1, `${how}, ${after.length - before} transfers were added`);
+      });
+    },
+  ],
+  [
+    "a monthly transfer's preview keeps its room in the flow: the bar stuck to the panel's bottom holds no empty room over a field, every field scrolls into sight above it, and typing the amount moves nothing",
+    async ({ page, address, invoke }) => {
+      await seedRealPlan(invoke);
+      let amount = 300;
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        const way = byKeyboard ? "keyboard" : "mouse";
+        await freshScreen(page, address, "Transfers", "Transfers");
+        await page.getByRole("button", { name: "+ Add transfer" }).click();
+        await settled(panel(page));
+        await pressBy(way, panel(page).getByRole("button", { name: "Every month" }));
+        // The kept place holds no room beyond what it shows, and the fields scroll above the bar.
+        const checkBar = async (when) => {
+          await settle(page);
+          if (!(await page.evaluate(() => typeof globalThis.tallyroostStuckBar === "object")))
+            await page.evaluate(STUCK_BAR);
+          const empty = await page.evaluate(() => globalThis.tallyroostStuckBar.emptyRoom());
+          // A line's own margins aside.
+          check(
+            empty <= 16,
+            `${how}, ${when}: the bar stuck to the panel's bottom holds ${Math.round(empty)} px of empty room`,
+          );
+          const hidden = await page.evaluate(() => globalThis.tallyroostStuckBar.fieldsUnder());
+          check(
+            hidden.length === 0,
+            `${how}, ${when}: scrolled to its end, ${hidden.join(", ")} stay under the bar`,
+          );
+        };
+        await checkBar("as it opens");
+        await field(page, "From").locator("select").selectOption({ label: NAMES.checking });
+        await field(page, "To").locator("select").selectOption({ label: NAMES.emergency });
+        await checkBar("before the amount");
+        const input = panel(page).getByRole("textbox", { name: "Amount to move" });
+        if (byKeyboard) await input.focus();
+        else await input.click();
+        amount += 1;
+        await checkStill(
+          page,
+          async () => {
+            await page.keyboard.type(String(amount));
+            await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+          },
+          `${amount} typed ${how}`,
+          { resting: byKeyboard ? null : panel(page).getByRole("button", { name: "Add transfer" }) },
+        );
+        await checkBar("with the preview");
       });
     },
   ],

@@ -63,6 +63,14 @@ void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
   settle_page(p);
 }
 
+// The program started with Checking and Savings, nothing asked at start.
+void two_accounts(WindowProgram& p) {
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+}
+
 // The window at `size`, Transfers shown anew and "+ Add transfer" clicked: its panel open and at rest.
 void open_new_transfer(WindowProgram& p, Size size) {
   p.resize(size);
@@ -78,10 +86,7 @@ void open_new_transfer(WindowProgram& p, Size size) {
 // below only down to the short form's last row of buttons.
 TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyboard) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+  ASSERT_NO_FATAL_FAILURE(two_accounts(p));
   for (const Size size : {Size{1366, 768}, Size{1280, 800}, Size{900, 600}}) {
     const std::string where = "at " + size_name(size);
     open_new_transfer(p, size);
@@ -129,10 +134,7 @@ void choose_account(WindowProgram& p, const std::string& label, const std::strin
 // its last row and "Clear" hidden, Tab gave the hidden "Clear" the focus.
 TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePreviewGrowsIt) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+  ASSERT_NO_FATAL_FAILURE(two_accounts(p));
   const std::string menu = ".month-picker-menu";
   for (const Size size : {Size{900, 600}, Size{1366, 768}}) {
     const std::string where = "at " + size_name(size);
@@ -166,6 +168,40 @@ TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePrevi
     wait_placed(p, menu);
     EXPECT_EQ(faults_of(p, menu), Json::array()) << "clicked " << where;
     press_seen(p, {"Escape"});
+  }
+}
+
+// Transfers → "+ Add transfer" → "Every month" at 1366x768: the room kept for the preview's lines
+// made the row stuck to the panel's bottom 160 px tall (608–768), 100 px of it empty, over the
+// "Name" field, whose label alone showed; typed 300, the preview's sentence stood under it as if
+// it were its value.
+TEST_F(Window, AMonthlyTransfersStuckRowHoldsNoEmptyRoomOverAField) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_NO_FATAL_FAILURE(two_accounts(p));
+  const auto look = [&p](const std::string& when) {
+    settle_page(p);
+    run_e2e_script(p, "stuck-bar.js");
+    // A line's own margins aside.
+    EXPECT_EQ(p.page().evaluate("tallyroostStuckBar.emptyRoom() <= 16"), Json(true))
+        << when << ": " << p.page().evaluate("tallyroostStuckBar.emptyRoom()") << " px empty";
+    EXPECT_EQ(p.page().evaluate("tallyroostStuckBar.fieldsUnder()"), Json::array()) << when;
+  };
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + size_name(size);
+    open_new_transfer(p, size);
+    click_on(p, "[...document.querySelectorAll('.slide-panel button')].find((b) => b.textContent.trim() === "
+                "'Every month')");
+    p.page().wait_for("document.querySelector('.slide-panel .month-picker-button') === null || "
+                      "[...document.querySelectorAll('.slide-panel .field-label')].some((l) => "
+                      "l.textContent === 'Starting')",
+                      holds, 30s);
+    look("Every month " + where);
+    choose_account(p, "From", "Checking");
+    choose_account(p, "To", "Savings");
+    click_on(p, "document.querySelector('.slide-panel input[aria-label=\"Amount to move\"]')");
+    p.type("300");
+    p.page().wait_for("document.querySelector('.slide-panel .transfer-note') !== null", holds, 30s);
+    look("300 typed " + where);
   }
 }
 

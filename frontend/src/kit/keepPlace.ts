@@ -314,7 +314,14 @@ function setRoom(box: Element, room: number): void {
 // place above it, and below for a place past its end.
 function scrollBoxTo(box: Element, to: number, hold: number): void {
   setRoom(box, Math.max(0, -to));
-  if (hold > 0) holdTaller(box, hold);
+  if (hold > 0) {
+    holdTaller(box, hold);
+    // Read back: in a box taller than its content, a margin of the content's own that falls
+    // through its end (a stuck bar's, reaching into the box's padding) makes it end short of
+    // where its styles say, and the hold short of the scroll.
+    const end = box.scrollHeight - roomAbove(box) - box.clientHeight;
+    if (to > end + EPS) holdTaller(box, to - end);
+  }
   const raw = Math.max(0, to);
   if (Math.abs(box.scrollTop - raw) > EPS) box.scrollTop = raw;
 }

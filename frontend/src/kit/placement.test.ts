@@ -4,12 +4,28 @@ import type { Placement, PlaceOptions } from "./placement";
 
 // A 900 × 600 window; the room is 4 px in from each edge, 4..596 down and 4..896 across.
 const ROOM = { top: 0, left: 0, right: 900, bottom: 600 };
-const button = (top: number, left: number, width = 300) => ({
-  top,
-  left,
-  bottom: top + 40,
-  right: left + width,
-});
+// As the page reads it: like a DOMRect, whose sides are getters, not its own properties.
+class Rect {
+  constructor(
+    readonly x: number,
+    readonly y: number,
+    readonly width: number,
+    readonly height: number,
+  ) {}
+  get top() {
+    return this.y;
+  }
+  get left() {
+    return this.x;
+  }
+  get bottom() {
+    return this.y + this.height;
+  }
+  get right() {
+    return this.x + this.width;
+  }
+}
+const button = (top: number, left: number, width = 300) => new Rect(left, top, width, 40);
 const W = 320;
 
 type Case = [string, ReturnType<typeof button>, number, Partial<PlaceOptions>, Partial<Placement>];
@@ -56,6 +72,28 @@ describe("placeBeside", () => {
       560,
       { scroll: { up: 0, down: Infinity } },
       { up: false, scrollBy: 36, top: 48, height: 548 },
+    ],
+    // What it opens from half under the room's end (a panel's stuck buttons) or its top.
+    [
+      "its button half past the room's end: scrolled first to show its button, then above",
+      button(580, 100),
+      100,
+      { scroll: { up: 0, down: Infinity } },
+      { up: true, scrollBy: 20, top: 456 },
+    ],
+    [
+      "its button half past the room's end, the box scrolls less: as far as it can, then above",
+      button(580, 100),
+      100,
+      { scroll: { up: 0, down: 10 } },
+      { up: true, scrollBy: 10, top: 466 },
+    ],
+    [
+      "its button half above the room's top: scrolled back to show it, then below",
+      button(-20, 100),
+      100,
+      { scroll: { up: 300, down: 0 } },
+      { up: false, scrollBy: -20, top: 44 },
     ],
     [
       "left-aligned would pass the right edge: right-aligned",

@@ -62,6 +62,33 @@ export function placeBeside(
   width: number,
   height: number,
   room: Box,
+  { align, gap = GAP, edge = EDGE, scroll: scrolls = { up: 0, down: 0 }, up: kept }: PlaceOptions,
+): Placement {
+  // What it opens from, partly out of the room (a field half under a row stuck to its box's
+  // bottom), is first scrolled wholly into it, as far as the box can: it stays in sight with it.
+  const into =
+    anchor.bottom > room.bottom
+      ? Math.max(0, Math.min(anchor.bottom - room.bottom, anchor.top - room.top, scrolls.down))
+      : anchor.top < room.top
+        ? -Math.max(0, Math.min(room.top - anchor.top, room.bottom - anchor.bottom, scrolls.up))
+        : 0;
+  const placed = placeInView(
+    // Read one by one: a DOMRect's sides are not its own to spread.
+    { top: anchor.top - into, bottom: anchor.bottom - into, left: anchor.left, right: anchor.right },
+    width,
+    height,
+    room,
+    { align, gap, edge, scroll: { up: scrolls.up + into, down: scrolls.down - into }, up: kept },
+  );
+  return { ...placed, scrollBy: placed.scrollBy + into };
+}
+
+// As `placeBeside`, for what it opens from standing wholly in the room.
+function placeInView(
+  anchor: Box,
+  width: number,
+  height: number,
+  room: Box,
   { align, gap = GAP, edge = EDGE, scroll = { up: 0, down: 0 }, up: kept }: PlaceOptions,
 ): Placement {
   const inner = {
@@ -267,11 +294,12 @@ function stand(box: HTMLElement, origin: Origin, placed: Placement, size: Size, 
 // neither side; answers where it stands and what to watch. `stop` takes back what it added.
 function dropDownPlacer(box: HTMLElement, align: Align) {
   // Room made below the picker for the box to scroll it into view (see `place`): the element
-  // given it, and that element's own padding.
+  // given it and that element's own padding. Kept until the drop-down closes: given up while it
+  // is placed again (its bar grown, the window resized), the box's scroll would be pulled back
+  // and its field moved under the pointer.
   let made: { element: HTMLElement; padding: string } | null = null;
   const unmake = () => {
-    if (made === null) return;
-    made.element.style.paddingBottom = made.padding;
+    if (made !== null) made.element.style.paddingBottom = made.padding;
     made = null;
     box.style.removeProperty("--drop-down-room");
   };
@@ -281,7 +309,6 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
     // the content of the box around (what that box holds below is read from its scroll height).
     letGoAround(anchor);
     unplace(box);
-    unmake();
 
     // Read, all from one layout.
     const room = roomAround(anchor);
@@ -296,6 +323,7 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
     // What holds its picker (a form's field), where room is made below the picker.
     const field = box.parentElement?.parentElement ?? null;
     const padding = field === null ? 0 : parseFloat(getComputedStyle(field).paddingBottom) || 0;
+    // Room made at an earlier placing counts as what the content holds below.
 
     const placed = placeBeside(from, size.width, size.height, room.box, {
       align,
@@ -321,7 +349,10 @@ function dropDownPlacer(box: HTMLElement, align: Align) {
       // with a row stuck to the box's bottom, below its picker, so that the row stays stuck while
       // the content scrolls on.
       if (room.end !== null && field !== null) {
-        made = { element: field, padding: field.style.paddingBottom };
+        if (made === null || made.element !== field) {
+          unmake();
+          made = { element: field, padding: field.style.paddingBottom };
+        }
         field.style.paddingBottom = `${padding + past}px`;
       } else if (area !== null) {
         box.style.setProperty(

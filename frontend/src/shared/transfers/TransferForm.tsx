@@ -105,6 +105,7 @@ export function TransferForm({
   const [state, setState] = useState<TransferFormState>(() => initialTransferForm(initial, month));
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  const previewRoom = useRef<HTMLDivElement>(null);
   const mounted = useMounted();
   // Read when an answer arrives; a caller's new list must not restart the wait.
   const accountsRef = useRef(accounts);
@@ -410,9 +411,11 @@ export function TransferForm({
         </Field>
       </MoreOptions>
 
+      {/* The room kept for the preview's lines it does not fill, in the flow: never over a field. */}
+      <div ref={previewRoom} className="kept-place-before" aria-hidden="true" />
       {/* What the transfer would do stays in sight with the buttons while the fields scroll. */}
       <div className="transfer-form-foot sticky-actions">
-        <TransferPreviewPlace lines={lines} body={body} accounts={accounts} />
+        <TransferPreviewPlace lines={lines} body={body} accounts={accounts} roomBefore={previewRoom} />
         <FormError error={error} />
 
         <div className="transfer-form-actions">

@@ -1,6 +1,6 @@
 // Sentences about money with their negative amounts in the negative colour. Built from React text
 // nodes only: the sentences carry labels typed by the user, which must never become markup.
-import type { ReactNode } from "react";
+import type { ReactNode, RefObject } from "react";
 import { KeptPlace } from "../../kit";
 import { prefs } from "../../store/prefs";
 import { Tip } from "../help";
@@ -59,15 +59,24 @@ export function TransferPreviewPlace({
   lines,
   body,
   accounts,
+  roomBefore,
 }: {
   lines: readonly NoteLine[];
   body: TransferPreviewBody;
   accounts: readonly Account[];
+  // Where the place stands in a bar stuck to the panel's bottom: the element before that bar.
+  roomBefore?: RefObject<HTMLElement>;
 }) {
   const roomLines = previewRoomLines(body, accounts);
   const rooms = roomLines.map((room, at) => <TransferNoteLines key={at} lines={room} />);
   return (
-    <KeptPlace className="transfer-preview" rooms={rooms} roomKey={JSON.stringify(roomLines)} live>
+    <KeptPlace
+      className="transfer-preview"
+      rooms={rooms}
+      roomKey={JSON.stringify(roomLines)}
+      live
+      roomBefore={roomBefore}
+    >
       <TransferNoteLines lines={lines} />
     </KeptPlace>
   );
