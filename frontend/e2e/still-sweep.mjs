@@ -10,7 +10,7 @@
 // still-items.mjs).
 
 import { STEP_TIMEOUT_MS, check, checkStill, settle, settledBox } from "./harness.mjs";
-import { LAPTOP_SIZES, field, monthFromNow, openScreen, panel } from "./helpers.mjs";
+import { LAPTOP_SIZES, field, keepForOneMonth, monthFromNow, openScreen, panel } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -71,13 +71,15 @@ const SCREENS = [
       { open: starts(`Change mode of ${NAMES.travel}`) },
     ],
     work: [
-      // Nothing may be left on an account to delete it: its balance typed is 0.
+      // Nothing may be left on an account to delete it, nor may it pay the bills by default: its
+      // balance typed is 0, and it is not made the default account.
       addThenDelete({
         add: /^\+ Add account$/,
         fields: [
           ["Account name", "Sweep account"],
           ["Current balance", "0"],
         ],
+        off: "Use as default account for bill pay",
         save: "Save account",
         edit: "Edit Sweep account",
         remove: (page) => panel(page).getByRole("button", { name: "Delete…" }),
@@ -277,6 +279,26 @@ async function scrollTo(page, kind, place) {
   await settle(page);
 }
 
+// Types `text` into the focused field through the look, the pointer resting on `resting` where it
+// is shown; where the form previews what is typed, until the answer of the command `waits` has
+// come.
+async function typeThroughLook(page, answered, text, resting, waits, what) {
+  await checkStill(
+    page,
+    async () => {
+      const answer =
+        waits === null
+          ? null
+          : page.waitForResponse((r) => r.url().endsWith(`/invoke/${waits}`), { timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.type(text);
+      await answer;
+      await answered();
+    },
+    what,
+    { resting: (await inWindow(page, resting)) ? resting : null },
+  );
+}
+
 // Types the preview's amount with the pointer resting on the box's save; then presses every
 // choice, switch, fold, segmented button and month picker's "›" of the open box, each once, where
 // they are shown, and the save.
@@ -294,20 +316,7 @@ async function sweepBox(page, answered, spec, place, where) {
     await input.scrollIntoViewIfNeeded();
     await input.click();
     await input.selectText();
-    await checkStill(
-      page,
-      async () => {
-        const answer =
-          waits === undefined
-            ? null
-            : page.waitForResponse((r) => r.url().endsWith(`/invoke/${waits}`), { timeout: STEP_TIMEOUT_MS });
-        await page.keyboard.type(text);
-        await answer;
-        await answered();
-      },
-      `${where}: ${text} typed in ${field}`,
-      { resting: (await inWindow(page, save)) ? save : null },
-    );
+    await typeThroughLook(page, answered, text, save, waits ?? null, `${where}: ${text} typed in ${field}`);
     await scrollTo(page, kind, place);
   }
   const pressed = [];
@@ -409,9 +418,7 @@ async function press(page, answered, locator, what) {
 }
 
 // Types `text` over what the field labelled `label` of the open panel holds (a field of its own,
-// or an amount inside a choice, named by its label), through the look, the pointer resting on
-// `resting` where it is shown; where the panel previews what is typed, until the answer of the
-// command `waits` has come.
+// or an amount inside a choice, named by its label), through the look (`typeThroughLook`).
 async function typeIn(page, answered, label, text, resting, what, waits = null) {
   const input = field(page, label)
     .locator("input")
@@ -419,20 +426,7 @@ async function typeIn(page, answered, label, text, resting, what, waits = null) 
     .first();
   await press(page, answered, input, `${what}: ${label}`);
   await input.selectText();
-  await checkStill(
-    page,
-    async () => {
-      const answer =
-        waits === null
-          ? null
-          : page.waitForResponse((r) => r.url().endsWith(`/invoke/${waits}`), { timeout: STEP_TIMEOUT_MS });
-      await page.keyboard.type(text);
-      await answer;
-      await answered();
-    },
-    `${what}: ${text} typed in ${label}`,
-    { resting: (await inWindow(page, resting)) ? resting : null },
-  );
+  await typeThroughLook(page, answered, text, resting, waits, `${what}: ${text} typed in ${label}`);
 }
 
 // Presses the button of `locator` that asks before deleting, and measures the question while
@@ -470,9 +464,14 @@ async function deleteThroughQuestion(page, answered, locator, what) {
   await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
+// The label of the open panel around its control of `role` named `name`: a choice, a switch.
+function labelAround(page, role, name) {
+  return panel(page).locator("label", { has: page.getByRole(role, { name, exact: true }) });
+}
+
 // The choice of the open panel whose radio is named `name`.
 function choiceOf(page, name) {
-  return panel(page).locator("label", { has: page.getByRole("radio", { name, exact: true }) });
+  return labelAround(page, "radio", name);
 }
 
 // The items of `stored.list` named `name` (read by its field `stored.name`), as the program holds them.
@@ -492,8 +491,9 @@ async function checkStored(invoke, stored, name, holds, what) {
 
 // Adds an item through its panel, values typed and saved, then deletes it through its question;
 // what the program holds is read back after each (`stored`: the command listing such items and
-// the field naming them, and the values the typed ones are held as).
-function addThenDelete({ add, fields, answer = null, save, edit = null, remove, stored }) {
+// the field naming them, and the values the typed ones are held as). `answer` is the choice
+// pressed where the form asks one, `off` a switch left off.
+function addThenDelete({ add, fields, answer = null, off = null, save, edit = null, remove, stored }) {
   return async (page, answered, where, { invoke }) => {
     const name = fields[0][1];
     const what = `${where}, ${add}`;
@@ -505,6 +505,12 @@ function addThenDelete({ add, fields, answer = null, save, edit = null, remove, 
     if (answer !== null) {
       const choice = choiceOf(page, answer);
       if ((await choice.count()) > 0) await press(page, answered, choice, `${what}: ${answer}`);
+    }
+    // A switch the form may start on (as the panels swept before left the plan), switched off.
+    if (off !== null) {
+      const on = panel(page).getByRole("checkbox", { name: off, exact: true });
+      if ((await on.count()) > 0 && (await on.isChecked()))
+        await press(page, answered, labelAround(page, "checkbox", off), `${what}: ${off} switched off`);
     }
     // A panel closing on its save: the screen stays as the user left it, and nothing the panel
     // covered is scrolled to.
@@ -585,7 +591,7 @@ async function notYetThenStartMonth(page, answered, where) {
 
 // Accounts: a new card set up through its wizard, its name typed, each way of paying pressed in
 // turn, its current balance typed and the card added; read back from the program.
-async function cardThroughWizard(page, answered, where, { invoke }) {
+async function cardThroughWizard(page, answered, where, { invoke, place }) {
   const what = `${where}, a new card`;
   const name = `Sweep card ${where.replace(/^.*? at /, "")}`;
   await press(page, answered, page.getByRole("button", { name: /^\+ Add account$/ }), what);
@@ -603,6 +609,8 @@ async function cardThroughWizard(page, answered, where, { invoke }) {
     await answered();
     await settle(page);
   }
+  // Typed with the panel at its top and at its end, as the user left it.
+  await scrollTo(page, "panel", place);
   await typeIn(page, answered, "Current balance", "1234.56", add, what);
   // A card paid by its minimum needs nothing more: the wizard closes on the add.
   await press(page, answered, add, `${what}: Add card →`);
@@ -649,16 +657,7 @@ async function monthlyTransferThenDelete(page, answered, where, { invoke, reopen
   const [transfer] = added;
   // Changes come from Cash Flow's month editor; two are stored here, one after the other, so that
   // the next ✕ stands right under the one pressed.
-  for (const offset of [2, 3])
-    await invoke("set_transfer_change", {
-      body: {
-        transfer_id: transfer.id,
-        effective_month: monthFromNow(offset).key,
-        kind: "keep",
-        value: 250,
-        one_month: true,
-      },
-    });
+  for (const offset of [2, 3]) await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key);
   await reopen();
   const remove = page.getByRole("button", { name: starts(`Remove this change of ${transfer.label}:`) });
   await remove.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -670,12 +669,11 @@ async function monthlyTransferThenDelete(page, answered, where, { invoke, reopen
   });
   const kept = (await transfers()).find((t) => t.id === transfer.id)?.changes ?? [];
   check(kept.length === 1, `${what}: ${kept.length} changes held after one ✕`);
-  await press(
-    page,
-    answered,
-    page.getByRole("button", { name: starts(`Edit ${transfer.label}`) }).first(),
-    `${what}: Edit`,
-  );
+  // The panels swept before may have added transfers of the same name: this one is told by its
+  // amount.
+  const edit = page.getByRole("button", { name: starts(`Edit ${transfer.label}`) });
+  const row = page.locator("tr", { has: edit }).filter({ hasText: "$300.00" });
+  await press(page, answered, row.locator(edit), `${what}: Edit`);
   await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
   await settle(page);
   await deleteThroughQuestion(
@@ -726,7 +724,7 @@ function sweep(screen) {
           await closeAll(page);
           for (const step of screen.work ?? []) {
             await scrollTo(page, "screen", place);
-            await step(page, answered, where, { invoke, reopen: () => fresh(page, address, screen) });
+            await step(page, answered, where, { invoke, place, reopen: () => fresh(page, address, screen) });
             await closeAll(page);
           }
         }
