@@ -98,6 +98,14 @@ export async function createEnvelope(invoke, label, budget, payFromId) {
   });
 }
 
+// Stores a change of the transfer `transferId` for `month` ("YYYY-MM-01") only: keep at least
+// `value` in the account it moves from.
+export function keepForOneMonth(invoke, transferId, month, value = 250) {
+  return invoke("set_transfer_change", {
+    body: { transfer_id: transferId, effective_month: month, kind: "keep", value, one_month: true },
+  });
+}
+
 // Loads the page and opens the screen whose sidebar entry reads `label`; waits for its heading.
 export async function openScreen(page, address, label, heading = label) {
   await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });

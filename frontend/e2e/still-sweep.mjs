@@ -4,13 +4,13 @@
 // previews it while the pointer rests on its save; the screens' own buttons that change the page
 // in place are pressed. Then each screen's real work is done as a user does it (`work`): values
 // typed and saved, entries added and deleted, delete questions answered once their previews have
-// come, a drop-down opened after a line went. Through the one look at what moved (still.js),
+// come, a drop-down opened after a line went, each read back from the program. Through the one look at what moved (still.js),
 // nothing the user pressed, rests the pointer on or types in may move by more than 2 px without the
 // user scrolling. The screens are swept by two areas side by side (still-overview.mjs,
 // still-items.mjs).
 
 import { STEP_TIMEOUT_MS, check, checkStill, settle, settledBox } from "./harness.mjs";
-import { LAPTOP_SIZES, field, monthFromNow, openScreen, panel } from "./helpers.mjs";
+import { LAPTOP_SIZES, field, keepForOneMonth, monthFromNow, openScreen, panel } from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -70,6 +70,23 @@ const SCREENS = [
       { open: starts(`Update balance of ${NAMES.checking}`) },
       { open: starts(`Change mode of ${NAMES.travel}`) },
     ],
+    work: [
+      // Nothing may be left on an account to delete it, nor may it pay the bills by default: its
+      // balance typed is 0, and it is not made the default account.
+      addThenDelete({
+        add: /^\+ Add account$/,
+        fields: [
+          ["Account name", "Sweep account"],
+          ["Current balance", "0"],
+        ],
+        off: "Use as default account for bill pay",
+        save: "Save account",
+        edit: "Edit Sweep account",
+        remove: (page) => panel(page).getByRole("button", { name: "Delete…" }),
+        stored: { list: (invoke) => invoke("list_accounts"), name: "name", holds: { current_balance: 0 } },
+      }),
+      cardThroughWizard,
+    ],
   },
   {
     label: "Income",
@@ -79,6 +96,20 @@ const SCREENS = [
       { open: /^\+ Add stream$/ },
       { open: starts(`Edit ${NAMES.stream}`), preview: { field: "Amount", text: "5300" } },
       { open: starts(`Adjustments for ${NAMES.stream}`) },
+    ],
+    work: [
+      addThenDelete({
+        add: /^\+ Add stream$/,
+        fields: [
+          ["Label", "Sweep stream"],
+          ["Amount of one paycheck", "300"],
+        ],
+        answer: "Not yet",
+        save: "Save stream",
+        edit: "Edit Sweep stream",
+        remove: (page) => panel(page).getByRole("button", { name: "Delete…" }),
+        stored: { list: (invoke) => invoke("list_income_streams"), name: "label", holds: { amount: 300 } },
+      }),
     ],
   },
   {
@@ -101,6 +132,7 @@ const SCREENS = [
         save: "Save bill",
         edit: "Edit Sweep bill",
         remove: (page) => panel(page).getByRole("button", { name: "Delete…" }),
+        stored: { list: (invoke) => invoke("list_bills"), name: "label", holds: { default_amount: 42 } },
       }),
       notYetThenStartMonth,
     ],
@@ -115,6 +147,7 @@ const SCREENS = [
       },
       { open: starts(`Edit ${NAMES.transfer}`) },
     ],
+    work: [monthlyTransferThenDelete],
   },
   {
     label: "Events",
@@ -135,6 +168,11 @@ const SCREENS = [
         ],
         save: "Save expense",
         remove: (page) => page.getByRole("button", { name: "Delete Sweep expense" }),
+        stored: {
+          list: (invoke) => invoke("list_one_time_expenses", { sandboxId: null }),
+          name: "label",
+          holds: { amount: 120 },
+        },
       }),
     ],
   },
@@ -241,6 +279,26 @@ async function scrollTo(page, kind, place) {
   await settle(page);
 }
 
+// Types `text` into the focused field through the look, the pointer resting on `resting` where it
+// is shown; where the form previews what is typed, until the answer of the command `waits` has
+// come.
+async function typeThroughLook(page, answered, text, resting, waits, what) {
+  await checkStill(
+    page,
+    async () => {
+      const answer =
+        waits === null
+          ? null
+          : page.waitForResponse((r) => r.url().endsWith(`/invoke/${waits}`), { timeout: STEP_TIMEOUT_MS });
+      await page.keyboard.type(text);
+      await answer;
+      await answered();
+    },
+    what,
+    { resting: (await inWindow(page, resting)) ? resting : null },
+  );
+}
+
 // Types the preview's amount with the pointer resting on the box's save; then presses every
 // choice, switch, fold, segmented button and month picker's "›" of the open box, each once, where
 // they are shown, and the save.
@@ -258,20 +316,7 @@ async function sweepBox(page, answered, spec, place, where) {
     await input.scrollIntoViewIfNeeded();
     await input.click();
     await input.selectText();
-    await checkStill(
-      page,
-      async () => {
-        const answer =
-          waits === undefined
-            ? null
-            : page.waitForResponse((r) => r.url().endsWith(`/invoke/${waits}`), { timeout: STEP_TIMEOUT_MS });
-        await page.keyboard.type(text);
-        await answer;
-        await answered();
-      },
-      `${where}: ${text} typed in ${field}`,
-      { resting: (await inWindow(page, save)) ? save : null },
-    );
+    await typeThroughLook(page, answered, text, save, waits ?? null, `${where}: ${text} typed in ${field}`);
     await scrollTo(page, kind, place);
   }
   const pressed = [];
@@ -372,21 +417,16 @@ async function press(page, answered, locator, what) {
   await pressAt(page, answered, await centreOf(page, locator, what), what);
 }
 
-// Types `text` over what the field labelled `label` of the open panel holds, through the look,
-// the pointer resting on `resting` where it is shown.
-async function typeIn(page, answered, label, text, resting, what) {
-  const input = field(page, label).locator("input").first();
+// Types `text` over what the field labelled `label` of the open panel holds (a field of its own,
+// or an amount inside a choice, named by its label), through the look (`typeThroughLook`).
+async function typeIn(page, answered, label, text, resting, what, waits = null) {
+  const input = field(page, label)
+    .locator("input")
+    .or(panel(page).getByRole("textbox", { name: label, exact: true }))
+    .first();
   await press(page, answered, input, `${what}: ${label}`);
   await input.selectText();
-  await checkStill(
-    page,
-    async () => {
-      await page.keyboard.type(text);
-      await answered();
-    },
-    `${what}: ${text} typed in ${label}`,
-    { resting: (await inWindow(page, resting)) ? resting : null },
-  );
+  await typeThroughLook(page, answered, text, resting, waits, `${what}: ${text} typed in ${label}`);
 }
 
 // Presses the button of `locator` that asks before deleting, and measures the question while
@@ -424,14 +464,38 @@ async function deleteThroughQuestion(page, answered, locator, what) {
   await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
 }
 
-// The choice of the open panel whose radio is named `name`.
-function choiceOf(page, name) {
-  return panel(page).locator("label", { has: page.getByRole("radio", { name, exact: true }) });
+// The label of the open panel around its control of `role` named `name`: a choice, a switch.
+function labelAround(page, role, name) {
+  return panel(page).locator("label", { has: page.getByRole(role, { name, exact: true }) });
 }
 
-// Adds an item through its panel, values typed and saved, then deletes it through its question.
-function addThenDelete({ add, fields, answer = null, save, edit = null, remove }) {
-  return async (page, answered, where) => {
+// The choice of the open panel whose radio is named `name`.
+function choiceOf(page, name) {
+  return labelAround(page, "radio", name);
+}
+
+// The items of `stored.list` named `name` (read by its field `stored.name`), as the program holds them.
+async function storedNamed(invoke, stored, name) {
+  return (await stored.list(invoke)).filter((item) => item[stored.name] === name);
+}
+
+// The program holds one item named `name`, with the values of `holds`.
+async function checkStored(invoke, stored, name, holds, what) {
+  const items = await storedNamed(invoke, stored, name);
+  const wrong = Object.entries(holds).filter(([key, value]) => items[0]?.[key] !== value);
+  check(
+    items.length === 1 && wrong.length === 0,
+    `${what}: the program holds ${JSON.stringify(items.map((item) => Object.fromEntries(wrong.map(([key]) => [key, item[key]]))))} for ${name}`,
+  );
+}
+
+// Adds an item through its panel, values typed and saved, then deletes it through its question;
+// what the program holds is read back after each (`stored`: the command listing such items and
+// the field naming them, and the values the typed ones are held as). `answer` is the choice
+// pressed where the form asks one, `off` a switch left off.
+function addThenDelete({ add, fields, answer = null, off = null, save, edit = null, remove, stored }) {
+  return async (page, answered, where, { invoke }) => {
+    const name = fields[0][1];
     const what = `${where}, ${add}`;
     await press(page, answered, page.getByRole("button", { name: add }).first(), what);
     await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -442,11 +506,18 @@ function addThenDelete({ add, fields, answer = null, save, edit = null, remove }
       const choice = choiceOf(page, answer);
       if ((await choice.count()) > 0) await press(page, answered, choice, `${what}: ${answer}`);
     }
+    // A switch the form may start on (as the panels swept before left the plan), switched off.
+    if (off !== null) {
+      const on = panel(page).getByRole("checkbox", { name: off, exact: true });
+      if ((await on.count()) > 0 && (await on.isChecked()))
+        await press(page, answered, labelAround(page, "checkbox", off), `${what}: ${off} switched off`);
+    }
     // A panel closing on its save: the screen stays as the user left it, and nothing the panel
     // covered is scrolled to.
     await press(page, answered, saveButton, `${what}: ${save}`);
     await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     await settle(page);
+    await checkStored(invoke, stored, name, stored.holds, `${what}, saved`);
     if (edit !== null) {
       await press(
         page,
@@ -460,6 +531,8 @@ function addThenDelete({ add, fields, answer = null, save, edit = null, remove }
     await deleteThroughQuestion(page, answered, remove(page), `${what}, deleted`);
     await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
     await settle(page);
+    const left = await storedNamed(invoke, stored, name);
+    check(left.length === 0, `${what}, deleted: the program still holds ${left.length} named ${name}`);
   };
 }
 
@@ -516,6 +589,107 @@ async function notYetThenStartMonth(page, answered, where) {
   await closeAll(page);
 }
 
+// Accounts: a new card set up through its wizard, its name typed, each way of paying pressed in
+// turn, its current balance typed and the card added; read back from the program.
+async function cardThroughWizard(page, answered, where, { invoke, place }) {
+  const what = `${where}, a new card`;
+  const name = `Sweep card ${where.replace(/^.*? at /, "")}`;
+  await press(page, answered, page.getByRole("button", { name: /^\+ Add account$/ }), what);
+  await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  await panel(page).getByRole("combobox", { name: "Type" }).selectOption("credit_card");
+  await settle(page);
+  const add = panel(page).getByRole("button", { name: "Add card →" });
+  await typeIn(page, answered, "Account name", name, add, what);
+  // Each way chosen brings in its fields and scrolls them into view on purpose, so that nothing
+  // is added unseen: the tiles are pressed outside the look, what is typed after them inside it.
+  for (const way of ["Pay it off each month", "Fixed monthly payment", "Minimum payment"]) {
+    const at = await centreOf(page, panel(page).getByRole("radio", { name: starts(way) }), `${what}: ${way}`);
+    await page.mouse.click(at.x, at.y);
+    await answered();
+    await settle(page);
+  }
+  // Typed with the panel at its top and at its end, as the user left it.
+  await scrollTo(page, "panel", place);
+  await typeIn(page, answered, "Current balance", "1234.56", add, what);
+  // A card paid by its minimum needs nothing more: the wizard closes on the add.
+  await press(page, answered, add, `${what}: Add card →`);
+  await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  const accounts = { list: (invoke) => invoke("list_accounts"), name: "name" };
+  await checkStored(
+    invoke,
+    accounts,
+    name,
+    { type: "credit_card", current_balance: 1234.56, cc_payment_type: "minimum" },
+    `${what}, added`,
+  );
+}
+
+// Transfers: a monthly transfer between the first two accounts, its amount typed while its preview
+// comes in, added; a one-month change of it removed by its ✕; then the transfer deleted through
+// its question. Each read back from the program.
+async function monthlyTransferThenDelete(page, answered, where, { invoke, reopen }) {
+  const what = `${where}, a new monthly transfer`;
+  const transfers = () => invoke("list_transfers", { sandboxId: null });
+  const before = new Set((await transfers()).map((t) => t.id));
+  await press(page, answered, page.getByRole("button", { name: /^\+ Add transfer$/ }), what);
+  await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  await press(
+    page,
+    answered,
+    panel(page).getByRole("button", { name: "Every month" }),
+    `${what}: Every month`,
+  );
+  await choosePair(panel(page));
+  await settle(page);
+  const add = panel(page).getByRole("button", { name: "Add transfer" });
+  await typeIn(page, answered, "Amount to move", "300", add, what, "preview_transfer");
+  await press(page, answered, add, `${what}: Add transfer`);
+  await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  const added = (await transfers()).filter((t) => !before.has(t.id));
+  check(
+    added.length === 1 && added[0].frequency === "monthly" && added[0].amount === 300,
+    `${what}: the program holds ${JSON.stringify(added.map((t) => [t.frequency, t.amount]))}`,
+  );
+  const [transfer] = added;
+  // Changes come from Cash Flow's month editor; two are stored here, one after the other, so that
+  // the next ✕ stands right under the one pressed.
+  for (const offset of [2, 3]) await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key);
+  await reopen();
+  const remove = page.getByRole("button", { name: starts(`Remove this change of ${transfer.label}:`) });
+  await remove.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+  const first = await remove.first().getAttribute("aria-label");
+  await press(page, answered, remove.first(), `${what}: the ✕ of ${first}`);
+  await page.getByRole("button", { name: first, exact: true }).waitFor({
+    state: "detached",
+    timeout: STEP_TIMEOUT_MS,
+  });
+  const kept = (await transfers()).find((t) => t.id === transfer.id)?.changes ?? [];
+  check(kept.length === 1, `${what}: ${kept.length} changes held after one ✕`);
+  // The panels swept before may have added transfers of the same name: this one is told by its
+  // amount.
+  const edit = page.getByRole("button", { name: starts(`Edit ${transfer.label}`) });
+  const row = page.locator("tr", { has: edit }).filter({ hasText: "$300.00" });
+  await press(page, answered, row.locator(edit), `${what}: Edit`);
+  await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  await deleteThroughQuestion(
+    page,
+    answered,
+    panel(page).getByRole("button", { name: "Delete transfer…" }),
+    `${what}, deleted`,
+  );
+  await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+  await settle(page);
+  check(
+    !(await transfers()).some((t) => t.id === transfer.id),
+    `${what}, deleted: the program still holds it`,
+  );
+}
+
 function sweep(screen) {
   return [
     `${screen.label}: at its top and its end, every press on the screen and in its panels leaves what was pressed in place`,
@@ -550,7 +724,7 @@ function sweep(screen) {
           await closeAll(page);
           for (const step of screen.work ?? []) {
             await scrollTo(page, "screen", place);
-            await step(page, answered, where);
+            await step(page, answered, where, { invoke, place, reopen: () => fresh(page, address, screen) });
             await closeAll(page);
           }
         }

@@ -24,6 +24,7 @@ import {
   discardTyped,
   enterWholeInto,
   field,
+  keepForOneMonth,
   LAPTOP_SIZES,
   layoutFaults,
   monthFromNow,
@@ -624,15 +625,7 @@ export const tests = [
       const ids = await accounts(invoke);
       const transfer = await monthlyTransfer(invoke, ids, "Holiday");
       const month = monthFromNow(2);
-      await invoke("set_transfer_change", {
-        body: {
-          transfer_id: transfer.id,
-          effective_month: month.key,
-          kind: "keep",
-          value: 250,
-          one_month: true,
-        },
-      });
+      await keepForOneMonth(invoke, transfer.id, month.key);
       await openTransfers(page, address);
       const row = group(page, "Every month").locator("tr", { hasText: "Holiday" });
       const change = row.locator(".transfer-change", {
@@ -669,15 +662,7 @@ export const tests = [
           await page.setViewportSize({ width, height });
           for (const change of await changes()) await invoke("delete_transfer_change", { itemId: change.id });
           for (const offset of [june, june + 1]) {
-            await invoke("set_transfer_change", {
-              body: {
-                transfer_id: transfer.id,
-                effective_month: monthFromNow(offset).key,
-                kind: "keep",
-                value: 250,
-                one_month: true,
-              },
-            });
+            await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key);
           }
           // Loaded afresh with the changes just stored.
           await page.goto("about:blank");
@@ -715,15 +700,7 @@ export const tests = [
         const transfer = await monthlyTransfer(invoke, ids, label, 20);
         // The same changes on both: only the transfer's name tells their ✕ apart.
         for (const offset of [2, 3]) {
-          await invoke("set_transfer_change", {
-            body: {
-              transfer_id: transfer.id,
-              effective_month: monthFromNow(offset).key,
-              kind: "keep",
-              value: 100,
-              one_month: true,
-            },
-          });
+          await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key, 100);
         }
       }
       await openTransfers(page, address);

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../api";
-import { createThen, followUpFailedNotice, reloadFollowUp } from "./createThen";
+import { createThen, deleteThen, followUpFailedNotice, reloadFollowUp } from "./createThen";
 import type { FollowUp } from "./createThen";
 import { thisMonthPaidFollowUp } from "./pay-schedule";
 
@@ -93,5 +93,41 @@ describe("the follow-up steps", () => {
     await step.run({ id: 9 });
     expect(markComplete).toHaveBeenCalledWith("bill", 9, null, 0, null);
     await expect(Promise.resolve(step.run(null))).rejects.toThrow("could not be read back");
+  });
+});
+
+describe("deleteThen", () => {
+  // Each step of a deletion, in the order it happened.
+  function flow(remove: () => Promise<unknown>) {
+    const steps: string[] = [];
+    return {
+      steps,
+      flow: {
+        remove: async () => {
+          await remove();
+          steps.push("removed");
+        },
+        reload: async () => {
+          steps.push("reloaded");
+        },
+        deleted: "Bill deleted",
+        notify: (message: string, kind?: string) =>
+          steps.push(kind === undefined ? message : `${kind}: ${message}`),
+        done: () => steps.push("closed"),
+      },
+    };
+  }
+
+  it("reads the lists again before the question closes, so nothing moves under the pointer after it", async () => {
+    const { steps, flow: deletion } = flow(() => Promise.resolve());
+    await deleteThen(deletion);
+    expect(steps).toEqual(["removed", "reloaded", "Bill deleted", "closed"]);
+  });
+
+  it("tells a refusal and keeps the question open", async () => {
+    const { steps, flow: deletion } = flow(() => Promise.reject(makeUiError("not_found: bill 9")));
+    await expect(deleteThen(deletion)).rejects.toBeTruthy();
+    expect(steps).toHaveLength(1);
+    expect(steps[0]).toMatch(/^error: /);
   });
 });

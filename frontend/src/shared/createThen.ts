@@ -5,7 +5,7 @@
 // fails told in an error notice, and the form closes once they are through whatever they
 // answered, its Save busy meanwhile. The lists are read again beneath it, so the screen it
 // uncovers is already drawn with the new item: nothing moves under the pointer once it has gone.
-import { failureReason } from "../api/errors";
+import { errorMessage, failureReason } from "../api/errors";
 import type { NoticeKind } from "../store";
 
 export interface FollowUp<T> {
@@ -70,4 +70,31 @@ export async function afterCreate<T>(created: T, flow: AfterCreate<T>): Promise<
 // The step most creates end with: the lists and the projection that show the new item.
 export function reloadFollowUp(reload: () => unknown): FollowUp<unknown> {
   return { run: () => reload(), failed: LISTS_NOT_RELOADED };
+}
+
+export interface DeleteFlow {
+  remove: () => Promise<unknown>;
+  // The lists and the projection that show the item.
+  reload: () => Promise<unknown>;
+  // The notice of the deletion ("Bill deleted").
+  deleted: string;
+  notify: (message: string, kind?: NoticeKind) => void;
+  // Closes the question and whatever it was asked from.
+  done: () => void;
+}
+
+// Deleting an item through its question. A refusal is told and rejects, so the question stays
+// for another try or a cancel. Once the item is gone the lists are read again beneath the
+// question before it closes: the screen it uncovers is already drawn without the item, and the
+// rows after it do not move up under the pointer once the question has gone.
+export async function deleteThen(flow: DeleteFlow): Promise<void> {
+  try {
+    await flow.remove();
+  } catch (failure) {
+    flow.notify(errorMessage(failure), "error");
+    throw failure;
+  }
+  await flow.reload();
+  flow.notify(flow.deleted);
+  flow.done();
 }

@@ -11,7 +11,7 @@ import { errorMessage } from "../../api/errors";
 import { Badge, Button, DataTable, LongName, SlidePanel, classNames, rowButtonName } from "../../kit";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
-import { createThen, reloadFollowUp } from "../../shared/createThen";
+import { createThen, deleteThen, reloadFollowUp } from "../../shared/createThen";
 import { isCreditCard } from "../../shared/accounts";
 import { useCardModeChange } from "../../shared/card-mode";
 import { CloseAccountDialog, DeleteAccountGate, DeleteZone } from "../../shared/close-end";
@@ -145,18 +145,17 @@ export function AccountsView() {
     notify(`${account.name} is closed. Its history stays.`);
   };
 
-  const confirmDelete = async (account: Account) => {
-    try {
-      await client.deleteAccount(account.id);
-    } catch (e) {
-      notify(errorMessage(e), "error");
-      throw e;
-    }
-    setDeleting(null);
-    setPanel(null);
-    await refreshWorld();
-    notify("Account deleted");
-  };
+  const confirmDelete = (account: Account) =>
+    deleteThen({
+      remove: () => client.deleteAccount(account.id),
+      reload: refreshWorld,
+      deleted: "Account deleted",
+      notify,
+      done: () => {
+        setDeleting(null);
+        setPanel(null);
+      },
+    });
 
   const columns: Column<Account>[] = [
     {

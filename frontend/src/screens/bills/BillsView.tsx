@@ -13,7 +13,7 @@ import type { Column } from "../../kit";
 import { useCashFlowMonths } from "../../shared/forecastMonths";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
-import { createThen, reloadFollowUp } from "../../shared/createThen";
+import { createThen, deleteThen, reloadFollowUp } from "../../shared/createThen";
 import { thisMonthPaidFollowUp } from "../../shared/pay-schedule";
 import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
@@ -136,18 +136,17 @@ export function BillsView({ editBillId = null, navigateTo }: BillsViewProps) {
     setEnding(null);
   };
 
-  const confirmDelete = async (bill: Bill) => {
-    try {
-      await client.deleteBill(bill.id);
-    } catch (e) {
-      notify(errorMessage(e), "error");
-      throw e;
-    }
-    await refreshWorld();
-    notify("Bill deleted");
-    setDeleting(null);
-    setPanel(null);
-  };
+  const confirmDelete = (bill: Bill) =>
+    deleteThen({
+      remove: () => client.deleteBill(bill.id),
+      reload: refreshWorld,
+      deleted: "Bill deleted",
+      notify,
+      done: () => {
+        setDeleting(null);
+        setPanel(null);
+      },
+    });
 
   const confirmRemove = async (entry: ScheduleEntry) => {
     try {

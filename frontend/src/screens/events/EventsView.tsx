@@ -6,11 +6,10 @@ import "./events.css";
 import { useCommandData } from "../../api";
 import type { Milestone, MilestoneBody, OneTimeExpense, OneTimeIncome } from "../../api";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
 import { formatMoney, formatMonthLong } from "../../format";
 import { Badge, Button, ConfirmDialog, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
-import { createThen, reloadFollowUp } from "../../shared/createThen";
+import { createThen, deleteThen, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
 import { useApp } from "../../store";
@@ -96,22 +95,24 @@ export function EventsView() {
     close();
   };
 
-  const confirmDelete = async (target: NonNullable<Deleting>) => {
-    try {
-      if (target.type === "income") await client.deleteOneTimeIncome(target.row.id);
-      else if (target.type === "expense") await client.deleteOneTimeExpense(target.row.id);
-      else await client.deleteMilestone(target.row.id);
-    } catch (e) {
-      notify(errorMessage(e), "error");
-      throw e;
-    }
-    if (target.type === "income") await income.reload();
-    else if (target.type === "expense") await expenses.reload();
-    else await milestones.reload();
-    if (target.type !== "milestone") void runProjection();
-    notify("Deleted");
-    setDeleting(null);
-  };
+  const confirmDelete = (target: NonNullable<Deleting>) =>
+    deleteThen({
+      remove: () =>
+        target.type === "income"
+          ? client.deleteOneTimeIncome(target.row.id)
+          : target.type === "expense"
+            ? client.deleteOneTimeExpense(target.row.id)
+            : client.deleteMilestone(target.row.id),
+      reload: async () => {
+        if (target.type === "income") await income.reload();
+        else if (target.type === "expense") await expenses.reload();
+        else await milestones.reload();
+        if (target.type !== "milestone") void runProjection();
+      },
+      deleted: "Deleted",
+      notify,
+      done: () => setDeleting(null),
+    });
 
   // A row's buttons name it with its month: the same event may come back every year.
   const editButton = (row: string, onEdit: () => void) => (

@@ -5,7 +5,6 @@ import type { MouseEvent } from "react";
 import { useCommandData } from "../../api";
 import type { Id, IncomeAdjustment, IncomeStream, IncomeStreamBody } from "../../api";
 import { useApi } from "../../api/context";
-import { errorMessage } from "../../api/errors";
 import { formatMonthLong, formatMoney } from "../../format";
 import { Badge, Button, ConfirmDialog, DataTable, LongName, SlidePanel } from "../../kit";
 import type { Column } from "../../kit";
@@ -13,7 +12,7 @@ import { DeleteZone, EndItemDialog } from "../../shared/close-end";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { HelpBlock } from "../../shared/help";
 import type { NavigateTo } from "../../shared/navigation";
-import { createThen, reloadFollowUp } from "../../shared/createThen";
+import { createThen, deleteThen, reloadFollowUp } from "../../shared/createThen";
 import { thisMonthPaidFollowUp } from "../../shared/pay-schedule";
 import { defaultAccountOf } from "../../shared/transfers";
 import { useApp } from "../../store";
@@ -137,23 +136,33 @@ export function IncomeView({ navigateTo }: IncomeViewProps) {
   };
 
   // A deletion confirmed in a dialog: a failure is reported and the dialog stays open.
-  const remove = async (command: () => Promise<unknown>, reload: () => Promise<void>, done: string) => {
-    try {
-      await command();
-    } catch (failure) {
-      notify(errorMessage(failure), "error");
-      throw failure;
-    }
-    await reload();
-    rerun();
-    notify(done);
-    setDeleting(null);
-  };
+  const remove = (
+    command: () => Promise<unknown>,
+    reload: () => Promise<void>,
+    deleted: string,
+    close: () => void = () => undefined,
+  ) =>
+    deleteThen({
+      remove: command,
+      reload: async () => {
+        await reload();
+        rerun();
+      },
+      deleted,
+      notify,
+      done: () => {
+        setDeleting(null);
+        close();
+      },
+    });
 
-  const deleteStream = async (stream: IncomeStream) => {
-    await remove(() => client.deleteIncomeStream(stream.id), streams.reload, "Stream deleted");
-    setPanel(null);
-  };
+  const deleteStream = (stream: IncomeStream) =>
+    remove(
+      () => client.deleteIncomeStream(stream.id),
+      streams.reload,
+      "Stream deleted",
+      () => setPanel(null),
+    );
 
   const openAdjustments = (stream: IncomeStream) =>
     setPanel({ kind: "adjustments", stream: streamRef(stream), mode: { form: false } });

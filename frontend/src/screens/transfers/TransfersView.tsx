@@ -19,7 +19,7 @@ import {
 import { HelpBlock } from "../../shared/help";
 import type { Column } from "../../kit";
 import { useApp } from "../../store";
-import { afterCreate, reloadFollowUp } from "../../shared/createThen";
+import { afterCreate, deleteThen, reloadFollowUp } from "../../shared/createThen";
 import { DeletePreviewDialog } from "../../shared/delete-preview";
 import { TransferForm, transferAmountLines, transferChangeText } from "../../shared/transfers";
 import type { Account, Transfer, TransferChange } from "../../shared/transfers";
@@ -110,18 +110,17 @@ export function TransfersView() {
       done: () => setPanel(null),
     });
 
-  const confirmDelete = async (t: Transfer) => {
-    try {
-      await client.deleteTransfer(t.id);
-    } catch (e) {
-      notify(errorMessage(e), "error");
-      throw e;
-    }
-    setDeleting(null);
-    setPanel(null);
-    await afterChange();
-    notify("Transfer deleted");
-  };
+  const confirmDelete = (t: Transfer) =>
+    deleteThen({
+      remove: () => client.deleteTransfer(t.id),
+      reload: afterChange,
+      deleted: "Transfer deleted",
+      notify,
+      done: () => {
+        setDeleting(null);
+        setPanel(null);
+      },
+    });
 
   const edit = (t: Transfer) => setPanel({ kind: "edit", transfer: t });
   // The row opens the editor too; the button's own click must not reach the row a second time.
