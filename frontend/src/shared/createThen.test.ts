@@ -98,7 +98,7 @@ describe("the follow-up steps", () => {
 
 describe("deleteThen", () => {
   // Each step of a deletion, in the order it happened.
-  function flow(remove: () => Promise<unknown>) {
+  function flow(remove: () => Promise<unknown>, reload: () => Promise<unknown> = ok) {
     const steps: string[] = [];
     return {
       steps,
@@ -108,6 +108,7 @@ describe("deleteThen", () => {
           steps.push("removed");
         },
         reload: async () => {
+          await reload();
           steps.push("reloaded");
         },
         deleted: "Bill deleted",
@@ -122,6 +123,16 @@ describe("deleteThen", () => {
     const { steps, flow: deletion } = flow(() => Promise.resolve());
     await deleteThen(deletion);
     expect(steps).toEqual(["removed", "reloaded", "Bill deleted", "closed"]);
+  });
+
+  it("closes the question once the item is gone, and tells a reload that failed", async () => {
+    const { steps, flow: deletion } = flow(ok, refused("list_bills: sqlite: locked"));
+    await deleteThen(deletion);
+    expect(steps).toEqual([
+      "removed",
+      "error: Bill deleted, but the lists on screen could not be reloaded (sqlite: locked).",
+      "closed",
+    ]);
   });
 
   it("tells a refusal and keeps the question open", async () => {

@@ -86,7 +86,8 @@ export interface DeleteFlow {
 // Deleting an item through its question. A refusal is told and rejects, so the question stays
 // for another try or a cancel. Once the item is gone the lists are read again beneath the
 // question before it closes: the screen it uncovers is already drawn without the item, and the
-// rows after it do not move up under the pointer once the question has gone.
+// rows after it do not move up under the pointer once the question has gone. The item is gone
+// whatever the reload answers, so the question closes either way.
 export async function deleteThen(flow: DeleteFlow): Promise<void> {
   try {
     await flow.remove();
@@ -94,7 +95,13 @@ export async function deleteThen(flow: DeleteFlow): Promise<void> {
     flow.notify(errorMessage(failure), "error");
     throw failure;
   }
-  await flow.reload();
-  flow.notify(flow.deleted);
+  let notice: string | null = null;
+  try {
+    await flow.reload();
+  } catch (failure) {
+    notice = followUpFailedNotice(flow.deleted, { failed: LISTS_NOT_RELOADED }, failureReason(failure));
+  }
+  if (notice === null) flow.notify(flow.deleted);
+  else flow.notify(notice, "error");
   flow.done();
 }
