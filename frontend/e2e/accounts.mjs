@@ -384,6 +384,44 @@ export const tests = [
     },
   ],
   [
+    "at 1366x768 and 900x600, a double click on a new card's way of paying chooses that way: the second press, landing where the fields brought into view moved the tiles, chooses nothing",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      const names = ["Pay it off each month", "Fixed monthly payment", "Minimum payment"];
+      for (const size of [
+        { width: 1366, height: 768 },
+        { width: 900, height: 600 },
+      ]) {
+        await page.setViewportSize(size);
+        for (const name of names) {
+          const at = `${size.width}x${size.height}, ${name}`;
+          await addAccount(page, "Twice card", "credit_card");
+          const tile = panel(page).getByRole("radio", { name: new RegExp(`^${name}`) });
+          await tile.scrollIntoViewIfNeeded();
+          const box = await settledBox(tile);
+          const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+          await page.mouse.click(x, y);
+          await page.waitForTimeout(150);
+          await page.mouse.click(x, y, { clickCount: 2 });
+          await settle(page);
+          const chosen = await panel(page)
+            .getByRole("radio")
+            .evaluateAll((tiles) =>
+              tiles.filter((t) => t.getAttribute("aria-checked") === "true").map((t) => t.textContent),
+            );
+          check(
+            chosen.length === 1 && chosen[0].includes(name),
+            `${at}: a double click left ${chosen.length === 0 ? "no way" : chosen.map((c) => `"${c}"`).join(", ")} chosen`,
+          );
+          await page.keyboard.press("Escape");
+          await discardTyped(page);
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        }
+      }
+      check((await storedAccount(invoke, "Twice card")) === undefined, "a card was stored");
+    },
+  ],
+  [
     "at 1366x768 and 900x600, a new card's ways of paying are one Tab stop, the arrows move through them and choose, and Enter on one gives Current balance the keyboard",
     async ({ page, address, invoke }) => {
       await openAccounts(page, address, invoke);
