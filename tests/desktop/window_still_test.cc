@@ -20,6 +20,7 @@ using test::click_on;
 using test::click_watched;
 using test::middle_of;
 using test::kUnblocked;
+using test::run_e2e_script;
 using test::settle_page;
 using test::Size;
 using test::wait_shown;
@@ -95,6 +96,46 @@ TEST_F(Window, ANewBillsPanelKeepsItsPlaceUnderRealClicks) {
     p.page().wait_for("document.querySelector('.month-picker-year')?.textContent === '" + std::to_string(year + 2) +
                           "'",
                       holds, 30s);
+  }
+}
+
+// Accounts → "+ Add account" → a credit card → "Minimum payment" → "Current balance": typing
+// the balance was seen to move its field from 179 to 187 px under the pointer resting on it.
+TEST_F(Window, ANewCardsCurrentBalanceStaysUnderThePointerAsItIsTyped) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  const std::string balance = "document.querySelector('.slide-panel input[aria-label=\"Current balance\"], "
+                              ".slide-panel .cc-wizard-tiles ~ .field input')";
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    p.resize(size);
+    p.reload();
+    p.show_screen("Accounts");
+    p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+                      "'+ Add account').click(), 0");
+    wait_shown(p, ".slide-panel select");
+    // The type's list is the engine's own, outside the page: chosen as a pick from it does.
+    p.page().evaluate("(() => { const s = document.querySelector('.slide-panel select'); "
+                      "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, "
+                      "'credit_card'); s.dispatchEvent(new Event('change', {bubbles: true})); })(), 0");
+    wait_shown(p, ".slide-panel .cc-wizard-tiles");
+    click_on(p, "[...document.querySelectorAll('.slide-panel [role=radio]')].find((t) => "
+                "t.textContent.includes('Minimum payment'))");
+    p.page().wait_for("document.querySelector('.slide-panel [role=radio][aria-checked=true]') !== null", holds, 30s);
+    settle_page(p);
+    click_on(p, balance);
+    settle_page(p);
+    run_e2e_script(p, "still.js");
+    const auto [x, y] = middle_of(p, balance);
+    p.page().evaluate("tallyroostStill.watch(), tallyroostStill.markAt(" + std::to_string(x) + ", " +
+                      std::to_string(y) + "), 0");
+    p.type("1234.56");
+    p.page().wait_for("(" + balance + ").value === '1234.56'", holds, 30s);
+    settle_page(p);
+    p.page().settle("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
+    EXPECT_EQ(p.page().evaluate("tallyroostStill.faults()"), Json::array()) << "1234.56 typed " << where;
   }
 }
 
