@@ -13,6 +13,7 @@
 #include "db-writer/editor/strategy.h"
 #include "db-writer/editor/transfer_removal.h"
 #include "db-writer/store/store_helpers.h"
+#include "engine/money.h"
 
 namespace tr {
 
@@ -198,7 +199,7 @@ void add_to_groups(std::vector<ChangedItemGroup>& groups, std::map<std::pair<std
 Json shortfall_of_month(const MonthProjection& before, const MonthProjection& after, Date month,
                         const std::map<int64_t, std::string>& names, LiveLookups& live) {
   for (auto [account_id, balance] : after.account_balances) {
-    if (!(balance < 0)) continue;
+    if (!below_zero_to_the_cent(balance)) continue;
     auto was = before.account_balances.find(account_id);
     const bool has_before = was != before.account_balances.end();
     if (has_before && !(round_cents(balance) < round_cents(was->second))) continue;

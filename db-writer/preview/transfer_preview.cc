@@ -112,8 +112,7 @@ MonthRange projected_months(const Months& months, Date first, Date last) {
   return {months.lower_bound(first), months.upper_bound(last)};
 }
 
-// Below 0 as the user sees it, to the cent: sums of cents leave float noise around 0.
-bool below_zero(const std::optional<double>& balance) { return balance && round_cents(*balance) < 0; }
+bool below_zero(const std::optional<double>& balance) { return balance && below_zero_to_the_cent(*balance); }
 
 // Lower as the user sees it, to the cent: balances equal to the cent differ in their last bits, and
 // the earliest month of equal ones is the one to name.

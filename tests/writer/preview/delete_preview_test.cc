@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "db-writer/store/store_helpers.h"
 #include "engine/dates.h"
+#include "engine/money.h"
 #include "tests/support/dates.h"
 #include "tests/support/large_plan.h"
 #include "tests/support/migration_fixture.h"
@@ -318,6 +320,44 @@ TEST_F(DeletePreviewTest, AnAssetAccountThatNewlyGoesBelowZeroIsTheShortfall) {
                                       {"before", 1500.0}}));
   ASSERT_EQ(p["items"].size(), 1u);
   EXPECT_EQ(p["items"][0]["to"], "Checking");
+}
+
+// A household that saves $440.25 a month and sweeps everything above $1,000 to Savings: "Save"
+// moves only what is left, so without a paycheck it empties Checking to float noise around 0.
+constexpr const char* kSweptHousehold =
+    "UPDATE accounts SET current_balance = 1562.22 WHERE id = 1;"
+    "UPDATE accounts SET current_balance = 12000, interest_rate = 0.042 WHERE id = 2;"
+    "INSERT INTO income_streams (id, scenario_id, label, amount, frequency, start_month, deposit_account_id) "
+    "VALUES (1, 1, 'Pay A', 347.60, 'twice_a_month', '2030-01-01', 1), "
+    "(2, 1, 'Pay B', 259.64, 'twice_a_month', '2030-01-01', 1), "
+    "(3, 1, 'Pay C', 1249.31, 'monthly', '2030-01-01', 1);"
+    "INSERT INTO bills (id, label, default_amount, start_month, pay_from_account_id) VALUES "
+    "(1, 'Rent', 498.97, '2030-01-01', 1), (2, 'Car', 267.54, '2030-01-01', 1), "
+    "(3, 'Loan', 891.12, '2030-01-01', 1), (4, 'Phone', 62.37, '2030-01-01', 1);"
+    "INSERT INTO transfers (id, label, from_account_id, to_account_id, frequency, amount_mode, amount, "
+    "keep_at_least, start_month) VALUES "
+    "(1, 'Save', 1, 2, 'monthly', 'fixed', 440.25, NULL, '2030-01-01'), "
+    "(2, 'Sweep', 1, 2, 'monthly', 'above', NULL, 1000, '2030-02-01');";
+
+TEST_F(DeletePreviewTest, ABalanceThatRoundsToNoCentsIsNotAShortfall) {
+  sql(kSweptHousehold);
+  // Without Pay C, "Save" empties Checking in February, to float noise around 0 ($0.00); Checking
+  // is truly below zero only in March, when nothing is left to hold back.
+  Json p = preview({.kind = K::IncomeStream, .id = 3});
+  EXPECT_EQ(p["new_shortfall"], (Json{{"month", "2030-03-01"},
+                                      {"account_id", 1},
+                                      {"name", "Checking"},
+                                      {"balance", -505.52},
+                                      {"before", 1000.0}}));
+}
+
+TEST(DeletePreviewSteps, BelowZeroIsCountedInCents) {
+  const struct {
+    double balance;
+    bool below;
+  } cases[] = {{0.0, false},   {-0.0, false},    {-1e-12, false}, {-0.004, false}, {0.004, false},
+               {-0.005, true}, {-0.01, true},    {-505.52, true}, {std::nan(""), false}};
+  for (const auto& c : cases) EXPECT_EQ(below_zero_to_the_cent(c.balance), c.below) << c.balance;
 }
 
 TEST_F(DeletePreviewTest, TheRefusalsOfTheDeletionComeBackUnchanged) {
