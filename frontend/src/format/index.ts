@@ -4,6 +4,7 @@ export {
   formatMoneyAxis,
   formatMoneyFlow,
   formatMoneyWhole,
+  isBelowZeroMoney,
   isZeroMoney,
   moneyFlowTone,
 } from "./money";

@@ -75,3 +75,8 @@ export function moneyFlowTone(amount: number, direction: "in" | "out"): "positiv
 export function isZeroMoney(amount: number): boolean {
   return Math.round(amount * 100) === 0;
 }
+
+// Below zero as shown, to the cent: an amount shown as $0.00 (-0, -0.004) is not.
+export function isBelowZeroMoney(amount: number | null | undefined): amount is number {
+  return typeof amount === "number" && Math.round(amount * 100) < 0;
+}

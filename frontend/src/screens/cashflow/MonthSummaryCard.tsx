@@ -11,6 +11,7 @@ import { prefs } from "../../store";
 import type { MonthRelation } from "./checklist";
 import {
   chosenSummaryAccounts,
+  closingTone,
   forecastFromText,
   monthSummary,
   signedMoney,
@@ -192,7 +193,7 @@ export function MonthSummaryCard({
           <Line
             label="Projected closing"
             amount={money(s.closing)}
-            className={classNames("cf-summary-closing", s.closing >= 0 ? "positive" : "negative")}
+            className={classNames("cf-summary-closing", closingTone(s.closing))}
           />
         </>
       )}

@@ -3,6 +3,7 @@ import type { Account } from "../../shared/accounts";
 import type { MonthRelation } from "./checklist";
 import {
   chosenSummaryAccounts,
+  closingTone,
   defaultSummaryAccounts,
   monthSummary,
   signedMoney,
@@ -410,5 +411,19 @@ describe("signedMoney", () => {
     expect(signedMoney(-12.5, money)).toBe("−$12.50");
     expect(signedMoney(0, money)).toBe("$0.00");
     expect(signedMoney(-0.004, money)).toBe("$0.00");
+  });
+});
+
+describe("closingTone", () => {
+  // A closing shown as $0.00 is not drawn as below zero.
+  it.each([
+    [1250, "positive"],
+    [0, "positive"],
+    [-0, "positive"],
+    [-0.004, "positive"],
+    [-0.01, "negative"],
+    [-505.52, "negative"],
+  ])("a closing of %s is %s", (closing, tone) => {
+    expect(closingTone(closing)).toBe(tone);
   });
 });

@@ -1,7 +1,7 @@
 // The month summary card: the month added up for the accounts the user chose, from the starting
 // balance through the month's items to the projected closing balance.
 import type { MonthBill, MonthTransfer, MonthView } from "../../api";
-import { addMonths, formatMonthLong, isZeroMoney } from "../../format";
+import { addMonths, formatMonthLong, isBelowZeroMoney, isZeroMoney } from "../../format";
 import { isCreditCard, signedBalance } from "../../shared/accounts";
 import type { Account } from "../../shared/accounts";
 import type { ProjectionMonths } from "../../api";
@@ -201,6 +201,11 @@ export function monthSummary({
 // What a month without forecast balances says instead of them.
 export function forecastFromText(current: string): string {
   return `Balances are forecast from ${formatMonthLong(current)} on.`;
+}
+
+// The closing's colour: the negative one only below zero to the cent, never for $0.00.
+export function closingTone(closing: number): "positive" | "negative" {
+  return isBelowZeroMoney(closing) ? "negative" : "positive";
 }
 
 // Minus signs in the card are the typographic "−"; an amount that rounds to no cents is 0, unsigned.

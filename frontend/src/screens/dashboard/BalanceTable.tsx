@@ -1,14 +1,13 @@
 // The account balance table: today's actual balances, this month's projected closing and the
 // following months' closing balances (a pay-in-full card's column shows the payment due).
 import { useCallback, useEffect, useId, useRef, useState } from "react";
-import { formatMoney, formatMonthLong } from "../../format";
+import { formatMoney, formatMonthLong, isBelowZeroMoney } from "../../format";
 import { LongName, classNames } from "../../kit";
 import { prefs } from "../../store";
 import { isCreditCard, isPayInFullCard, signedBalance } from "./accounts";
 import type { Account, Bill } from "./accounts";
 import {
   actualNetWorth,
-  belowZero,
   forecastMonths,
   isNegativeCell,
   monthCell,
@@ -105,7 +104,7 @@ function MoneyCell({
 // Today's and this month's net worth are green when not negative; the forecast's only red when
 // negative.
 function NetWorthCell({ amount, coloured }: { amount: number; coloured: boolean }) {
-  const negative = belowZero(amount);
+  const negative = isBelowZeroMoney(amount);
   return <MoneyCell amount={amount} negative={negative} positive={coloured && !negative} />;
 }
 

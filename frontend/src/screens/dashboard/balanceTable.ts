@@ -8,7 +8,7 @@ import {
 } from "./accounts";
 import type { Account, Bill } from "./accounts";
 import type { ProjectionMonth, ProjectionMonths } from "../../api";
-import { isZeroMoney } from "../../format";
+import { isBelowZeroMoney, isZeroMoney } from "../../format";
 
 // Kept here too for the dashboard's own imports.
 export { projectionMonths } from "../../shared/projection";
@@ -108,13 +108,8 @@ export function actualNetWorth(accounts: readonly Account[]): number {
   return accounts.reduce((sum, a) => sum + signedBalance(a), 0);
 }
 
-// Below zero as shown, to the cent.
-export function belowZero(amount: number): boolean {
-  return Math.round(amount * 100) < 0;
-}
-
 // A card's column while it owes anything, and any amount below zero, is drawn in the negative
 // colour; $0.00 never is.
 export function isNegativeCell(account: Account, amount: number): boolean {
-  return isCreditCard(account) ? !isZeroMoney(amount) : belowZero(amount);
+  return isCreditCard(account) ? !isZeroMoney(amount) : isBelowZeroMoney(amount);
 }

@@ -456,10 +456,31 @@ describe("money lines", () => {
       { name: "Checking", month: "2027-05-01", balance: -40, before: null },
       `Checking would go below zero at the end of May 2027: ${MINUS}$40.00.`,
     ],
+    [
+      "from a balance that showed $0.00",
+      { name: "Checking", month: "2027-05-01", balance: -40, before: -0.004 },
+      `Checking would go below zero at the end of May 2027: ${MINUS}$40.00 instead of $0.00 ($40.00 less).`,
+    ],
   ])("a shortfall %s", (_, shortfall, text) => {
     const line = shortfallLine(shortfall);
-    expect(moneyLineText(line)).toBe(text);
-    expect(line.danger).toBe(true);
+    expect(line && moneyLineText(line)).toBe(text);
+    expect(line?.danger).toBe(true);
+  });
+
+  // A balance shown as $0.00 is not below zero, whatever float noise it carries.
+  it.each([0, -0, -0.004, -0.0049])("says nothing of a shortfall that ends at %s", (balance) => {
+    const shortfall = { account_id: 1, name: "Checking", month: "2027-02-01", balance, before: 1000 };
+    expect(shortfallLine(shortfall)).toBeNull();
+    const lines = previewMoneyLines({
+      first_balance_change: {
+        month: "2027-02-01",
+        accounts: [{ account_id: 1, name: "Checking", is_debt: false, before: 1000, after: balance }],
+      },
+      new_shortfall: shortfall,
+    });
+    expect(lines.map(moneyLineText)).toEqual([
+      "Checking at the end of February 2027: $0.00 instead of $1,000.00 ($1,000.00 less).",
+    ]);
   });
 
   const checking = { account_id: 1, name: "Checking", is_debt: false, before: 100, after: -20 };

@@ -1,7 +1,7 @@
 // Plain sentences about what a deletion would change in the forecast, built from the answer of
 // `preview_delete`. Every builder is a pure function of one element of that answer.
 import type { BalanceChange, DeletePreview, FirstBalanceChange, PreviewItem, Shortfall } from "../../api";
-import { MONTH_NAMES, formatMoney, formatMonthLong } from "../../format";
+import { MONTH_NAMES, formatMoney, formatMonthLong, isBelowZeroMoney } from "../../format";
 
 export type { BalanceChange, DeletePreview, FirstBalanceChange, PreviewItem, Shortfall };
 
@@ -220,15 +220,17 @@ function isAmount(value: number | null | undefined): value is number {
   return typeof value === "number" && Number.isFinite(value);
 }
 
-export function shortfallLine(shortfall: Shortfall): MoneyLineData {
+// None when the balance is not below zero to the cent: an account left at $0.00 falls short of
+// nothing.
+export function shortfallLine(shortfall: Shortfall): MoneyLineData | null {
+  const now = shortfall.balance;
+  if (!isBelowZeroMoney(now)) return null;
   const name = accountName(shortfall.name);
   const when = month(shortfall.month);
   const before = shortfall.before;
-  const lead =
-    isAmount(before) && before < 0
-      ? `${name} would be below zero at the end of ${when}:`
-      : `${name} would go below zero at the end of ${when}:`;
-  const now = shortfall.balance ?? 0;
+  const lead = isBelowZeroMoney(before)
+    ? `${name} would be below zero at the end of ${when}:`
+    : `${name} would go below zero at the end of ${when}:`;
   if (!isAmount(before)) return { lead, now, danger: true };
   return { lead, now, was: before, difference: differenceText(now, before), danger: true };
 }
@@ -294,12 +296,12 @@ export function previewSummary(preview: DeletePreview): PreviewSummary {
 export function previewMoneyLines(preview: DeletePreview): MoneyLineData[] {
   const change = preview.first_balance_change ?? null;
   const shortfall = preview.new_shortfall ?? null;
-  const sameMonth = shortfall !== null && change !== null && shortfall.month === change.month;
+  const line = shortfall && shortfallLine(shortfall);
+  const sameMonth = line !== null && change !== null && shortfall?.month === change.month;
   const accounts = (change?.accounts ?? [])
     .filter((account) => !(sameMonth && account.account_id === shortfall?.account_id))
     .map((account) => balanceChangeLine(account, change?.month ?? ""));
-  if (shortfall === null) return accounts;
-  const line = shortfallLine(shortfall);
+  if (shortfall === null || line === null) return accounts;
   const later = change !== null && shortfall.month > change.month;
   return later ? [...accounts, line] : [line, ...accounts];
 }

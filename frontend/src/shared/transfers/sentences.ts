@@ -1,6 +1,6 @@
 // Sentences that explain a transfer: why it moves less in a month, how far it has come, what its
 // rule does, and what a new or changed transfer would do (from the answer of `preview_transfer`).
-import { addMonths, formatMoney, formatMoneyWhole, formatMonthLong } from "../../format";
+import { addMonths, formatMoney, formatMoneyWhole, formatMonthLong, isBelowZeroMoney } from "../../format";
 import type { NoteLine } from "./notes";
 import { accountNameOf } from "./accounts";
 import type { Account, Transfer, TransferChange } from "./accounts";
@@ -21,11 +21,6 @@ export type { TransferPreview };
 const money = formatMoney;
 const about = formatMoneyWhole;
 const month = formatMonthLong;
-
-// Below $0 as the user sees it, to the cent.
-function belowZero(amount: number | null | undefined): boolean {
-  return typeof amount === "number" && Math.round(amount * 100) < 0;
-}
 
 // A transfer of the `this_month` answer, as far as the sentences read it; older answers named
 // the mode `mode` and marked a one-time transfer with `once`. A saved transfer (its rule) reads the
@@ -66,7 +61,7 @@ export function transferReasonText(
         : `Planned ${planned}. After this month's bills, ${from} has only ${moved} left.`;
     case "nothing":
       if (above) {
-        return belowZero(item.from_before)
+        return isBelowZeroMoney(item.from_before)
           ? `After this month's bills, ${from} is below $0, so nothing moves.`
           : `After this month's bills, ${from} has ${money(item.from_before)}. That is less than ${money(keep)}, so nothing moves.`;
       }
