@@ -2,8 +2,9 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
+import { DateInput } from "./DateInput";
 import { FieldHistory } from "./fieldHistory";
-import { NumberInput, TextInput } from "./inputs";
+import { NumberInput, TextArea, TextInput } from "./inputs";
 import { compose, dropText, enterWhole, pasteText, pressKeys } from "../testing/entry";
 
 // A form that saves what its fields hold and then empties them, as the spending log's add row does.
@@ -68,13 +69,25 @@ const ARRIVALS: Array<[string, string, (field: HTMLInputElement) => void | Promi
   ],
   ["a text put in whole without a paste", "Amount", (field) => enterWhole(field, " 7 "), "57"],
   ["a drop", "Amount", (field) => dropText(field, "1,234.56"), "51,234.56"],
-  ["an input method's commit (Chromium)", "Amount", (field) => compose(field, [" 1", " 12 "], "chromium"), "512"],
+  [
+    "an input method's commit (Chromium)",
+    "Amount",
+    (field) => compose(field, [" 1", " 12 "], "chromium"),
+    "512",
+  ],
   ["an input method's commit (WebKit)", "Amount", (field) => compose(field, [" 1", " 12 "], "webkit"), "512"],
-  ["a paste cut to the field's length", "Note", (field) => pasteText(field, "🌴".repeat(12)), `5${"🌴".repeat(9)}`],
+  [
+    "a paste cut to the field's length",
+    "Note",
+    (field) => pasteText(field, "🌴".repeat(12)),
+    `5${"🌴".repeat(9)}`,
+  ],
 ];
 
 const CASES = ARRIVALS.flatMap(([how, name, enter, shown]) =>
-  Object.keys(UNDO).flatMap((undo) => Object.keys(REDO).map((redo) => [how, undo, redo, name, enter, shown] as const)),
+  Object.keys(UNDO).flatMap((undo) =>
+    Object.keys(REDO).map((redo) => [how, undo, redo, name, enter, shown] as const),
+  ),
 );
 
 describe("a field's own undo and redo", () => {
@@ -162,16 +175,91 @@ describe("a field's own undo and redo", () => {
   });
 });
 
+describe("the other text fields' own undo and redo", () => {
+  function Fields() {
+    const [date, setDate] = useState<string | null>(null);
+    const [notes, setNotes] = useState("");
+    return (
+      <>
+        <DateInput aria-label="Date" value={date} onChange={setDate} />
+        <TextArea aria-label="Notes" value={notes} onChange={setNotes} />
+      </>
+    );
+  }
+
+  it.each([
+    ["Date", "12/25/2026"],
+    ["Notes", "pay rent"],
+  ])("%s: typed %j is undone and redone in the field alone", (name, typed) => {
+    render(<Fields />);
+    const other = box(name === "Date" ? "Notes" : "Date");
+    pressKeys(other, "1");
+    const field = box(name);
+    pressKeys(field, typed);
+    let allowed = true;
+    act(() => {
+      allowed = UNDO["Ctrl+Z"]!(field);
+    });
+    expect([allowed, field.value, other.value]).toEqual([false, "", "1"]);
+    act(() => void REDO["Ctrl+Y"]!(field));
+    expect(field.value).toBe(typed);
+  });
+});
+
 describe("FieldHistory", () => {
   const at = (text: string, start = text.length, end = start) => ({ text, start, end });
 
   it.each([
-    ["keys typed in a row are one step", [["typed", at("1"), 0], ["typed", at("12"), 1]], ["", "12"]],
-    ["a key typed elsewhere begins a step", [["typed", at("1"), 0], ["typed", at("21", 1), 0]], ["", "1", "21"]],
-    ["deletions in a row are one step", [["whole", at("123"), 0], ["deleted", at("12"), 3], ["deleted", at("1"), 2]], ["", "123", "1"]],
-    ["a paste is a step of its own", [["typed", at("1"), 0], ["whole", at("12"), 1], ["whole", at("123"), 2]], ["", "1", "12", "123"]],
-    ["a key after a paste begins a step", [["whole", at("12"), 0], ["typed", at("123"), 2]], ["", "12", "123"]],
-    ["a composition is one step", [["composing", at("k"), 0], ["composing", at("12"), 0]], ["", "12"]],
+    [
+      "keys typed in a row are one step",
+      [
+        ["typed", at("1"), 0],
+        ["typed", at("12"), 1],
+      ],
+      ["", "12"],
+    ],
+    [
+      "a key typed elsewhere begins a step",
+      [
+        ["typed", at("1"), 0],
+        ["typed", at("21", 1), 0],
+      ],
+      ["", "1", "21"],
+    ],
+    [
+      "deletions in a row are one step",
+      [
+        ["whole", at("123"), 0],
+        ["deleted", at("12"), 3],
+        ["deleted", at("1"), 2],
+      ],
+      ["", "123", "1"],
+    ],
+    [
+      "a paste is a step of its own",
+      [
+        ["typed", at("1"), 0],
+        ["whole", at("12"), 1],
+        ["whole", at("123"), 2],
+      ],
+      ["", "1", "12", "123"],
+    ],
+    [
+      "a key after a paste begins a step",
+      [
+        ["whole", at("12"), 0],
+        ["typed", at("123"), 2],
+      ],
+      ["", "12", "123"],
+    ],
+    [
+      "a composition is one step",
+      [
+        ["composing", at("k"), 0],
+        ["composing", at("12"), 0],
+      ],
+      ["", "12"],
+    ],
   ] as const)("%s", (_name, changes, expected) => {
     const history = new FieldHistory(at(""));
     for (const [kind, entry, from] of changes) history.record(entry, kind, { start: from, end: from });

@@ -1,5 +1,5 @@
 import { forwardRef, useCallback, useEffect, useLayoutEffect, useRef } from "react";
-import type { InputHTMLAttributes } from "react";
+import type { ChangeEvent, InputHTMLAttributes } from "react";
 import { enteredNumberText, fitGraphemes, graphemes, pastedNumberText, sanitizeNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
@@ -20,6 +20,15 @@ export interface TextInputProps extends NativeInputProps {
   // Gives the form a text of the field's own history back as it is, where `onChange` would read it
   // as a change (a number field's reading of what was typed).
   onRestore?: (text: string) => void;
+}
+
+// Passes a field's change to its form as the user's, once the form may read it: the source's part
+// of a move waits for the target's.
+function passChange(event: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>, pass: () => void): void {
+  const changed = event.target;
+  if (movedAway(changed, (event.nativeEvent as InputEvent).inputType))
+    window.setTimeout(() => userChange(changed, pass));
+  else userChange(changed, pass);
 }
 
 // A `maxLength` counts characters as they are seen: the browser's own limit counts UTF-16 code
@@ -71,14 +80,42 @@ export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function T
       onChange={(event) => {
         const text =
           maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength);
-        const changed = event.target;
-        if (movedAway(changed, (event.nativeEvent as InputEvent).inputType))
-          window.setTimeout(() => userChange(changed, () => onChange(text)));
-        else userChange(changed, () => onChange(text));
+        passChange(event, () => onChange(text));
       }}
     />
   );
 });
+
+export interface TextAreaProps extends Omit<
+  InputHTMLAttributes<HTMLTextAreaElement>,
+  "value" | "onChange" | "className"
+> {
+  value: string | null | undefined;
+  onChange: (text: string) => void;
+  className?: string;
+  rows?: number;
+}
+
+// A text of several lines, with its own undo and redo as every text field has.
+export function TextArea({ value, onChange, className, ...rest }: TextAreaProps) {
+  const labelId = useFieldLabelId();
+  const held = value ?? "";
+  const own = useRef<HTMLTextAreaElement>(null);
+  useFieldHistory(own, held, onChange);
+  return (
+    <textarea
+      ref={own}
+      aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
+      {...rest}
+      className={classNames("input", className)}
+      value={held}
+      onChange={(event) => {
+        const text = event.target.value;
+        passChange(event, () => onChange(text));
+      }}
+    />
+  );
+}
 
 export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
   value: string | number | null | undefined;

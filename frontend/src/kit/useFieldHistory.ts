@@ -17,7 +17,11 @@ const changing = new WeakMap<EventTarget, ChangeKind | null>();
 // Passes a change the user made in `field` to its form, and has the form draw it at once, so that
 // the field's history takes the text it then shows as a step. A text the form puts in otherwise
 // begins the history again.
-export function userChange(field: TextField | null, change: () => void, kind: ChangeKind | null = null): void {
+export function userChange(
+  field: TextField | null,
+  change: () => void,
+  kind: ChangeKind | null = null,
+): void {
   if (field === null || changing.has(field)) {
     change();
     return;
@@ -49,7 +53,8 @@ function selectionOf(field: TextField | null, text: string) {
 // back, as it is.
 export function useFieldHistory(field: RefObject<TextField>, shown: string, restore: (text: string) => void) {
   const history = useRef<FieldHistory | null>(null);
-  if (history.current === null) history.current = new FieldHistory({ text: shown, start: 0, end: shown.length });
+  if (history.current === null)
+    history.current = new FieldHistory({ text: shown, start: 0, end: shown.length });
   // How the change under way began, as its input event announced it.
   const began = useRef<{ kind: ChangeKind; from: ChangeFrom } | null>(null);
   const latestRestore = useRef(restore);
