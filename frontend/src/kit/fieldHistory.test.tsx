@@ -149,6 +149,10 @@ describe("a field's own undo and redo", () => {
     note.focus();
     act(() => void UNDO["Ctrl+Z"]!(note));
     expect([box("Amount").value, note.value, document.activeElement]).toEqual(["88", "", note]);
+    // The engine sends its own undo to the field its history last changed.
+    pressKeys(note, "x");
+    act(() => void UNDO["the engine's undo"]!(box("Amount")));
+    expect([box("Amount").value, note.value, document.activeElement]).toEqual(["88", "", note]);
   });
 
   it("takes a text the form puts in as a fresh start", () => {

@@ -14,6 +14,9 @@ type TextField = HTMLInputElement | HTMLTextAreaElement;
 // own reading of it says so.
 const changing = new WeakMap<EventTarget, ChangeKind | null>();
 
+// How each field with a history steps back or forth through it.
+const steppers = new WeakMap<EventTarget, (back: boolean) => void>();
+
 // Passes a change the user made in `field` to its form, and has the form draw it at once, so that
 // the field's history takes the text it then shows as a step. A text the form puts in otherwise
 // begins the history again.
@@ -92,8 +95,11 @@ export function useFieldHistory(field: RefObject<TextField>, shown: string, rest
     const beforeInput = (event: Event) => {
       const input = event as InputEvent;
       if (input.inputType === "historyUndo" || input.inputType === "historyRedo") {
+        // The engine sends its undo to the field its own history last changed: it belongs to the
+        // field with the focus, and to no other.
         event.preventDefault();
-        step(input.inputType === "historyUndo");
+        const focused = document.activeElement;
+        if (focused !== null) steppers.get(focused)?.(input.inputType === "historyUndo");
         return;
       }
       const end = own.selectionEnd ?? own.value.length;
@@ -104,10 +110,12 @@ export function useFieldHistory(field: RefObject<TextField>, shown: string, rest
     };
     // Each composition is a step of its own, however many changes it makes.
     const compositionStart = () => steps.close();
+    steppers.set(own, step);
     element.addEventListener("keydown", keyDown);
     element.addEventListener("beforeinput", beforeInput);
     element.addEventListener("compositionstart", compositionStart);
     return () => {
+      steppers.delete(own);
       element.removeEventListener("keydown", keyDown);
       element.removeEventListener("beforeinput", beforeInput);
       element.removeEventListener("compositionstart", compositionStart);
