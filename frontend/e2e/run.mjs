@@ -38,6 +38,7 @@ const AREAS = [
   "settings",
   "page",
   "theme",
+  "undo",
 ];
 const LAST = "guard";
 const AT_ONCE = Number(process.env.E2E_JOBS) || Math.max(2, Math.floor(availableParallelism() / 2));

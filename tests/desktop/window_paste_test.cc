@@ -236,7 +236,7 @@ TEST_F(Window, CtrlZUndoesAndCtrlShiftZAndCtrlYRedoInEveryField) {
 }
 
 // "1,234.56" selected in Notes and dragged with the mouse into "Current balance" lands there whole,
-// read as a paste, and leaves Notes as a move does: without the text dragged.
+// read as a paste, and is copied: Notes keeps it. Undo and redo in the balance change it alone.
 TEST_F(Window, AnAmountDraggedFromNotesLandsInTheBalance) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
@@ -272,8 +272,86 @@ TEST_F(Window, AnAmountDraggedFromNotesLandsInTheBalance) {
   p.tool("/usr/bin/xdotool", {"mouseup", "1"});
   EXPECT_EQ(value_once(p, balance, "1,234.56"), "1,234.56");
   settle_page(p);
-  EXPECT_EQ(p.page().evaluate(notes + ".value"), Json(""));
+  EXPECT_EQ(p.page().evaluate(notes + ".value"), Json("1,234.56"));
   EXPECT_EQ(said_under(p, "Current balance"), Json(nullptr));
+
+  p.page().evaluate(balance + ".focus(), 0");
+  p.press({"ctrl+z"});
+  EXPECT_EQ(value_once(p, balance, ""), "") << "after Ctrl+Z";
+  EXPECT_EQ(p.page().evaluate(notes + ".value"), Json("1,234.56")) << "after Ctrl+Z";
+  p.press({"ctrl+shift+z"});
+  EXPECT_EQ(value_once(p, balance, "1,234.56"), "1,234.56") << "after Ctrl+Shift+Z";
+  p.press({"ctrl+shift+z"});
+  settle_page(p);
+  EXPECT_EQ(p.page().evaluate(balance + ".value"), Json("1,234.56")) << "after a second Ctrl+Shift+Z";
+  EXPECT_EQ(p.page().evaluate(notes + ".value"), Json("1,234.56")) << "after a second Ctrl+Shift+Z";
+}
+
+// A real press of the left button in the middle of the input `input`.
+void click_into(WindowProgram& p, const std::string& input) {
+  const Json at = p.page().evaluate(
+      "(() => { const e = " + input +
+      "; e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect(); "
+      "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()");
+  if (!at.is_array()) throw std::runtime_error("no field to click: " + input);
+  p.tool("/usr/bin/xdotool", {"mousemove", "--window", p.window(), std::to_string(at[0].get<int>()),
+                              std::to_string(at[1].get<int>())});
+  p.tool("/usr/bin/xdotool", {"click", "1"});
+  p.page().wait_for("document.activeElement === " + input, [](const Json& v) { return v == Json(true); });
+}
+
+// Each field steps through its own texts alone: a middle-button paste the balance rewrites (" 56 "
+// as "56") is one step, undone to the empty field and redone once; a key the balance drops ("12-5"
+// typed shows "125") is no step; undo in the empty Notes changes neither the balance nor the name.
+TEST_F(Window, EachFieldUndoesItsOwnTextsAlone) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  open_new_account(p);
+  const std::string name = panel_input("Account name");
+  const std::string balance = panel_input("Current balance");
+  const std::string notes = panel_input("Notes");
+  const SelectionOwner clipboard(p, data_.path(), "clipboard", "999");
+  {
+    const SelectionOwner selected(p, data_.path(), "primary", " 56 ");
+    EXPECT_EQ(middle_click(p, balance), "56");
+  }
+  for (const auto& [keys, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"ctrl+z", ""}, {"ctrl+z", ""}, {"ctrl+shift+z", "56"}, {"ctrl+shift+z", "56"}}) {
+    p.press({keys});
+    EXPECT_EQ(value_once(p, balance, shown), shown) << "the pasted balance after " << keys;
+  }
+  settle_page(p);
+  EXPECT_EQ(p.page().evaluate(balance + ".value"), Json("56"));
+
+  focus_selected(p, balance);
+  p.type("12-5");
+  EXPECT_EQ(value_once(p, balance, "125"), "125");
+  for (const auto& [keys, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"ctrl+z", "56"}, {"ctrl+shift+z", "125"}, {"ctrl+y", "125"}}) {
+    p.press({keys});
+    EXPECT_EQ(value_once(p, balance, shown), shown) << "the typed balance after " << keys;
+  }
+  settle_page(p);
+  EXPECT_EQ(p.page().evaluate(balance + ".value"), Json("125"));
+
+  focus_selected(p, name);
+  p.type("Keep");
+  EXPECT_EQ(value_once(p, name, "Keep"), "Keep");
+  click_into(p, notes);
+  p.press({"ctrl+z", "ctrl+z"});
+  settle_page(p);
+  EXPECT_EQ(p.page().evaluate(balance + ".value"), Json("125"));
+  EXPECT_EQ(p.page().evaluate(name + ".value"), Json("Keep"));
+  EXPECT_EQ(p.page().evaluate("document.activeElement === " + notes), Json(true));
+
+  test::click_button(p, "Save account", ".slide-panel");
+  p.page().wait_for("document.querySelector('.notification')?.textContent.includes('Account created') ?? false",
+                    [](const Json& v) { return v == Json(true); });
+  std::optional<double> stored;
+  for (const Json& account : p.call("list_accounts"))
+    if (account.value("name", "") == "Keep") stored = account.value("current_balance", 0.0);
+  ASSERT_TRUE(stored.has_value()) << "no account Keep was stored";
+  EXPECT_EQ(*stored, 125.0);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ import {
   parseInteger,
   enteredNumberText,
   pastedNumberText,
+  SPACE_REFUSAL,
   sanitizeNumberText,
   typedNumberText,
   toMonthInput,
@@ -305,6 +306,13 @@ describe("pastedNumberText", () => {
     [".5", ".5", null, null, 0.5],
     ["$", "$", AMOUNT_MISSING, AMOUNT_MISSING, null],
     ["12\n34 x", "12 34 x", AMOUNT_DIGITS_REFUSAL, AMOUNT_DIGITS_REFUSAL, null],
+    // Blanks inside an amount are taken only between groups of three digits.
+    ["12 345 678.90", "12345678.90", null, null, 12345678.9],
+    ["- $ 1 234", "-1234", null, MINUS_SIGN_REFUSAL, -1234],
+    ["12 12  12 ", "12 12  12 ", SPACE_REFUSAL, SPACE_REFUSAL, null],
+    ["1 23", "1 23", SPACE_REFUSAL, SPACE_REFUSAL, null],
+    ["1234 567", "1234 567", SPACE_REFUSAL, SPACE_REFUSAL, null],
+    ["1 234. 50", "1 234. 50", CENTS_REFUSAL, CENTS_REFUSAL, null],
   ])("%j is held as %j", (pasted, held, signedProblem, unsignedProblem, stored) => {
     expect(pastedNumberText(pasted)).toBe(held);
     expect(amountProblem(held, { signed: true })).toBe(signedProblem);
@@ -495,6 +503,11 @@ describe("amountProblem", () => {
     ["", { aboveZero: true }, AMOUNT_MISSING],
     ["0.001", { aboveZero: true }, CENTS_REFUSAL],
     ["-0", { aboveZero: true }, MINUS_SIGN_REFUSAL],
+    [" 1 234.56 ", {}, null],
+    ["$ 1 234", {}, null],
+    ["12 12  12 ", {}, SPACE_REFUSAL],
+    ["1 2", { optional: true }, SPACE_REFUSAL],
+    ["1  234", {}, SPACE_REFUSAL],
   ])("%j with %j gives %j", (text, rule, problem) => {
     expect(amountProblem(text, rule)).toBe(problem);
   });

@@ -40,8 +40,25 @@ export function typedNumberText(previous: string, next: string, kind: NumberKind
   return sanitizeNumberText(previous, kind) === previous ? sanitizeNumberText(next, kind) : next;
 }
 
+// An amount's text without its blanks, or null where a blank stands inside its digits other than
+// between thousands ("1 234.56", as some statements print them): "12 12" is two numbers, never
+// 1212. Blanks round the amount and after its sign or "$" are free.
+function withoutBlanks(text: string): string | null {
+  const trimmed = text.trim();
+  const digits = trimmed.search(/[0-9.]/);
+  if (digits < 0) return trimmed.replace(/\s/g, "");
+  const head = trimmed.slice(0, digits).replace(/\s/g, "");
+  const body = trimmed.slice(digits);
+  if (!/\s/.test(body)) return head + body;
+  const point = body.indexOf(".");
+  const whole = point < 0 ? body : body.slice(0, point);
+  const cents = point < 0 ? "" : body.slice(point);
+  if (/\s/.test(cents) || !/^[0-9]{1,3}(\s[0-9]{3})+$/.test(whole)) return null;
+  return head + whole.replace(/\s/g, "") + cents;
+}
+
 // A plain amount as copied from a statement or a page: a minus sign ("-" or the typographic "−")
-// before or after a "$", digits with thousands commas and a point; blanks anywhere.
+// before or after a "$", digits with thousands commas or blanks and a point; blanks round it.
 const PLAIN_PASTED_AMOUNT = /^(-?)\$?(-?)([0-9][0-9,]*(?:\.[0-9]*)?|\.[0-9]+)$/;
 
 // What a paste puts into a number field: the pasted text read as one typed. A plain amount becomes
@@ -55,7 +72,8 @@ export function pastedNumberText(text: string, kind: NumberKind = "money"): stri
   if (kind === "integer" && /^[0-9]+$/.test(text.trim())) return text.trim();
   const minus = kind === "integer" ? text : text.replace(/\u2212/g, "-");
   if (kind === "money") {
-    const plain = PLAIN_PASTED_AMOUNT.exec(minus.replace(/\s/g, ""));
+    const compact = withoutBlanks(minus);
+    const plain = compact === null ? null : PLAIN_PASTED_AMOUNT.exec(compact);
     if (plain !== null && !(plain[1] && plain[2])) return `${plain[1] || plain[2]}${plain[3]}`;
   }
   return minus.replace(/\r\n|[\r\n]/g, " ");
@@ -130,6 +148,13 @@ export function commaProblem(text: string | null | undefined): string | null {
   return /^[^0-9,]*[0-9]{1,3}(,[0-9]{3})+\s*$/.test(whole) ? null : COMMA_REFUSAL;
 }
 
+// A blank inside an amount stands only between thousands: "12 12  12" is not read as $121,212.
+export const SPACE_REFUSAL = "Type the amount without spaces inside it, such as 1234.56.";
+
+export function spaceProblem(text: string | null | undefined): string | null {
+  return withoutBlanks(text ?? "") === null ? SPACE_REFUSAL : null;
+}
+
 // Beside digits, commas and a point, an amount may only carry a leading sign and dollar sign:
 // "1e3" or "12abc" would otherwise be read as 13 and 12. The digits are 0 to 9: "١٢٣" or "１２３"
 // would be read as no amount at all.
@@ -175,6 +200,7 @@ export function amountProblem(text: string | null | undefined, rule: AmountRule 
   if (rule.optional && (text ?? "").trim() === "") return null;
   return (
     missingAmountProblem(text) ??
+    spaceProblem(text) ??
     commaProblem(text) ??
     (rule.aboveZero && !(parseAmount(text) > 0) ? AMOUNT_ZERO_REFUSAL : null)
   );

@@ -19,6 +19,7 @@ import { clampDate, monthWeeks, movedDay } from "./calendar";
 import { DropDown, openAfterPress } from "./DropDown";
 import { useFieldLabelId } from "./Field";
 import { keyOf } from "./keys";
+import { useFieldHistory, userChange } from "./useFieldHistory";
 
 export interface DateInputProps {
   // "YYYY-MM-DD", or null (or "") for no date.
@@ -195,6 +196,7 @@ export function DateInput({
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
+  const input = useRef<HTMLInputElement>(null);
 
   const fault = readDateText(text).fault;
   const faultListener = useRef(onFault);
@@ -214,14 +216,16 @@ export function DateInput({
     setOpen(false);
     if (refocus) button.current?.focus();
   }).current;
+  useFieldHistory(input, text, take);
   const pick = (date: string | null) => {
-    take(dateText(date));
+    userChange(input.current, () => take(dateText(date)), "whole");
     close(true);
   };
 
   return (
     <div className="date-field" ref={root}>
       <input
+        ref={input}
         id={id}
         type="text"
         className="input date-field-input"
@@ -233,11 +237,11 @@ export function DateInput({
         spellCheck={false}
         disabled={disabled}
         value={text}
-        onChange={(event) => take(event.target.value)}
+        onChange={(event) => userChange(event.target, () => take(event.target.value))}
         // A whole date is shown the one way once the user moves on ("1/5/2027" as 01/05/2027).
         onBlur={() => {
           const { date } = readDateText(text);
-          if (date !== null) setText(dateText(date));
+          if (date !== null) userChange(input.current, () => setText(dateText(date)), "whole");
         }}
         onKeyDown={(event) => {
           if (event.altKey && keyOf(event) === "ArrowDown") {

@@ -56,6 +56,19 @@ describe("a text moved by a drag", () => {
     expect(box("Notes").value).toBe("");
   });
 
+  it.each([
+    ["another field", "Current balance", false],
+    ["the same field", "Notes", true],
+  ])("takes the text from its field when dropped in %s: %s", (_where, target, taken) => {
+    render(<Form />);
+    fireEvent.drop(box(target));
+    const allowed = fireEvent(
+      box("Notes"),
+      new InputEvent("beforeinput", { inputType: "deleteByDrag", bubbles: true, cancelable: true }),
+    );
+    expect(allowed).toBe(taken);
+  });
+
   it("keeps the selection it began with until the drop", () => {
     render(<Form />);
     const notes = box("Notes");

@@ -1,4 +1,6 @@
-// A text dragged from one field and dropped in another moves whole, in both engines.
+// A text dragged from one field and dropped in another lands whole, in both engines, and is copied:
+// the field it came from keeps it. Each field has its own undo, and a move would need the undo of
+// both to give it back; a copy is undone in the field it landed in alone, and nothing is lost.
 //
 // WebKitGTK goes on extending the selection by the pointer's first moves after a drag has begun,
 // and then deletes that selection from the source instead of the text dragged ("4" of "1,234.56"):
@@ -51,6 +53,13 @@ function onDrop(event: DragEvent): void {
   });
 }
 
+// The source's part of a move into another field is not made: the text is copied.
+function onBeforeInput(event: Event): void {
+  const input = event as InputEvent;
+  if (input.inputType !== "deleteByDrag" || droppedOn === null || droppedOn === input.target) return;
+  if (isTextField(droppedOn)) event.preventDefault();
+}
+
 function onDragEnd(): void {
   dragged = null;
 }
@@ -66,11 +75,13 @@ export function watchDragMoves(): () => void {
   window.addEventListener("dragstart", onDragStart, true);
   window.addEventListener("drop", onDrop, true);
   window.addEventListener("dragend", onDragEnd, true);
+  window.addEventListener("beforeinput", onBeforeInput, true);
   document.addEventListener("selectionchange", onSelectionChange);
   return () => {
     window.removeEventListener("dragstart", onDragStart, true);
     window.removeEventListener("drop", onDrop, true);
     window.removeEventListener("dragend", onDragEnd, true);
+    window.removeEventListener("beforeinput", onBeforeInput, true);
     document.removeEventListener("selectionchange", onSelectionChange);
     dragged = null;
     droppedOn = null;

@@ -18,8 +18,15 @@ export { Field, useFieldLabelId } from "./Field";
 export type { FieldProps } from "./Field";
 export { FormError, MissingNote, showFieldError, useMissingGuard } from "./FormError";
 export type { MissingGuard } from "./FormError";
-export { NumberInput, SelectInput, TextInput, Toggle } from "./inputs";
-export type { NumberInputProps, SelectInputProps, SelectOption, TextInputProps, ToggleProps } from "./inputs";
+export { NumberInput, SelectInput, TextArea, TextInput, Toggle } from "./inputs";
+export type {
+  NumberInputProps,
+  SelectInputProps,
+  SelectOption,
+  TextAreaProps,
+  TextInputProps,
+  ToggleProps,
+} from "./inputs";
 export { useEscapeClose, useEscapeLetThrough } from "./escapeStack";
 export { keyOf } from "./keys";
 export { useCentredBox } from "./centred";

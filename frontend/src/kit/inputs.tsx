@@ -1,10 +1,11 @@
 import { forwardRef, useCallback, useEffect, useLayoutEffect, useRef } from "react";
-import type { InputHTMLAttributes } from "react";
+import type { ChangeEvent, InputHTMLAttributes } from "react";
 import { enteredNumberText, fitGraphemes, graphemes, pastedNumberText, sanitizeNumberText } from "../format";
 import type { NumberKind } from "../format";
 import { classNames } from "./Button";
 import { movedAway } from "./dragMove";
 import { useFieldLabelId } from "./Field";
+import { useFieldHistory, userChange } from "./useFieldHistory";
 
 type NativeInputProps = Omit<
   InputHTMLAttributes<HTMLInputElement>,
@@ -16,12 +17,24 @@ export interface TextInputProps extends NativeInputProps {
   onChange: (text: string) => void;
   type?: string;
   className?: string;
+  // Gives the form a text of the field's own history back as it is, where `onChange` would read it
+  // as a change (a number field's reading of what was typed).
+  onRestore?: (text: string) => void;
+}
+
+// Passes a field's change to its form as the user's, once the form may read it: the source's part
+// of a move waits for the target's.
+function passChange(event: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>, pass: () => void): void {
+  const changed = event.target;
+  if (movedAway(changed, (event.nativeEvent as InputEvent).inputType))
+    window.setTimeout(() => userChange(changed, pass));
+  else userChange(changed, pass);
 }
 
 // A `maxLength` counts characters as they are seen: the browser's own limit counts UTF-16 code
 // units and would cut a joined emoji inside itself, leaving half of it behind.
 export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function TextInput(
-  { value, onChange, type = "text", className, maxLength, ...rest },
+  { value, onChange, onRestore, type = "text", className, maxLength, ...rest },
   ref,
 ) {
   const labelId = useFieldLabelId();
@@ -49,6 +62,7 @@ export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function T
     field.selectionEnd === field.value.length;
   const selectWhole = useRef(false);
   selectWhole.current = replacingWhole;
+  useFieldHistory(own, held, onRestore ?? onChange);
   useLayoutEffect(() => {
     const shown = own.current;
     if (selectWhole.current && shown !== null && shown.value === held && shown === document.activeElement)
@@ -66,13 +80,42 @@ export const TextInput = forwardRef<HTMLInputElement, TextInputProps>(function T
       onChange={(event) => {
         const text =
           maxLength === undefined ? event.target.value : fitGraphemes(held, event.target.value, maxLength);
-        if (movedAway(event.target, (event.nativeEvent as InputEvent).inputType))
-          window.setTimeout(() => onChange(text));
-        else onChange(text);
+        passChange(event, () => onChange(text));
       }}
     />
   );
 });
+
+export interface TextAreaProps extends Omit<
+  InputHTMLAttributes<HTMLTextAreaElement>,
+  "value" | "onChange" | "className"
+> {
+  value: string | null | undefined;
+  onChange: (text: string) => void;
+  className?: string;
+  rows?: number;
+}
+
+// A text of several lines, with its own undo and redo as every text field has.
+export function TextArea({ value, onChange, className, ...rest }: TextAreaProps) {
+  const labelId = useFieldLabelId();
+  const held = value ?? "";
+  const own = useRef<HTMLTextAreaElement>(null);
+  useFieldHistory(own, held, onChange);
+  return (
+    <textarea
+      ref={own}
+      aria-labelledby={rest["aria-label"] === undefined ? labelId : undefined}
+      {...rest}
+      className={classNames("input", className)}
+      value={held}
+      onChange={(event) => {
+        const text = event.target.value;
+        passChange(event, () => onChange(text));
+      }}
+    />
+  );
+}
 
 export interface NumberInputProps extends Omit<NativeInputProps, "inputMode"> {
   value: string | number | null | undefined;
@@ -220,17 +263,19 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
       event.preventDefault();
       began.current = null;
       rewriting = true;
+      let inserted = false;
       try {
-        if (insertAsPasted(field, taken)) return;
+        userChange(field, () => (inserted = insertAsPasted(field, taken)), "whole");
       } finally {
         rewriting = false;
       }
+      if (inserted) return;
       // Without the engine's insert (a page without editing commands) the text goes in as set.
       const start = field.selectionStart ?? field.value.length;
       const end = field.selectionEnd ?? start;
       field.setRangeText(taken, start, end, "end");
       began.current = { ...changeStart(field, true), restore: true };
-      latestTake.current(field.value);
+      userChange(field, () => latestTake.current(field.value), "whole");
     };
     const pointerDown = (event: PointerEvent) => {
       middlePress = event.button === 1;
@@ -244,7 +289,8 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
       composition.current = "committed";
       // Read once the engine has put the committed text in, unless its change comes first.
       reading = window.setTimeout(() => {
-        if (composition.current === "committed") latestTake.current(field.value);
+        if (composition.current === "committed")
+          userChange(field, () => latestTake.current(field.value), "composing");
       });
     };
     field.addEventListener("beforeinput", beforeInput);
@@ -277,6 +323,7 @@ export function NumberInput({ value, onChange, kind = "money", className, ...res
       className={className}
       value={value}
       onChange={take}
+      onRestore={onChange}
     />
   );
 }

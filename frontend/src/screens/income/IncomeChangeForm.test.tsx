@@ -2,7 +2,13 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
-import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
+import {
+  AMOUNT_DIGITS_REFUSAL,
+  CENTS_REFUSAL,
+  COMMA_REFUSAL,
+  PERCENT_REFUSAL,
+  SPACE_REFUSAL,
+} from "../../format";
 import type { IncomeAdjustment, JsonObject } from "../../api";
 import { deferred } from "../../testing/deferred";
 import { renderWithStore } from "../../testing/renderWithStore";
@@ -186,7 +192,7 @@ describe("IncomeChangeForm's save", () => {
     ["1e3", AMOUNT_DIGITS_REFUSAL],
     ["2,5", COMMA_REFUSAL],
     ["4,25", COMMA_REFUSAL],
-    ["1 5", PERCENT_REFUSAL],
+    ["1 5", SPACE_REFUSAL],
     ["4,25%", PERCENT_REFUSAL],
     ["1e3%", PERCENT_REFUSAL],
   ])("refuses %j in place, offers no choice and saves nothing", async (typed, refusal) => {

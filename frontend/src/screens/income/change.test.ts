@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { IncomeAdjustment, IncomeChangePreview, MonthAmount } from "../../api";
-import { AMOUNT_DIGITS_REFUSAL, CENTS_REFUSAL, COMMA_REFUSAL, PERCENT_REFUSAL } from "../../format";
+import {
+  AMOUNT_DIGITS_REFUSAL,
+  CENTS_REFUSAL,
+  COMMA_REFUSAL,
+  PERCENT_REFUSAL,
+  SPACE_REFUSAL,
+} from "../../format";
 import {
   AMOUNT_ERROR,
   SIGN_ERROR,
@@ -79,15 +85,17 @@ describe("percent or amount", () => {
     expect(asksPercentOrAmount(readChangeText(text), text, opened, streamAmount)).toBe(asks);
   });
 
-  // A number the form would ask about must read the same as a percent: "1 5" is an amount of $15
-  // but no percent, so it is refused rather than offered as a 15% raise.
+  // A number the form would ask about must read the same as a percent: "2,5" is no percent, so it
+  // is refused rather than offered as a 25% raise. A blank inside an amount stands only between
+  // thousands: "1 5" is neither $15 nor 15%.
   it.each<[string, number, Partial<ChangeReading>, boolean]>([
-    ["1 5", 4000, { error: PERCENT_REFUSAL }, false],
+    ["1 5", 4000, { error: SPACE_REFUSAL }, false],
     ["2,5", 4000, { error: COMMA_REFUSAL }, false],
     ["2.5", 4000, { change: { new_amount: 2.5 } }, true],
     ["0", 4000, { change: { new_amount: 0 } }, true],
     ["5,500", 4000, { change: { new_amount: 5500 } }, false],
-    ["1 5", 20, { change: { new_amount: 15 } }, false],
+    ["1 5", 20, { error: SPACE_REFUSAL }, false],
+    ["1 500", 4000, { change: { new_amount: 1500 } }, false],
   ])("%j against %d reads as %j (asks: %s)", (text, streamAmount, expected, asks) => {
     expect(readChange(text, "", streamAmount)).toEqual({
       reading: { change: null, extra: null, error: null, ...expected },

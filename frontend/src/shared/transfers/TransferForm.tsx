@@ -17,6 +17,7 @@ import {
   NumberInput,
   RadioOption,
   SelectInput,
+  TextArea,
   TextInput,
   useMounted,
   useUnsavedChanges,
@@ -401,12 +402,12 @@ export function TransferForm({
           </Field>
         )}
         <Field label="Notes">
-          <textarea
-            className="input transfer-notes"
+          <TextArea
+            className="transfer-notes"
             aria-label="Notes"
             rows={3}
             value={state.notes}
-            onChange={(event) => change({ notes: event.target.value })}
+            onChange={(notes) => change({ notes })}
           />
         </Field>
       </MoreOptions>
