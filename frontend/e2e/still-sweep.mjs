@@ -233,16 +233,61 @@ function pressables({ within, selector, skip }) {
 const IN_FORM =
   'label.choice, label.choice-option, label.toggle, label.checkbox-row, button[aria-pressed], button.advanced-toggle, button.month-picker-button, input[type="checkbox"]';
 
-// The requests the page has sent and not had answered yet.
-function watchRequests(page) {
-  const open = new Set();
-  page.on("request", (r) => r.url().includes("/invoke/") && open.add(r));
-  const done = (r) => open.delete(r);
-  page.on("requestfinished", done);
-  page.on("requestfailed", done);
+// Runs in every page before its own script: counts the program's commands the page has sent and
+// not yet read the answer of, as the page sends them (the browser's tools hear of a request only
+// later, on a busy machine after the wait for it has looked).
+function countCommands() {
+  if (window.tallyroostSweepOpen !== undefined) return;
+  window.tallyroostSweepOpen = 0;
+  const send = window.fetch;
+  const done = () => {
+    window.tallyroostSweepOpen -= 1;
+  };
+  window.fetch = async (input, init) => {
+    if (!String(input).includes("/invoke/")) return send(input, init);
+    window.tallyroostSweepOpen += 1;
+    let response;
+    try {
+      response = await send(input, init);
+    } catch (failure) {
+      done();
+      throw failure;
+    }
+    // Counted until the page has read the answer: what it does with it follows at once.
+    const text = response.text.bind(response);
+    response.text = () => text().finally(done);
+    return response;
+  };
+}
+
+// Runs in the page: waits until no command is waiting for its answer and nothing on the page has
+// changed for two frames in a row (a list read again after an answer, a panel closing once it is).
+async function quiet(limit) {
+  const until = performance.now() + limit;
+  let changed = false;
+  const observer = new MutationObserver(() => {
+    changed = true;
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  try {
+    for (let calm = 0; calm < 2 && performance.now() < until;) {
+      changed = false;
+      await frame();
+      calm = !changed && (window.tallyroostSweepOpen ?? 0) === 0 ? calm + 1 : 0;
+    }
+  } finally {
+    observer.disconnect();
+  }
+}
+
+// Answers the wait for what the page asked of the program to be answered and shown: no command
+// open, nothing changing and nothing moving.
+async function watchCommands(page) {
+  await page.addInitScript(countCommands);
   return async () => {
-    const until = Date.now() + STEP_TIMEOUT_MS;
-    while (open.size > 0 && Date.now() < until) await new Promise((resolve) => setTimeout(resolve, 20));
+    await page.evaluate(quiet, STEP_TIMEOUT_MS);
+    await settle(page);
   };
 }
 
@@ -359,9 +404,11 @@ async function inWindow(page, locator) {
 }
 
 // Closes whatever box is open with the pointer (a key would bring the control the focus goes back
-// to into view), dropping what was typed.
-async function closeAll(page) {
+// to into view), dropping what was typed. Each box is looked for once the page has done what it
+// was asked (a box closing on a late answer is gone by then), and its button found anew.
+async function closeAll(page, answered) {
   for (let i = 0; i < 4; i += 1) {
+    await answered();
     const open = page.locator('.slide-panel, [role="dialog"], [role="alertdialog"]');
     if ((await open.count()) === 0) return;
     const discard = page.getByRole("alertdialog", { name: "Discard what you typed?" });
@@ -372,8 +419,8 @@ async function closeAll(page) {
     if ((await discard.count()) > 0) await discard.getByRole("button", { name: "Discard" }).click();
     else if ((await close.count()) > 0) await close.click();
     else await page.keyboard.press("Escape");
-    await settle(page);
   }
+  await answered();
 }
 
 async function fresh(page, address, screen) {
@@ -568,7 +615,7 @@ async function spendThenDelete(page, answered, where) {
   await entry.waitFor({ timeout: STEP_TIMEOUT_MS });
   await press(page, answered, entry.getByRole("button").last(), `${what}: the entry's ×`);
   await entry.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-  await closeAll(page);
+  await closeAll(page, answered);
 }
 
 // Bills: a new bill's panel at its end, "Not yet" pressed (its question's line goes), then its
@@ -586,7 +633,7 @@ async function notYetThenStartMonth(page, answered, where) {
   const start = field(page, "Start month").locator("button.month-picker-button").first();
   await press(page, answered, start, `${what}: Start month`);
   await page.keyboard.press("Escape");
-  await closeAll(page);
+  await closeAll(page, answered);
 }
 
 // Accounts: a new card set up through its wizard, its name typed, each way of paying pressed in
@@ -695,7 +742,7 @@ function sweep(screen) {
     `${screen.label}: at its top and its end, every press on the screen and in its panels leaves what was pressed in place`,
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);
-      const answered = watchRequests(page);
+      const answered = await watchCommands(page);
       for (const [width, height] of LAPTOP_SIZES) {
         await page.setViewportSize({ width, height });
         await fresh(page, address, screen);
@@ -707,7 +754,7 @@ function sweep(screen) {
             if (at !== null) await pressAt(page, answered, at, `${where}: ${name}`);
           }
           for (const spec of screen.boxes) {
-            await closeAll(page);
+            await closeAll(page, answered);
             await scrollTo(page, "screen", "top");
             const opener = page.getByRole("button", { name: spec.open }).first();
             check((await opener.count()) > 0, `${where}: nothing opens ${spec.open}`);
@@ -721,11 +768,11 @@ function sweep(screen) {
             await scrollTo(page, spec.box ?? "panel", place);
             await sweepBox(page, answered, spec, place, `${where}, ${spec.open}`);
           }
-          await closeAll(page);
+          await closeAll(page, answered);
           for (const step of screen.work ?? []) {
             await scrollTo(page, "screen", place);
             await step(page, answered, where, { invoke, place, reopen: () => fresh(page, address, screen) });
-            await closeAll(page);
+            await closeAll(page, answered);
           }
         }
       }
