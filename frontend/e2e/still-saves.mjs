@@ -18,6 +18,7 @@ import {
   seedAccounts,
   settled,
 } from "./helpers.mjs";
+import { doubleClickAt, enterTwice } from "./still-sweep.mjs";
 
 let seeded = null;
 
@@ -77,14 +78,17 @@ async function centreOf(locator) {
 }
 
 // Presses the control of `locator` where it stands, without scrolling anything to it: a click at
-// its centre, or Enter on it once it has the focus.
-async function pressWhereShown(page, byKeyboard, locator) {
+// its centre, or Enter on it once it has the focus. `twice`, inside a look: a double click, or
+// Enter pressed twice, whose second press may act only where the first did.
+async function pressWhereShown(page, byKeyboard, locator, { twice = false } = {}) {
   if (byKeyboard) {
     await locator.focus({ preventScroll: true });
-    await page.keyboard.press("Enter");
+    if (twice) await enterTwice(page);
+    else await page.keyboard.press("Enter");
   } else {
-    const { x, y } = await centreOf(locator);
-    await page.mouse.click(x, y);
+    const at = await centreOf(locator);
+    if (twice) await doubleClickAt(page, at);
+    else await page.mouse.click(at.x, at.y);
   }
 }
 
@@ -100,7 +104,9 @@ async function saveClosingPanel(page, { opener, fill, save, then, byKeyboard, wh
   await checkStill(
     page,
     async () => {
-      await pressWhereShown(page, byKeyboard, panel(page).getByRole("button", { name: save, exact: true }));
+      await pressWhereShown(page, byKeyboard, panel(page).getByRole("button", { name: save, exact: true }), {
+        twice: true,
+      });
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       await then.waitFor({ timeout: STEP_TIMEOUT_MS });
     },
@@ -207,6 +213,9 @@ export const tests = [
               page,
               byKeyboard,
               page.getByRole("button", { name: "Create", exact: true }),
+              {
+                twice: true,
+              },
             );
             await page.locator(".harvest-chart .chart-svg").waitFor({ timeout: STEP_TIMEOUT_MS });
             await page
@@ -251,8 +260,8 @@ export const tests = [
             async () => {
               if (byKeyboard) {
                 await note.focus();
-                await page.keyboard.press("Enter");
-              } else await pressWhereShown(page, false, add);
+                await enterTwice(page);
+              } else await pressWhereShown(page, false, add, { twice: true });
               if (release !== null) {
                 await settle(page);
                 await release();

@@ -6,8 +6,10 @@
 // typed and saved, entries added and deleted, delete questions answered once their previews have
 // come, a drop-down opened after a line went, each read back from the program. Through the one look at what moved (still.js),
 // nothing the user pressed, rests the pointer on or types in may move by more than 2 px without the
-// user scrolling. The screens are swept by two areas side by side (still-overview.mjs,
-// still-items.mjs).
+// user scrolling. Each press is a double click (two presses 130 ms apart, but a switch whose second
+// press would switch it back), whose second press may act only on the control the first acted on
+// while it still stands there: anywhere else it must do nothing (still.js, `twice`). The screens
+// are swept by two areas side by side (still-overview.mjs, still-items.mjs).
 
 import { STEP_TIMEOUT_MS, check, checkStill, settle, settledBox } from "./harness.mjs";
 import { LAPTOP_SIZES, field, keepForOneMonth, monthFromNow, openScreen, panel } from "./helpers.mjs";
@@ -291,9 +293,31 @@ async function watchCommands(page) {
   };
 }
 
-// Presses the control at (x, y) through the look, and waits for what the press asked of the
-// program.
-async function pressAt(page, answered, at, what) {
+// How long after a press its double click's second press comes.
+const SECOND_PRESS_MS = 130;
+
+// A double click at (x, y), through the look at what its second press does (still.js, `twice`):
+// the engine counts the second press as a double click's, however late a busy machine sends it.
+export async function doubleClickAt(page, at) {
+  await page.evaluate(() => globalThis.tallyroostStill.twice());
+  await page.mouse.click(at.x, at.y);
+  await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
+  await page.mouse.down({ clickCount: 2 });
+  await page.mouse.up({ clickCount: 2 });
+}
+
+// Enter pressed twice on the focused control, as apart as a double click's presses, through the
+// look at what the second press does.
+export async function enterTwice(page) {
+  await page.evaluate(() => globalThis.tallyroostStill.twice());
+  await page.keyboard.press("Enter");
+  await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
+  await page.keyboard.press("Enter");
+}
+
+// Presses the control at (x, y) through the look, with a double click unless `once` (a switch
+// whose second press would switch it back), and waits for what the presses asked of the program.
+async function pressAt(page, answered, at, what, { once = false } = {}) {
   if (process.env.SWEEP_SHOTS) {
     const n = (pressAt.n = (pressAt.n ?? 0) + 1);
     await page.screenshot({ path: `${process.env.SWEEP_SHOTS}/${String(n).padStart(3, "0")}.png` });
@@ -302,10 +326,11 @@ async function pressAt(page, answered, at, what) {
   await checkStill(
     page,
     async () => {
-      await page.mouse.click(at.x, at.y);
+      if (once) await page.mouse.click(at.x, at.y);
+      else await doubleClickAt(page, at);
       await answered();
     },
-    what,
+    once ? what : `${what} (a double click)`,
   );
 }
 
@@ -459,9 +484,9 @@ async function centreOf(page, locator, what) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-// Presses the element of `locator` through the look, where it stands.
-async function press(page, answered, locator, what) {
-  await pressAt(page, answered, await centreOf(page, locator, what), what);
+// Presses the element of `locator` through the look, where it stands (see `pressAt`).
+async function press(page, answered, locator, what, options = {}) {
+  await pressAt(page, answered, await centreOf(page, locator, what), what, options);
 }
 
 // Types `text` over what the field labelled `label` of the open panel holds (a field of its own,
@@ -485,7 +510,7 @@ async function deleteThroughQuestion(page, answered, locator, what) {
     page,
     async () => {
       const at = await centreOf(page, locator, what);
-      await page.mouse.click(at.x, at.y);
+      await doubleClickAt(page, at);
       // Once it has popped in.
       await settledBox(question);
       const cancel = question.getByRole("button", { name: "Cancel" });
@@ -502,7 +527,7 @@ async function deleteThroughQuestion(page, answered, locator, what) {
       await answered();
       await cancel.waitFor({ timeout: STEP_TIMEOUT_MS });
     },
-    `${what}: the question's preview coming in`,
+    `${what}: the question's preview coming in after a double click`,
   );
   const confirm = question.locator(".confirm-actions .btn-danger, .confirm-actions .btn-primary").last();
   await confirm.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -557,7 +582,9 @@ function addThenDelete({ add, fields, answer = null, off = null, save, edit = nu
     if (off !== null) {
       const on = panel(page).getByRole("checkbox", { name: off, exact: true });
       if ((await on.count()) > 0 && (await on.isChecked()))
-        await press(page, answered, labelAround(page, "checkbox", off), `${what}: ${off} switched off`);
+        await press(page, answered, labelAround(page, "checkbox", off), `${what}: ${off} switched off`, {
+          once: true,
+        });
     }
     // A panel closing on its save: the screen stays as the user left it, and nothing the panel
     // covered is scrolled to.
