@@ -302,8 +302,10 @@ export async function doubleClickAt(page, at) {
   await page.evaluate(() => globalThis.tallyroostStill.twice());
   await page.mouse.click(at.x, at.y);
   await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
+  await page.evaluate((point) => globalThis.tallyroostStill.secondComes(point), at);
   await page.mouse.down({ clickCount: 2 });
   await page.mouse.up({ clickCount: 2 });
+  await page.evaluate(() => globalThis.tallyroostStill.secondWent());
 }
 
 // Enter pressed twice on the focused control, as apart as a double click's presses, through the
@@ -312,7 +314,9 @@ export async function enterTwice(page) {
   await page.evaluate(() => globalThis.tallyroostStill.twice());
   await page.keyboard.press("Enter");
   await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
+  await page.evaluate(() => globalThis.tallyroostStill.secondComes(null));
   await page.keyboard.press("Enter");
+  await page.evaluate(() => globalThis.tallyroostStill.secondWent());
 }
 
 // Presses the control at (x, y) through the look, with a double click unless `once` (a switch

@@ -17,12 +17,13 @@
 // that scrolled to show whole a drop-down the press opened (moving what it opens from away from
 // its side), has moved the controls on purpose.
 //
-// Once `twice` is called in a watch, its second press (of the pointer, or Enter or Space) is the
-// second press of a double click or a key pressed again: unless it lands on the control the first
-// press acted on, while that still stands there and can be pressed, it must do nothing, and
-// `faults` names what it did while its events ran: the keyboard's place moved, a choice made (an
-// input or a change), a press that reached another control (an action), a text selected, a box
-// opened or closed (a backdrop's cancel among them), a change sent to the program to store.
+// Once `twice` is called in a watch, its next press is the first of a double click or of a key
+// pressed twice; `secondComes` and `secondWent`, called right before and after the second press,
+// frame what that did: unless it lands on the control the first press acted on, while that still
+// stands there and can be pressed, it must do nothing, and `faults` names what it did meanwhile:
+// the keyboard's place moved, a choice made (an input or a change), a control's state changed
+// (pressed, open, checked, chosen), a text selected, a box opened or closed (a backdrop's cancel
+// among them), a change sent to the program to store.
 globalThis.tallyroostStill ??= (() => {
   const LIMIT = 2;
   const CONTROL =
@@ -151,24 +152,26 @@ globalThis.tallyroostStill ??= (() => {
       return send(input, init);
     };
   }
+  // What a control's state says: pressed, open, checked, chosen.
+  const STATES = ["aria-pressed", "aria-expanded", "aria-checked", "aria-selected", "aria-current"];
   const controlOf = (el) => (el instanceof Element ? (el.closest(CONTROL) ?? el) : null);
-  // What acts when pressed (not a box that only takes the focus).
-  const ACTS =
-    'a[href], button, input, select, textarea, label, [role="radio"], [role="switch"], [role="button"], [role="checkbox"], [role="option"], [role="menuitem"], [role="tab"]';
   const pressable = (el) =>
     el !== null && el.isConnected && drawn(el) && !el.closest(':disabled, [aria-disabled="true"]');
 
-  // A press while armed: the first names the control it acts on, the second opens the look at
-  // what it does, until a frame after its last event.
+  // The first press while armed names the control it acts on (the control pressed, or the
+  // focused one a key went to).
   function countPress(target) {
+    if (!twiceArmed || pressesSeen > 0) return;
+    pressesSeen = 1;
+    firstControl = controlOf(target);
+  }
+  // The second press is about to come, at (x, y) of the window, or by a key without a point: the
+  // look at what it does opens. Told by whoever presses, not by its events, which the page may
+  // stop before this look hears them.
+  function secondComes(at) {
     if (!twiceArmed) return;
-    pressesSeen += 1;
-    const control = controlOf(target);
-    if (pressesSeen === 1) {
-      firstControl = control;
-      return;
-    }
-    if (pressesSeen !== 2) return;
+    pressesSeen = 2;
+    const control = controlOf(at === null ? document.activeElement : document.elementFromPoint(at.x, at.y));
     second = {
       open: true,
       on: control,
@@ -179,12 +182,19 @@ globalThis.tallyroostStill ??= (() => {
       selected: String(getSelection() ?? ""),
       boxes: openBoxes(),
       did: [],
+      states: new MutationObserver(() => undefined),
     };
+    second.states.observe(document.body, { subtree: true, attributes: true, attributeFilter: STATES });
   }
   // What the second press left changed once its events have run.
   function closeSecond(s) {
     if (!s.open) return;
     s.open = false;
+    for (const record of s.states.takeRecords()) {
+      const what = `changed ${record.attributeName} of ${nameOf(record.target)}`;
+      if (!s.did.includes(what)) s.did.push(what);
+    }
+    s.states.disconnect();
     const active = document.activeElement;
     if (active !== s.active)
       s.did.push(
@@ -195,23 +205,24 @@ globalThis.tallyroostStill ??= (() => {
     const boxes = openBoxes();
     if (boxes !== s.boxes) s.did.push(`changed the boxes open from [${s.boxes}] to [${boxes}]`);
   }
-  function endSecond() {
+  // The second press's events have run: what it changed is read a frame later.
+  function secondWent() {
     const s = second;
-    if (s === null || !s.open) return;
-    requestAnimationFrame(() => setTimeout(() => closeSecond(s), 0));
+    if (s === null || !s.open) return Promise.resolve();
+    return new Promise((done) =>
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          closeSecond(s);
+          done();
+        }, 0),
+      ),
+    );
   }
   // The press being dispatched is a second press away from the control the first acted on.
   const elsewhere = () => second !== null && second.open && !second.same && pressesSeen === 2;
   const onChoice = (event) => {
     if (second?.open) second.did.push(`made a choice (${event.type} on ${nameOf(event.target)})`);
   };
-  const onClick = (event) => {
-    if (!second?.open) return;
-    const control = event.target instanceof Element ? event.target.closest(ACTS) : null;
-    if (control !== null && control !== firstControl) second.did.push(`reached ${nameOf(control)}`);
-    endSecond();
-  };
-  const onKeyUp = () => endSecond();
   const PRESS_KEYS = new Set(["Enter", " "]);
 
   const onPointerDown = (event) => {
@@ -273,10 +284,8 @@ globalThis.tallyroostStill ??= (() => {
     window.removeEventListener("keydown", onKeyDown, true);
     window.removeEventListener("wheel", onWheel, true);
     document.removeEventListener("scroll", onScroll, true);
-    document.removeEventListener("click", onClick, true);
     document.removeEventListener("input", onChoice, true);
     document.removeEventListener("change", onChoice, true);
-    window.removeEventListener("keyup", onKeyUp, true);
   }
 
   // Starts a look afresh.
@@ -294,10 +303,9 @@ globalThis.tallyroostStill ??= (() => {
     firstControl = null;
     second = null;
     listening = true;
-    document.addEventListener("click", onClick, true);
     document.addEventListener("input", onChoice, true);
     document.addEventListener("change", onChoice, true);
-    window.addEventListener("keyup", onKeyUp, true);
+
     document.addEventListener("scroll", onScroll, true);
     window.addEventListener("pointerdown", onPointerDown, true);
     window.addEventListener("pointermove", onPointerMove, true);
@@ -339,7 +347,7 @@ globalThis.tallyroostStill ??= (() => {
   // What the second press did where it had to do nothing.
   function secondFaults() {
     if (!twiceArmed) return [];
-    if (pressesSeen < 2) return [`the second press never came (${pressesSeen} seen)`];
+    if (second === null) return [`the second press never came`];
     closeSecond(second);
     if (second.same || second.did.length === 0) return [];
     const on = second.on === null ? "nothing" : nameOf(second.on);
@@ -380,5 +388,5 @@ globalThis.tallyroostStill ??= (() => {
     ];
   }
 
-  return { watch, markAt, twice, faults };
+  return { watch, markAt, twice, secondComes, secondWent, faults };
 })();
