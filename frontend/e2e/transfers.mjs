@@ -389,53 +389,21 @@ export const tests = [
         await amount.click();
         await page.keyboard.type("300");
         await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
-        // Scrolled as far as puts the Name field's label just above the bar, its box under it: as a
-        // user who scrolled a little finds it.
-        await panel(page)
-          .locator(".panel-body")
-          .evaluate((body) => {
-            const bar = body.querySelector(".transfer-form-foot").getBoundingClientRect();
-            const name = [...body.querySelectorAll(".field")].find(
-              (f) => f.querySelector(".field-label")?.textContent === "Name",
-            );
-            body.scrollTop += name.getBoundingClientRect().top - bar.top + 12;
-          });
+        if (!(await page.evaluate(() => typeof globalThis.tallyroostStuckBar === "object")))
+          await page.evaluate(STUCK_BAR);
+        // The Name field's label just above the bar, its box under it.
+        await page.evaluate(() => globalThis.tallyroostStuckBar.peekAbove("Name"));
         await settledBox(panel(page).locator(".transfer-form-foot"));
-        const seen = await panel(page)
-          .locator(".transfer-form-foot")
-          .evaluate((bar) => {
-            const top = bar.getBoundingClientRect().top;
-            // The fields the bar stands over with its top edge: a label above it, its box under it.
-            const covered = [...bar.closest(".panel-body").querySelectorAll(".field")]
-              .filter((f) => {
-                const box = f.getBoundingClientRect();
-                return box.top < top && box.bottom > top + 0.5;
-              })
-              .map((f) => f.querySelector(".field-label")?.textContent);
-            const style = getComputedStyle(bar);
-            const alpha = (colour) => {
-              const parts = /rgba?\(([^)]*)\)/.exec(colour)?.[1].split(",") ?? [];
-              return parts.length === 4 ? Number(parts[3]) : parts.length === 3 ? 1 : 0;
-            };
-            const border =
-              parseFloat(style.borderTopWidth) >= 1 &&
-              style.borderTopStyle !== "none" &&
-              alpha(style.borderTopColor) > 0;
-            // Or a line or shade drawn by the bar's shadow.
-            const edge = border || style.boxShadow !== "none";
-            return { covered, edge, solid: alpha(style.backgroundColor) === 1, shadow: style.boxShadow };
-          });
+        const seen = await page.evaluate(() => globalThis.tallyroostStuckBar.edge());
         check(
           seen.covered.length > 0,
           `${how}, the bar covers no field as the preview comes: the test shows nothing`,
         );
         check(
-          seen.edge,
-          `${how}, the bar over ${seen.covered.join(", ")} draws no top edge (shadow ${seen.shadow}): what it shows reads as the field's value`,
+          seen.drawn,
+          `${how}, the bar over ${seen.covered.join(", ")} draws no top edge: what it shows reads as the field's value`,
         );
         check(seen.solid, `${how}, the form shows through the bar over ${seen.covered.join(", ")}`);
-        if (!(await page.evaluate(() => typeof globalThis.tallyroostStuckBar === "object")))
-          await page.evaluate(STUCK_BAR);
         const hidden = await page.evaluate(() => globalThis.tallyroostStuckBar.fieldsUnder());
         check(hidden.length === 0, `${how}, scrolled to its end, ${hidden.join(", ")} stay under the bar`);
         await page.keyboard.press("Escape");
