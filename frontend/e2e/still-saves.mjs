@@ -10,6 +10,7 @@ import {
   byMouseAndKeyboard,
   createEnvelope,
   field,
+  holdCommand,
   monthFromNow,
   openScreen,
   panel,
@@ -17,6 +18,7 @@ import {
   seedAccounts,
   settled,
 } from "./helpers.mjs";
+import { doubleClickAt, enterTwice } from "./still-sweep.mjs";
 
 let seeded = null;
 
@@ -76,14 +78,17 @@ async function centreOf(locator) {
 }
 
 // Presses the control of `locator` where it stands, without scrolling anything to it: a click at
-// its centre, or Enter on it once it has the focus.
-async function pressWhereShown(page, byKeyboard, locator) {
+// its centre, or Enter on it once it has the focus. `twice`, inside a look: a double click, or
+// Enter pressed twice, whose second press may act only where the first did.
+async function pressWhereShown(page, byKeyboard, locator, { twice = false } = {}) {
   if (byKeyboard) {
     await locator.focus({ preventScroll: true });
-    await page.keyboard.press("Enter");
+    if (twice) await enterTwice(page);
+    else await page.keyboard.press("Enter");
   } else {
-    const { x, y } = await centreOf(locator);
-    await page.mouse.click(x, y);
+    const at = await centreOf(locator);
+    if (twice) await doubleClickAt(page, at);
+    else await page.mouse.click(at.x, at.y);
   }
 }
 
@@ -99,7 +104,9 @@ async function saveClosingPanel(page, { opener, fill, save, then, byKeyboard, wh
   await checkStill(
     page,
     async () => {
-      await pressWhereShown(page, byKeyboard, panel(page).getByRole("button", { name: save, exact: true }));
+      await pressWhereShown(page, byKeyboard, panel(page).getByRole("button", { name: save, exact: true }), {
+        twice: true,
+      });
       await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       await then.waitFor({ timeout: STEP_TIMEOUT_MS });
     },
@@ -206,6 +213,9 @@ export const tests = [
               page,
               byKeyboard,
               page.getByRole("button", { name: "Create", exact: true }),
+              {
+                twice: true,
+              },
             );
             await page.locator(".harvest-chart .chart-svg").waitFor({ timeout: STEP_TIMEOUT_MS });
             await page
@@ -218,60 +228,69 @@ export const tests = [
     },
   ],
   [
-    "Cash Flow: an entry added to a spending log comes in above its add row without moving it: a click at the note's place and the note typed there are stored",
+    "Cash Flow: an entry added to a spending log comes in above its add row without moving it, however late its answer comes: a click at the note's place and the note typed there are stored",
     async ({ page, address, invoke }) => {
       const { envelope } = await seed(invoke);
       const month = monthFromNow(0).key;
       let cents = 4567;
-      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
-        await freshScreen(page, address, "Cash Flow");
-        await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
-        const edit = page.getByRole("button", { name: /^Edit Groceries/ }).first();
-        await edit.scrollIntoViewIfNeeded();
-        await pressWhereShown(page, byKeyboard, edit);
-        await settled(panel(page));
-        const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
-        const note = panel(page).getByRole("textbox", { name: "Note" });
-        const add = panel(page).getByRole("button", { name: "+ Add" });
-        await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
-        cents += 1;
-        await amount.fill((cents / 100).toFixed(2));
-        await note.fill("Market");
-        await settle(page);
-        const before = (await invoke("list_spending", { billId: envelope.id, month })).length;
-        const notePlace = await centreOf(note);
-        await checkStill(
-          page,
-          async () => {
-            if (byKeyboard) {
-              await note.focus();
-              await page.keyboard.press("Enter");
-            } else await pressWhereShown(page, false, add);
-            await panel(page).locator(".spending-entry").nth(before).waitFor({ timeout: STEP_TIMEOUT_MS });
-            await amount.and(page.locator(":focus")).waitFor({ timeout: STEP_TIMEOUT_MS });
-          },
-          `"+ Add" ${how}`,
-        );
-        // The next entry: its amount typed, then a click where the note stood and "Bakery".
-        await page.keyboard.type("2.50");
-        if (byKeyboard) await page.keyboard.press("Tab");
-        else await page.mouse.click(notePlace.x, notePlace.y);
-        check(
-          await note.evaluate((el) => el === document.activeElement),
-          `${how}, after the entry came in a click at the note's place reached ${await focusedName(page)}`,
-        );
-        await page.keyboard.type(`Bakery ${cents}`);
-        await page.keyboard.press("Enter");
-        await panel(page)
-          .locator(".spending-entry")
-          .nth(before + 1)
-          .waitFor({ timeout: STEP_TIMEOUT_MS });
-        const stored = await invoke("list_spending", { billId: envelope.id, month });
-        const notes = stored.map((entry) => entry.label);
-        check(notes.includes(`Bakery ${cents}`), `${how}, the notes stored are ${JSON.stringify(notes)}`);
-        await panel(page).getByRole("button", { name: "Done" }).click();
-        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-      });
+      // The entry's answer at once, or held back (as on a busy machine) until the page has settled
+      // with the add under way: the entry stored, or the log read again.
+      for (const late of [null, "create_spending", "list_spending"])
+        await byMouseAndKeyboard(page, async ({ byKeyboard, how: way }) => {
+          const how = late === null ? way : `${way}, ${late} answered late`;
+          await freshScreen(page, address, "Cash Flow");
+          await page.locator(".cf-status-strip").waitFor({ timeout: STEP_TIMEOUT_MS });
+          const edit = page.getByRole("button", { name: /^Edit Groceries/ }).first();
+          await edit.scrollIntoViewIfNeeded();
+          await pressWhereShown(page, byKeyboard, edit);
+          await settled(panel(page));
+          const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+          const note = panel(page).getByRole("textbox", { name: "Note" });
+          const add = panel(page).getByRole("button", { name: "+ Add" });
+          await amount.waitFor({ timeout: STEP_TIMEOUT_MS });
+          cents += 1;
+          await amount.fill((cents / 100).toFixed(2));
+          await note.fill("Market");
+          await settle(page);
+          const before = (await invoke("list_spending", { billId: envelope.id, month })).length;
+          const notePlace = await centreOf(note);
+          const release = late === null ? null : await holdCommand(page, late);
+          await checkStill(
+            page,
+            async () => {
+              if (byKeyboard) {
+                await note.focus();
+                await enterTwice(page);
+              } else await pressWhereShown(page, false, add, { twice: true });
+              if (release !== null) {
+                await settle(page);
+                await release();
+              }
+              await panel(page).locator(".spending-entry").nth(before).waitFor({ timeout: STEP_TIMEOUT_MS });
+              await amount.and(page.locator(":focus")).waitFor({ timeout: STEP_TIMEOUT_MS });
+            },
+            `"+ Add" ${how}`,
+          );
+          // The next entry: its amount typed, then a click where the note stood and "Bakery".
+          await page.keyboard.type("2.50");
+          if (byKeyboard) await page.keyboard.press("Tab");
+          else await page.mouse.click(notePlace.x, notePlace.y);
+          check(
+            await note.evaluate((el) => el === document.activeElement),
+            `${how}, after the entry came in a click at the note's place reached ${await focusedName(page)}`,
+          );
+          await page.keyboard.type(`Bakery ${cents}`);
+          await page.keyboard.press("Enter");
+          await panel(page)
+            .locator(".spending-entry")
+            .nth(before + 1)
+            .waitFor({ timeout: STEP_TIMEOUT_MS });
+          const stored = await invoke("list_spending", { billId: envelope.id, month });
+          const notes = stored.map((entry) => entry.label);
+          check(notes.includes(`Bakery ${cents}`), `${how}, the notes stored are ${JSON.stringify(notes)}`);
+          await panel(page).getByRole("button", { name: "Done" }).click();
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+        });
     },
   ],
 ];

@@ -6,8 +6,10 @@
 // typed and saved, entries added and deleted, delete questions answered once their previews have
 // come, a drop-down opened after a line went, each read back from the program. Through the one look at what moved (still.js),
 // nothing the user pressed, rests the pointer on or types in may move by more than 2 px without the
-// user scrolling. The screens are swept by two areas side by side (still-overview.mjs,
-// still-items.mjs).
+// user scrolling. Each press is a double click (two presses 130 ms apart, but a switch whose second
+// press would switch it back), whose second press may act only on the control the first acted on
+// while it still stands there: anywhere else it must do nothing (still.js, `twice`). The screens
+// are swept by two areas side by side (still-overview.mjs, still-items.mjs).
 
 import { STEP_TIMEOUT_MS, check, checkStill, settle, settledBox } from "./harness.mjs";
 import { LAPTOP_SIZES, field, keepForOneMonth, monthFromNow, openScreen, panel } from "./helpers.mjs";
@@ -233,22 +235,93 @@ function pressables({ within, selector, skip }) {
 const IN_FORM =
   'label.choice, label.choice-option, label.toggle, label.checkbox-row, button[aria-pressed], button.advanced-toggle, button.month-picker-button, input[type="checkbox"]';
 
-// The requests the page has sent and not had answered yet.
-function watchRequests(page) {
-  const open = new Set();
-  page.on("request", (r) => r.url().includes("/invoke/") && open.add(r));
-  const done = (r) => open.delete(r);
-  page.on("requestfinished", done);
-  page.on("requestfailed", done);
-  return async () => {
-    const until = Date.now() + STEP_TIMEOUT_MS;
-    while (open.size > 0 && Date.now() < until) await new Promise((resolve) => setTimeout(resolve, 20));
+// Runs in every page before its own script: counts the program's commands the page has sent and
+// not yet read the answer of, as the page sends them (the browser's tools hear of a request only
+// later, on a busy machine after the wait for it has looked).
+function countCommands() {
+  if (window.tallyroostSweepOpen !== undefined) return;
+  window.tallyroostSweepOpen = 0;
+  const send = window.fetch;
+  const done = () => {
+    window.tallyroostSweepOpen -= 1;
+  };
+  window.fetch = async (input, init) => {
+    if (!String(input).includes("/invoke/")) return send(input, init);
+    window.tallyroostSweepOpen += 1;
+    let response;
+    try {
+      response = await send(input, init);
+    } catch (failure) {
+      done();
+      throw failure;
+    }
+    // Counted until the page has read the answer: what it does with it follows at once.
+    const text = response.text.bind(response);
+    response.text = () => text().finally(done);
+    return response;
   };
 }
 
-// Presses the control at (x, y) through the look, and waits for what the press asked of the
-// program.
-async function pressAt(page, answered, at, what) {
+// Runs in the page: waits until no command is waiting for its answer and nothing on the page has
+// changed for two frames in a row (a list read again after an answer, a panel closing once it is).
+async function quiet(limit) {
+  const until = performance.now() + limit;
+  let changed = false;
+  const observer = new MutationObserver(() => {
+    changed = true;
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  try {
+    for (let calm = 0; calm < 2 && performance.now() < until;) {
+      changed = false;
+      await frame();
+      calm = !changed && (window.tallyroostSweepOpen ?? 0) === 0 ? calm + 1 : 0;
+    }
+  } finally {
+    observer.disconnect();
+  }
+}
+
+// Answers the wait for what the page asked of the program to be answered and shown: no command
+// open, nothing changing and nothing moving.
+async function watchCommands(page) {
+  await page.addInitScript(countCommands);
+  return async () => {
+    await page.evaluate(quiet, STEP_TIMEOUT_MS);
+    await settle(page);
+  };
+}
+
+// How long after a press its double click's second press comes.
+const SECOND_PRESS_MS = 130;
+
+// A double click at (x, y), through the look at what its second press does (still.js, `twice`):
+// the engine counts the second press as a double click's, however late a busy machine sends it.
+export async function doubleClickAt(page, at) {
+  await page.evaluate(() => globalThis.tallyroostStill.twice());
+  await page.mouse.click(at.x, at.y);
+  await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
+  await page.evaluate((point) => globalThis.tallyroostStill.secondComes(point), at);
+  await page.mouse.down({ clickCount: 2 });
+  await page.mouse.up({ clickCount: 2 });
+  await page.evaluate(() => globalThis.tallyroostStill.secondWent());
+}
+
+// Enter pressed twice on the focused control, as apart as a double click's presses, through the
+// look at what the second press does.
+export async function enterTwice(page) {
+  await page.evaluate(() => globalThis.tallyroostStill.twice());
+  await page.keyboard.press("Enter");
+  await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
+  await page.evaluate(() => globalThis.tallyroostStill.secondComes(null));
+  await page.keyboard.press("Enter");
+  await page.evaluate(() => globalThis.tallyroostStill.secondWent());
+}
+
+// Presses the control at (x, y) through the look, with a double click unless `once` (a switch
+// whose second press would switch it back), and waits for what the presses asked of the program.
+async function pressAt(page, answered, at, what, { once = false } = {}) {
   if (process.env.SWEEP_SHOTS) {
     const n = (pressAt.n = (pressAt.n ?? 0) + 1);
     await page.screenshot({ path: `${process.env.SWEEP_SHOTS}/${String(n).padStart(3, "0")}.png` });
@@ -257,10 +330,11 @@ async function pressAt(page, answered, at, what) {
   await checkStill(
     page,
     async () => {
-      await page.mouse.click(at.x, at.y);
+      if (once) await page.mouse.click(at.x, at.y);
+      else await doubleClickAt(page, at);
       await answered();
     },
-    what,
+    once ? what : `${what} (a double click)`,
   );
 }
 
@@ -359,9 +433,11 @@ async function inWindow(page, locator) {
 }
 
 // Closes whatever box is open with the pointer (a key would bring the control the focus goes back
-// to into view), dropping what was typed.
-async function closeAll(page) {
+// to into view), dropping what was typed. Each box is looked for once the page has done what it
+// was asked (a box closing on a late answer is gone by then), and its button found anew.
+async function closeAll(page, answered) {
   for (let i = 0; i < 4; i += 1) {
+    await answered();
     const open = page.locator('.slide-panel, [role="dialog"], [role="alertdialog"]');
     if ((await open.count()) === 0) return;
     const discard = page.getByRole("alertdialog", { name: "Discard what you typed?" });
@@ -372,8 +448,8 @@ async function closeAll(page) {
     if ((await discard.count()) > 0) await discard.getByRole("button", { name: "Discard" }).click();
     else if ((await close.count()) > 0) await close.click();
     else await page.keyboard.press("Escape");
-    await settle(page);
   }
+  await answered();
 }
 
 async function fresh(page, address, screen) {
@@ -412,9 +488,9 @@ async function centreOf(page, locator, what) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-// Presses the element of `locator` through the look, where it stands.
-async function press(page, answered, locator, what) {
-  await pressAt(page, answered, await centreOf(page, locator, what), what);
+// Presses the element of `locator` through the look, where it stands (see `pressAt`).
+async function press(page, answered, locator, what, options = {}) {
+  await pressAt(page, answered, await centreOf(page, locator, what), what, options);
 }
 
 // Types `text` over what the field labelled `label` of the open panel holds (a field of its own,
@@ -438,7 +514,7 @@ async function deleteThroughQuestion(page, answered, locator, what) {
     page,
     async () => {
       const at = await centreOf(page, locator, what);
-      await page.mouse.click(at.x, at.y);
+      await doubleClickAt(page, at);
       // Once it has popped in.
       await settledBox(question);
       const cancel = question.getByRole("button", { name: "Cancel" });
@@ -455,7 +531,7 @@ async function deleteThroughQuestion(page, answered, locator, what) {
       await answered();
       await cancel.waitFor({ timeout: STEP_TIMEOUT_MS });
     },
-    `${what}: the question's preview coming in`,
+    `${what}: the question's preview coming in after a double click`,
   );
   const confirm = question.locator(".confirm-actions .btn-danger, .confirm-actions .btn-primary").last();
   await confirm.and(page.locator(":enabled")).waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -510,7 +586,9 @@ function addThenDelete({ add, fields, answer = null, off = null, save, edit = nu
     if (off !== null) {
       const on = panel(page).getByRole("checkbox", { name: off, exact: true });
       if ((await on.count()) > 0 && (await on.isChecked()))
-        await press(page, answered, labelAround(page, "checkbox", off), `${what}: ${off} switched off`);
+        await press(page, answered, labelAround(page, "checkbox", off), `${what}: ${off} switched off`, {
+          once: true,
+        });
     }
     // A panel closing on its save: the screen stays as the user left it, and nothing the panel
     // covered is scrolled to.
@@ -568,7 +646,7 @@ async function spendThenDelete(page, answered, where) {
   await entry.waitFor({ timeout: STEP_TIMEOUT_MS });
   await press(page, answered, entry.getByRole("button").last(), `${what}: the entry's ×`);
   await entry.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-  await closeAll(page);
+  await closeAll(page, answered);
 }
 
 // Bills: a new bill's panel at its end, "Not yet" pressed (its question's line goes), then its
@@ -586,7 +664,7 @@ async function notYetThenStartMonth(page, answered, where) {
   const start = field(page, "Start month").locator("button.month-picker-button").first();
   await press(page, answered, start, `${what}: Start month`);
   await page.keyboard.press("Escape");
-  await closeAll(page);
+  await closeAll(page, answered);
 }
 
 // Accounts: a new card set up through its wizard, its name typed, each way of paying pressed in
@@ -695,7 +773,7 @@ function sweep(screen) {
     `${screen.label}: at its top and its end, every press on the screen and in its panels leaves what was pressed in place`,
     async ({ page, address, invoke }) => {
       await seedRealPlan(invoke);
-      const answered = watchRequests(page);
+      const answered = await watchCommands(page);
       for (const [width, height] of LAPTOP_SIZES) {
         await page.setViewportSize({ width, height });
         await fresh(page, address, screen);
@@ -707,7 +785,7 @@ function sweep(screen) {
             if (at !== null) await pressAt(page, answered, at, `${where}: ${name}`);
           }
           for (const spec of screen.boxes) {
-            await closeAll(page);
+            await closeAll(page, answered);
             await scrollTo(page, "screen", "top");
             const opener = page.getByRole("button", { name: spec.open }).first();
             check((await opener.count()) > 0, `${where}: nothing opens ${spec.open}`);
@@ -721,11 +799,11 @@ function sweep(screen) {
             await scrollTo(page, spec.box ?? "panel", place);
             await sweepBox(page, answered, spec, place, `${where}, ${spec.open}`);
           }
-          await closeAll(page);
+          await closeAll(page, answered);
           for (const step of screen.work ?? []) {
             await scrollTo(page, "screen", place);
             await step(page, answered, where, { invoke, place, reopen: () => fresh(page, address, screen) });
-            await closeAll(page);
+            await closeAll(page, answered);
           }
         }
       }

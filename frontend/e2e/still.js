@@ -16,6 +16,14 @@
 // A page that refused what was sent and scrolled to show the field to mend, its focus in it, or
 // that scrolled to show whole a drop-down the press opened (moving what it opens from away from
 // its side), has moved the controls on purpose.
+//
+// Once `twice` is called in a watch, its next press is the first of a double click or of a key
+// pressed twice; `secondComes` and `secondWent`, called right before and after the second press,
+// frame what that did: unless it lands on the control the first press acted on, while that still
+// stands there and can be pressed, it must do nothing, and `faults` names what it did meanwhile:
+// the keyboard's place moved, a choice made (an input or a change), a control's state changed
+// (pressed, open, checked, chosen), a text selected, a box opened or closed (a backdrop's cancel
+// among them), a change sent to the program to store.
 globalThis.tallyroostStill ??= (() => {
   const LIMIT = 2;
   const CONTROL =
@@ -35,6 +43,12 @@ globalThis.tallyroostStill ??= (() => {
   // is laid out, after everything the page does before painting it.
   let speck = null;
   let frames = null;
+  // The look at a second press (see `twice`): armed, the presses seen, the control the first
+  // acted on, and what the second did.
+  let twiceArmed = false;
+  let pressesSeen = 0;
+  let firstControl = null;
+  let second = null;
 
   const nameOf = (el) => {
     const text = (el.getAttribute("aria-label") || el.textContent || el.getAttribute("placeholder") || "")
@@ -116,6 +130,101 @@ globalThis.tallyroostStill ??= (() => {
     );
   }
 
+  // The boxes open (panels, dialogs, questions, drop-downs, menus), named, in order.
+  const BOXES =
+    '.slide-panel, [role="dialog"], [role="alertdialog"], .drop-down, .month-picker-menu, [role="listbox"], [role="menu"]';
+  const openBoxes = () =>
+    [...document.querySelectorAll(BOXES)]
+      .filter(drawn)
+      .map((box) => nameOf(box).slice(0, 50))
+      .join(" | ");
+  // Commands that only read: anything else sent is a change to store.
+  const READS = /^(list|get|preview|project|startup|check)_|_check$/;
+  let sending = null;
+  function watchCommands() {
+    if (sending !== null || typeof window.fetch !== "function") return;
+    const send = window.fetch;
+    sending = send;
+    window.fetch = (input, init) => {
+      const command = /\/invoke\/([^/?#]+)$/.exec(String(input))?.[1];
+      if (command !== undefined && second?.open && !READS.test(decodeURIComponent(command)))
+        second.did.push(`sent ${decodeURIComponent(command)} to store`);
+      return send(input, init);
+    };
+  }
+  // What a control's state says: pressed, open, checked, chosen.
+  const STATES = ["aria-pressed", "aria-expanded", "aria-checked", "aria-selected", "aria-current"];
+  const controlOf = (el) => (el instanceof Element ? (el.closest(CONTROL) ?? el) : null);
+  const pressable = (el) =>
+    el !== null && el.isConnected && drawn(el) && !el.closest(':disabled, [aria-disabled="true"]');
+
+  // The first press while armed names the control it acts on (the control pressed, or the
+  // focused one a key went to).
+  function countPress(target) {
+    if (!twiceArmed || pressesSeen > 0) return;
+    pressesSeen = 1;
+    firstControl = controlOf(target);
+  }
+  // The second press is about to come, at (x, y) of the window, or by a key without a point: the
+  // look at what it does opens. Told by whoever presses, not by its events, which the page may
+  // stop before this look hears them.
+  function secondComes(at) {
+    if (!twiceArmed) return;
+    pressesSeen = 2;
+    const control = controlOf(at === null ? document.activeElement : document.elementFromPoint(at.x, at.y));
+    second = {
+      open: true,
+      on: control,
+      // Landing on the control the first press acted on, where it still stands and can be pressed,
+      // it may act again.
+      same: control !== null && control === firstControl && pressable(control),
+      active: document.activeElement,
+      selected: String(getSelection() ?? ""),
+      boxes: openBoxes(),
+      did: [],
+      states: new MutationObserver(() => undefined),
+    };
+    second.states.observe(document.body, { subtree: true, attributes: true, attributeFilter: STATES });
+  }
+  // What the second press left changed once its events have run.
+  function closeSecond(s) {
+    if (!s.open) return;
+    s.open = false;
+    for (const record of s.states.takeRecords()) {
+      const what = `changed ${record.attributeName} of ${nameOf(record.target)}`;
+      if (!s.did.includes(what)) s.did.push(what);
+    }
+    s.states.disconnect();
+    const active = document.activeElement;
+    if (active !== s.active)
+      s.did.push(
+        `moved the keyboard from ${s.active ? nameOf(s.active) : "nothing"} to ${active ? nameOf(active) : "nothing"}`,
+      );
+    const selected = String(getSelection() ?? "");
+    if (selected !== s.selected && selected.trim() !== "") s.did.push(`selected "${selected.slice(0, 30)}"`);
+    const boxes = openBoxes();
+    if (boxes !== s.boxes) s.did.push(`changed the boxes open from [${s.boxes}] to [${boxes}]`);
+  }
+  // The second press's events have run: what it changed is read a frame later.
+  function secondWent() {
+    const s = second;
+    if (s === null || !s.open) return Promise.resolve();
+    return new Promise((done) =>
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          closeSecond(s);
+          done();
+        }, 0),
+      ),
+    );
+  }
+  // The press being dispatched is a second press away from the control the first acted on.
+  const elsewhere = () => second !== null && second.open && !second.same && pressesSeen === 2;
+  const onChoice = (event) => {
+    if (second?.open) second.did.push(`made a choice (${event.type} on ${nameOf(event.target)})`);
+  };
+  const PRESS_KEYS = new Set(["Enter", " "]);
+
   const onPointerDown = (event) => {
     const target = event.target;
     // A press on a box's scroll bar (beside its content) scrolls it.
@@ -126,16 +235,19 @@ globalThis.tallyroostStill ??= (() => {
     )
       scrolled = true;
     pointerAt = { x: event.clientX, y: event.clientY };
+    countPress(target);
     takeScrolls();
-    mark(target, "pressed", true);
+    // A second press elsewhere is looked at for what it does, not for where what it hit moves.
+    if (!elsewhere()) mark(target, "pressed", true);
   };
   const onPointerMove = (event) => {
     pointerAt = { x: event.clientX, y: event.clientY };
   };
   const onKeyDown = (event) => {
+    if (PRESS_KEYS.has(event.key) && !event.repeat) countPress(document.activeElement);
     if (scrollsBy(event)) scrolled = true;
     takeScrolls();
-    mark(document.activeElement, `given ${event.key === " " ? "Space" : event.key}`, true);
+    if (!elsewhere()) mark(document.activeElement, `given ${event.key === " " ? "Space" : event.key}`, true);
   };
   const onWheel = () => {
     scrolled = true;
@@ -172,6 +284,8 @@ globalThis.tallyroostStill ??= (() => {
     window.removeEventListener("keydown", onKeyDown, true);
     window.removeEventListener("wheel", onWheel, true);
     document.removeEventListener("scroll", onScroll, true);
+    document.removeEventListener("input", onChoice, true);
+    document.removeEventListener("change", onChoice, true);
   }
 
   // Starts a look afresh.
@@ -184,7 +298,14 @@ globalThis.tallyroostStill ??= (() => {
     scrolled = false;
     pageScrolled = false;
     dropDownBefore = document.querySelector(".drop-down") !== null;
+    twiceArmed = false;
+    pressesSeen = 0;
+    firstControl = null;
+    second = null;
     listening = true;
+    document.addEventListener("input", onChoice, true);
+    document.addEventListener("change", onChoice, true);
+
     document.addEventListener("scroll", onScroll, true);
     window.addEventListener("pointerdown", onPointerDown, true);
     window.addEventListener("pointermove", onPointerMove, true);
@@ -214,18 +335,41 @@ globalThis.tallyroostStill ??= (() => {
     return below ? m.far.y < m.y : m.far.y > m.y;
   }
 
-  // Sentences naming each marked control that moved, and ends the look.
+  // The next two presses of this watch are a double click, or a key pressed twice.
+  function twice() {
+    watchCommands();
+    twiceArmed = true;
+    pressesSeen = 0;
+    firstControl = null;
+    second = null;
+  }
+
+  // What the second press did where it had to do nothing.
+  function secondFaults() {
+    if (!twiceArmed) return [];
+    if (second === null) return [`the second press never came`];
+    closeSecond(second);
+    if (second.same || second.did.length === 0) return [];
+    const on = second.on === null ? "nothing" : nameOf(second.on);
+    const first = firstControl === null ? "nothing" : nameOf(firstControl);
+    return [`the second press, on ${on} after ${first}, ${second.did.join(", ")}`];
+  }
+
+  // Sentences naming each marked control that moved, and what a second press did where it had to
+  // do nothing; ends the look.
   function faults() {
     measure();
+    const again = secondFaults();
     stop();
-    if (scrolled) return [];
-    if (pageScrolled && document.activeElement?.closest(REFUSED)) return [];
+    if (scrolled) return again;
+    if (pageScrolled && document.activeElement?.closest(REFUSED)) return again;
     const opened = pageScrolled && !dropDownBefore ? document.querySelector(".drop-down") : null;
     const boxName = (box) =>
       box === document.scrollingElement
         ? "the window"
         : `${box.tagName.toLowerCase()}${box.className ? `.${String(box.className).split(/\s+/)[0]}` : ""}`;
     return [
+      ...again,
       ...marked
         .filter((m) => m.far !== null && m.far.moved > LIMIT && !(opened !== null && shows(opened, m)))
         .map(
@@ -244,5 +388,5 @@ globalThis.tallyroostStill ??= (() => {
     ];
   }
 
-  return { watch, markAt, faults };
+  return { watch, markAt, twice, secondComes, secondWent, faults };
 })();

@@ -1,6 +1,7 @@
 // A look at the bar stuck to a side panel's bottom (a preview's lines over Cancel and Save), shared
 // by the browser tests and the window tests: the room its kept place holds beyond the lines it
-// shows, and the fields that stay under it with the panel scrolled to its end.
+// shows, the fields that stay under it with the panel scrolled to its end, and the edge it draws
+// over a field it covers.
 globalThis.tallyroostStuckBar ??= (() => {
   // The empty room the kept place in the bar of the open panel holds, in pixels.
   function emptyRoom() {
@@ -28,5 +29,43 @@ globalThis.tallyroostStuckBar ??= (() => {
     return under;
   }
 
-  return { emptyRoom, fieldsUnder };
+  // Scrolls the open panel as far as puts the label of its field `label` just above the bar, the
+  // field's box under it: as a user who scrolled a little finds it.
+  function peekAbove(label) {
+    const body = document.querySelector(".slide-panel .panel-body");
+    const bar = body.querySelector(".sticky-actions").getBoundingClientRect();
+    const field = [...body.querySelectorAll(".field")].find(
+      (f) => f.querySelector(".field-label")?.textContent === label,
+    );
+    body.scrollTop += field.getBoundingClientRect().top - bar.top + 12;
+  }
+
+  // The fields the bar's top edge stands over (a label above it, the box under it), whether that
+  // edge is drawn (a border or a shadow) and whether the bar hides what lies under it.
+  function edge() {
+    const bar = document.querySelector(".slide-panel .sticky-actions");
+    const top = bar.getBoundingClientRect().top;
+    const covered = [...bar.closest(".panel-body").querySelectorAll(".field")]
+      .filter((f) => {
+        const box = f.getBoundingClientRect();
+        return box.top < top && box.bottom > top + 0.5;
+      })
+      .map((f) => f.querySelector(".field-label")?.textContent);
+    const style = getComputedStyle(bar);
+    const alpha = (colour) => {
+      const parts = /rgba?\(([^)]*)\)/.exec(colour)?.[1].split(",") ?? [];
+      return parts.length === 4 ? Number(parts[3]) : parts.length === 3 ? 1 : 0;
+    };
+    const border =
+      parseFloat(style.borderTopWidth) >= 1 &&
+      style.borderTopStyle !== "none" &&
+      alpha(style.borderTopColor) > 0;
+    return {
+      covered,
+      drawn: border || style.boxShadow !== "none",
+      solid: alpha(style.backgroundColor) === 1,
+    };
+  }
+
+  return { emptyRoom, fieldsUnder, peekAbove, edge };
 })();

@@ -1,6 +1,7 @@
 // The Transfers screen against the real program: adding, previewing, editing and deleting
 // transfers, and removing a one-month change. The tests run in order on one data folder.
 
+import { readFileSync } from "node:fs";
 import {
   STEP_TIMEOUT_MS,
   check,
@@ -39,6 +40,9 @@ import {
 } from "./helpers.mjs";
 
 const UNBLOCK_WAIT_MS = 180_000;
+
+// The look at the bar stuck to a side panel's bottom (stuck-bar.js).
+const STUCK_BAR = readFileSync(new URL("./stuck-bar.js", import.meta.url), "utf8");
 
 // Other copies of the program on this machine (other test runs) block the start-up of this one
 // until they have ended; the program looks again on every retry. None of them is ever closed.
@@ -372,6 +376,41 @@ export const tests = [
         await discardTyped(page);
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
+    },
+  ],
+  [
+    "at 1366x768 and 900x600, the preview of a monthly transfer grows the bar stuck to the panel's bottom over a field: its drawn top edge and solid background tell it from the form, and every field scrolls into sight above it",
+    async ({ page, address, invoke }) => {
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        const how = `at ${width}x${height}`;
+        await newMonthlyTransfer(page, address, invoke);
+        const amount = panel(page).getByRole("textbox", { name: "Amount to move" });
+        await amount.click();
+        await page.keyboard.type("300");
+        await panel(page).locator(".transfer-note").first().waitFor({ timeout: STEP_TIMEOUT_MS });
+        if (!(await page.evaluate(() => typeof globalThis.tallyroostStuckBar === "object")))
+          await page.evaluate(STUCK_BAR);
+        // The Name field's label just above the bar, its box under it.
+        await page.evaluate(() => globalThis.tallyroostStuckBar.peekAbove("Name"));
+        await settledBox(panel(page).locator(".transfer-form-foot"));
+        const seen = await page.evaluate(() => globalThis.tallyroostStuckBar.edge());
+        check(
+          seen.covered.length > 0,
+          `${how}, the bar covers no field as the preview comes: the test shows nothing`,
+        );
+        check(
+          seen.drawn,
+          `${how}, the bar over ${seen.covered.join(", ")} draws no top edge: what it shows reads as the field's value`,
+        );
+        check(seen.solid, `${how}, the form shows through the bar over ${seen.covered.join(", ")}`);
+        const hidden = await page.evaluate(() => globalThis.tallyroostStuckBar.fieldsUnder());
+        check(hidden.length === 0, `${how}, scrolled to its end, ${hidden.join(", ")} stay under the bar`);
+        await page.keyboard.press("Escape");
+        await discardTyped(page);
+        await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      }
+      await page.setViewportSize({ width: 1280, height: 800 });
     },
   ],
   [

@@ -202,6 +202,14 @@ TEST_F(Window, AMonthlyTransfersStuckRowHoldsNoEmptyRoomOverAField) {
     p.type("300");
     p.page().wait_for("document.querySelector('.slide-panel .transfer-note') !== null", holds, 30s);
     look("300 typed " + where);
+    // The Name field's label just above the bar, its box under it: the bar's drawn edge and solid
+    // background tell what it shows from that field's value.
+    p.page().evaluate("tallyroostStuckBar.peekAbove('Name'), 0");
+    settle_page(p);
+    const Json edge = p.page().evaluate("tallyroostStuckBar.edge()");
+    EXPECT_NE(edge.value("covered", Json::array()), Json::array()) << "the bar covers no field " << where;
+    EXPECT_EQ(edge.value("drawn", false), true) << "the bar draws no top edge " << where << ": " << edge;
+    EXPECT_EQ(edge.value("solid", false), true) << "the form shows through the bar " << where << ": " << edge;
   }
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/desktop/program_harness.h"
 #include "tests/desktop/window_harness.h"
@@ -21,6 +23,7 @@ using test::click_watched;
 using test::middle_of;
 using test::kUnblocked;
 using test::run_e2e_script;
+using test::seed_real_plan;
 using test::settle_page;
 using test::Size;
 using test::wait_shown;
@@ -137,6 +140,66 @@ TEST_F(Window, ANewCardsCurrentBalanceStaysUnderThePointerAsItIsTyped) {
     p.page().settle("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))");
     EXPECT_EQ(p.page().evaluate("tallyroostStill.faults()"), Json::array()) << "1234.56 typed " << where;
   }
+}
+
+
+// The scrolls of the Dashboard's screen and of its balance table and where the table stands in
+// the window, as [screen, table, top], once none has changed for ten frames in a row (a wheel's
+// scroll runs over a few frames).
+const char* const kScrollsAtRest =
+    "new Promise((done) => { const now = () => { const m = document.querySelector('.main-content'); "
+    "const t = document.querySelector('.balance-table-wrap'); return [m.scrollTop, t.scrollTop, "
+    "t.getBoundingClientRect().top].map(Math.round); }; let last = '', same = 0; const look = () => { "
+    "const at = now(); same = JSON.stringify(at) === last ? same + 1 : 0; last = JSON.stringify(at); "
+    "if (same >= 10) done(at); else requestAnimationFrame(look); }; requestAnimationFrame(look); })";
+
+Json scrolls_at_rest(WindowProgram& p) {
+  const Json at = p.page().settle(kScrollsAtRest, 30s);
+  EXPECT_TRUE(at.contains("value")) << at;
+  return at.value("value", Json::array({0, 0, 0}));
+}
+
+// The Dashboard with the pointer over "Account balances", a notch of the wheel at a time, the
+// pointer nudged between: the first notches scrolled the table to its end, the next the screen;
+// a nudge of the pointer then set the screen back by as much as the table had scrolled (in the
+// window, 83 px scrolled became 16). Each notch scrolls one box, the table standing still in the
+// window while it scrolls inside; a nudge of the pointer moves nothing.
+TEST_F(Window, TheWheelsScrollsOfTheDashboardStayAsThePointerMoves) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  seed_real_plan(p);
+  p.resize(Size{1366, 768});
+  p.reload();
+  p.show_screen("Dashboard");
+  wait_shown(p, ".balance-table-wrap .balance-row");
+  // The screen scrolled as far as shows the table's top below the chart, as the user left it.
+  p.page().evaluate("(() => { const m = document.querySelector('.main-content'); m.scrollTop = "
+                    "document.querySelector('.balance-table-wrap').getBoundingClientRect().top - 300; })(), 0");
+  Json before = scrolls_at_rest(p);
+  const auto [x, y] = middle_of(p, "document.querySelector('.balance-table-wrap')");
+  const std::string w = p.window();
+  p.tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
+  ASSERT_EQ(scrolls_at_rest(p), before) << "the pointer came over the table";
+  bool table_scrolled = false;
+  bool screen_scrolled = false;
+  for (int notch = 0; notch < 12 && !screen_scrolled; ++notch) {
+    p.tool("/usr/bin/xdotool", {"click", "5"});
+    const Json after = scrolls_at_rest(p);
+    const int screen = after[0].get<int>() - before[0].get<int>();
+    const int table = after[1].get<int>() - before[1].get<int>();
+    EXPECT_TRUE(screen == 0 || table == 0) << "notch " << notch << " scrolled both: " << before << " → " << after;
+    EXPECT_EQ(after[2].get<int>(), before[2].get<int>() - screen)
+        << "notch " << notch << ": the table does not stand where the screen's scroll puts it: " << before
+        << " → " << after;
+    table_scrolled = table_scrolled || table > 0;
+    screen_scrolled = screen > 0;
+    before = after;
+    // A nudge of the pointer, as a hand on the mouse makes.
+    p.tool("/usr/bin/xdotool", {"mousemove_relative", "--", notch % 2 == 0 ? "5" : "-5", "0"});
+    EXPECT_EQ(scrolls_at_rest(p), before) << "the pointer nudged after notch " << notch;
+  }
+  EXPECT_TRUE(table_scrolled) << "the wheel never scrolled the table";
+  EXPECT_TRUE(screen_scrolled) << "the wheel never scrolled the screen";
 }
 
 }  // namespace

@@ -546,6 +546,14 @@ function onScroll(event: Event): void {
   easeRoom(box);
   const chosen = anchors().find((anchor) => box.contains(anchor) && !stuckIn(anchor, box)) ?? null;
   take(box, chosen);
+  // What the scroll moved inside the box moved on purpose for every box around it too (a table
+  // scrolled inside the screen): each keeps its control where it now stands, never scrolling to
+  // take back the user's scroll.
+  for (const [outer, record] of records) {
+    const anchor = record.anchor;
+    if (outer === box || anchor === null || !outer.contains(box) || !box.contains(anchor)) continue;
+    if (drawn(anchor)) record.top = topIn(anchor, outer);
+  }
 }
 
 function onPointerMove(event: PointerEvent): void {
