@@ -191,6 +191,13 @@ function whenStill(element: Element): Promise<void> {
   ]);
 }
 
+// Gives the focus to a field as it is drawn (an inline form opening, as a ref), without scrolling
+// anything to it: after a press the screen stays as the user left it, and after a key the field is
+// brought into view like any the keyboard reaches.
+export function focusAsDrawn(element: HTMLElement | null): void {
+  element?.focus({ preventScroll: true });
+}
+
 let pending = false;
 
 function lookSoon(): void {
