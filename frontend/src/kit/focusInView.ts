@@ -160,11 +160,21 @@ export function shownWhole(element: HTMLElement): boolean {
   });
 }
 
+// What is shown of a focused control: a radio or a check box with the whole option that holds it
+// (its label, with the lines that say what it is), so that an arrow moving the choice to an option
+// at the window's edge shows all of it; any other control itself.
+export function shownPart(focused: HTMLElement): HTMLElement {
+  if (!(focused instanceof HTMLInputElement) || (focused.type !== "radio" && focused.type !== "checkbox"))
+    return focused;
+  const option = focused.closest("label");
+  return option instanceof HTMLElement ? option : focused;
+}
+
 // Scrolls each box that holds the focused control so that the control and its ring show whole.
 export function showFocused(): void {
   const focused = document.activeElement;
   if (!(focused instanceof HTMLElement) || focused === document.body || !focused.isConnected) return;
-  showInView(focused);
+  showInView(shownPart(focused));
 }
 
 export function moves(animation: Animation): boolean {
