@@ -32,6 +32,7 @@ import {
   projectedPayoff,
   seedThreeCards,
   shortMonth,
+  tabTo,
   THREE_CARDS,
   unblocked,
 } from "./helpers.mjs";
@@ -955,6 +956,30 @@ export const tests = [
             check(under === moved, `${at}: ${under} stands under the pointer, not ${moved}`);
           }
         }
+      }
+    },
+  ],
+  [
+    "Preview by keyboard brings the timeline's summary (total interest, debt-free) into view, at 1280x800 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        const at = `at ${width}x${height}`;
+        await page.setViewportSize({ width, height });
+        await openWithSuggestion(page, address);
+        await setBudget(page, "400");
+        // Tab from the budget to Preview, which the key brings into view.
+        await tabTo(page, page.getByRole("button", { name: "Preview" }), `${at} Preview`);
+        await page.keyboard.press("Enter");
+        await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(
+          page,
+          page.locator(".strategy-summary"),
+          `${at} after Preview by Enter, the summary`,
+        );
       }
     },
   ],

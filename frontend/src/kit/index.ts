@@ -25,7 +25,7 @@ export { keyOf } from "./keys";
 export { useCentredBox } from "./centred";
 export { watchDragMoves } from "./dragMove";
 export { watchEditHistoryKeys } from "./editHistory";
-export { watchKeyboardUse } from "./keyboardUse";
+export { byKeys, watchKeyboardUse } from "./keyboardUse";
 export { watchTabRound } from "./tabRound";
 export type { EscapeKind } from "./escapeStack";
 export { ConfirmDialog, DiscardQuestion, SlidePanel } from "./overlays";
