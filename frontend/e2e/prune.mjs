@@ -960,7 +960,7 @@ export const tests = [
     },
   ],
   [
-    "Preview by keyboard brings the timeline's summary (total interest, debt-free) into view, at 1280x800 and 900x600",
+    "Preview by Enter at the window's bottom brings the timeline, drawn below the window, into view: its title at 1280x800 and 900x600, its summary (total interest, debt-free) too at 1280x800",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       for (const [width, height] of [
@@ -971,15 +971,24 @@ export const tests = [
         await page.setViewportSize({ width, height });
         await openWithSuggestion(page, address);
         await setBudget(page, "400");
-        // Tab from the budget to Preview, which the key brings into view.
-        await tabTo(page, page.getByRole("button", { name: "Preview" }), `${at} Preview`);
+        // Preview at the window's bottom, as the user scrolls to it: what comes below it is out of sight.
+        const button = page.getByRole("button", { name: "Preview" });
+        await button.evaluate((preview) => {
+          const main = document.querySelector(".main-content");
+          main.scrollTop += preview.getBoundingClientRect().bottom - (window.innerHeight - 12);
+        });
+        await settledBox(button);
+        await button.focus({ preventScroll: true });
         await page.keyboard.press("Enter");
-        await page.getByRole("heading", { name: "Payoff timeline" }).waitFor({ timeout: STEP_TIMEOUT_MS });
-        await checkInWindow(
-          page,
-          page.locator(".strategy-summary"),
-          `${at} after Preview by Enter, the summary`,
-        );
+        const title = page.locator(".strategy-timeline .section-header");
+        await title.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, title, `${at} after Preview by Enter, the timeline's title`);
+        if (width === 1280)
+          await checkInWindow(
+            page,
+            page.locator(".strategy-summary"),
+            `${at} after Preview by Enter, the summary`,
+          );
       }
     },
   ],

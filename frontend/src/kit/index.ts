@@ -35,7 +35,7 @@ export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
 export { firstControlPlace, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
-export { bringFocusIntoView, focusAsDrawn, showInView, useFocusInView } from "./focusInView";
+export { bringFocusIntoView, focusAsDrawn, showInView, shownWhole, useFocusInView } from "./focusInView";
 export { useKeepPlace, useMovingOnPurpose } from "./keepPlace";
 export { KeptPlace } from "./KeptPlace";
 export type { KeptPlaceProps } from "./KeptPlace";

@@ -20,6 +20,7 @@ import {
   firstControlPlace,
   returnFocusAfter,
   showInView,
+  shownWhole,
 } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { SortableList } from "../../shared/SortableList";
@@ -156,14 +157,17 @@ export function PruneView() {
   const actions = useRef<HTMLDivElement>(null);
   const orderList = useRef<HTMLOListElement>(null);
   const [result, setResult] = useState<StrategyResult | null>(null);
-  // A preview asked for by keyboard brings its timeline into view once drawn: below the window,
-  // nothing would show it came.
+  // A preview asked for by keyboard brings its timeline into view once drawn where its title (with
+  // the debt-free month) is not in sight: below the window, nothing would show it came. One drawn in
+  // sight leaves the screen as it is.
   const showTimeline = useRef(false);
   const timeline = useRef<HTMLElement>(null);
   useEffect(() => {
-    if (result === null || !showTimeline.current) return;
+    const drawn = timeline.current;
+    if (result === null || !showTimeline.current || drawn === null) return;
     showTimeline.current = false;
-    if (timeline.current !== null) showInView(timeline.current);
+    const title = drawn.firstElementChild;
+    if (!(title instanceof HTMLElement) || !shownWhole(title)) showInView(drawn);
   }, [result]);
   const [previewing, setPreviewing] = useState(false);
   const [applying, setApplying] = useState(false);
