@@ -13,9 +13,11 @@ import {
   checkFocusedWithRing,
   checkFocusedWithoutRing,
   checkInView,
+  checkStill,
   focusedName,
   prefsFile,
   settle,
+  settledBox,
 } from "./harness.mjs";
 import { atWindowSizes, LAPTOP_SIZES, markUnchecked, shot, tabTo, uncheckedTwiceAMonth } from "./helpers.mjs";
 
@@ -498,6 +500,61 @@ export const tests = [
           (row) => row?.frequency === "every_2_weeks" && row?.pay_anchor_date === `${year}-03-06`,
           "the picked payday was not stored",
         );
+      } finally {
+        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
+      }
+    },
+  ],
+  [
+    "the twice-a-month question keeps its place once centred: a choice and the calendar's button stay under the pointer as what they bring comes in, at 1366x768 and 900x600",
+    async ({ page, address, invoke, folder }) => {
+      await invoke("set_update_check", { enabled: false });
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Shifts", 700);
+      const question = page.locator(".update-dialog");
+      const click = async (locator) => {
+        const box = await settledBox(locator);
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      };
+      try {
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          const at = `at ${width}x${height}`;
+          // Asked anew at each size: the question as it first opens.
+          if (page.url() === address) await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+          else await open(page, address);
+          await page.locator("#schedule-check-title").waitFor(wait);
+          await settle(page);
+          const every2 = question.locator(".choice", { hasText: "Every 2 weeks" });
+          const twice = question.locator(".choice", { hasText: "Twice a month, on the same 2 dates" });
+          const payday = question.locator(".field-label", { hasText: "Next payday" });
+          await checkStill(
+            page,
+            async () => {
+              await click(every2);
+              await payday.waitFor(wait);
+            },
+            `"Every 2 weeks" ${at}`,
+          );
+          await checkStill(
+            page,
+            async () => {
+              await click(twice);
+              await payday.waitFor({ state: "detached", ...wait });
+            },
+            `"Twice a month" ${at}`,
+          );
+          await click(every2);
+          await payday.waitFor(wait);
+          await settle(page);
+          await checkStill(
+            page,
+            async () => {
+              await click(question.getByRole("button", { name: "Calendar" }));
+              await page.getByRole("group", { name: "Calendar" }).waitFor(wait);
+            },
+            `the calendar's button ${at}`,
+          );
+        }
       } finally {
         await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
       }

@@ -11,11 +11,15 @@ import {
   checkAccessibility,
   checkFocusRings,
   checkFocusedWithRing,
+  checkInWindow,
+  checkStill,
   focusedName,
+  settle,
   settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
+  byMouseAndKeyboard,
   checkKeepEditing,
   checkRowButtonsApart,
   confirmByKeyboard,
@@ -1420,6 +1424,66 @@ tests.push(
       });
       check(!commands.includes("duplicate_sandbox"), "a discarded copy form made a copy");
       check((await invoke("list_sandboxes")).length === 1, "a copy was stored");
+    },
+  ],
+  [
+    'by mouse, "Duplicate" and "Create copy" leave the screen as the user left it, and by keyboard show what takes the focus, at 1366x768 and 900x600',
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const sandbox of await invoke("list_sandboxes"))
+        await invoke("delete_sandbox", { sandboxId: sandbox.id });
+      await invoke("create_sandbox", { body: { label: "Retire at 60", color: "#1D4ED8" } });
+      let n = 0;
+      await byMouseAndKeyboard(page, async ({ byKeyboard, how }) => {
+        n += 1;
+        await openHarvest(page, address);
+        await drawn(page);
+        await settle(page);
+        // Pressed where it stands, the screen at its top: nothing scrolls to it.
+        const press = async (locator) => {
+          if (byKeyboard) {
+            await locator.focus({ preventScroll: true });
+            await page.keyboard.press("Enter");
+          } else {
+            const box = await settledBox(locator);
+            await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+          }
+        };
+        const name = page.locator(".harvest-copy-form input");
+        const duplicate = page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" });
+        // A click scrolls nothing; a key shows what it brought the focus to, the least that shows it.
+        const step = async (act, what, focused) => {
+          if (byKeyboard) {
+            await act();
+            await checkInWindow(
+              page,
+              focused,
+              `${how}, after "${what}" the focused ${await focusedName(page)}`,
+            );
+          } else await checkStill(page, act, `"${what}" ${how}`);
+        };
+        await step(
+          async () => {
+            await press(duplicate);
+            await name.waitFor({ timeout: STEP_TIMEOUT_MS });
+          },
+          "Duplicate",
+          name,
+        );
+        await name.fill(`Copy ${n}`, { noWaitAfter: true });
+        await step(
+          async () => {
+            await press(page.getByRole("button", { name: "Create copy" }));
+            await name.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+            await title(page)
+              .filter({ hasText: `Copy ${n}` })
+              .waitFor({ timeout: STEP_TIMEOUT_MS });
+            await drawn(page);
+          },
+          "Create copy",
+          page.locator(".harvest-scenario-select", { hasText: `Copy ${n}` }),
+        );
+      });
     },
   ],
 );

@@ -299,6 +299,50 @@ export const tests = [
     },
   ],
   [
+    "an arrow key that moves a new bill's or income's schedule to the next option shows that option whole, at 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const faults = [];
+      for (const [screen, opener, group] of [
+        ["Bills", "+ Add bill", "How often do you pay it?"],
+        ["Income", "+ Add stream", "When do your paychecks come?"],
+      ]) {
+        const where = `${screen}, ${opener}, "${group}" at 900x600`;
+        await showScreen(page, address, screen, [900, 600]);
+        await enterOn(page.getByRole("button", { name: opener }));
+        await panel(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        const radios = panel(page).getByRole("radiogroup", { name: group }).getByRole("radio");
+        // "Once a month" is chosen: Up chooses the option before it.
+        await tabTo(page, radios.and(page.locator(":checked")), `${where}, the chosen option`);
+        await page.keyboard.press("ArrowUp");
+        const option = (name) => panel(page).locator(".choice", { hasText: name });
+        const onceAMonth = option("Once a month");
+        const before = panel(page).locator(".choice", { has: page.locator("input:focus:checked") });
+        await settledBox(before);
+        // The user scrolls the panel until that option stands at the window's bottom, the next below.
+        await before.evaluate((choice) => {
+          let box = choice.parentElement;
+          while (
+            box !== null &&
+            !(box.scrollHeight > box.clientHeight && /auto|scroll/.test(getComputedStyle(box).overflowY))
+          )
+            box = box.parentElement;
+          box.scrollTop += choice.getBoundingClientRect().bottom - (window.innerHeight - 12);
+        });
+        await settledBox(before);
+        await page.keyboard.press("ArrowDown");
+        await page.waitForFunction(
+          (choice) => choice.querySelector("input")?.matches(":focus:checked"),
+          await onceAMonth.elementHandle(),
+        );
+        await checkWhollyShown(page, onceAMonth, `${where}, after Down the option`).catch((fault) =>
+          faults.push(fault.message),
+        );
+      }
+      check(faults.length === 0, faults.join("\n  "));
+    },
+  ],
+  [
     "a card dropped by keyboard in Prune's order keeps its handle, with the focus, wholly in sight",
     async ({ page, address, invoke }) => {
       await seed(invoke);

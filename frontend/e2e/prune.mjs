@@ -14,6 +14,7 @@ import {
   checkFocusedWithRing,
   checkInWindow,
   settle,
+  settledBox,
 } from "./harness.mjs";
 import {
   atWindowSizes,
@@ -31,6 +32,7 @@ import {
   projectedPayoff,
   seedThreeCards,
   shortMonth,
+  tabTo,
   THREE_CARDS,
   unblocked,
 } from "./helpers.mjs";
@@ -879,6 +881,115 @@ export const tests = [
       check(later === `Strategy active. ${said}`, `on a later visit the note reads ${later}`);
       const pace = await paceOf(page, "Visa Fixed");
       check(pace === "At current pace: never", `Visa Fixed's tile reads ${pace}`);
+    },
+  ],
+  [
+    "a card moved by its handle, by mouse and by keyboard, stays where it was dropped as the reset button comes in above the order, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const nameAt = (rows, i) => rows.nth(i).locator(".strategy-order-name").textContent();
+      for (const [width, height] of LAPTOP_SIZES) {
+        await page.setViewportSize({ width, height });
+        for (const way of ["mouse", "keyboard"]) {
+          const at = `by ${way} at ${width}x${height}`;
+          await openWithSuggestion(page, address);
+          // The recommended order first, so that the move brings the reset button in.
+          const reset = page.getByRole("button", { name: "↺ Reset to recommended order" });
+          if ((await reset.count()) > 0) {
+            await reset.click();
+            await reset.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          }
+          const rows = page.locator(".strategy-order-item");
+          const handleOf = (i) => rows.nth(i).getByRole("button", { name: /^Drag to reorder/ });
+          // The second card goes first: by mouse it is dragged up, by keyboard the first goes down.
+          const moved = (await nameAt(rows, 1)).trim();
+          // The order shown low in the window, as the user scrolls to it.
+          const list = page.locator(".strategy-order");
+          await list.evaluate((ol) => {
+            const main = document.querySelector(".main-content");
+            main.scrollTop += ol.getBoundingClientRect().bottom - (window.innerHeight - 120);
+          });
+          const from = await settledBox(handleOf(1));
+          const onto = await settledBox(handleOf(0));
+          let before = await settledBox(list);
+          const x = from.x + from.width / 2;
+          if (way === "mouse") {
+            await page.mouse.move(x, from.y + from.height / 2);
+            await page.mouse.down();
+            for (let step = 1; step <= 8; step++)
+              await page.mouse.move(x, from.y + from.height / 2 + ((onto.y - from.y) * step) / 8);
+            await page.mouse.up();
+          } else {
+            const name = (await nameAt(rows, 0)).trim();
+            const count = await rows.count();
+            await handleOf(0).focus({ preventScroll: true });
+            // Each key once the list has said it answered the last.
+            for (const [key, said] of [
+              ["Space", `Picked up ${name}, 1 of ${count}.`],
+              ["ArrowDown", `${name}, moved to 2 of ${count}.`],
+              ["Space", `${name}, dropped at 2 of ${count}.`],
+            ]) {
+              // Moved by keys, the list is shown as the keys leave it, and dropped from there.
+              if (key === "Space" && said.includes("dropped")) before = await settledBox(list);
+              await page.keyboard.press(key);
+              await liveRegionSays(page, said, at);
+            }
+          }
+          await reset.waitFor({ timeout: STEP_TIMEOUT_MS });
+          const after = await settledBox(list);
+          check(
+            Math.abs(after.y - before.y) <= 2,
+            `${at}: the order moved from ${before.y} to ${after.y} as the reset button came in`,
+          );
+          const first = (await nameAt(rows, 0)).trim();
+          check(first === moved, `${at}: the order starts with ${first}, not ${moved}`);
+          if (way === "mouse") {
+            const under = await page.evaluate(
+              ([px, py]) =>
+                document
+                  .elementFromPoint(px, py)
+                  ?.closest(".strategy-order-item")
+                  ?.querySelector(".strategy-order-name")
+                  ?.textContent?.trim() ?? null,
+              [x, onto.y + onto.height / 2],
+            );
+            check(under === moved, `${at}: ${under} stands under the pointer, not ${moved}`);
+          }
+        }
+      }
+    },
+  ],
+  [
+    "Preview by Enter at the window's bottom brings the timeline, drawn below the window, into view: its title at 1280x800 and 900x600, its summary (total interest, debt-free) too at 1280x800",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      for (const [width, height] of [
+        [1280, 800],
+        [900, 600],
+      ]) {
+        const at = `at ${width}x${height}`;
+        await page.setViewportSize({ width, height });
+        await openWithSuggestion(page, address);
+        await setBudget(page, "400");
+        // Preview at the window's bottom, as the user scrolls to it: what comes below it is out of sight.
+        const button = page.getByRole("button", { name: "Preview" });
+        await button.evaluate((preview) => {
+          const main = document.querySelector(".main-content");
+          main.scrollTop += preview.getBoundingClientRect().bottom - (window.innerHeight - 12);
+        });
+        await settledBox(button);
+        await button.focus({ preventScroll: true });
+        await page.keyboard.press("Enter");
+        const title = page.locator(".strategy-timeline .section-header");
+        await title.waitFor({ timeout: STEP_TIMEOUT_MS });
+        await checkInWindow(page, title, `${at} after Preview by Enter, the timeline's title`);
+        if (width === 1280)
+          await checkInWindow(
+            page,
+            page.locator(".strategy-summary"),
+            `${at} after Preview by Enter, the summary`,
+          );
+      }
     },
   ],
 ];

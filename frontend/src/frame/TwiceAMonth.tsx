@@ -3,7 +3,7 @@ import type { RefObject } from "react";
 import { useApi } from "../api/context";
 import { errorMessage } from "../api/errors";
 import type { DateFault } from "../format";
-import { Button, DateInput, Dialog, Field, FormError, MissingNote, classNames } from "../kit";
+import { Button, DateInput, Dialog, Field, FormError, KeptPlace, MissingNote, classNames } from "../kit";
 import { useApp } from "../store";
 import type { IncomeStream, IncomeStreamBody } from "../api";
 import { paydayNote, saveDisabled, twiceAMonthQueue } from "./twiceAMonthRules";
@@ -17,6 +17,28 @@ const CHOICES: ReadonlyArray<{ value: ScheduleChoice; title: string; example: st
   },
   { value: "every_2_weeks", title: "Every 2 weeks", example: " (for example every other Friday)" },
 ];
+
+const ignore = () => undefined;
+
+function PaydayField({
+  payday,
+  onPayday,
+  onFault,
+}: {
+  payday: string | null;
+  onPayday: (payday: string | null) => void;
+  onFault?: (fault: DateFault | null) => void;
+}) {
+  return (
+    <Field
+      label="Next payday"
+      required
+      hint="Pick the next payday that hasn't come yet. Tallyroost uses it to find all your other paydays."
+    >
+      <DateInput value={payday} onChange={onPayday} onFault={onFault} />
+    </Field>
+  );
+}
 
 export interface TwiceAMonthDialogProps {
   income: IncomeStream;
@@ -55,7 +77,15 @@ export function TwiceAMonthDialog({
   };
 
   return (
-    <Dialog className="update-dialog" titleId="schedule-check-title" onClose={onNotNow} returnTo={returnTo}>
+    // Centred once, the question keeps its place: a choice stays under the pointer as the payday
+    // comes in or goes.
+    <Dialog
+      className="update-dialog"
+      titleId="schedule-check-title"
+      onClose={onNotNow}
+      returnTo={returnTo}
+      keepsPlace
+    >
       <h2 className="update-title" id="schedule-check-title">
         Please check when your paychecks come
       </h2>
@@ -82,15 +112,13 @@ export function TwiceAMonthDialog({
           </label>
         ))}
       </div>
-      {choice === "every_2_weeks" && (
-        <Field
-          label="Next payday"
-          required
-          hint="Pick the next payday that hasn't come yet. Tallyroost uses it to find all your other paydays."
-        >
-          <DateInput value={payday} onChange={setPayday} onFault={setPaydayFault} />
-        </Field>
-      )}
+      {/* The payday's place is kept from the start: it comes in below the choices without moving
+          the buttons, and its calendar has the room of a question centred at its full height. */}
+      <KeptPlace rooms={[<PaydayField key="room" payday={null} onPayday={ignore} />]} roomKey="payday">
+        {choice === "every_2_weeks" && (
+          <PaydayField payday={payday} onPayday={setPayday} onFault={setPaydayFault} />
+        )}
+      </KeptPlace>
       <p className="field-hint">
         Not sure? Look at the dates of your last few paychecks. The same day of the week every 2 weeks means
         "Every 2 weeks". The same dates every month means "Twice a month".

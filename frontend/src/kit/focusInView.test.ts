@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { scrollToShow, showFocused } from "./focusInView";
+import { scrollToShow, showFocused, shownPart } from "./focusInView";
 
 describe("how far a box scrolls to show the focused control", () => {
   // The box shows 100 to 500 (a bar may have taken its lower part).
@@ -33,5 +33,20 @@ describe("bringing the focused control into view", () => {
       delete (document as { scrollingElement?: unknown }).scrollingElement;
       field.remove();
     }
+  });
+});
+
+describe("what is shown of the focused control", () => {
+  it.each([
+    ["a radio in its option", "radio", true, "the option"],
+    ["a check box in its row", "checkbox", true, "the option"],
+    ["a radio without a label", "radio", false, "itself"],
+    ["a text field in a label", "text", true, "itself"],
+  ])("%s (%s)", (_, type, labelled, expected) => {
+    const input = document.createElement("input");
+    input.type = type;
+    const option = document.createElement("label");
+    if (labelled) option.append(input);
+    expect(shownPart(input)).toBe(expected === "itself" ? input : option);
   });
 });

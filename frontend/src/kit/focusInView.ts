@@ -160,11 +160,21 @@ export function shownWhole(element: HTMLElement): boolean {
   });
 }
 
+// What is shown of a focused control: a radio or a check box with the whole option that holds it
+// (its label, with the lines that say what it is), so that an arrow moving the choice to an option
+// at the window's edge shows all of it; any other control itself.
+export function shownPart(focused: HTMLElement): HTMLElement {
+  if (!(focused instanceof HTMLInputElement) || (focused.type !== "radio" && focused.type !== "checkbox"))
+    return focused;
+  const option = focused.closest("label");
+  return option instanceof HTMLElement ? option : focused;
+}
+
 // Scrolls each box that holds the focused control so that the control and its ring show whole.
 export function showFocused(): void {
   const focused = document.activeElement;
   if (!(focused instanceof HTMLElement) || focused === document.body || !focused.isConnected) return;
-  showInView(focused);
+  showInView(shownPart(focused));
 }
 
 export function moves(animation: Animation): boolean {
@@ -189,6 +199,13 @@ function whenStill(element: Element): Promise<void> {
     Promise.all(moving.map((a) => a.finished.catch(() => undefined))).then(() => undefined),
     new Promise<void>((resolve) => setTimeout(resolve, MOVE_WAIT_MS)),
   ]);
+}
+
+// Gives the focus to a field as it is drawn (an inline form opening, as a ref), without scrolling
+// anything to it: after a press the screen stays as the user left it, and after a key the field is
+// brought into view like any the keyboard reaches.
+export function focusAsDrawn(element: HTMLElement | null): void {
+  element?.focus({ preventScroll: true });
 }
 
 let pending = false;

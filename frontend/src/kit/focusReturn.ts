@@ -210,21 +210,26 @@ export function focusLost(): boolean {
   return active === null || active === document.body || !active.isConnected;
 }
 
-// What was given the focus here, kept in sight while what is above it is still drawn (a chart
-// that arrives later), until the user does anything.
+// What was given the focus here where it stood in sight, kept in sight while what is above it is
+// still drawn (a chart that arrives later), until the user does anything.
 let placed: HTMLElement | null = null;
 
+function inWindow(element: HTMLElement): boolean {
+  const box = element.getBoundingClientRect();
+  return box.top >= 0 && box.bottom <= window.innerHeight;
+}
+
 // The page is not scrolled to it: after a press of the pointer the user looks where they pressed,
-// and after a key the focus's own look (`focusInView`) brings it into sight.
+// and after a key the focus's own look (`focusInView`) brings it into sight. One given it out of
+// sight (a new item listed below the window) is not brought into sight later either.
 function moveFocus(target: HTMLElement | null): void {
   if (target === null) return;
   target.focus({ preventScroll: true });
-  placed = document.activeElement === target ? target : null;
+  placed = document.activeElement === target && inWindow(target) ? target : null;
 }
 
 function keepInSight(element: HTMLElement): void {
-  const box = element.getBoundingClientRect();
-  if (box.top < 0 || box.bottom > window.innerHeight) element.scrollIntoView({ block: "center" });
+  if (!inWindow(element)) element.scrollIntoView({ block: "center" });
 }
 
 // While the focus is lost, sends it to `place` (now, or as soon as something stands there) and

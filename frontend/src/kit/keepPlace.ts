@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import { LOOKS_ONLY, moves, scrolls } from "./focusInView";
 
 // Keeps what the user acts on where it stands on the screen while the page changes in answer (a
@@ -113,8 +113,9 @@ let byPointer = false;
 // only part of it: the engine scrolls it into the box's middle as it takes the focus.
 let revealed: Element | null = null;
 
-// Set while something moves on purpose (see `useMovingOnPurpose`).
-let onPurpose = 0;
+// What moves on purpose now (see `useMovingOnPurpose`), each with what holds what moves: that
+// keeps its place while its content moves inside it. One without a holder holds nothing in place.
+const moving = new Set<() => Element | null>();
 // The next look only takes the page as it stands.
 let takeOnly = false;
 
@@ -172,8 +173,18 @@ function animated(element: Element): boolean {
 // What the user acts on, in the order kept: the control under the pointer and the focused one.
 // A control of an open drop-down stands where the drop-down was placed, which moves it on purpose
 // (and scrolls its box to show it): what is kept in place for it is its picker, in its box's flow.
+// A control moving on purpose (a row being dragged) is kept in place by what holds it.
 function inFlow(element: Element): Element {
+  for (const holder of moving) {
+    const held = holder();
+    if (held !== null && held.contains(element)) return held;
+  }
   return element.closest(".drop-down")?.parentElement ?? element;
+}
+
+function unheldMoves(): boolean {
+  for (const holder of moving) if (holder() === null) return true;
+  return false;
 }
 
 // What stands under the pointer; an engine without layout (a test's) finds nothing there.
@@ -488,7 +499,7 @@ function unreveal(box: Element, before: Record): boolean {
 // Looks at every known box after a change: each is scrolled back to keep its control in place,
 // unless it was scrolled meanwhile; then the page is taken as it stands.
 function look(): void {
-  if (onPurpose === 0 && !takeOnly) {
+  if (!unheldMoves() && !takeOnly) {
     for (const [box, before] of records) {
       if (!box.isConnected || !(before.scrolls || overflows(box))) continue;
       const anchor = before.anchor;
@@ -606,9 +617,11 @@ function onWheel(): void {
 // The focus moved (the user's key, or the page handing it on): what changed before is set right
 // with the control that had it, and the new one is kept from here. Where nothing changed before,
 // it is taken at the next frame, with whatever the move brings: measured now, as the focus ring is
-// drawn anew, the page would be laid out once more at every Tab.
+// drawn anew, the page would be laid out once more at every Tab. The control that had it, given it
+// again (moved in the page, it gets it back as React draws the change, and React then puts each box
+// back at the scroll it had before), is set right at the next frame, once React is through.
 function onFocusIn(event: FocusEvent): void {
-  if (unchanged()) lookSoon();
+  if (unchanged() || event.target === lastFocused) lookSoon();
   else lookNow();
   if (event.target instanceof Element) lastFocused = event.target;
 }
@@ -689,14 +702,19 @@ export function useKeepPlace(): void {
 }
 
 // While `active`, controls move on purpose (a row dragged in a sortable list, by pointer or by
-// keys): nothing is held in place, and what they end as is taken as it stands.
-export function useMovingOnPurpose(active: boolean): void {
+// keys) inside what `holder` answers (the list): it keeps its place, so what comes in above it as
+// the move ends (a button offering to undo the order) scrolls its box. Without a holder nothing is
+// held in place, and what they end as is taken as it stands.
+export function useMovingOnPurpose(active: boolean, holder: () => Element | null = () => null): void {
+  const latest = useRef(holder);
+  latest.current = holder;
   useEffect(() => {
     if (!active) return;
-    onPurpose += 1;
+    const held = () => latest.current();
+    moving.add(held);
     return () => {
-      onPurpose -= 1;
-      takeOnly = true;
+      if (held() === null) takeOnly = true;
+      moving.delete(held);
       lookSoon();
     };
   }, [active]);

@@ -9,6 +9,11 @@ function onKeyDown(event: KeyboardEvent): void {
   document.documentElement.dataset.keys = "";
 }
 
+// The keyboard was used last (not a pointer): what it asked for is brought into view.
+export function byKeys(): boolean {
+  return "keys" in document.documentElement.dataset;
+}
+
 function onPointerDown(): void {
   if ("keys" in document.documentElement.dataset) delete document.documentElement.dataset.keys;
 }

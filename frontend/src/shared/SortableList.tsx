@@ -58,12 +58,17 @@ export function SortableList({ ids, nameOf, onMove, children }: SortableListProp
   // Escape during a drag ends the drag alone: a list open in a drop-down stays open.
   const [dragging, setDragging] = useState(false);
   useEscapeLetThrough(dragging);
-  // The dragged row moves on purpose: the page does not hold it in place.
-  useMovingOnPurpose(dragging);
   // A row dragged by pointer towards an edge of a box that scrolls scrolls it only while rows of
   // the list lie out of view that way: a list already in view (one in a drop-down) stays in view.
   const rowsOf = useRef<Rows | null>(null);
   const moving = useRef<string | null>(null);
+  // The dragged row moves on purpose: the page does not hold it in place, only the list holding
+  // the rows.
+  useMovingOnPurpose(dragging, () =>
+    moving.current === null
+      ? null
+      : (rowsOf.current?.get(moving.current)?.node.current?.parentElement ?? null),
+  );
   const pointerY = useRef<number | null>(null);
   useEffect(() => {
     if (!dragging) return;

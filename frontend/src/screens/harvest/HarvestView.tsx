@@ -13,6 +13,7 @@ import {
   LongName,
   Spinner,
   TextInput,
+  focusAsDrawn,
   keyOf,
   placeOf,
   returnFocus,
@@ -475,7 +476,7 @@ export function HarvestView() {
             id="harvest-copy-name"
             value={copyName}
             onChange={setCopyName}
-            autoFocus
+            ref={focusAsDrawn}
             onKeyDown={escapeTo(askCancelCopy)}
           />
           <Button type="submit" size="sm" disabled={copyName.trim() === "" || busy}>
@@ -502,7 +503,7 @@ export function HarvestView() {
                 onChange={setNewName}
                 placeholder="e.g. Retire 2030"
                 aria-label="Scenario name"
-                autoFocus
+                ref={focusAsDrawn}
                 onKeyDown={escapeTo(askCancelNew)}
               />
               <Button type="submit" size="sm" disabled={newName.trim() === "" || busy}>
@@ -618,7 +619,7 @@ function RenameForm({ text, onText, onSave, onCancel, busy }: RenameFormProps) {
         value={text}
         onChange={onText}
         aria-label="Scenario name"
-        autoFocus
+        ref={focusAsDrawn}
         onBlur={(event) => {
           if (
             cancelled.current ||

@@ -1,6 +1,7 @@
 // The Prune screen: plans paying off card debt as a cascade from one monthly budget, suggests
 // the attack order that ends the debt soonest, previews the plan and writes it into the forecast.
 import { useEffect, useMemo, useRef, useState } from "react";
+import type { RefObject } from "react";
 import { arrayMove } from "@dnd-kit/sortable";
 import { useApi } from "../../api/context";
 import { errorMessage } from "../../api/errors";
@@ -15,8 +16,11 @@ import {
   NumberInput,
   SectionHeader,
   Spinner,
+  byKeys,
   firstControlPlace,
   returnFocusAfter,
+  showInView,
+  shownWhole,
 } from "../../kit";
 import { HelpBlock } from "../../shared/help";
 import { SortableList } from "../../shared/SortableList";
@@ -153,6 +157,18 @@ export function PruneView() {
   const actions = useRef<HTMLDivElement>(null);
   const orderList = useRef<HTMLOListElement>(null);
   const [result, setResult] = useState<StrategyResult | null>(null);
+  // A preview asked for by keyboard brings its timeline into view once drawn where its title (with
+  // the debt-free month) is not in sight: below the window, nothing would show it came. One drawn in
+  // sight leaves the screen as it is.
+  const showTimeline = useRef(false);
+  const timeline = useRef<HTMLElement>(null);
+  useEffect(() => {
+    const drawn = timeline.current;
+    if (result === null || !showTimeline.current || drawn === null) return;
+    showTimeline.current = false;
+    const title = drawn.firstElementChild;
+    if (!(title instanceof HTMLElement) || !shownWhole(title)) showInView(drawn);
+  }, [result]);
   const [previewing, setPreviewing] = useState(false);
   const [applying, setApplying] = useState(false);
   // The strategy stored when the screen opened; a failed read counts as none.
@@ -246,11 +262,15 @@ export function PruneView() {
   const preview = async () => {
     if (budgetCheck.refuses(budgetField.current)) return;
     const version = orderVersion.current;
+    const keys = byKeys();
     setPreviewing(true);
     try {
       const answer = await client.previewStrategy(requestOf(order, budgetText));
       if (answer === null) throw new Error("strategy_preview answered no plan");
-      if (version === orderVersion.current) setResult(answer);
+      if (version === orderVersion.current) {
+        showTimeline.current = keys;
+        setResult(answer);
+      }
     } catch (error) {
       notify(failureText(error, PREVIEW_FAILED), "error");
     } finally {
@@ -522,7 +542,13 @@ export function PruneView() {
       </section>
 
       {result !== null && (
-        <PayoffTimeline result={result} from={thisMonth} bills={bills} accounts={accounts} />
+        <PayoffTimeline
+          result={result}
+          from={thisMonth}
+          bills={bills}
+          accounts={accounts}
+          sectionRef={timeline}
+        />
       )}
 
       {replacing !== null && (
@@ -541,16 +567,18 @@ function PayoffTimeline({
   from,
   bills,
   accounts,
+  sectionRef,
 }: {
   result: StrategyResult;
   from: string;
   bills: readonly Bill[];
   accounts: readonly Account[];
+  sectionRef: RefObject<HTMLElement>;
 }) {
   const entries = result.schedule_entries ?? [];
   const { month: debtFreeMonth, neverPaidOff } = debtFreeOf(result);
   return (
-    <section className="strategy-section strategy-timeline">
+    <section className="strategy-section strategy-timeline" ref={sectionRef}>
       <SectionHeader
         title="Payoff timeline"
         action={
