@@ -582,6 +582,45 @@ export async function pressTwiceInPlace(page, scope, button) {
   return name;
 }
 
+// A double click on the middle of `locator`: two presses 130 ms apart by their own times, the
+// second counted by the engine as a second click, sent once `between()` has resolved (what the first
+// press opened or moved has come), however long a loaded machine took for it.
+export async function doubleClickWhenMoved(page, locator, between = () => settle(page)) {
+  await locator.scrollIntoViewIfNeeded();
+  const box = await settledBox(locator);
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  const input = await page.context().newCDPSession(page);
+  const press = async (timestamp, clickCount) => {
+    for (const type of ["mouseMoved", "mousePressed", "mouseReleased"])
+      await input.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount, timestamp });
+  };
+  const first = Date.now() / 1000;
+  await press(first, 1);
+  await between();
+  await press(first + 0.13, 2);
+  await input.detach();
+  await settle(page);
+}
+
+// `key` ("Enter" or " ") pressed twice on what has the focus, 250 ms apart by their own times, the
+// second once `between()` has resolved (the first press's work is done).
+export async function keyTwice(page, key, between, apartMs = 250) {
+  const input = await page.context().newCDPSession(page);
+  const code = key === "Enter" ? { code: "Enter", windowsVirtualKeyCode: 13 } : { code: "Space", windowsVirtualKeyCode: 32 };
+  const text = key === "Enter" ? "\r" : " ";
+  const press = async (timestamp) => {
+    await input.send("Input.dispatchKeyEvent", { type: "keyDown", key, text, ...code, timestamp });
+    await input.send("Input.dispatchKeyEvent", { type: "keyUp", key, ...code, timestamp: timestamp + 0.05 });
+  };
+  const first = Date.now() / 1000;
+  await press(first);
+  await between();
+  await press(first + apartMs / 1000);
+  await input.detach();
+  await settle(page);
+}
+
 // Reaches the radio of `radio` as a keyboard user does: Tab to its group's one stop, then the arrows
 // (which choose as they move).
 export async function arrowTo(page, radio, what = radio) {

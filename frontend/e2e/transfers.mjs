@@ -25,6 +25,7 @@ import {
   enterWholeInto,
   field,
   keepForOneMonth,
+  keyTwice,
   LAPTOP_SIZES,
   layoutFaults,
   monthFromNow,
@@ -685,6 +686,48 @@ export const tests = [
             (await panel(page).count()) === 0,
             `at ${width}x${height} the second press opened the editor`,
           );
+        }
+      } finally {
+        await invoke("delete_transfer", { itemId: transfer.id });
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
+    "Enter or Space pressed twice 250 ms apart on a one-month change's ✕ removes that change alone, though the keyboard moved on to the next ✕, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const transfer = await monthlyTransfer(invoke, ids, "Quarterly");
+      const changes = async () =>
+        (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id).changes ?? [];
+      try {
+        const row = group(page, "Every month").locator("tr", { hasText: "Quarterly" });
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          for (const key of ["Enter", " "]) {
+            for (const change of await changes()) await invoke("delete_transfer_change", { itemId: change.id });
+            for (const offset of [2, 3, 4, 5]) {
+              await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key);
+            }
+            await page.goto("about:blank");
+            await openTransfers(page, address);
+            await row.locator(".transfer-change").nth(3).waitFor({ timeout: STEP_TIMEOUT_MS });
+            const remove = row.locator(".transfer-change").first().getByRole("button", { name: /^Remove this change/ });
+            const name = await remove.getAttribute("aria-label");
+            await tabTo(page, remove, name);
+            await keyTwice(page, key, () =>
+              page.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS }),
+            );
+            const left = await changes();
+            check(
+              left.length === 3,
+              `at ${width}x${height} "${key}" pressed twice on "${name}" left ${left.length} changes stored`,
+            );
+            check(
+              (await row.locator(".transfer-change").count()) === 3,
+              `at ${width}x${height} "${key}" pressed twice: the screen shows ${await row.locator(".transfer-change").count()} changes`,
+            );
+          }
         }
       } finally {
         await invoke("delete_transfer", { itemId: transfer.id });

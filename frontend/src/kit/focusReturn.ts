@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { focusHandedOn } from "./onePress";
 
 // Where the focus goes when the control that had it, or that opened a box, is gone, so that a
 // keyboard user never lands on the page's body and starts again from the top.
@@ -220,6 +221,8 @@ function moveFocus(target: HTMLElement | null): void {
   if (target === null) return;
   target.focus({ preventScroll: true });
   placed = document.activeElement === target ? target : null;
+  // A key pressed again at once meant the control that went away, not this one.
+  if (placed !== null) focusHandedOn(target);
 }
 
 function keepInSight(element: HTMLElement): void {

@@ -80,6 +80,7 @@ describe("keyRule", () => {
     ["again after a double click's time", [[0, "gone"], [650, "✕ 2"]], [true, true]],
     ["again on the same control", [[0, "✕ 1"], [120, "✕ 1"]], [true, true]],
     ["again elsewhere, the first still there", [[0, "+ Add"], [250, "Name"]], [true, true]],
+    ["again where the user put the keyboard, the first gone", [[0, "gone"], [250, "chosen"]], [true, true]],
     ["three presses on removes handed on", [[0, "gone"], [250, "✕ 2"], [500, "✕ 3"]], [true, false, false]],
     ["another key between", [[0, "gone"], "other key", [250, "✕ 2"]], [true, true]],
     [
@@ -88,7 +89,7 @@ describe("keyRule", () => {
       [true, true, true],
     ],
   ])("%s", (_, presses, allowed) => {
-    const rule = keyRule((target: string) => target === "gone");
+    const rule = keyRule((from: string, to: string) => from === "gone" && to !== "chosen");
     const answers: boolean[] = [];
     for (const press of presses) {
       if (press === "other key") rule.reset();

@@ -92,8 +92,8 @@ export interface KeyRule<T> {
   reset(): void;
 }
 
-// `gone(target)` tells whether what the last key pressed is no longer there.
-export function keyRule<T>(gone: (target: T) => boolean, timeMs = DOUBLE_PRESS_MS): KeyRule<T> {
+// `handedOn(from, to)` tells whether `to` took the keyboard because `from`, pressed last, went away.
+export function keyRule<T>(handedOn: (from: T, to: T) => boolean, timeMs = DOUBLE_PRESS_MS): KeyRule<T> {
   let last: KeyPress<T> | null = null;
   return {
     allows(press) {
@@ -102,8 +102,9 @@ export function keyRule<T>(gone: (target: T) => boolean, timeMs = DOUBLE_PRESS_M
         press.target !== last.target &&
         press.time >= last.time &&
         press.time - last.time <= timeMs &&
-        gone(last.target);
+        handedOn(last.target, press.target);
       if (repeated && last !== null) {
+        // A third press is judged against the first, on the control handed the keyboard now.
         last = { ...last, time: press.time };
         return false;
       }
@@ -145,7 +146,11 @@ let letGo = false;
 let kept: HTMLElement | null = null;
 let pressedControl: Element | null = null;
 let rule = pressRule(takesSecondPress);
-let keys = keyRule<EventTarget | null>((target) => !(target instanceof Node) || !target.isConnected);
+// The control the page last handed the keyboard to, because the one that had it went away.
+let handed: Element | null = null;
+const handedOn = (from: EventTarget | null, to: EventTarget | null) =>
+  to !== null && to === handed && (!(from instanceof Node) || !from.isConnected);
+let keys = keyRule(handedOn);
 let keyLetGo: EventTarget | null = null;
 
 function stop(event: Event): void {
@@ -249,7 +254,7 @@ const LISTENERS: [string, (event: never) => void][] = [
 // Installed once for the page, before anything else listens. Answers how to take it off (for tests).
 export function watchSecondPresses(): () => void {
   rule = pressRule(takesSecondPress);
-  keys = keyRule((target) => !(target instanceof Node) || !target.isConnected);
+  keys = keyRule(handedOn);
   for (const [type, listener] of LISTENERS) window.addEventListener(type, listener as EventListener, true);
   return () => {
     for (const [type, listener] of LISTENERS)
@@ -258,5 +263,11 @@ export function watchSecondPresses(): () => void {
     kept = null;
     pressedControl = null;
     keyLetGo = null;
+    handed = null;
   };
+}
+
+// The page gave the keyboard to `element` in the place of a control that went away (focusReturn).
+export function focusHandedOn(element: Element): void {
+  handed = element;
 }
