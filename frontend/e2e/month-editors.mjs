@@ -1795,7 +1795,7 @@ export const tests = [
     },
   ],
   [
-    "a double click on a spending entry's × deletes that entry alone, by mouse at 1366x768 and 900x600; Enter on each × in turn deletes one each",
+    "a double click on a spending entry's × deletes that entry alone and leaves the keyboard in Amount spent, by mouse at 1366x768 and 900x600; Enter on each × in turn deletes one each",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       const month = monthFromNow(0).key;
@@ -1835,6 +1835,13 @@ export const tests = [
           // The log shows what is stored.
           await entries().nth(2).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await entries().nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+          // The second press took the keyboard nowhere: what is typed next is the next entry.
+          const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+          await checkFocused(page, amount, `at ${width}x${height} after the double click, Amount spent`);
+          await page.keyboard.type("5.00");
+          const typed = await amount.inputValue();
+          check(typed === "5.00", `at ${width}x${height} "5.00" typed after the double click shows "${typed}"`);
+          await amount.fill("");
           await page.keyboard.press("Escape");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         }
