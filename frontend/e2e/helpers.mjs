@@ -603,6 +603,30 @@ export async function doubleClickWhenMoved(page, locator, between = () => settle
   await settle(page);
 }
 
+// A double click on `control` (a locator) leaves the keyboard where a single click does: after each,
+// once `opened()` has resolved (what the first press opens has come), `text` typed shows in the
+// same control. `undo()` puts the screen back between the two.
+export async function checkDoubleClickKeepsKeyboard(page, { control, opened, text, undo, what }) {
+  const typedWhere = async () => {
+    await page.keyboard.type(text);
+    return page.evaluate(() => {
+      const active = document.activeElement;
+      const name =
+        active?.getAttribute("aria-label") ?? active?.labels?.[0]?.textContent ?? active?.tagName ?? "nothing";
+      return `${name}: ${active && "value" in active ? active.value : "(no value)"}`;
+    });
+  };
+  await control.click();
+  await opened();
+  await settle(page);
+  const single = await typedWhere();
+  await undo();
+  await doubleClickWhenMoved(page, control, opened);
+  const double = await typedWhere();
+  check(double === single, `${what}: after a double click "${text}" typed went to ${double}, after a click to ${single}`);
+  await undo();
+}
+
 // `key` ("Enter" or " ") pressed twice on what has the focus, 250 ms apart by their own times, the
 // second once `between()` has resolved (the first press's work is done).
 export async function keyTwice(page, key, between, apartMs = 250) {

@@ -22,6 +22,7 @@ import {
   createEnvelope,
   atWindowSizes,
   byMouseAndKeyboard,
+  checkDoubleClickKeepsKeyboard,
   checkFocused,
   checkFocusBack,
   checkFocusedAndSelected,
@@ -35,6 +36,7 @@ import {
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
+  doubleClickWhenMoved,
   enterWholeInto,
   holdCommand,
   LAPTOP_SIZES,
@@ -1863,6 +1865,55 @@ export const tests = [
         }
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      } finally {
+        await clear();
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
+    "a double click on ✎ Rent at the screen's end, and on the spending log's + Add, leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const month = monthFromNow(0).key;
+      const billId = (await invoke("list_bills")).find((b) => b.label === "Groceries").id;
+      const clear = async () => {
+        for (const entry of await invoke("list_spending", { billId, month }))
+          await invoke("delete_spending", { billId, entryId: entry.id });
+      };
+      try {
+        await openCashFlow(page, address);
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          const at = `at ${width}x${height}`;
+          const edit = row(page, "Rent").getByRole("button", { name: "Edit Rent" });
+          await edit.evaluate((el) => {
+            for (let box = el.parentElement; box !== null; box = box.parentElement) box.scrollTop = box.scrollHeight;
+          });
+          await checkDoubleClickKeepsKeyboard(page, {
+            control: edit,
+            opened: () => page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS }),
+            text: "1525",
+            undo: () => closePanel(page, { typed: true }),
+            what: `${at} ✎ Rent at the screen's end`,
+          });
+
+          await clear();
+          await openSpendingLog(page, "Groceries", "mouse");
+          const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+          await amount.fill("4.00");
+          await doubleClickWhenMoved(page, panel(page).getByRole("button", { name: "+ Add" }), () =>
+            panel(page).locator(".spending-entry").first().waitFor({ timeout: STEP_TIMEOUT_MS }),
+          );
+          await checkFocused(page, amount, `${at} after a double click on + Add, Amount spent`);
+          await page.keyboard.type("7.25");
+          const typed = await amount.inputValue();
+          check(typed === "7.25", `${at} "7.25" typed after a double click on + Add shows "${typed}"`);
+          const stored = (await invoke("list_spending", { billId, month })).map((entry) => entry.amount);
+          check(stored.length === 1 && stored[0] === 4, `${at} a double click on + Add stored ${stored.join(", ")}`);
+          await amount.fill("");
+          await closePanel(page);
+        }
       } finally {
         await clear();
         await page.setViewportSize({ width: 1280, height: 800 });

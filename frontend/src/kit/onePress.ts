@@ -165,13 +165,14 @@ function beginLetGo(control: Element | null): void {
   kept = active instanceof HTMLElement && active !== document.body ? active : null;
 }
 
-// An engine that moves the focus whatever the events say (a press on a disabled button takes it to
-// the page's body): the keyboard goes back where it was.
+// An engine that moves the focus whatever the events say (a press on a disabled button gives it to
+// the box around the button, or to the page's body): the keyboard goes back where it was.
 function keepFocus(): void {
   if (kept === null || !kept.isConnected) return;
   const active = document.activeElement;
   if (active === kept) return;
-  if (active === null || active === document.body || (pressedControl?.contains(active) ?? false))
+  const control = pressedControl;
+  if (active === null || control === null || active.contains(control) || control.contains(active))
     kept.focus({ preventScroll: true });
 }
 
