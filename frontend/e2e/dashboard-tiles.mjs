@@ -14,9 +14,12 @@ import {
   LINE_CREDIT_NOTE,
   atWindowSizes,
   byMouseAndKeyboard,
+  checkDoubleClickKeepsKeyboard,
+  doubleClickWhenMoved,
   equityLine,
   forecastCell,
   holdCommand,
+  keyTwice,
   monthFromNow,
   paymentBillOf,
   projectedPayoff,
@@ -115,7 +118,90 @@ async function headerNames(page) {
   return (await head.allTextContents()).slice(1);
 }
 
+// Runs `step` at 1366x768 and at 900x600, with the size's name; the usual size after.
+async function atLaptopSizes(page, step) {
+  try {
+    for (const [width, height] of LAPTOP_SIZES) {
+      await page.setViewportSize({ width, height });
+      await step(`at ${width}x${height}`);
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 800 });
+  }
+}
+
+const quickDialog = (page) => page.locator(".quick-update-dialog");
+
+// Escape, and Discard when it asks.
+async function closeQuickDialog(page) {
+  await page.keyboard.press("Escape");
+  const discard = page.getByRole("button", { name: "Discard", exact: true });
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  while ((await quickDialog(page).count()) > 0) {
+    check(Date.now() < until, "the update dialog stayed open after Escape");
+    if ((await discard.count()) > 0) await discard.click();
+    else await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 export const tests = [
+  [
+    "a double click on a tile leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openDashboard(page, address);
+        await checkDoubleClickKeepsKeyboard(page, {
+          control: tile(page, "Everyday"),
+          opened: () => quickDialog(page).waitFor({ timeout: STEP_TIMEOUT_MS }),
+          text: "3100",
+          undo: () => closeQuickDialog(page),
+          what: `${at} the Everyday tile`,
+        });
+      });
+    },
+  ],
+  [
+    "a double click on ⚙ Choose table columns leaves its list open, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openDashboard(page, address);
+        const handles = page.locator(".col-picker-handle");
+        await doubleClickWhenMoved(page, page.getByTitle("Choose table columns"), () =>
+          handles.first().waitFor({ timeout: STEP_TIMEOUT_MS }),
+        );
+        check((await handles.count()) > 0, `${at} a double click on ⚙ Choose table columns closed its list`);
+        await page.keyboard.press("Escape");
+        await handles.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+    },
+  ],
+  [
+    "Enter twice 250 ms apart on a pending charge's remove removes that charge alone, though the keyboard moved on to the next remove, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openDashboard(page, address);
+        await tile(page, "Visa").click();
+        const amounts = quickDialog(page).getByRole("textbox", { name: "Pending amount" });
+        for (const [row, amount] of ["10", "20", "30"].entries()) {
+          await page.getByRole("button", { name: "+ Add pending charge" }).click();
+          await amounts.nth(row).fill(amount);
+        }
+        await tabTo(page, "Remove pending charge 1");
+        await keyTwice(page, "Enter", async () => {
+          while ((await amounts.count()) > 2) await new Promise((resolve) => setTimeout(resolve, 20));
+        });
+        const left = await amounts.evaluateAll((all) => all.map((input) => input.value));
+        check(
+          JSON.stringify(left) === JSON.stringify(["20", "30"]),
+          `${at} Enter twice on Remove pending charge 1 left ${JSON.stringify(left)}`,
+        );
+        await closeQuickDialog(page);
+      });
+    },
+  ],
   [
     "the default tiles are the checking account and the cards, in the order the program lists them",
     async ({ page, address, invoke, problems }) => {

@@ -4,7 +4,7 @@
 // field of a panel that takes the keyboard away from the one the first press gave it. So the
 // second press of a double click (the engine's click count of 2 or more, or a press within a
 // double click's time and reach of the last one) acts only on the control the first press acted
-// on, while it still stands there, enabled, keeping the keyboard and opening nothing; anywhere
+// on, while it still stands there, enabled and not opened by the first; anywhere
 // else it does nothing at all: no action, no choice, no focus move, no selection. A word selected
 // by a double click in a field and a stepper pressed twice stay as they are.
 //
@@ -132,13 +132,11 @@ function controlOf(target: EventTarget | null): Element | null {
 export const ONE_PRESS = "data-one-press";
 
 // The first press acted on `control`: a second press may act on it while it is there and enabled,
-// has opened nothing and has not handed the keyboard elsewhere.
+// and has not opened what it shows (a second press would close it again unseen).
 function takesSecondPress(control: Element | null): boolean {
   if (control === null || !control.isConnected) return false;
   if (control.matches(":disabled") || control.closest(`[${ONE_PRESS}]`) !== null) return false;
-  if (control.getAttribute("aria-expanded") === "true") return false;
-  const active = document.activeElement;
-  return active === null || active === document.body || control.contains(active);
+  return control.getAttribute("aria-expanded") !== "true";
 }
 
 // The press now under way and whether it is let go, with what had the keyboard when it began.
