@@ -12,11 +12,13 @@ import {
 import {
   LAPTOP_SIZES,
   LINE_CREDIT_NOTE,
+  atLaptopSizes,
   atWindowSizes,
   byMouseAndKeyboard,
   checkDoubleClickKeepsKeyboard,
   doubleClickWhenMoved,
   equityLine,
+  escapeDiscarding,
   forecastCell,
   holdCommand,
   keyTwice,
@@ -118,31 +120,7 @@ async function headerNames(page) {
   return (await head.allTextContents()).slice(1);
 }
 
-// Runs `step` at 1366x768 and at 900x600, with the size's name; the usual size after.
-async function atLaptopSizes(page, step) {
-  try {
-    for (const [width, height] of LAPTOP_SIZES) {
-      await page.setViewportSize({ width, height });
-      await step(`at ${width}x${height}`);
-    }
-  } finally {
-    await page.setViewportSize({ width: 1280, height: 800 });
-  }
-}
-
 const quickDialog = (page) => page.locator(".quick-update-dialog");
-
-// Escape, and Discard when it asks.
-async function closeQuickDialog(page) {
-  await page.keyboard.press("Escape");
-  const discard = page.getByRole("button", { name: "Discard", exact: true });
-  const until = Date.now() + STEP_TIMEOUT_MS;
-  while ((await quickDialog(page).count()) > 0) {
-    check(Date.now() < until, "the update dialog stayed open after Escape");
-    if ((await discard.count()) > 0) await discard.click();
-    else await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 export const tests = [
   [
@@ -155,7 +133,7 @@ export const tests = [
           control: tile(page, "Everyday"),
           opened: () => quickDialog(page).waitFor({ timeout: STEP_TIMEOUT_MS }),
           text: "3100",
-          undo: () => closeQuickDialog(page),
+          undo: () => escapeDiscarding(page, quickDialog(page)),
           what: `${at} the Everyday tile`,
         });
       });
@@ -198,7 +176,7 @@ export const tests = [
           JSON.stringify(left) === JSON.stringify(["20", "30"]),
           `${at} Enter twice on Remove pending charge 1 left ${JSON.stringify(left)}`,
         );
-        await closeQuickDialog(page);
+        await escapeDiscarding(page, quickDialog(page));
       });
     },
   ],

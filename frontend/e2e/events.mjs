@@ -18,9 +18,13 @@ import {
   byMouseAndKeyboard,
   checkForecastMonths,
   checkRowButtonsApart,
+  checkDoubleClickKeepsKeyboard,
   checkPanelFocusRings,
   confirmByKeyboard,
+  doubleClickWhenMoved,
+  escapeDiscarding,
   field,
+  atLaptopSizes,
   monthFromNow,
   notice,
   noticeFaults,
@@ -49,11 +53,49 @@ async function prepared(invoke) {
 
 const openEvents = (page, address) => openScreen(page, address, "Events", "Income events");
 
+const newExpenseHeading = (page) => page.getByRole("heading", { name: "New planned expense" });
+
 function group(page, index) {
   return page.locator(".event-group").nth(index);
 }
 
 export const tests = [
+  [
+    "a double click on + Add expense leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openEvents(page, address);
+        await checkDoubleClickKeepsKeyboard(page, {
+          control: group(page, 1).getByRole("button", { name: "+ Add expense" }),
+          opened: () => newExpenseHeading(page).waitFor({ timeout: STEP_TIMEOUT_MS }),
+          text: "Dentist",
+          undo: () => escapeDiscarding(page, panel(page)),
+          what: `${at} + Add expense`,
+        });
+      });
+    },
+  ],
+  [
+    "a double click on Save expense at the screen's top stores the expense once and opens nothing else, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      await atLaptopSizes(page, async (at, width) => {
+        await openEvents(page, address);
+        const label = `Braces ${width}`;
+        await group(page, 1).getByRole("button", { name: "+ Add expense" }).click();
+        await newExpenseHeading(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await field(page, "Label").locator("input").fill(label);
+        await field(page, "Amount").locator("input").fill("700");
+        await doubleClickWhenMoved(page, panel(page).getByRole("button", { name: "Save expense" }), () =>
+          page.getByText(label).first().waitFor({ timeout: STEP_TIMEOUT_MS }),
+        );
+        check((await panel(page).count()) === 0, `${at} the second press on Save expense opened a panel`);
+        const saved = (await invoke("list_one_time_expenses", { sandboxId: null })).filter((e) => e.label === label);
+        check(saved.length === 1, `${at} a double click on Save expense stored ${saved.length}`);
+      });
+    },
+  ],
   [
     "an income event and an expense land in their year groups and rerun the projection",
     async ({ page, address, invoke, commands, problems }) => {

@@ -129,6 +129,19 @@ export const LAPTOP_SIZES = [
   [900, 600],
 ];
 
+// Runs `step` at 1366x768 and at 900x600, given the size's words ("at 900x600") and its width; the
+// usual size after.
+export async function atLaptopSizes(page, step) {
+  try {
+    for (const [width, height] of LAPTOP_SIZES) {
+      await page.setViewportSize({ width, height });
+      await step(`at ${width}x${height}`, width, height);
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 800 });
+  }
+}
+
 // Sets the window to each size a screen is tried at (by default the usual one and the window's
 // minimum), and runs `step` at each in turn.
 export async function atWindowSizes(page, step, sizes = USUAL_SIZES) {
@@ -228,6 +241,18 @@ export async function askDiscardByKeyboard(page, name, what, shotName = null) {
   await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
   check((await panel(page).count()) === 1, `Escape closed ${what} with the question`);
   check((await focusedName(page)) === name, `the focus went to ${await focusedName(page)}`);
+}
+
+// Closes the box of `box` (a locator) by Escape, answering Discard where it asks first.
+export async function escapeDiscarding(page, box) {
+  await page.keyboard.press("Escape");
+  const discard = page.getByRole("button", { name: "Discard", exact: true });
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  while ((await box.count()) > 0) {
+    check(Date.now() < until, "the box stayed open after Escape");
+    if ((await discard.count()) > 0) await discard.click();
+    else await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 // Answers Discard to the question of a panel closed with something typed in it.
