@@ -630,8 +630,9 @@ export async function doubleClickWhenMoved(page, locator, between = () => settle
 
 // A double click on `control` (a locator) leaves the keyboard where a single click does: after each,
 // once `opened()` has resolved (what the first press opens has come), `text` typed shows in the
-// same control. `undo()` puts the screen back between the two.
-export async function checkDoubleClickKeepsKeyboard(page, { control, opened, text, undo, what }) {
+// same control, and `state()` (when given: what else the screen shows) answers the same. `undo()`
+// puts the screen back between the two; `prepare()`, when given, readies it before each.
+export async function checkDoubleClickKeepsKeyboard(page, { control, opened, text, undo, what, state, prepare }) {
   const typedWhere = async () => {
     await page.keyboard.type(text);
     return page.evaluate(() => {
@@ -639,13 +640,15 @@ export async function checkDoubleClickKeepsKeyboard(page, { control, opened, tex
       const name =
         active?.getAttribute("aria-label") ?? active?.labels?.[0]?.textContent ?? active?.tagName ?? "nothing";
       return `${name}: ${active && "value" in active ? active.value : "(no value)"}`;
-    });
+    }).then(async (typed) => (state ? `${typed}, ${await state()}` : typed));
   };
+  await prepare?.();
   await control.click();
   await opened();
   await settle(page);
   const single = await typedWhere();
   await undo();
+  await prepare?.();
   await doubleClickWhenMoved(page, control, opened);
   const double = await typedWhere();
   check(double === single, `${what}: after a double click "${text}" typed went to ${double}, after a click to ${single}`);
