@@ -607,13 +607,14 @@ export async function pressTwiceInPlace(page, scope, button) {
   return name;
 }
 
-// A double click on the middle of `locator`: two presses 130 ms apart by their own times, the
-// second counted by the engine as a second click, sent once `between()` has resolved (what the first
-// press opened or moved has come), however long a loaded machine took for it.
-export async function doubleClickWhenMoved(page, locator, between = () => settle(page)) {
+// A double click on the middle of `locator` (or `fromLeft` px from its left): two presses 130 ms
+// apart by their own times, the second counted by the engine as a second click, sent once
+// `between()` has resolved (what the first press opened or moved has come), however long a loaded
+// machine took for it.
+export async function doubleClickWhenMoved(page, locator, between = () => settle(page), fromLeft = null) {
   await locator.scrollIntoViewIfNeeded();
   const box = await settledBox(locator);
-  const x = box.x + box.width / 2;
+  const x = box.x + (fromLeft ?? box.width / 2);
   const y = box.y + box.height / 2;
   const input = await page.context().newCDPSession(page);
   const press = async (timestamp, clickCount) => {
@@ -631,8 +632,12 @@ export async function doubleClickWhenMoved(page, locator, between = () => settle
 // A double click on `control` (a locator) leaves the keyboard where a single click does: after each,
 // once `opened()` has resolved (what the first press opens has come), `text` typed shows in the
 // same control, and `state()` (when given: what else the screen shows) answers the same. `undo()`
-// puts the screen back between the two; `prepare()`, when given, readies it before each.
-export async function checkDoubleClickKeepsKeyboard(page, { control, opened, text, undo, what, state, prepare }) {
+// puts the screen back between the two; `prepare()`, when given, readies it before each. The
+// presses land `fromLeft` px from the control's left, when given, else on its middle.
+export async function checkDoubleClickKeepsKeyboard(
+  page,
+  { control, opened, text, undo, what, state, prepare, fromLeft = null },
+) {
   const typedWhere = async () => {
     await page.keyboard.type(text);
     return page.evaluate(() => {
@@ -643,13 +648,13 @@ export async function checkDoubleClickKeepsKeyboard(page, { control, opened, tex
     }).then(async (typed) => (state ? `${typed}, ${await state()}` : typed));
   };
   await prepare?.();
-  await control.click();
+  await control.click(fromLeft === null ? {} : { position: { x: fromLeft, y: (await control.boundingBox()).height / 2 } });
   await opened();
   await settle(page);
   const single = await typedWhere();
   await undo();
   await prepare?.();
-  await doubleClickWhenMoved(page, control, opened);
+  await doubleClickWhenMoved(page, control, opened, fromLeft);
   const double = await typedWhere();
   check(double === single, `${what}: after a double click "${text}" typed went to ${double}, after a click to ${single}`);
   await undo();

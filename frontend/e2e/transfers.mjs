@@ -12,6 +12,7 @@ import {
   settledBox,
 } from "./harness.mjs";
 import {
+  atLaptopSizes,
   atWindowSizes,
   brokenWords,
   byMouseAndKeyboard,
@@ -22,6 +23,8 @@ import {
   deleteFromPanel,
   discardQuestion,
   discardTyped,
+  checkDoubleClickKeepsKeyboard,
+  escapeDiscarding,
   enterWholeInto,
   field,
   keepForOneMonth,
@@ -733,6 +736,43 @@ export const tests = [
         await invoke("delete_transfer", { itemId: transfer.id });
         await page.setViewportSize({ width: 1280, height: 800 });
       }
+    },
+  ],
+  [
+    "a double click on a once transfer's Month, the panel at its top, opens its months, chooses none and leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openTransfers(page, address);
+        await page.getByRole("button", { name: "+ Add transfer" }).click();
+        await panel(page).getByRole("button", { name: "Once", exact: true }).click();
+        await panel(page)
+          .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+          .locator("input")
+          .fill("500");
+        await pickMonth(page, "Month", monthFromNow(3).long);
+        const month = panel(page)
+          .locator(".field", { has: page.locator(".field-label", { hasText: /^Month$/ }) })
+          .locator(".month-picker-button");
+        const menu = page.locator(".month-picker-menu");
+        await checkDoubleClickKeepsKeyboard(page, {
+          control: month,
+          fromLeft: 65,
+          prepare: () =>
+            panel(page).evaluate((box) => {
+              for (const el of [box, ...box.querySelectorAll("*")]) if (el.scrollTop > 0) el.scrollTop = 0;
+            }),
+          opened: () => menu.waitFor({ timeout: STEP_TIMEOUT_MS }),
+          text: "",
+          undo: async () => {
+            await page.keyboard.press("Escape");
+            await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          },
+          what: `${at} Month, the panel at its top`,
+          state: async () => `the field shows ${await month.textContent()}, ${await menu.count()} menu open`,
+        });
+        await escapeDiscarding(page, panel(page));
+      });
     },
   ],
   [
