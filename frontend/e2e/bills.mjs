@@ -114,7 +114,10 @@ export const tests = [
           await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await page.keyboard.press("Escape");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
-          check((await billNamed(invoke, "Lawn care")) !== undefined, `at ${width}x${height} the bill was deleted`);
+          check(
+            (await billNamed(invoke, "Lawn care")) !== undefined,
+            `at ${width}x${height} the bill was deleted`,
+          );
         }
       } finally {
         await invoke("delete_bill", { billId: (await billNamed(invoke, "Lawn care")).id });

@@ -427,7 +427,8 @@ export const tests = [
       const calendar = page.getByRole("group", { name: "Calendar" });
       try {
         await atLaptopSizes(page, async (at) => {
-          if (page.url() !== address) await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+          if (page.url() !== address)
+            await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
           else await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
           await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
           await settledBox(dialog);

@@ -91,7 +91,9 @@ export const tests = [
           page.getByText(label).first().waitFor({ timeout: STEP_TIMEOUT_MS }),
         );
         check((await panel(page).count()) === 0, `${at} the second press on Save expense opened a panel`);
-        const saved = (await invoke("list_one_time_expenses", { sandboxId: null })).filter((e) => e.label === label);
+        const saved = (await invoke("list_one_time_expenses", { sandboxId: null })).filter(
+          (e) => e.label === label,
+        );
         check(saved.length === 1, `${at} a double click on Save expense stored ${saved.length}`);
       });
     },

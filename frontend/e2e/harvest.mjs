@@ -166,7 +166,9 @@ export const tests = [
         await shown(page, `Pressed ${width}`);
         await tabTo(page, "Remove Gym");
         await keyTwice(page, "Enter", () =>
-          page.getByRole("button", { name: "Remove Gym" }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS }),
+          page
+            .getByRole("button", { name: "Remove Gym" })
+            .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS }),
         );
         const left = (await invoke("list_sandbox_bills", { sandboxId: sandbox.id })).map((b) => b.label);
         check(left.join() === "Pool", `${at} Enter twice on Remove Gym left ${JSON.stringify(left)}`);
@@ -188,14 +190,18 @@ export const tests = [
             control: add,
             prepare: () => scrollScreenTo(add, top),
             opened: () =>
-              panel(page).getByRole("heading", { name: "Add income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS }),
+              panel(page)
+                .getByRole("heading", { name: "Add income stream" })
+                .waitFor({ timeout: STEP_TIMEOUT_MS }),
             text: "Pension",
             undo: () => escapeDiscarding(page, panel(page)),
             what: `${at}, the screen at ${top}, + Add under Add new income`,
             state: () =>
               panel(page)
                 .locator('input[type="radio"]:checked, [role="radio"][aria-checked="true"]')
-                .evaluateAll((all) => all.map((r) => r.closest("label")?.textContent ?? r.textContent).join(" | ")),
+                .evaluateAll((all) =>
+                  all.map((r) => r.closest("label")?.textContent ?? r.textContent).join(" | "),
+                ),
           });
         }
       });

@@ -640,15 +640,22 @@ export async function checkDoubleClickKeepsKeyboard(
 ) {
   const typedWhere = async () => {
     await page.keyboard.type(text);
-    return page.evaluate(() => {
-      const active = document.activeElement;
-      const name =
-        active?.getAttribute("aria-label") ?? active?.labels?.[0]?.textContent ?? active?.tagName ?? "nothing";
-      return `${name}: ${active && "value" in active ? active.value : "(no value)"}`;
-    }).then(async (typed) => (state ? `${typed}, ${await state()}` : typed));
+    return page
+      .evaluate(() => {
+        const active = document.activeElement;
+        const name =
+          active?.getAttribute("aria-label") ??
+          active?.labels?.[0]?.textContent ??
+          active?.tagName ??
+          "nothing";
+        return `${name}: ${active && "value" in active ? active.value : "(no value)"}`;
+      })
+      .then(async (typed) => (state ? `${typed}, ${await state()}` : typed));
   };
   await prepare?.();
-  await control.click(fromLeft === null ? {} : { position: { x: fromLeft, y: (await control.boundingBox()).height / 2 } });
+  await control.click(
+    fromLeft === null ? {} : { position: { x: fromLeft, y: (await control.boundingBox()).height / 2 } },
+  );
   await opened();
   await settle(page);
   const single = await typedWhere();
@@ -656,7 +663,10 @@ export async function checkDoubleClickKeepsKeyboard(
   await prepare?.();
   await doubleClickWhenMoved(page, control, opened, fromLeft);
   const double = await typedWhere();
-  check(double === single, `${what}: after a double click "${text}" typed went to ${double}, after a click to ${single}`);
+  check(
+    double === single,
+    `${what}: after a double click "${text}" typed went to ${double}, after a click to ${single}`,
+  );
   await undo();
 }
 
@@ -664,7 +674,10 @@ export async function checkDoubleClickKeepsKeyboard(
 // second once `between()` has resolved (the first press's work is done).
 export async function keyTwice(page, key, between, apartMs = 250) {
   const input = await page.context().newCDPSession(page);
-  const code = key === "Enter" ? { code: "Enter", windowsVirtualKeyCode: 13 } : { code: "Space", windowsVirtualKeyCode: 32 };
+  const code =
+    key === "Enter"
+      ? { code: "Enter", windowsVirtualKeyCode: 13 }
+      : { code: "Space", windowsVirtualKeyCode: 32 };
   const text = key === "Enter" ? "\r" : " ";
   const press = async (timestamp) => {
     await input.send("Input.dispatchKeyEvent", { type: "keyDown", key, text, ...code, timestamp });

@@ -1842,7 +1842,10 @@ export const tests = [
           await checkFocused(page, amount, `at ${width}x${height} after the double click, Amount spent`);
           await page.keyboard.type("5.00");
           const typed = await amount.inputValue();
-          check(typed === "5.00", `at ${width}x${height} "5.00" typed after the double click shows "${typed}"`);
+          check(
+            typed === "5.00",
+            `at ${width}x${height} "5.00" typed after the double click shows "${typed}"`,
+          );
           await amount.fill("");
           await page.keyboard.press("Escape");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
@@ -1888,11 +1891,13 @@ export const tests = [
           const at = `at ${width}x${height}`;
           const edit = row(page, "Rent").getByRole("button", { name: "Edit Rent" });
           await edit.evaluate((el) => {
-            for (let box = el.parentElement; box !== null; box = box.parentElement) box.scrollTop = box.scrollHeight;
+            for (let box = el.parentElement; box !== null; box = box.parentElement)
+              box.scrollTop = box.scrollHeight;
           });
           await checkDoubleClickKeepsKeyboard(page, {
             control: edit,
-            opened: () => page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS }),
+            opened: () =>
+              page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS }),
             text: "1525",
             undo: () => closePanel(page, { typed: true }),
             what: `${at} ✎ Rent at the screen's end`,
@@ -1910,7 +1915,10 @@ export const tests = [
           const typed = await amount.inputValue();
           check(typed === "7.25", `${at} "7.25" typed after a double click on + Add shows "${typed}"`);
           const stored = (await invoke("list_spending", { billId, month })).map((entry) => entry.amount);
-          check(stored.length === 1 && stored[0] === 4, `${at} a double click on + Add stored ${stored.join(", ")}`);
+          check(
+            stored.length === 1 && stored[0] === 4,
+            `${at} a double click on + Add stored ${stored.join(", ")}`,
+          );
           await amount.fill("");
           await closePanel(page);
         }

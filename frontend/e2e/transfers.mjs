@@ -708,14 +708,18 @@ export const tests = [
         for (const [width, height] of LAPTOP_SIZES) {
           await page.setViewportSize({ width, height });
           for (const key of ["Enter", " "]) {
-            for (const change of await changes()) await invoke("delete_transfer_change", { itemId: change.id });
+            for (const change of await changes())
+              await invoke("delete_transfer_change", { itemId: change.id });
             for (const offset of [2, 3, 4, 5]) {
               await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key);
             }
             await page.goto("about:blank");
             await openTransfers(page, address);
             await row.locator(".transfer-change").nth(3).waitFor({ timeout: STEP_TIMEOUT_MS });
-            const remove = row.locator(".transfer-change").first().getByRole("button", { name: /^Remove this change/ });
+            const remove = row
+              .locator(".transfer-change")
+              .first()
+              .getByRole("button", { name: /^Remove this change/ });
             const name = await remove.getAttribute("aria-label");
             await tabTo(page, remove, name);
             await keyTwice(page, key, () =>

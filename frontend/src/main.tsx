@@ -5,7 +5,13 @@ import "./styles/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
-import { watchDragMoves, watchEditHistoryKeys, watchKeyboardUse, watchSecondPresses, watchTabRound } from "./kit";
+import {
+  watchDragMoves,
+  watchEditHistoryKeys,
+  watchKeyboardUse,
+  watchSecondPresses,
+  watchTabRound,
+} from "./kit";
 import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
 

@@ -22,7 +22,14 @@ export function DeleteButton({ onDelete, label, title = label, className, childr
   };
   const onePress = { [ONE_PRESS]: "" };
   return (
-    <button type="button" className={className} title={title} aria-label={label} onClick={press} {...onePress}>
+    <button
+      type="button"
+      className={className}
+      title={title}
+      aria-label={label}
+      onClick={press}
+      {...onePress}
+    >
       {children}
     </button>
   );

@@ -76,16 +76,63 @@ describe("keyRule", () => {
   type Key = [number, string] | "other key";
   it.each<[string, Key[], boolean[]]>([
     ["a single press", [[0, "✕ 1"]], [true]],
-    ["again on the next row's remove, the first gone", [[0, "gone"], [250, "✕ 2"]], [true, false]],
-    ["again after a double click's time", [[0, "gone"], [650, "✕ 2"]], [true, true]],
-    ["again on the same control", [[0, "✕ 1"], [120, "✕ 1"]], [true, true]],
-    ["again elsewhere, the first still there", [[0, "+ Add"], [250, "Name"]], [true, true]],
-    ["again where the user put the keyboard, the first gone", [[0, "gone"], [250, "chosen"]], [true, true]],
-    ["three presses on removes handed on", [[0, "gone"], [250, "✕ 2"], [500, "✕ 3"]], [true, false, false]],
+    [
+      "again on the next row's remove, the first gone",
+      [
+        [0, "gone"],
+        [250, "✕ 2"],
+      ],
+      [true, false],
+    ],
+    [
+      "again after a double click's time",
+      [
+        [0, "gone"],
+        [650, "✕ 2"],
+      ],
+      [true, true],
+    ],
+    [
+      "again on the same control",
+      [
+        [0, "✕ 1"],
+        [120, "✕ 1"],
+      ],
+      [true, true],
+    ],
+    [
+      "again elsewhere, the first still there",
+      [
+        [0, "+ Add"],
+        [250, "Name"],
+      ],
+      [true, true],
+    ],
+    [
+      "again where the user put the keyboard, the first gone",
+      [
+        [0, "gone"],
+        [250, "chosen"],
+      ],
+      [true, true],
+    ],
+    [
+      "three presses on removes handed on",
+      [
+        [0, "gone"],
+        [250, "✕ 2"],
+        [500, "✕ 3"],
+      ],
+      [true, false, false],
+    ],
     ["another key between", [[0, "gone"], "other key", [250, "✕ 2"]], [true, true]],
     [
       "keys pressed fast on the focused button",
-      [[0, "✕ 1"], [100, "✕ 1"], [200, "✕ 1"]],
+      [
+        [0, "✕ 1"],
+        [100, "✕ 1"],
+        [200, "✕ 1"],
+      ],
       [true, true, true],
     ],
   ])("%s", (_, presses, allowed) => {
