@@ -51,6 +51,7 @@ import {
   takesPlace,
   unblocked,
   doubleClickWhenMoved,
+  pressOnItsOwn,
   LAPTOP_SIZES,
 } from "./helpers.mjs";
 
@@ -1088,7 +1089,7 @@ export const tests = [
           [1, entries.first().getByRole("button", { name: "Remove" })],
           [0, panel(page).getByRole("button", { name: "Close" })],
         ]) {
-          await entries.first().getByRole("button", { name: "Remove" }).press("Enter");
+          await pressOnItsOwn(page, entries.first().getByRole("button", { name: "Remove" }));
           await confirmByKeyboard(page, "Remove this change");
           await entries.nth(left).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await checkFocusedWithRing(page, expected, `at ${width} with ${left} scheduled change left`);

@@ -24,6 +24,7 @@ import {
   keyTwice,
   monthFromNow,
   paymentBillOf,
+  pressOnItsOwn,
   projectedPayoff,
   seedThreeCards,
   shortMonth,
@@ -275,7 +276,7 @@ export const tests = [
           ["Lunch", removeOf("Fuel")],
           ["Fuel", add],
         ]) {
-          await removeOf(gone).press("Enter");
+          await pressOnItsOwn(page, removeOf(gone));
           await removeOf(gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await checkFocusedWithRing(page, next, `at ${width} after ${gone} was removed`);
         }

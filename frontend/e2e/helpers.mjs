@@ -670,6 +670,30 @@ export async function checkDoubleClickKeepsKeyboard(
   await undo();
 }
 
+// `key` ("Enter" or " ") on `locator` as a press of its own, as a user's next deliberate press comes:
+// by its own time more than a double click's time after the key before it, so that it is not taken
+// for that key pressed again on a control the page handed the keyboard to.
+let lastOwnPress = 0;
+export async function pressOnItsOwn(page, locator, key = "Enter") {
+  await locator.focus();
+  const input = await page.context().newCDPSession(page);
+  const code =
+    key === "Enter"
+      ? { code: "Enter", windowsVirtualKeyCode: 13 }
+      : { code: "Space", windowsVirtualKeyCode: 32 };
+  const timestamp = Math.max(Date.now() / 1000, lastOwnPress) + 0.6;
+  lastOwnPress = timestamp;
+  await input.send("Input.dispatchKeyEvent", {
+    type: "keyDown",
+    key,
+    text: key === "Enter" ? "\r" : " ",
+    ...code,
+    timestamp,
+  });
+  await input.send("Input.dispatchKeyEvent", { type: "keyUp", key, ...code, timestamp: timestamp + 0.05 });
+  await input.detach();
+}
+
 // `key` ("Enter" or " ") pressed twice on what has the focus, 250 ms apart by their own times, the
 // second once `between()` has resolved (the first press's work is done).
 export async function keyTwice(page, key, between, apartMs = 250) {
