@@ -200,7 +200,7 @@ export function takesPlace(names, name) {
 // By keyboard alone: Enter on `opener` opens the edit panel, Enter on the panel's `remove` button
 // asks, and Enter on the question's `confirm` button deletes, once it can be pressed.
 export async function deleteFromPanel(page, opener, { remove = "Delete…", confirm }) {
-  await opener.press("Enter");
+  await pressOnItsOwn(page, opener);
   await panel(page).getByRole("button", { name: remove }).press("Enter");
   await confirmByKeyboard(page, confirm);
 }

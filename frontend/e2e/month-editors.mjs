@@ -46,6 +46,7 @@ import {
   openScreen,
   panel,
   pressBy,
+  pressOnItsOwn,
   pressTwiceInPlace,
   readyProgram,
   refuseEnteredWhole,
@@ -1393,9 +1394,7 @@ export const tests = [
       await atWindowSizes(page, async (width) => {
         const [fromRow, fromEditor] = fixes(width);
         let after = await placeOf(fromRow);
-        await row(page, fromRow)
-          .getByRole("button", { name: `Delete ${fromRow}` })
-          .press("Enter");
+        await pressOnItsOwn(page, row(page, fromRow).getByRole("button", { name: `Delete ${fromRow}` }));
         await confirmByKeyboard(page, `Delete ${fromRow}`);
         await row(page, fromRow).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
@@ -1405,9 +1404,7 @@ export const tests = [
         );
 
         after = await placeOf(fromEditor);
-        await row(page, fromEditor)
-          .getByRole("button", { name: `Edit ${fromEditor}` })
-          .press("Enter");
+        await pressOnItsOwn(page, row(page, fromEditor).getByRole("button", { name: `Edit ${fromEditor}` }));
         await panel(page).getByRole("button", { name: "Delete", exact: true }).press("Enter");
         await confirmByKeyboard(page, `Delete ${fromEditor}`);
         await row(page, fromEditor).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
@@ -1419,9 +1416,7 @@ export const tests = [
 
         // A saved change: the month is drawn anew, and the focus goes back to the row's ✎.
         const kept = fixes(width)[2];
-        await row(page, kept)
-          .getByRole("button", { name: `Edit ${kept}` })
-          .press("Enter");
+        await pressOnItsOwn(page, row(page, kept).getByRole("button", { name: `Edit ${kept}` }));
         await field(page, "Amount").fill("6");
         await panel(page).getByRole("button", { name: "Save changes" }).press("Enter");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });

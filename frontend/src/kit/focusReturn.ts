@@ -217,12 +217,14 @@ let placed: HTMLElement | null = null;
 
 // The page is not scrolled to it: after a press of the pointer the user looks where they pressed,
 // and after a key the focus's own look (`focusInView`) brings it into sight.
-function moveFocus(target: HTMLElement | null): void {
+function moveFocus(target: HTMLElement | null, place: FocusPlace): void {
   if (target === null) return;
   target.focus({ preventScroll: true });
   placed = document.activeElement === target ? target : null;
-  // A key pressed again at once meant the control that went away, not this one.
-  if (placed !== null) focusHandedOn(target);
+  // The control of the row that came into the place of one gone: a key pressed again at once
+  // meant the one that went away, not this one.
+  const inList = place.list !== null || place.outer !== null;
+  if (placed !== null && inList && !place.element.isConnected) focusHandedOn(target);
 }
 
 function keepInSight(element: HTMLElement): void {
@@ -235,7 +237,7 @@ function keepInSight(element: HTMLElement): void {
 export function returnFocus(place: FocusPlace | null): void {
   if (place === null || !focusLost()) return;
   kept = place;
-  moveFocus(resolvePlace(place));
+  moveFocus(resolvePlace(place), place);
 }
 
 // The control that has the focus is about to go (a button that removes itself): once it has gone,
@@ -288,7 +290,7 @@ function onChange(): void {
     if (kept.list !== null && active === kept.element) kept = placeOf(active);
     return;
   }
-  moveFocus(resolvePlace(kept));
+  moveFocus(resolvePlace(kept), kept);
 }
 
 let watchers = 0;
