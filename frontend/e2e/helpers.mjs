@@ -677,20 +677,9 @@ let lastOwnPress = 0;
 export async function pressOnItsOwn(page, locator, key = "Enter") {
   await locator.focus();
   const input = await page.context().newCDPSession(page);
-  const code =
-    key === "Enter"
-      ? { code: "Enter", windowsVirtualKeyCode: 13 }
-      : { code: "Space", windowsVirtualKeyCode: 32 };
   const timestamp = Math.max(Date.now() / 1000, lastOwnPress) + 0.6;
   lastOwnPress = timestamp;
-  await input.send("Input.dispatchKeyEvent", {
-    type: "keyDown",
-    key,
-    text: key === "Enter" ? "\r" : " ",
-    ...code,
-    timestamp,
-  });
-  await input.send("Input.dispatchKeyEvent", { type: "keyUp", key, ...code, timestamp: timestamp + 0.05 });
+  await pressKeyAt(input, key, timestamp);
   await input.detach();
 }
 
@@ -698,21 +687,24 @@ export async function pressOnItsOwn(page, locator, key = "Enter") {
 // second once `between()` has resolved (the first press's work is done).
 export async function keyTwice(page, key, between, apartMs = 250) {
   const input = await page.context().newCDPSession(page);
+  const first = Date.now() / 1000;
+  await pressKeyAt(input, key, first);
+  await between();
+  await pressKeyAt(input, key, first + apartMs / 1000);
+  await input.detach();
+  await settle(page);
+}
+
+// Enter or Space (`key`, "Enter" or " ") down and up through the session `input`, at `timestamp`
+// (in seconds, the events' own time).
+async function pressKeyAt(input, key, timestamp) {
   const code =
     key === "Enter"
       ? { code: "Enter", windowsVirtualKeyCode: 13 }
       : { code: "Space", windowsVirtualKeyCode: 32 };
   const text = key === "Enter" ? "\r" : " ";
-  const press = async (timestamp) => {
-    await input.send("Input.dispatchKeyEvent", { type: "keyDown", key, text, ...code, timestamp });
-    await input.send("Input.dispatchKeyEvent", { type: "keyUp", key, ...code, timestamp: timestamp + 0.05 });
-  };
-  const first = Date.now() / 1000;
-  await press(first);
-  await between();
-  await press(first + apartMs / 1000);
-  await input.detach();
-  await settle(page);
+  await input.send("Input.dispatchKeyEvent", { type: "keyDown", key, text, ...code, timestamp });
+  await input.send("Input.dispatchKeyEvent", { type: "keyUp", key, ...code, timestamp: timestamp + 0.05 });
 }
 
 // Reaches the radio of `radio` as a keyboard user does: Tab to its group's one stop, then the arrows
