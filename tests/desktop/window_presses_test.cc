@@ -1,6 +1,5 @@
-// A key pressed twice in the program's own window (WebKitGTK), with real keys: Return or space
-// pressed again 250 ms later, on the ✕ of the next one-month change that took the keyboard when
-// the pressed one went away, removes nothing more.
+// A key pressed twice and a double click in the program's own window (WebKitGTK), with real keys
+// and clicks: the second press acts nowhere the first did not.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,6 +95,64 @@ TEST_F(Window, AKeyPressedTwiceOnAOneMonthChangesRemoveRemovesThatChangeAlone) {
       EXPECT_EQ(changes(), 3u) << where;
       EXPECT_EQ(p.page().evaluate("document.querySelectorAll('.transfer-change').length"), Json(3)) << where;
     }
+  }
+}
+
+// A real double click on "+ Add" under "Add new income" with the screen scrolled down: the panel the
+// first press opens takes nothing from the second, which might land on one of its choices; the
+// keyboard is in its Label, as after a click, and "Once a month" stays chosen.
+TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 5000}}");
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    const std::string label = "Later " + std::to_string(size.width);
+    p.call("create_sandbox", "{body: {label: " + Json(label).dump() + "}}");
+    p.reload();
+    p.resize(size);
+    p.show_screen("Harvest");
+    const std::string entry = "[...document.querySelectorAll('.harvest-scenario')].find((e) => e.textContent.includes(" +
+                              Json(label).dump() + "))?.querySelector('.harvest-scenario-select')";
+    p.page().wait_for(entry + " != null", came_true, 30s);
+    p.page().evaluate(entry + ".click(), 0");
+    p.page().wait_for("document.querySelector('.harvest-name')?.textContent.includes(" + Json(label).dump() + ")",
+                      came_true, 30s);
+    settle_page(p);
+    const std::string plus = "[...document.querySelectorAll('.harvest-section')].find((s) => [...s.querySelectorAll("
+                             "'h2, h3')].some((h) => h.textContent === 'Add new income'))?.querySelectorAll('button')";
+    const std::string button = "[..." + plus + "].find((b) => b.textContent.trim() === '+ Add')";
+    ASSERT_EQ(p.page().evaluate(button + " != null"), Json(true)) << where;
+    // The screen scrolled down as far as it goes, up to 355 px.
+    p.page().evaluate("(() => { for (let b = " + button + ".parentElement; b; b = b.parentElement) "
+                      "if (b.scrollHeight > b.clientHeight && (b === document.scrollingElement || "
+                      "/auto|scroll/.test(getComputedStyle(b).overflowY))) b.scrollTop = 355; return 0; })()");
+    settle_page(p);
+    const auto [x, y] = test::middle_of(p, button);
+    const std::string w = p.window();
+    p.tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
+    p.tool("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "130", "1"});
+    p.page().wait_for("document.querySelector('.slide-panel') !== null", came_true, 30s);
+    settle_page(p);
+    p.type("Pension");
+    // The stream's Label, the panel's first field.
+    const std::string field = "document.querySelector('.slide-panel input[placeholder^=\"Pension, Social\"]')";
+    EXPECT_EQ(p.page().evaluate(field + "?.value"), Json("Pension"))
+        << where << ": the keyboard is on " << p.page().evaluate("document.activeElement.outerHTML.slice(0, 120)");
+    EXPECT_EQ(p.page().evaluate("[...document.querySelectorAll('.slide-panel input[type=radio]:checked, "
+                                ".slide-panel [role=radio][aria-checked=true]')].map((r) => (r.closest('label') ?? r)"
+                                ".textContent).join(' | ').startsWith('Once a month')"),
+              Json(true))
+        << where;
+    p.press({"Escape"});
+    p.page().wait_for("document.querySelector('.confirm-dialog') !== null || "
+                      "document.querySelector('.slide-panel') === null",
+                      came_true, 30s);
+    if (p.page().evaluate("document.querySelector('.confirm-dialog') !== null") == Json(true)) {
+      test::click_button(p, "Discard");
+    }
+    p.page().wait_for("document.querySelector('.slide-panel') === null", came_true, 30s);
   }
 }
 
