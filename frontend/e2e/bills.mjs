@@ -50,6 +50,9 @@ import {
   tabTo,
   takesPlace,
   unblocked,
+  doubleClickWhenMoved,
+  pressOnItsOwn,
+  LAPTOP_SIZES,
 } from "./helpers.mjs";
 
 let accountIds = null;
@@ -1054,7 +1057,7 @@ export const tests = [
           [1, entries.first().getByRole("button", { name: "Remove" })],
           [0, panel(page).getByRole("button", { name: "Close" })],
         ]) {
-          await entries.first().getByRole("button", { name: "Remove" }).press("Enter");
+          await pressOnItsOwn(page, entries.first().getByRole("button", { name: "Remove" }));
           await confirmByKeyboard(page, "Remove this change");
           await entries.nth(left).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await checkFocusedWithRing(page, expected, `at ${width} with ${left} scheduled change left`);
@@ -1067,6 +1070,38 @@ export const tests = [
           `at ${width} once the scheduled changes are gone, the row's Edit`,
         );
       });
+    },
+  ],
+  [
+    "a double click on Delete… in a bill's panel leaves its question open, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await createBill(invoke, { label: "Lawn care", default_amount: 45 });
+      await openBills(page, address);
+      try {
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          await row(page, "Lawn care").getByRole("button", { name: "Edit" }).click();
+          const question = page.getByRole("alertdialog");
+          await doubleClickWhenMoved(page, panel(page).getByRole("button", { name: "Delete…" }), () =>
+            question.waitFor({ timeout: STEP_TIMEOUT_MS }),
+          );
+          check(
+            (await question.count()) === 1,
+            `at ${width}x${height} the second press of a double click on Delete… closed its question`,
+          );
+          await question.getByRole("button", { name: "Cancel" }).click();
+          await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          await page.keyboard.press("Escape");
+          await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          check(
+            (await billNamed(invoke, "Lawn care")) !== undefined,
+            `at ${width}x${height} the bill was deleted`,
+          );
+        }
+      } finally {
+        await invoke("delete_bill", { billId: (await billNamed(invoke, "Lawn care")).id });
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
     },
   ],
 ];

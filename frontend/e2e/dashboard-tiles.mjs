@@ -12,13 +12,19 @@ import {
 import {
   LAPTOP_SIZES,
   LINE_CREDIT_NOTE,
+  atLaptopSizes,
   atWindowSizes,
   byMouseAndKeyboard,
+  checkDoubleClickKeepsKeyboard,
+  doubleClickWhenMoved,
   equityLine,
+  escapeDiscarding,
   forecastCell,
   holdCommand,
+  keyTwice,
   monthFromNow,
   paymentBillOf,
+  pressOnItsOwn,
   projectedPayoff,
   seedThreeCards,
   shortMonth,
@@ -114,6 +120,8 @@ async function headerNames(page) {
   const head = page.locator(".balance-current .balance-head-row th");
   return (await head.allTextContents()).slice(1);
 }
+
+const quickDialog = (page) => page.locator(".quick-update-dialog");
 
 export const tests = [
   [
@@ -211,7 +219,7 @@ export const tests = [
           ["Lunch", removeOf("Fuel")],
           ["Fuel", add],
         ]) {
-          await removeOf(gone).press("Enter");
+          await pressOnItsOwn(page, removeOf(gone));
           await removeOf(gone).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await checkFocusedWithRing(page, next, `at ${width} after ${gone} was removed`);
         }
@@ -666,6 +674,63 @@ export const tests = [
         await invoke("update_balance", { accountId: line.id, body: { current_balance: 0 } });
         await invoke("delete_account", { accountId: line.id });
       }
+    },
+  ],
+  [
+    "a double click on a tile leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openDashboard(page, address);
+        await checkDoubleClickKeepsKeyboard(page, {
+          control: tile(page, "Everyday"),
+          opened: () => quickDialog(page).waitFor({ timeout: STEP_TIMEOUT_MS }),
+          text: "3100",
+          undo: () => escapeDiscarding(page, quickDialog(page)),
+          what: `${at} the Everyday tile`,
+        });
+      });
+    },
+  ],
+  [
+    "a double click on ⚙ Choose table columns leaves its list open, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openDashboard(page, address);
+        const handles = page.locator(".col-picker-handle");
+        await doubleClickWhenMoved(page, page.getByTitle("Choose table columns"), () =>
+          handles.first().waitFor({ timeout: STEP_TIMEOUT_MS }),
+        );
+        check((await handles.count()) > 0, `${at} a double click on ⚙ Choose table columns closed its list`);
+        await page.keyboard.press("Escape");
+        await handles.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      });
+    },
+  ],
+  [
+    "Enter twice 250 ms apart on a pending charge's remove removes that charge alone, though the keyboard moved on to the next remove, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openDashboard(page, address);
+        await tile(page, "Visa").click();
+        const amounts = quickDialog(page).getByRole("textbox", { name: "Pending amount" });
+        for (const [row, amount] of ["10", "20", "30"].entries()) {
+          await page.getByRole("button", { name: "+ Add pending charge" }).click();
+          await amounts.nth(row).fill(amount);
+        }
+        await tabTo(page, "Remove pending charge 1");
+        await keyTwice(page, "Enter", async () => {
+          while ((await amounts.count()) > 2) await new Promise((resolve) => setTimeout(resolve, 20));
+        });
+        const left = await amounts.evaluateAll((all) => all.map((input) => input.value));
+        check(
+          JSON.stringify(left) === JSON.stringify(["20", "30"]),
+          `${at} Enter twice on Remove pending charge 1 left ${JSON.stringify(left)}`,
+        );
+        await escapeDiscarding(page, quickDialog(page));
+      });
     },
   ],
 ];

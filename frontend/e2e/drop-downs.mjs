@@ -22,6 +22,8 @@ import {
   field,
   holdCommand,
   LAPTOP_SIZES,
+  atLaptopSizes,
+  checkDoubleClickKeepsKeyboard,
   monthFromNow,
   panel,
   readyProgram,
@@ -779,6 +781,36 @@ export const tests = [
             `${screen} → ${title} at ${sizeText(size)}`,
           );
         }
+      }
+    },
+  ],
+  [
+    "a double click on the twice-a-month question's Calendar, every 2 weeks, leaves Next payday and the keyboard as a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke, folder }) => {
+      await seed(invoke);
+      const stream = await uncheckedTwiceAMonth(invoke, folder, "Overtime", 600);
+      const dialog = page.getByRole("dialog", { name: "Please check when your paychecks come" });
+      const calendar = page.getByRole("group", { name: "Calendar" });
+      try {
+        await atLaptopSizes(page, async (at) => {
+          if (page.url() !== address)
+            await page.goto(address, { waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+          else await page.reload({ waitUntil: "load", timeout: STEP_TIMEOUT_MS });
+          await dialog.waitFor({ timeout: STEP_TIMEOUT_MS });
+          await settledBox(dialog);
+          await dialog.getByLabel(/^Every 2 weeks/).check();
+          await checkDoubleClickKeepsKeyboard(page, {
+            control: dialog.getByRole("button", { name: "Calendar" }),
+            opened: () => calendar.waitFor({ timeout: STEP_TIMEOUT_MS }),
+            text: "",
+            undo: () => closeWithEscape(page, `${at} the calendar`),
+            what: `${at} the Calendar button`,
+            state: async () =>
+              `Next payday ${await dialog.getByRole("textbox", { name: /^Next payday/ }).inputValue()}, ${await calendar.count()} calendar open`,
+          });
+        });
+      } finally {
+        await invoke("update_income_stream", { streamId: stream.id, body: { schedule_checked: true } });
       }
     },
   ],

@@ -18,9 +18,13 @@ import {
   byMouseAndKeyboard,
   checkForecastMonths,
   checkRowButtonsApart,
+  checkDoubleClickKeepsKeyboard,
   checkPanelFocusRings,
   confirmByKeyboard,
+  doubleClickWhenMoved,
+  escapeDiscarding,
   field,
+  atLaptopSizes,
   monthFromNow,
   notice,
   noticeFaults,
@@ -28,6 +32,7 @@ import {
   panel,
   pasteInto,
   pressBy,
+  pressOnItsOwn,
   pressPastNotice,
   refuseMinusSign,
   refuseTyped,
@@ -48,6 +53,8 @@ async function prepared(invoke) {
 }
 
 const openEvents = (page, address) => openScreen(page, address, "Events", "Income events");
+
+const newExpenseHeading = (page) => page.getByRole("heading", { name: "New planned expense" });
 
 function group(page, index) {
   return page.locator(".event-group").nth(index);
@@ -653,7 +660,7 @@ export const tests = [
         for (const [rows, names, confirm] of lists) {
           const [gone] = names(width);
           const after = takesPlace(await rowNames(rows, "td .long-name"), gone);
-          await rows.filter({ hasText: gone }).getByRole("button", { name: "Delete" }).press("Enter");
+          await pressOnItsOwn(page, rows.filter({ hasText: gone }).getByRole("button", { name: "Delete" }));
           await confirmByKeyboard(page, confirm(gone));
           await rows.filter({ hasText: gone }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await checkFocusedWithRing(
@@ -667,7 +674,7 @@ export const tests = [
       // The last milestone deleted: "+ Add milestone".
       const milestones = group(page, 2).locator("tbody tr");
       for (let left = await milestones.count(); left > 0; left -= 1) {
-        await milestones.first().getByRole("button", { name: "Delete" }).press("Enter");
+        await pressOnItsOwn(page, milestones.first().getByRole("button", { name: "Delete" }));
         await confirmByKeyboard(page, "Confirm");
         await milestones.nth(left - 1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       }
@@ -676,6 +683,44 @@ export const tests = [
         page.getByRole("button", { name: "+ Add milestone" }),
         "after the last milestone deleted, + Add milestone",
       );
+    },
+  ],
+  [
+    "a double click on + Add expense leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openEvents(page, address);
+        await checkDoubleClickKeepsKeyboard(page, {
+          control: group(page, 1).getByRole("button", { name: "+ Add expense" }),
+          opened: () => newExpenseHeading(page).waitFor({ timeout: STEP_TIMEOUT_MS }),
+          text: "Dentist",
+          undo: () => escapeDiscarding(page, panel(page)),
+          what: `${at} + Add expense`,
+        });
+      });
+    },
+  ],
+  [
+    "a double click on Save expense at the screen's top stores the expense once and opens nothing else, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await prepared(invoke);
+      await atLaptopSizes(page, async (at, width) => {
+        await openEvents(page, address);
+        const label = `Braces ${width}`;
+        await group(page, 1).getByRole("button", { name: "+ Add expense" }).click();
+        await newExpenseHeading(page).waitFor({ timeout: STEP_TIMEOUT_MS });
+        await field(page, "Label").locator("input").fill(label);
+        await field(page, "Amount").locator("input").fill("700");
+        await doubleClickWhenMoved(page, panel(page).getByRole("button", { name: "Save expense" }), () =>
+          page.getByText(label).first().waitFor({ timeout: STEP_TIMEOUT_MS }),
+        );
+        check((await panel(page).count()) === 0, `${at} the second press on Save expense opened a panel`);
+        const saved = (await invoke("list_one_time_expenses", { sandboxId: null })).filter(
+          (e) => e.label === label,
+        );
+        check(saved.length === 1, `${at} a double click on Save expense stored ${saved.length}`);
+      });
     },
   ],
 ];

@@ -18,14 +18,18 @@ import {
   settledBox,
 } from "./harness.mjs";
 import {
+  atLaptopSizes,
   atWindowSizes,
   byMouseAndKeyboard,
+  checkDoubleClickKeepsKeyboard,
   checkKeepEditing,
   checkRowButtonsApart,
   confirmByKeyboard,
   discardQuestion,
   discardTyped,
+  escapeDiscarding,
   field,
+  keyTwice,
   layoutFaults,
   monthFromNow,
   notice,
@@ -34,7 +38,9 @@ import {
   readyProgram,
   refuseShown,
   rowNames,
+  pressOnItsOwn,
   shot,
+  tabTo,
 } from "./helpers.mjs";
 
 // Screenshots go here for a person to look at; nothing compares them.
@@ -128,6 +134,23 @@ async function shoot(page, name) {
     await page.evaluate((y) => document.querySelector(".main-content")?.scrollTo(0, y), at);
     await page.screenshot({ path: join(SHOTS, `harvest-${name}-${where}.png`) });
   }
+}
+
+// A scenario named `label`, made anew.
+function pressedSandbox(invoke, label) {
+  return invoke("create_sandbox", { body: { label } });
+}
+
+// Scrolls the box that scrolls the screen around `element` (a locator) to `top`.
+function scrollScreenTo(element, top) {
+  return element.evaluate((el, to) => {
+    for (let box = el.parentElement; box !== null; box = box.parentElement) {
+      const { overflowY } = getComputedStyle(box);
+      if (box === document.scrollingElement || /auto|scroll/.test(overflowY)) {
+        if (box.scrollHeight > box.clientHeight) box.scrollTop = to;
+      }
+    }
+  }, top);
 }
 
 export const tests = [
@@ -627,14 +650,14 @@ export const tests = [
         const costs = section(page, "Add new expenses");
         const removes = costs.getByRole("button", { name: "Remove" });
         await removes.nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
-        await removes.first().press("Enter");
+        await pressOnItsOwn(page, removes.first());
         await removes.nth(1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
           removes.first(),
           `after an expense removed at ${width}, the next Remove`,
         );
-        await removes.first().press("Enter");
+        await pressOnItsOwn(page, removes.first());
         await removes.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
@@ -1016,6 +1039,64 @@ export const tests = [
           JSON.stringify(paid) === JSON.stringify(wanted),
           `${at} the moved stream pays ${JSON.stringify(paid)}, not ${JSON.stringify(wanted)}`,
         );
+      });
+    },
+  ],
+  [
+    "Enter twice 250 ms apart on Remove Gym removes Gym alone, though the keyboard moved on to Remove Pool, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at, width) => {
+        const sandbox = await pressedSandbox(invoke, `Pressed ${width}`);
+        for (const label of ["Gym", "Pool"]) {
+          await invoke("create_sandbox_bill", {
+            sandboxId: sandbox.id,
+            body: { label, amount: 40, frequency: "monthly", start_month: monthFromNow(1).key },
+          });
+        }
+        await openHarvest(page, address);
+        await scenarioEntry(page, `Pressed ${width}`).click();
+        await shown(page, `Pressed ${width}`);
+        await tabTo(page, "Remove Gym");
+        await keyTwice(page, "Enter", () =>
+          page
+            .getByRole("button", { name: "Remove Gym" })
+            .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS }),
+        );
+        const left = (await invoke("list_sandbox_bills", { sandboxId: sandbox.id })).map((b) => b.label);
+        check(left.join() === "Pool", `${at} Enter twice on Remove Gym left ${JSON.stringify(left)}`);
+      });
+    },
+  ],
+  [
+    "a double click on + Add under Add new income, the screen scrolled down, chooses and types as a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      await atLaptopSizes(page, async (at, width) => {
+        await pressedSandbox(invoke, `Added ${width}`);
+        await openHarvest(page, address);
+        await scenarioEntry(page, `Added ${width}`).click();
+        await shown(page, `Added ${width}`);
+        const add = section(page, "Add new income").getByRole("button", { name: "+ Add" });
+        for (const top of [355, 200]) {
+          await checkDoubleClickKeepsKeyboard(page, {
+            control: add,
+            prepare: () => scrollScreenTo(add, top),
+            opened: () =>
+              panel(page)
+                .getByRole("heading", { name: "Add income stream" })
+                .waitFor({ timeout: STEP_TIMEOUT_MS }),
+            text: "Pension",
+            undo: () => escapeDiscarding(page, panel(page)),
+            what: `${at}, the screen at ${top}, + Add under Add new income`,
+            state: () =>
+              panel(page)
+                .locator('input[type="radio"]:checked, [role="radio"][aria-checked="true"]')
+                .evaluateAll((all) =>
+                  all.map((r) => r.closest("label")?.textContent ?? r.textContent).join(" | "),
+                ),
+          });
+        }
       });
     },
   ],

@@ -129,6 +129,19 @@ export const LAPTOP_SIZES = [
   [900, 600],
 ];
 
+// Runs `step` at 1366x768 and at 900x600, given the size's words ("at 900x600") and its width; the
+// usual size after.
+export async function atLaptopSizes(page, step) {
+  try {
+    for (const [width, height] of LAPTOP_SIZES) {
+      await page.setViewportSize({ width, height });
+      await step(`at ${width}x${height}`, width, height);
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 800 });
+  }
+}
+
 // Sets the window to each size a screen is tried at (by default the usual one and the window's
 // minimum), and runs `step` at each in turn.
 export async function atWindowSizes(page, step, sizes = USUAL_SIZES) {
@@ -187,7 +200,7 @@ export function takesPlace(names, name) {
 // By keyboard alone: Enter on `opener` opens the edit panel, Enter on the panel's `remove` button
 // asks, and Enter on the question's `confirm` button deletes, once it can be pressed.
 export async function deleteFromPanel(page, opener, { remove = "Delete…", confirm }) {
-  await opener.press("Enter");
+  await pressOnItsOwn(page, opener);
   await panel(page).getByRole("button", { name: remove }).press("Enter");
   await confirmByKeyboard(page, confirm);
 }
@@ -228,6 +241,18 @@ export async function askDiscardByKeyboard(page, name, what, shotName = null) {
   await question.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
   check((await panel(page).count()) === 1, `Escape closed ${what} with the question`);
   check((await focusedName(page)) === name, `the focus went to ${await focusedName(page)}`);
+}
+
+// Closes the box of `box` (a locator) by Escape, answering Discard where it asks first.
+export async function escapeDiscarding(page, box) {
+  await page.keyboard.press("Escape");
+  const discard = page.getByRole("button", { name: "Discard", exact: true });
+  const until = Date.now() + STEP_TIMEOUT_MS;
+  while ((await box.count()) > 0) {
+    check(Date.now() < until, "the box stayed open after Escape");
+    if ((await discard.count()) > 0) await discard.click();
+    else await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 // Answers Discard to the question of a panel closed with something typed in it.
@@ -580,6 +605,106 @@ export async function pressTwiceInPlace(page, scope, button) {
   await input.detach();
   await settle(page);
   return name;
+}
+
+// A double click on the middle of `locator` (or `fromLeft` px from its left): two presses 130 ms
+// apart by their own times, the second counted by the engine as a second click, sent once
+// `between()` has resolved (what the first press opened or moved has come), however long a loaded
+// machine took for it.
+export async function doubleClickWhenMoved(page, locator, between = () => settle(page), fromLeft = null) {
+  await locator.scrollIntoViewIfNeeded();
+  const box = await settledBox(locator);
+  const x = box.x + (fromLeft ?? box.width / 2);
+  const y = box.y + box.height / 2;
+  const input = await page.context().newCDPSession(page);
+  const press = async (timestamp, clickCount) => {
+    for (const type of ["mouseMoved", "mousePressed", "mouseReleased"])
+      await input.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount, timestamp });
+  };
+  const first = Date.now() / 1000;
+  await press(first, 1);
+  await between();
+  await press(first + 0.13, 2);
+  await input.detach();
+  await settle(page);
+}
+
+// A double click on `control` (a locator) leaves the keyboard where a single click does: after each,
+// once `opened()` has resolved (what the first press opens has come), `text` typed shows in the
+// same control, and `state()` (when given: what else the screen shows) answers the same. `undo()`
+// puts the screen back between the two; `prepare()`, when given, readies it before each. The
+// presses land `fromLeft` px from the control's left, when given, else on its middle.
+export async function checkDoubleClickKeepsKeyboard(
+  page,
+  { control, opened, text, undo, what, state, prepare, fromLeft = null },
+) {
+  const typedWhere = async () => {
+    await page.keyboard.type(text);
+    return page
+      .evaluate(() => {
+        const active = document.activeElement;
+        const name =
+          active?.getAttribute("aria-label") ??
+          active?.labels?.[0]?.textContent ??
+          active?.tagName ??
+          "nothing";
+        return `${name}: ${active && "value" in active ? active.value : "(no value)"}`;
+      })
+      .then(async (typed) => (state ? `${typed}, ${await state()}` : typed));
+  };
+  await prepare?.();
+  await control.click(
+    fromLeft === null ? {} : { position: { x: fromLeft, y: (await control.boundingBox()).height / 2 } },
+  );
+  await opened();
+  await settle(page);
+  const single = await typedWhere();
+  await undo();
+  await prepare?.();
+  await doubleClickWhenMoved(page, control, opened, fromLeft);
+  const double = await typedWhere();
+  check(
+    double === single,
+    `${what}: after a double click "${text}" typed went to ${double}, after a click to ${single}`,
+  );
+  await undo();
+}
+
+// `key` ("Enter" or " ") on `locator` as a press of its own, as a user's next deliberate press comes:
+// by its own time more than a double click's time after the key before it, so that it is not taken
+// for that key pressed again on a control the page handed the keyboard to.
+let lastOwnPress = 0;
+export async function pressOnItsOwn(page, locator, key = "Enter") {
+  await locator.focus();
+  const input = await page.context().newCDPSession(page);
+  const timestamp = Math.max(Date.now() / 1000, lastOwnPress) + 0.6;
+  lastOwnPress = timestamp;
+  await pressKeyAt(input, key, timestamp);
+  await input.detach();
+}
+
+// `key` ("Enter" or " ") pressed twice on what has the focus, 250 ms apart by their own times, the
+// second once `between()` has resolved (the first press's work is done).
+export async function keyTwice(page, key, between, apartMs = 250) {
+  const input = await page.context().newCDPSession(page);
+  const first = Date.now() / 1000;
+  await pressKeyAt(input, key, first);
+  await between();
+  await pressKeyAt(input, key, first + apartMs / 1000);
+  await input.detach();
+  await settle(page);
+}
+
+// Enter or Space (`key`, "Enter" or " ") down and up through the session `input`, at `timestamp`
+// (in seconds, the events' own time).
+async function pressKeyAt(input, key, timestamp) {
+  const code =
+    key === "Enter"
+      ? { code: "Enter", windowsVirtualKeyCode: 13 }
+      : { code: "Space", windowsVirtualKeyCode: 32 };
+  const text = key === "Enter" ? "\r" : " ";
+  await input.send("Input.dispatchKeyEvent", { type: "keyDown", key, text, ...code, timestamp });
+  await input.send("Input.dispatchKeyEvent", { type: "keyUp", key, ...code, timestamp: timestamp + 0.05 });
 }
 
 // Reaches the radio of `radio` as a keyboard user does: Tab to its group's one stop, then the arrows

@@ -22,6 +22,7 @@ import {
   createEnvelope,
   atWindowSizes,
   byMouseAndKeyboard,
+  checkDoubleClickKeepsKeyboard,
   checkFocused,
   checkFocusBack,
   checkFocusedAndSelected,
@@ -35,6 +36,7 @@ import {
   confirmByKeyboard,
   askDiscardByKeyboard,
   discardQuestion,
+  doubleClickWhenMoved,
   enterWholeInto,
   holdCommand,
   LAPTOP_SIZES,
@@ -44,6 +46,7 @@ import {
   openScreen,
   panel,
   pressBy,
+  pressOnItsOwn,
   pressTwiceInPlace,
   readyProgram,
   refuseEnteredWhole,
@@ -1391,9 +1394,7 @@ export const tests = [
       await atWindowSizes(page, async (width) => {
         const [fromRow, fromEditor] = fixes(width);
         let after = await placeOf(fromRow);
-        await row(page, fromRow)
-          .getByRole("button", { name: `Delete ${fromRow}` })
-          .press("Enter");
+        await pressOnItsOwn(page, row(page, fromRow).getByRole("button", { name: `Delete ${fromRow}` }));
         await confirmByKeyboard(page, `Delete ${fromRow}`);
         await row(page, fromRow).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
@@ -1403,9 +1404,7 @@ export const tests = [
         );
 
         after = await placeOf(fromEditor);
-        await row(page, fromEditor)
-          .getByRole("button", { name: `Edit ${fromEditor}` })
-          .press("Enter");
+        await pressOnItsOwn(page, row(page, fromEditor).getByRole("button", { name: `Edit ${fromEditor}` }));
         await panel(page).getByRole("button", { name: "Delete", exact: true }).press("Enter");
         await confirmByKeyboard(page, `Delete ${fromEditor}`);
         await row(page, fromEditor).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
@@ -1417,9 +1416,7 @@ export const tests = [
 
         // A saved change: the month is drawn anew, and the focus goes back to the row's ✎.
         const kept = fixes(width)[2];
-        await row(page, kept)
-          .getByRole("button", { name: `Edit ${kept}` })
-          .press("Enter");
+        await pressOnItsOwn(page, row(page, kept).getByRole("button", { name: `Edit ${kept}` }));
         await field(page, "Amount").fill("6");
         await panel(page).getByRole("button", { name: "Save changes" }).press("Enter");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
@@ -1795,7 +1792,7 @@ export const tests = [
     },
   ],
   [
-    "a double click on a spending entry's × deletes that entry alone, by mouse at 1366x768 and 900x600; Enter on each × in turn deletes one each",
+    "a double click on a spending entry's × deletes that entry alone and leaves the keyboard in Amount spent, by mouse at 1366x768 and 900x600; Enter on each × in turn deletes one each",
     async ({ page, address, invoke }) => {
       await seed(invoke);
       const month = monthFromNow(0).key;
@@ -1835,6 +1832,16 @@ export const tests = [
           // The log shows what is stored.
           await entries().nth(2).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await entries().nth(1).waitFor({ timeout: STEP_TIMEOUT_MS });
+          // The second press took the keyboard nowhere: what is typed next is the next entry.
+          const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+          await checkFocused(page, amount, `at ${width}x${height} after the double click, Amount spent`);
+          await page.keyboard.type("5.00");
+          const typed = await amount.inputValue();
+          check(
+            typed === "5.00",
+            `at ${width}x${height} "5.00" typed after the double click shows "${typed}"`,
+          );
+          await amount.fill("");
           await page.keyboard.press("Escape");
           await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         }
@@ -1856,6 +1863,60 @@ export const tests = [
         }
         await page.keyboard.press("Escape");
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+      } finally {
+        await clear();
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
+    "a double click on ✎ Rent at the screen's end, and on the spending log's + Add, leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await seed(invoke);
+      const month = monthFromNow(0).key;
+      const billId = (await invoke("list_bills")).find((b) => b.label === "Groceries").id;
+      const clear = async () => {
+        for (const entry of await invoke("list_spending", { billId, month }))
+          await invoke("delete_spending", { billId, entryId: entry.id });
+      };
+      try {
+        await openCashFlow(page, address);
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          const at = `at ${width}x${height}`;
+          const edit = row(page, "Rent").getByRole("button", { name: "Edit Rent" });
+          await edit.evaluate((el) => {
+            for (let box = el.parentElement; box !== null; box = box.parentElement)
+              box.scrollTop = box.scrollHeight;
+          });
+          await checkDoubleClickKeepsKeyboard(page, {
+            control: edit,
+            opened: () =>
+              page.getByRole("heading", { name: "Edit bill" }).waitFor({ timeout: STEP_TIMEOUT_MS }),
+            text: "1525",
+            undo: () => closePanel(page, { typed: true }),
+            what: `${at} ✎ Rent at the screen's end`,
+          });
+
+          await clear();
+          await openSpendingLog(page, "Groceries", "mouse");
+          const amount = panel(page).getByRole("textbox", { name: "Amount spent" });
+          await amount.fill("4.00");
+          await doubleClickWhenMoved(page, panel(page).getByRole("button", { name: "+ Add" }), () =>
+            panel(page).locator(".spending-entry").first().waitFor({ timeout: STEP_TIMEOUT_MS }),
+          );
+          await checkFocused(page, amount, `${at} after a double click on + Add, Amount spent`);
+          await page.keyboard.type("7.25");
+          const typed = await amount.inputValue();
+          check(typed === "7.25", `${at} "7.25" typed after a double click on + Add shows "${typed}"`);
+          const stored = (await invoke("list_spending", { billId, month })).map((entry) => entry.amount);
+          check(
+            stored.length === 1 && stored[0] === 4,
+            `${at} a double click on + Add stored ${stored.join(", ")}`,
+          );
+          await amount.fill("");
+          await closePanel(page);
+        }
       } finally {
         await clear();
         await page.setViewportSize({ width: 1280, height: 800 });

@@ -13,6 +13,7 @@ import {
   settledBox,
 } from "./harness.mjs";
 import {
+  atLaptopSizes,
   atWindowSizes,
   brokenWords,
   byMouseAndKeyboard,
@@ -23,13 +24,17 @@ import {
   deleteFromPanel,
   discardQuestion,
   discardTyped,
+  checkDoubleClickKeepsKeyboard,
+  escapeDiscarding,
   enterWholeInto,
   field,
   keepForOneMonth,
+  keyTwice,
   LAPTOP_SIZES,
   layoutFaults,
   monthFromNow,
   pickMonth,
+  pressOnItsOwn,
   pressTwiceInPlace,
   refuseEnteredWhole,
   rowNames,
@@ -1194,13 +1199,13 @@ export const tests = [
         // A removed change: the next change's ✕, then, with none left, the row's Edit.
         const changed = row(`Changed ${width}`);
         const removes = changed.getByRole("button", { name: "Remove this change" });
-        await removes.first().press("Enter");
+        await pressOnItsOwn(page, removes.first());
         await changed
           .locator(".transfer-change")
           .nth(1)
           .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(page, removes.first(), `after a change removed at ${width}, the next ✕`);
-        await removes.first().press("Enter");
+        await pressOnItsOwn(page, removes.first());
         await removes.first().waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
         await checkFocusedWithRing(
           page,
@@ -1236,6 +1241,89 @@ export const tests = [
         const faults = await brokenWords(page, ".transfer-group td");
         await shot(page, `transfers-from-to-${width}`);
         check(faults.length === 0, `at ${width}x${height}: ${faults.join("; ")}`);
+      });
+    },
+  ],
+  [
+    "Enter or Space pressed twice 250 ms apart on a one-month change's ✕ removes that change alone, though the keyboard moved on to the next ✕, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      const ids = await accounts(invoke);
+      const transfer = await monthlyTransfer(invoke, ids, "Quarterly");
+      const changes = async () =>
+        (await invoke("list_transfers", { sandboxId: null })).find((t) => t.id === transfer.id).changes ?? [];
+      try {
+        const row = group(page, "Every month").locator("tr", { hasText: "Quarterly" });
+        for (const [width, height] of LAPTOP_SIZES) {
+          await page.setViewportSize({ width, height });
+          for (const key of ["Enter", " "]) {
+            for (const change of await changes())
+              await invoke("delete_transfer_change", { itemId: change.id });
+            for (const offset of [2, 3, 4, 5]) {
+              await keepForOneMonth(invoke, transfer.id, monthFromNow(offset).key);
+            }
+            await page.goto("about:blank");
+            await openTransfers(page, address);
+            await row.locator(".transfer-change").nth(3).waitFor({ timeout: STEP_TIMEOUT_MS });
+            const remove = row
+              .locator(".transfer-change")
+              .first()
+              .getByRole("button", { name: /^Remove this change/ });
+            const name = await remove.getAttribute("aria-label");
+            await tabTo(page, remove, name);
+            await keyTwice(page, key, () =>
+              page.getByRole("button", { name }).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS }),
+            );
+            const left = await changes();
+            check(
+              left.length === 3,
+              `at ${width}x${height} "${key}" pressed twice on "${name}" left ${left.length} changes stored`,
+            );
+            check(
+              (await row.locator(".transfer-change").count()) === 3,
+              `at ${width}x${height} "${key}" pressed twice: the screen shows ${await row.locator(".transfer-change").count()} changes`,
+            );
+          }
+        }
+      } finally {
+        await invoke("delete_transfer", { itemId: transfer.id });
+        await page.setViewportSize({ width: 1280, height: 800 });
+      }
+    },
+  ],
+  [
+    "a double click on a once transfer's Month, the panel at its top, opens its months, chooses none and leaves the keyboard where a click does, at 1366x768 and 900x600",
+    async ({ page, address, invoke }) => {
+      await accounts(invoke);
+      await atLaptopSizes(page, async (at) => {
+        await openTransfers(page, address);
+        await page.getByRole("button", { name: "+ Add transfer" }).click();
+        await panel(page).getByRole("button", { name: "Once", exact: true }).click();
+        await panel(page)
+          .locator(".field", { has: page.locator(".field-label", { hasText: /^Amount$/ }) })
+          .locator("input")
+          .fill("500");
+        await pickMonth(page, "Month", monthFromNow(3).long);
+        const month = panel(page)
+          .locator(".field", { has: page.locator(".field-label", { hasText: /^Month$/ }) })
+          .locator(".month-picker-button");
+        const menu = page.locator(".month-picker-menu");
+        await checkDoubleClickKeepsKeyboard(page, {
+          control: month,
+          fromLeft: 65,
+          prepare: () =>
+            panel(page).evaluate((box) => {
+              for (const el of [box, ...box.querySelectorAll("*")]) if (el.scrollTop > 0) el.scrollTop = 0;
+            }),
+          opened: () => menu.waitFor({ timeout: STEP_TIMEOUT_MS }),
+          text: "",
+          undo: async () => {
+            await page.keyboard.press("Escape");
+            await menu.waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
+          },
+          what: `${at} Month, the panel at its top`,
+          state: async () => `the field shows ${await month.textContent()}, ${await menu.count()} menu open`,
+        });
+        await escapeDiscarding(page, panel(page));
       });
     },
   ],

@@ -5,15 +5,23 @@ import "./styles/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell, StartupGuard } from "./frame";
-import { watchDragMoves, watchEditHistoryKeys, watchKeyboardUse, watchTabRound } from "./kit";
+import {
+  watchDragMoves,
+  watchEditHistoryKeys,
+  watchKeyboardUse,
+  watchSecondPresses,
+  watchTabRound,
+} from "./kit";
 import { SCREENS } from "./screens/registry";
 import { AppProvider } from "./store";
 
 const root = document.getElementById("root");
 if (root === null) throw new Error('the page has no element with the id "root"');
 
-// For the whole page, the start-up guard included: the ring where the keyboard is, and Tab that
+// For the whole page, the start-up guard included: a second press acting only where the first did
+// (first, so that nothing else hears a press let go), the ring where the keyboard is, and Tab that
 // comes round instead of leaving the page.
+watchSecondPresses();
 watchKeyboardUse();
 watchTabRound();
 watchEditHistoryKeys();

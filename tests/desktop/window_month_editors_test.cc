@@ -126,5 +126,64 @@ TEST_F(Window, KeysInCashFlowsMonthEditorsChangeTheMonthsAmountAndDeleteOneSpend
   }
 }
 
+// A real double click (two presses 130 ms apart, the engine's own click count) on a spending entry's
+// ×: that entry alone goes and the keyboard stays in the log's amount field, where 5.00 typed goes.
+TEST_F(Window, ADoubleClickOnASpendingEntrysDeleteLeavesTheKeyboardInTheAmountField) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  seed_real_plan(p);
+  p.reload();
+  const std::string month =
+      p.page()
+          .evaluate("(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1)"
+                    ".padStart(2, '0')}-01`; })()")
+          .get<std::string>();
+  long long groceries = 0;
+  for (const Json& bill : p.call("list_bills")) {
+    if (bill.value("label", "") == "Groceries") groceries = bill.value("id", 0LL);
+  }
+  ASSERT_NE(groceries, 0);
+  const std::string log_args = "{billId: " + std::to_string(groceries) + ", month: " + Json(month).dump() + "}";
+
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    p.resize(size);
+    for (const Json& entry : p.call("list_spending", log_args)) {
+      p.call("delete_spending", "{billId: " + std::to_string(groceries) +
+                                    ", entryId: " + std::to_string(entry.value("id", 0LL)) + "}");
+    }
+    for (const char* shop : {"Shop 1", "Shop 2", "Shop 3"}) {
+      p.call("create_spending", "{billId: " + std::to_string(groceries) + ", body: {month: " + Json(month).dump() +
+                                    ", amount: 10, label: " + Json(shop).dump() + "}}");
+    }
+    p.show_screen("Cash Flow");
+    wait_shown(p, ".checklist-item");
+    focus_named(p, "Edit Groceries");
+    p.press({"Return"});
+    p.page().wait_for("document.querySelectorAll('.slide-panel .spending-entry').length === 3", came_true, 30s);
+    settle_page(p);
+    const std::string first = "document.querySelector('.slide-panel .spending-entry-delete')";
+    const auto [x, y] = test::middle_of(p, first);
+    const std::string w = p.window();
+    p.tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
+    p.tool("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "130", "1"});
+    p.page().wait_for("document.querySelectorAll('.slide-panel .spending-entry').length === 2", came_true, 30s);
+    settle_page(p);
+    EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.spending-amount')"), Json(true))
+        << where << ": the focus is on " << p.page().evaluate("document.activeElement.outerHTML.slice(0, 120)");
+    p.type("5.00");
+    EXPECT_EQ(p.page().evaluate("document.querySelector('.slide-panel .spending-amount').value"), Json("5.00"))
+        << where;
+    EXPECT_EQ(p.call("list_spending", log_args).size(), 2u) << where;
+    p.page().evaluate("document.querySelector('.slide-panel .spending-amount').blur(), 0");
+    p.press({"Escape"});
+    p.page().wait_for("document.querySelector('.confirm-dialog, .slide-panel') === null || "
+                      "document.querySelector('.confirm-dialog') !== null",
+                      came_true, 30s);
+    if (p.page().evaluate("document.querySelector('.confirm-dialog') !== null") == Json(true)) click_button(p, "Discard");
+    p.page().wait_for("document.querySelector('.slide-panel') === null", came_true, 30s);
+  }
+}
+
 }  // namespace
 }  // namespace tr

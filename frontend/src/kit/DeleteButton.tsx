@@ -1,5 +1,5 @@
 import type { MouseEvent, ReactNode } from "react";
-import { deletePressAllowed } from "./onePress";
+import { ONE_PRESS } from "./onePress";
 
 export interface DeleteButtonProps {
   // Deletes at once, without a question.
@@ -13,15 +13,23 @@ export interface DeleteButtonProps {
 }
 
 // The button of a row that goes without a question: one press deletes one row, never the next one
-// that moved up under the pointer (see onePress). Its click goes no further than the button, so a
-// press let go does not reach the row either.
+// that moved up under the pointer, nor this one twice while it goes (see onePress). Its click goes
+// no further than the button, so that it does not reach the row either.
 export function DeleteButton({ onDelete, label, title = label, className, children }: DeleteButtonProps) {
   const press = (event: MouseEvent<HTMLButtonElement>) => {
     event.stopPropagation();
-    if (deletePressAllowed(event.nativeEvent)) onDelete();
+    onDelete();
   };
+  const onePress = { [ONE_PRESS]: "" };
   return (
-    <button type="button" className={className} title={title} aria-label={label} onClick={press}>
+    <button
+      type="button"
+      className={className}
+      title={title}
+      aria-label={label}
+      onClick={press}
+      {...onePress}
+    >
       {children}
     </button>
   );

@@ -32,6 +32,7 @@ export { keyOf } from "./keys";
 export { useCentredBox } from "./centred";
 export { watchDragMoves } from "./dragMove";
 export { watchEditHistoryKeys } from "./editHistory";
+export { watchSecondPresses } from "./onePress";
 export { byKeys, watchKeyboardUse } from "./keyboardUse";
 export { watchTabRound } from "./tabRound";
 export type { EscapeKind } from "./escapeStack";

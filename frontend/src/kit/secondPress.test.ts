@@ -1,0 +1,59 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
+import { watchFocus } from "./focusReturn";
+import { watchSecondPresses } from "./onePress";
+
+afterEach(() => {
+  document.body.innerHTML = "";
+});
+
+const byId = (id: string) => document.getElementById(id) as HTMLElement;
+const changesSeen = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Enter on the focused control, as the engine acts on it: a click unless the key was let go.
+function enter(): boolean {
+  const target = document.activeElement as HTMLElement;
+  const acted = target.dispatchEvent(
+    new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }),
+  );
+  if (acted) target.click();
+  return acted;
+}
+
+// Rows whose × removes its row at once, as a remove that asks nothing.
+function rows(): void {
+  document.body.innerHTML =
+    `<button id="add" data-focus-add="cuts">+ Add</button><ul data-focus-list="cuts">` +
+    ["a", "b", "c"].map((n) => `<li data-focus-row>${n}<button id="x-${n}">✕</button></li>`).join("") +
+    "</ul>";
+  for (const button of document.querySelectorAll("li button"))
+    button.addEventListener("click", () => button.closest("li")?.remove());
+}
+
+describe("Enter pressed again at once", () => {
+  it.each<[string, () => void, boolean]>([
+    ["on the next row's ✕, handed the keyboard in the place of the one removed", () => {}, false],
+    [
+      "after another key between",
+      () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab" })),
+      true,
+    ],
+    ["on a control the focus was put on, not handed", () => byId("x-c").focus(), true],
+  ])("%s", async (_, between, acts) => {
+    const stopFocus = watchFocus();
+    const stopPresses = watchSecondPresses();
+    try {
+      rows();
+      byId("x-a").focus();
+      expect(enter()).toBe(true);
+      await changesSeen();
+      expect(document.activeElement).toBe(byId("x-b"));
+      between();
+      expect(enter()).toBe(acts);
+      expect(document.querySelectorAll("li").length).toBe(acts ? 1 : 2);
+    } finally {
+      stopPresses();
+      stopFocus();
+    }
+  });
+});
