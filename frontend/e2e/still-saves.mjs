@@ -15,6 +15,7 @@ import {
   openScreen,
   panel,
   pickMonth,
+  pressOnItsOwn,
   seedAccounts,
   settled,
 } from "./helpers.mjs";
@@ -82,9 +83,12 @@ async function centreOf(locator) {
 // Enter pressed twice, whose second press may act only where the first did.
 async function pressWhereShown(page, byKeyboard, locator, { twice = false } = {}) {
   if (byKeyboard) {
-    await locator.focus({ preventScroll: true });
-    if (twice) await enterTwice(page);
-    else await page.keyboard.press("Enter");
+    // A press on its own comes well after the last, as a user's next deliberate one does.
+    if (!twice) await pressOnItsOwn(page, locator);
+    else {
+      await locator.focus();
+      await enterTwice(page);
+    }
   } else {
     const at = await centreOf(locator);
     if (twice) await doubleClickAt(page, at);
@@ -267,7 +271,10 @@ export const tests = [
                 await release();
               }
               await panel(page).locator(".spending-entry").nth(before).waitFor({ timeout: STEP_TIMEOUT_MS });
-              await amount.and(page.locator(":focus")).waitFor({ timeout: STEP_TIMEOUT_MS });
+              await amount
+                .and(page.locator(":focus"))
+                .waitFor({ timeout: STEP_TIMEOUT_MS })
+                .catch(async () => check(false, `${how}, the keyboard is on ${await focusedName(page)}`));
             },
             `"+ Add" ${how}`,
           );

@@ -12,6 +12,7 @@ import {
   DeleteButton,
   FlowerBurst,
   FormError,
+  focusOffControls,
   NumberInput,
   Spinner,
   TextInput,
@@ -73,11 +74,11 @@ export function SpendingEnvelopeEditor({ bill, month, onSave, onClose }: Spendin
   const focusAmount = () => addRow.current?.querySelector<HTMLInputElement>(".spending-amount")?.focus();
 
   // After an entry is added the amount field takes the focus, for the next one: the button that
-  // added it is off while it works, and stays off while the field is empty.
+  // added it is off while it works (the engine then gives its focus to the page or the panel), and
+  // stays off while the field is empty. A control the user went to meanwhile keeps it.
   const readyForNext = () => {
     const row = addRow.current;
-    const active = document.activeElement;
-    if (row === null || !(active === null || active === document.body || row.contains(active))) return;
+    if (row === null || !(focusOffControls() || row.contains(document.activeElement))) return;
     focusAmount();
   };
 
