@@ -43,22 +43,36 @@ std::string panel_field(const std::string& ending) {
          "?.textContent.endsWith(" + Json(ending).dump() + "))?.querySelector('input')";
 }
 
+// The real plan's Groceries envelope and this month's key: the arguments of its spending log.
+struct SpendingLog {
+  std::string month;
+  long long bill_id = 0;
+  std::string args;
+};
+
+SpendingLog groceries_log(WindowProgram& p) {
+  SpendingLog log;
+  log.month = p.page()
+                  .evaluate("(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1)"
+                            ".padStart(2, '0')}-01`; })()")
+                  .get<std::string>();
+  for (const Json& bill : p.call("list_bills")) {
+    if (bill.value("label", "") == "Groceries") log.bill_id = bill.value("id", 0LL);
+  }
+  log.args = "{billId: " + std::to_string(log.bill_id) + ", month: " + Json(log.month).dump() + "}";
+  return log;
+}
+
 TEST_F(Window, KeysInCashFlowsMonthEditorsChangeTheMonthsAmountAndDeleteOneSpendingEntryOnly) {
   WindowProgram p(display_, data_.path());
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   seed_real_plan(p);
   p.reload();
-  const std::string month =
-      p.page()
-          .evaluate("(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1)"
-                    ".padStart(2, '0')}-01`; })()")
-          .get<std::string>();
-  long long groceries = 0;
-  for (const Json& bill : p.call("list_bills")) {
-    if (bill.value("label", "") == "Groceries") groceries = bill.value("id", 0LL);
-  }
-  ASSERT_NE(groceries, 0);
-  const std::string log_args = "{billId: " + std::to_string(groceries) + ", month: " + Json(month).dump() + "}";
+  const SpendingLog log = groceries_log(p);
+  ASSERT_NE(log.bill_id, 0);
+  const std::string& month = log.month;
+  const long long groceries = log.bill_id;
+  const std::string& log_args = log.args;
 
   for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
     const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -133,17 +147,11 @@ TEST_F(Window, ADoubleClickOnASpendingEntrysDeleteLeavesTheKeyboardInTheAmountFi
   ASSERT_EQ(p.shown_startup_state(), kUnblocked);
   seed_real_plan(p);
   p.reload();
-  const std::string month =
-      p.page()
-          .evaluate("(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1)"
-                    ".padStart(2, '0')}-01`; })()")
-          .get<std::string>();
-  long long groceries = 0;
-  for (const Json& bill : p.call("list_bills")) {
-    if (bill.value("label", "") == "Groceries") groceries = bill.value("id", 0LL);
-  }
-  ASSERT_NE(groceries, 0);
-  const std::string log_args = "{billId: " + std::to_string(groceries) + ", month: " + Json(month).dump() + "}";
+  const SpendingLog log = groceries_log(p);
+  ASSERT_NE(log.bill_id, 0);
+  const std::string& month = log.month;
+  const long long groceries = log.bill_id;
+  const std::string& log_args = log.args;
 
   for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
     const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
