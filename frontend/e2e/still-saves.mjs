@@ -98,8 +98,10 @@ async function saveClosingPanel(page, { opener, fill, save, then, byKeyboard, wh
   await pressWhereShown(page, byKeyboard, opener);
   await settled(panel(page));
   await fill();
-  // Its save shown, as the user scrolls the panel to it.
+  // Its save shown, as the user scrolls the panel to it; reached by keyboard, it has the focus
+  // (and stands in sight with its ring) before the look.
   await panel(page).getByRole("button", { name: save, exact: true }).scrollIntoViewIfNeeded();
+  if (byKeyboard) await panel(page).getByRole("button", { name: save, exact: true }).focus();
   await settle(page);
   await checkStill(
     page,
@@ -205,6 +207,7 @@ export const tests = [
         await name.waitFor({ timeout: STEP_TIMEOUT_MS });
         await name.fill(`Retire early ${n}`);
         await page.getByRole("button", { name: "Create", exact: true }).scrollIntoViewIfNeeded();
+        if (byKeyboard) await page.getByRole("button", { name: "Create", exact: true }).focus();
         await settle(page);
         await checkStill(
           page,

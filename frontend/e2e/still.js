@@ -139,7 +139,7 @@ globalThis.tallyroostStill ??= (() => {
       .map((box) => nameOf(box).slice(0, 50))
       .join(" | ");
   // Commands that only read: anything else sent is a change to store.
-  const READS = /^(list|get|preview|project|startup|check)_|_check$/;
+  const READS = /^(project|this_month|explain_amount)$|^(list|get|preview|startup|check)_|_check$/;
   let sending = null;
   function watchCommands() {
     if (sending !== null || typeof window.fetch !== "function") return;
@@ -147,7 +147,12 @@ globalThis.tallyroostStill ??= (() => {
     sending = send;
     window.fetch = (input, init) => {
       const command = /\/invoke\/([^/?#]+)$/.exec(String(input))?.[1];
-      if (command !== undefined && second?.open && !READS.test(decodeURIComponent(command)))
+      if (
+        command !== undefined &&
+        second?.open &&
+        !second.turnedOff &&
+        !READS.test(decodeURIComponent(command))
+      )
         second.did.push(`sent ${decodeURIComponent(command)} to store`);
       return send(input, init);
     };
@@ -178,6 +183,11 @@ globalThis.tallyroostStill ??= (() => {
       // Landing on the control the first press acted on, where it still stands and can be pressed,
       // it may act again.
       same: control !== null && control === firstControl && pressable(control),
+      // Landing on the control the first press acted on, turned off by the work it began: what
+      // that work does meanwhile (a panel closing, the focus handed back) is the first press's.
+      // The second may only not move the keyboard into the box around the control, as an engine
+      // does for a press on a turned-off button.
+      turnedOff: control !== null && control === firstControl && !pressable(control),
       active: document.activeElement,
       selected: String(getSelection() ?? ""),
       boxes: openBoxes(),
@@ -190,6 +200,13 @@ globalThis.tallyroostStill ??= (() => {
   function closeSecond(s) {
     if (!s.open) return;
     s.open = false;
+    if (s.turnedOff) {
+      s.states.disconnect();
+      const active = document.activeElement;
+      if (active !== s.active && active !== null && active !== document.body && active.contains(s.on))
+        s.did.push(`moved the keyboard from ${s.active ? nameOf(s.active) : "nothing"} to ${nameOf(active)}`);
+      return;
+    }
     for (const record of s.states.takeRecords()) {
       const what = `changed ${record.attributeName} of ${nameOf(record.target)}`;
       if (!s.did.includes(what)) s.did.push(what);
