@@ -27,6 +27,7 @@ import {
   seedAccounts,
   shot,
   THREE_CARDS,
+  pressOnItsOwn,
 } from "./helpers.mjs";
 
 // The plan every test uses, made once: {name: id}.
@@ -384,8 +385,7 @@ export const tests = [
         const row = rowNamed(name);
         if (way === "mouse") await checkboxOf(name).click();
         else {
-          await checkboxOf(name).focus();
-          await page.keyboard.press("Space");
+          await pressOnItsOwn(page, checkboxOf(name), " ");
         }
         await row.getByText(question, { exact: true }).waitFor({ timeout: STEP_TIMEOUT_MS });
         const yes = row.getByRole("button", { name: "Yes", exact: true });

@@ -699,7 +699,7 @@ export const tests = [
       const open = page.getByRole("button", { name: "+ New" });
       const name = page.getByPlaceholder("e.g. Retire 2030");
       const opensEmpty = async (what) => {
-        await open.press("Enter");
+        await pressOnItsOwn(page, open);
         await name.waitFor({ timeout: STEP_TIMEOUT_MS });
         check(
           (await name.inputValue()) === "",
@@ -892,7 +892,7 @@ export const tests = [
         await page.getByRole("button", { name: "Rename scenario" }).press("Enter");
         const field = page.locator(".harvest-rename-form input");
         await field.fill(renamed);
-        await field.press("Enter");
+        await pressOnItsOwn(page, field);
         await checkFocusedWithRing(page, entry(renamed), `${at} after a rename, the scenario ${renamed}`);
 
         await page.locator(".harvest-titlebar").getByRole("button", { name: "Duplicate" }).press("Enter");
@@ -1461,7 +1461,7 @@ tests.push(
         await confirmByKeyboard(page, "Discard", question);
         await closed(`${at} after Escape and Discard`);
         await checkFocusedWithRing(page, duplicate, `${at} after Discard, Duplicate`);
-        await duplicate.press("Enter");
+        await pressOnItsOwn(page, duplicate);
         await copyName.waitFor({ timeout: STEP_TIMEOUT_MS });
         await holds(offered, `${at} after Escape and Discard, opened again,`);
 

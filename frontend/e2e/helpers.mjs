@@ -683,14 +683,16 @@ export async function pressOnItsOwn(page, locator, key = "Enter") {
   await input.detach();
 }
 
-// `key` ("Enter" or " ") pressed twice on what has the focus, 250 ms apart by their own times, the
-// second once `between()` has resolved (the first press's work is done).
-export async function keyTwice(page, key, between, apartMs = 250) {
+// `key` ("Enter" or " ") pressed twice on what has the focus, `apartMs` apart by their own times
+// however late a busy machine sends the second, which comes once `between()` has resolved (the
+// first press's work is done); `went()`, when given, is called right after it.
+export async function keyTwice(page, key, between, { apartMs = 250, went = null } = {}) {
   const input = await page.context().newCDPSession(page);
   const first = Date.now() / 1000;
   await pressKeyAt(input, key, first);
   await between();
   await pressKeyAt(input, key, first + apartMs / 1000);
+  await went?.();
   await input.detach();
   await settle(page);
 }
@@ -1218,7 +1220,7 @@ export async function forecastCell(page, month, name) {
 // Enter on it.
 export async function pressBy(way, locator) {
   if (way === "mouse") await locator.click();
-  else await locator.press("Enter");
+  else await pressOnItsOwn(locator.page(), locator);
 }
 
 // Fails unless the element of `locator` has the focus again, after the keyboard with its ring.

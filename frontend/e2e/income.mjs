@@ -37,6 +37,7 @@ import {
   settled,
   shot,
   takesPlace,
+  pressOnItsOwn,
 } from "./helpers.mjs";
 
 // The accounts and the baseline scenario every test uses, made once.
@@ -241,7 +242,11 @@ export const tests = [
           JSON.stringify(["Not yet", "Yes, the first one has arrived", "Yes, both have arrived"]),
         `the answers read ${JSON.stringify(answers)}`,
       );
-      await question.getByRole("radio", { name: "Yes, both have arrived" }).check();
+      // By its words: scrolled into view, its radio would stand where "Twice a month"'s was just
+      // pressed, and a press there at once is the second of a double click.
+      await question.getByText("Yes, both have arrived", { exact: true }).click();
+      const both = question.getByRole("radio", { name: "Yes, both have arrived" });
+      check(await both.isChecked(), "Yes, both have arrived is not chosen");
       await panel(page).getByRole("button", { name: "Save stream" }).click();
       await notice(page, "Income stream added");
       await streamRow(page, "Contract").waitFor({ timeout: STEP_TIMEOUT_MS });
@@ -934,7 +939,7 @@ export const tests = [
           [1, changes.first().getByRole("button", { name: "Delete" })],
           [0, panel(page).getByRole("button", { name: "+ Add adjustment" })],
         ]) {
-          await changes.first().getByRole("button", { name: "Delete" }).press("Enter");
+          await pressOnItsOwn(page, changes.first().getByRole("button", { name: "Delete" }));
           await confirmByKeyboard(page, "Delete this change");
           await changes.nth(left).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
           await checkFocusedWithRing(

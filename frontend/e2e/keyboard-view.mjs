@@ -24,6 +24,7 @@ import {
   readyProgram,
   arrowTo,
   tabTo,
+  pressOnItsOwn,
 } from "./helpers.mjs";
 
 const USUAL = [
@@ -98,8 +99,7 @@ async function showScreen(page, address, label, [width, height]) {
 
 // Enter on the control of `locator`, put the focus on first.
 async function enterOn(locator) {
-  await locator.focus();
-  await locator.press("Enter");
+  await pressOnItsOwn(locator.page(), locator);
 }
 
 // Accounts: "+ Add account", a card named `name` on a fixed monthly payment, by keyboard.
@@ -487,7 +487,7 @@ export const tests = [
           const dismiss = page.getByRole("button", { name: "Dismiss help" });
           await enterOn(show);
           await checkFocusedWithRing(page, dismiss, `${where} with the help open, Dismiss help`);
-          await page.keyboard.press("Enter");
+          await pressOnItsOwn(page, dismiss);
           await checkFocusedWithRing(page, show, `${where} with the help closed, ? How this works`);
         }
       }

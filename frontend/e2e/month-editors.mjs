@@ -1340,8 +1340,7 @@ export const tests = [
         const at = `at ${width}`;
         const opener = row(page, "Salary").getByRole("button", { name: "Edit Salary" });
         const release = await holdCommand(page, "list_income_streams");
-        await opener.focus();
-        await page.keyboard.press("Enter");
+        await pressOnItsOwn(page, opener);
         await page.getByRole("heading", { name: "Edit income stream" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         await panel(page).getByRole("status", { name: "Loading" }).waitFor({ timeout: STEP_TIMEOUT_MS });
         await release();
@@ -1456,14 +1455,11 @@ export const tests = [
         await panel(page).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       });
       // The last entries deleted: the amount field of the log.
-      await row(page, "Snacks").getByRole("button", { name: "Edit Snacks" }).press("Enter");
+      await pressOnItsOwn(page, row(page, "Snacks").getByRole("button", { name: "Edit Snacks" }));
       const entries = panel(page).locator(".spending-entry");
       await entries.first().waitFor({ timeout: STEP_TIMEOUT_MS });
       for (let left = await entries.count(); left > 0; left -= 1) {
-        await entries
-          .first()
-          .getByRole("button", { name: /^Delete / })
-          .press("Enter");
+        await pressOnItsOwn(page, entries.first().getByRole("button", { name: /^Delete / }));
         await entries.nth(left - 1).waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });
       }
       await checkFocusedWithRing(
@@ -1854,7 +1850,7 @@ export const tests = [
             .first()
             .getByRole("button", { name: /^Delete / });
           const name = await first.getAttribute("aria-label");
-          await first.press("Enter");
+          await pressOnItsOwn(page, first);
           await panel(page)
             .getByRole("button", { name })
             .waitFor({ state: "detached", timeout: STEP_TIMEOUT_MS });

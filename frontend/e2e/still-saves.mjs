@@ -79,12 +79,16 @@ async function centreOf(locator) {
 }
 
 // Presses the control of `locator` where it stands, without scrolling anything to it: a click at
-// its centre, or Enter on it once it has the focus. `twice`, inside a look: a double click.
+// its centre, or Enter on it once it has the focus. `twice`, inside a look: a double click, or
+// Enter pressed twice, whose second press may act only where the first did.
 async function pressWhereShown(page, byKeyboard, locator, { twice = false } = {}) {
   if (byKeyboard) {
-    // One Enter, well after the last key, as a user's next deliberate press: the opener a closed
-    // panel gives the keyboard back to still takes an Enter pressed again at once.
-    await pressOnItsOwn(page, locator);
+    // A press on its own comes well after the last, as a user's next deliberate one does.
+    if (!twice) await pressOnItsOwn(page, locator);
+    else {
+      await locator.focus();
+      await enterTwice(page);
+    }
   } else {
     const at = await centreOf(locator);
     if (twice) await doubleClickAt(page, at);

@@ -12,7 +12,15 @@
 // are swept by two areas side by side (still-overview.mjs, still-items.mjs).
 
 import { STEP_TIMEOUT_MS, check, checkStill, settle, settledBox } from "./harness.mjs";
-import { LAPTOP_SIZES, field, keepForOneMonth, monthFromNow, openScreen, panel } from "./helpers.mjs";
+import {
+  LAPTOP_SIZES,
+  field,
+  keepForOneMonth,
+  keyTwice,
+  monthFromNow,
+  openScreen,
+  panel,
+} from "./helpers.mjs";
 import { NAMES, seedRealPlan } from "./realPlan.mjs";
 
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -308,15 +316,14 @@ export async function doubleClickAt(page, at) {
   await page.evaluate(() => globalThis.tallyroostStill.secondWent());
 }
 
-// Enter pressed twice on the focused control, as apart as a double click's presses, through the
-// look at what the second press does.
+// Enter pressed twice on the focused control, as apart as a double click's presses by their own
+// times, through the look at what the second press does.
 export async function enterTwice(page) {
   await page.evaluate(() => globalThis.tallyroostStill.twice());
-  await page.keyboard.press("Enter");
-  await new Promise((resolve) => setTimeout(resolve, SECOND_PRESS_MS));
-  await page.evaluate(() => globalThis.tallyroostStill.secondComes(null));
-  await page.keyboard.press("Enter");
-  await page.evaluate(() => globalThis.tallyroostStill.secondWent());
+  await keyTwice(page, "Enter", () => page.evaluate(() => globalThis.tallyroostStill.secondComes(null)), {
+    apartMs: SECOND_PRESS_MS,
+    went: () => page.evaluate(() => globalThis.tallyroostStill.secondWent()),
+  });
 }
 
 // Presses the control at (x, y) through the look, with a double click unless `once` (a switch

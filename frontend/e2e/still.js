@@ -176,7 +176,17 @@ globalThis.tallyroostStill ??= (() => {
   function secondComes(at) {
     if (!twiceArmed) return;
     pressesSeen = 2;
-    const control = controlOf(at === null ? document.activeElement : document.elementFromPoint(at.x, at.y));
+    // A key on the page's body, once the first press turned off or took away the control it went
+    // to (the engine then leaves the keyboard on the body), is that control pressed again.
+    const focused = document.activeElement;
+    const onBody =
+      at === null &&
+      (focused === null || focused === document.body) &&
+      firstControl !== null &&
+      !pressable(firstControl);
+    const control = onBody
+      ? firstControl
+      : controlOf(at === null ? focused : document.elementFromPoint(at.x, at.y));
     second = {
       open: true,
       on: control,

@@ -139,8 +139,7 @@ export const tests = [
       await openTransfers(page, address);
       await atWindowSizes(page, async (width) => {
         const at = `at ${width}`;
-        await page.getByRole("button", { name: "+ Add transfer" }).focus();
-        await page.keyboard.press("Enter");
+        await pressOnItsOwn(page, page.getByRole("button", { name: "+ Add transfer" }));
         const from = field(page, "From").locator("select");
         await checkFocusedWithRing(page, from, `${at} From, as the panel opens,`);
         await page.keyboard.press("ArrowDown");

@@ -259,5 +259,76 @@ TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClick
   }
 }
 
+// Transfers → "+ Add transfer" → Once, 500, the month three months on, the panel at its top → a
+// real double click on "Month" 65 px from its left: the drop-down the first press opens (which may
+// move the field) takes nothing from the second. The month stays as it was, the months stay open,
+// and the keyboard is where a click leaves it.
+TEST_F(Window, ADoubleClickOnAOnceTransfersMonthOpensItsMonthsAndChoosesNone) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_NO_FATAL_FAILURE(two_accounts(p));
+  const std::string button = "document.querySelector('.slide-panel .month-picker-button')";
+  const std::string shown = button + ".querySelector('.month-picker-value')?.textContent ?? null";
+  const std::string to_top =
+      "(() => { const box = document.querySelector('.slide-panel'); for (const e of [box, "
+      "...box.querySelectorAll('*')]) if (e.scrollTop > 0) e.scrollTop = 0; return 0; })()";
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + size_name(size);
+    open_new_transfer(p, size);
+    p.page().evaluate(test::panel_input("Amount") + ".focus(), 0");
+    p.type("500");
+    // The month three months on, chosen in the drop-down as a click does.
+    p.page().evaluate(button + ".click(), 0");
+    wait_placed(p, ".month-picker-menu");
+    const Json wanted = p.page().evaluate(
+        "(() => { const d = new Date(); d.setDate(1); d.setMonth(d.getMonth() + 3); "
+        "return [d.getFullYear(), d.getMonth()]; })()");
+    if (wanted[0].get<int>() > p.page().evaluate("new Date().getFullYear()").get<int>()) {
+      p.page().evaluate("document.querySelector('.month-picker-menu [title=\"Next year\"]').click(), 0");
+      settle_page(p);
+    }
+    p.page().evaluate("document.querySelectorAll('.month-picker-menu .month-picker-month')[" +
+                      std::to_string(wanted[1].get<int>()) + "].click(), 0");
+    p.page().wait_for("document.querySelector('.month-picker-menu') === null", holds, 30s);
+    settle_page(p);
+    const Json month = p.page().evaluate(shown);
+    ASSERT_TRUE(month.is_string()) << where << ": no month chosen";
+
+    // A click first, to know where it leaves the keyboard; then a double click. Each is answered
+    // once the months are open or the field shows another month.
+    const std::string answered =
+        "document.querySelector('.month-picker-menu') !== null || (" + shown + ") !== " + month.dump();
+    const auto press = [&](bool twice) {
+      p.page().evaluate(to_top);
+      settle_page(p);
+      const Json at = p.page().evaluate("(() => { const r = " + button +
+                                        ".getBoundingClientRect(); return [Math.round(r.left + 65), "
+                                        "Math.round(r.top + r.height / 2)]; })()");
+      if (twice) p.double_click(at[0].get<int>(), at[1].get<int>());
+      else p.click(at[0].get<int>(), at[1].get<int>());
+      p.page().wait_for(answered, holds, 30s);
+      wait_placed(p, "body");
+      const Json seen = {p.page().evaluate(shown), p.page().evaluate("document.querySelector('.month-picker-menu') !== null"),
+                         p.page().evaluate("document.activeElement?.outerHTML.slice(0, 80) ?? null")};
+      if (seen[1] == Json(true)) {
+        press_seen(p, {"Escape"});
+        p.page().wait_for("document.querySelector('.month-picker-menu') === null", holds, 30s);
+      }
+      return seen;
+    };
+    const Json clicked = press(false);
+    ASSERT_EQ(clicked[1], Json(true)) << where << ": a click opened no months";
+    EXPECT_EQ(press(true), clicked) << where << ": [the month, the months open, the keyboard] after a double click, "
+                                       "and after a click";
+    press_seen(p, {"Escape"});
+    p.page().wait_for("document.querySelector('.confirm-dialog') !== null || "
+                      "document.querySelector('.slide-panel') === null",
+                      holds, 30s);
+    if (p.page().evaluate("document.querySelector('.confirm-dialog') !== null") == Json(true)) {
+      test::click_button(p, "Discard");
+    }
+    p.page().wait_for("document.querySelector('.slide-panel') === null", holds, 30s);
+  }
+}
+
 }  // namespace
 }  // namespace tr

@@ -171,6 +171,13 @@ class WindowProgram {
     tool("/usr/bin/xdotool", {"click", "1"});
   }
 
+  // A real double click at (x, y) of the window's page, its presses `apart_ms` apart.
+  void double_click(int x, int y, int apart_ms = 130) {
+    const std::string w = window();
+    tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
+    tool("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", std::to_string(apart_ms), "1"});
+  }
+
   // Sizes the window and waits until the page has that size.
   void resize(const Size& size) {
     tool("/usr/bin/xdotool", {"windowsize", window(), std::to_string(size.width), std::to_string(size.height)});

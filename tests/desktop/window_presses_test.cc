@@ -130,9 +130,7 @@ TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
                       "/auto|scroll/.test(getComputedStyle(b).overflowY))) b.scrollTop = 355; return 0; })()");
     settle_page(p);
     const auto [x, y] = test::middle_of(p, button);
-    const std::string w = p.window();
-    p.tool("/usr/bin/xdotool", {"mousemove", "--window", w, std::to_string(x), std::to_string(y)});
-    p.tool("/usr/bin/xdotool", {"click", "--repeat", "2", "--delay", "130", "1"});
+    p.double_click(x, y);
     p.page().wait_for("document.querySelector('.slide-panel') !== null", came_true, 30s);
     settle_page(p);
     p.type("Pension");

@@ -1,5 +1,4 @@
 import { useEffect } from "react";
-import { focusHandedOn } from "./onePress";
 
 // Where the focus goes when the control that had it, or that opened a box, is gone, so that a
 // keyboard user never lands on the page's body and starts again from the top.
@@ -230,15 +229,10 @@ function inWindow(element: HTMLElement): boolean {
 // The page is not scrolled to it: after a press of the pointer the user looks where they pressed,
 // and after a key the focus's own look (`focusInView`) brings it into sight. One given it out of
 // sight (a new item listed below the window) is not brought into sight later either.
-function moveFocus(target: HTMLElement | null, place: FocusPlace): void {
+function moveFocus(target: HTMLElement | null): void {
   if (target === null) return;
   target.focus({ preventScroll: true });
-  const focused = document.activeElement === target;
-  placed = focused && inWindow(target) ? target : null;
-  // The control of the row that came into the place of one gone: a key pressed again at once
-  // meant the one that went away, not this one.
-  const inList = place.list !== null || place.outer !== null;
-  if (focused && inList && !place.element.isConnected) focusHandedOn(target);
+  placed = document.activeElement === target && inWindow(target) ? target : null;
 }
 
 function keepInSight(element: HTMLElement): void {
@@ -250,7 +244,7 @@ function keepInSight(element: HTMLElement): void {
 export function returnFocus(place: FocusPlace | null): void {
   if (place === null || !focusLost()) return;
   kept = place;
-  moveFocus(resolvePlace(place), place);
+  moveFocus(resolvePlace(place));
 }
 
 // The control that has the focus is about to go (a button that removes itself): once it has gone,
@@ -303,7 +297,7 @@ function onChange(): void {
     if (kept.list !== null && active === kept.element) kept = placeOf(active);
     return;
   }
-  moveFocus(resolvePlace(kept), kept);
+  moveFocus(resolvePlace(kept));
 }
 
 let watchers = 0;

@@ -9,8 +9,9 @@
 // by a double click in a field and a stepper pressed twice stay as they are.
 //
 // Keys the same: Enter or Space pressed again within a double click's time on a control that took
-// the keyboard because the one pressed went away (the next row's remove, handed the focus) is let
-// go. Installed once for the page (main.tsx).
+// the keyboard because the one pressed went away (the next row's remove, handed the focus; the
+// opener given it back by a panel closed on its save) is let go. Installed once for the page
+// (main.tsx).
 
 // A double click's time and reach, as the desktops set them by default.
 export const DOUBLE_PRESS_MS = 500;
@@ -144,8 +145,10 @@ let letGo = false;
 let kept: HTMLElement | null = null;
 let pressedControl: Element | null = null;
 let rule = pressRule(takesSecondPress);
-// The control the page last handed the keyboard to, because the one that had it went away.
+// The control the page last handed the keyboard to, because the one that had it went away, and
+// the control Enter or Space last acted on.
 let handed: Element | null = null;
+let keyPressed: Element | null = null;
 const handedOn = (from: EventTarget | null, to: EventTarget | null) =>
   to !== null && to === handed && (!(from instanceof Node) || !from.isConnected);
 let keys = keyRule(handedOn);
@@ -229,7 +232,10 @@ function onKeyDown(event: KeyboardEvent): void {
     return;
   }
   keyLetGo = null;
-  if (keys.allows({ time: event.timeStamp, target: event.target })) return;
+  if (keys.allows({ time: event.timeStamp, target: event.target })) {
+    keyPressed = event.target instanceof Element ? event.target : null;
+    return;
+  }
   keyLetGo = event.target;
   stop(event);
 }
@@ -239,6 +245,16 @@ function onKeyUp(event: KeyboardEvent): void {
   if (keyLetGo === null || !isPressKey(event) || event.target !== keyLetGo) return;
   keyLetGo = null;
   stop(event);
+}
+
+// The keyboard given to another control once the one pressed by a key went away (a row removed,
+// a panel closed on its save, a form replaced by what it made): the page handed it on.
+function onFocusIn(event: FocusEvent): void {
+  const pressed = keyPressed;
+  if (pressed === null || pressed.isConnected || event.target === pressed) return;
+  // Only the first to take it: the user may move it on from there, by any means, at once.
+  keyPressed = null;
+  if (event.target instanceof Element) handed = event.target;
 }
 
 const LISTENERS: [string, (event: never) => void][] = [
@@ -251,6 +267,7 @@ const LISTENERS: [string, (event: never) => void][] = [
   ["selectstart", onSelectStart],
   ["keydown", onKeyDown],
   ["keyup", onKeyUp],
+  ["focusin", onFocusIn],
 ];
 
 // Installed once for the page, before anything else listens. Answers how to take it off (for tests).
@@ -266,10 +283,6 @@ export function watchSecondPresses(): () => void {
     pressedControl = null;
     keyLetGo = null;
     handed = null;
+    keyPressed = null;
   };
-}
-
-// The page gave the keyboard to `element` in the place of a control that went away (focusReturn).
-export function focusHandedOn(element: Element): void {
-  handed = element;
 }

@@ -38,7 +38,14 @@ describe("Enter pressed again at once", () => {
       () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab" })),
       true,
     ],
-    ["on a control the focus was put on, not handed", () => byId("x-c").focus(), true],
+    [
+      "on a control the user chose with the pointer",
+      () => {
+        window.dispatchEvent(new PointerEvent("pointerdown", { button: 0 }));
+        byId("x-c").focus();
+      },
+      true,
+    ],
   ])("%s", async (_, between, acts) => {
     const stopFocus = watchFocus();
     const stopPresses = watchSecondPresses();
@@ -54,6 +61,33 @@ describe("Enter pressed again at once", () => {
     } finally {
       stopPresses();
       stopFocus();
+    }
+  });
+});
+
+describe("Enter pressed again at once after a save that closed its panel", () => {
+  it.each<[string, boolean]>([
+    ["on the opener given the keyboard back, is let go", false],
+    ["after a press of the pointer, acts", true],
+  ])("%s", async (_, pointerBetween) => {
+    const acts = pointerBetween;
+    const stopPresses = watchSecondPresses();
+    let opened = 0;
+    try {
+      document.body.innerHTML = `<button id="open">+ Add</button><div id="panel"><button id="save">Save</button></div>`;
+      byId("open").addEventListener("click", () => (opened += 1));
+      byId("save").addEventListener("click", () => {
+        byId("panel").remove();
+        byId("open").focus();
+      });
+      byId("save").focus();
+      expect(enter()).toBe(true);
+      expect(document.activeElement).toBe(byId("open"));
+      if (pointerBetween) window.dispatchEvent(new PointerEvent("pointerdown", { button: 0 }));
+      expect(enter()).toBe(acts);
+      expect(opened).toBe(acts ? 1 : 0);
+    } finally {
+      stopPresses();
     }
   });
 });
