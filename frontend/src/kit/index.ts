@@ -41,7 +41,14 @@ export { usePanelLoading } from "./panelFocus";
 export { Dialog } from "./Dialog";
 export type { DialogProps } from "./Dialog";
 export { focusableIn, useFocusTrap, wrapTarget } from "./focusTrap";
-export { firstControlPlace, focusOffControls, placeOf, returnFocus, returnFocusAfter, useFocusKeeper } from "./focusReturn";
+export {
+  firstControlPlace,
+  focusOffControls,
+  placeOf,
+  returnFocus,
+  returnFocusAfter,
+  useFocusKeeper,
+} from "./focusReturn";
 export type { FocusPlace } from "./focusReturn";
 export { bringFocusIntoView, focusAsDrawn, showInView, shownWhole, useFocusInView } from "./focusInView";
 export { useKeepPlace, useMovingOnPurpose } from "./keepPlace";
