@@ -319,14 +319,7 @@ TEST_F(Window, ADoubleClickOnAOnceTransfersMonthOpensItsMonthsAndChoosesNone) {
     ASSERT_EQ(clicked[1], Json(true)) << where << ": a click opened no months";
     EXPECT_EQ(press(true), clicked) << where << ": [the month, the months open, the keyboard] after a double click, "
                                        "and after a click";
-    press_seen(p, {"Escape"});
-    p.page().wait_for("document.querySelector('.confirm-dialog') !== null || "
-                      "document.querySelector('.slide-panel') === null",
-                      holds, 30s);
-    if (p.page().evaluate("document.querySelector('.confirm-dialog') !== null") == Json(true)) {
-      test::click_button(p, "Discard");
-    }
-    p.page().wait_for("document.querySelector('.slide-panel') === null", holds, 30s);
+    test::close_panel_discarding(p);
   }
 }
 

@@ -129,6 +129,20 @@ inline void wait_shown(WindowProgram& p, const std::string& selector) {
   settle_page(p);
 }
 
+// Escape on the open panel, and "Discard" where it asks before dropping what was typed: waits
+// until the panel is gone.
+inline void close_panel_discarding(WindowProgram& p) {
+  const auto holds = [](const Json& v) { return v == Json(true); };
+  p.press({"Escape"});
+  p.page().wait_for("document.querySelector('.confirm-dialog') !== null || "
+                    "document.querySelector('.slide-panel') === null",
+                    holds, std::chrono::seconds(30));
+  if (p.page().evaluate("document.querySelector('.confirm-dialog') !== null") == Json(true)) {
+    click_button(p, "Discard");
+  }
+  p.page().wait_for("document.querySelector('.slide-panel') === null", holds, std::chrono::seconds(30));
+}
+
 // The input of the open panel's field whose label starts with `label`, as a page expression.
 inline std::string panel_input(const std::string& label) {
   return "[...document.querySelectorAll('.slide-panel .field')].find((f) => f.querySelector('.field-label')"

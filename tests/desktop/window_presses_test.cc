@@ -143,14 +143,7 @@ TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
                                 ".textContent).join(' | ').startsWith('Once a month')"),
               Json(true))
         << where;
-    p.press({"Escape"});
-    p.page().wait_for("document.querySelector('.confirm-dialog') !== null || "
-                      "document.querySelector('.slide-panel') === null",
-                      came_true, 30s);
-    if (p.page().evaluate("document.querySelector('.confirm-dialog') !== null") == Json(true)) {
-      test::click_button(p, "Discard");
-    }
-    p.page().wait_for("document.querySelector('.slide-panel') === null", came_true, 30s);
+    test::close_panel_discarding(p);
   }
 }
 

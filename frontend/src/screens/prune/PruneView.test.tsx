@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeUiError } from "../../api";
 import type { Account, Bill, Projection, StrategyResult } from "../../api";
@@ -130,14 +130,21 @@ beforeEach(() => {
 });
 afterEach(() => rects.mockRestore());
 
+// The recommended order's rows, once the search for it has answered (the heading stands before).
+async function recommendedItems(): Promise<Element[]> {
+  await waitFor(() => expect(document.querySelector(".strategy-recommended-item")).not.toBeNull(), {
+    timeout: 10_000,
+  });
+  return Array.from(document.querySelectorAll(".strategy-recommended-item"));
+}
+
 describe("PruneView", () => {
   it("starts with the smaller balance first, the minimums as the budget and the suggestion", async () => {
     const { client } = setup();
     expect(orderNames()).toEqual(["Amex", "Visa"]);
     expect((screen.getByRole("textbox") as HTMLInputElement).value).toBe("115");
     // Equal rates end on the same month either way: the first ordering tried, Visa first, stays.
-    await screen.findByText("Recommended attack order", undefined, { timeout: 2000 });
-    const recommended = document.querySelectorAll(".strategy-recommended-item");
+    const recommended = await recommendedItems();
     expect(recommended[0]?.textContent).toContain("Visa");
     expect(recommended[0]?.textContent).toContain("highest APR — costs the most per month, eliminate first");
     expect(recommended[1]?.textContent).toContain("attacked last — will receive the full cascaded budget");
@@ -554,8 +561,7 @@ describe("PruneView", () => {
       ],
       bills: [payment(11, 1, 120), payment(12, 2, 200), { ...payment(13, 3, 25), display_amount: 45.24 }],
     });
-    await screen.findByText("Recommended attack order", undefined, { timeout: 2000 });
-    const items = Array.from(document.querySelectorAll(".strategy-recommended-item"));
+    const items = await recommendedItems();
     expect(items.map((item) => item.querySelector(".strategy-order-name")?.firstChild?.textContent)).toEqual([
       "Store",
       "Travel",
