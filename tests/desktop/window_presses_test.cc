@@ -147,5 +147,51 @@ TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
   }
 }
 
+// Return pressed twice on a new account's "Save account", 250 ms apart: the first saves and closes
+// the panel, handing the keyboard back to "+ Add account", which takes nothing from the second. One
+// account is stored, and no panel opens again.
+TEST_F(Window, ReturnTwiceOnANewAccountsSaveStoresItOnceAndOpensNothing) {
+  WindowProgram p(display_, data_.path());
+  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 1000}}");
+  for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
+    const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    const std::string name = "Rainy day " + std::to_string(size.width);
+    p.reload();
+    p.resize(size);
+    p.show_screen("Accounts");
+    settle_page(p);
+    ASSERT_EQ(p.page().evaluate("(() => { const b = [...document.querySelectorAll('button')]"
+                                ".find((e) => e.textContent === '+ Add account'); b.focus(); "
+                                "return document.activeElement === b; })()"),
+              Json(true))
+        << where;
+    p.press({"Return"});
+    wait_shown(p, ".slide-panel");
+    p.type(name);
+    p.page().evaluate(test::panel_input("Current balance") + ".focus(), 0");
+    p.type("250");
+    ASSERT_EQ(p.page().evaluate("(() => { const b = [...document.querySelectorAll('.slide-panel button')]"
+                                ".find((e) => e.textContent.trim() === 'Save account'); b.focus(); "
+                                "return document.activeElement === b; })()"),
+              Json(true))
+        << where;
+    p.press({"Return", "Return"}, 250);
+    // Closed, or opened again empty by the second press.
+    p.page().wait_for("document.querySelector('.slide-panel') === null || "
+                      "document.querySelector('.slide-panel .panel-body input')?.value === ''",
+                      came_true, 30s);
+    settle_page(p);
+    int stored = 0;
+    for (const Json& a : p.call("list_accounts")) stored += a.value("name", "") == name ? 1 : 0;
+    EXPECT_EQ(stored, 1) << where;
+    EXPECT_EQ(p.page().evaluate("document.querySelector('.slide-panel') === null && "
+                                "document.activeElement.textContent === '+ Add account'"),
+              Json(true))
+        << where << ": the keyboard is on " << p.page().evaluate("document.activeElement.outerHTML.slice(0, 120)");
+  }
+}
+
 }  // namespace
 }  // namespace tr
