@@ -225,9 +225,29 @@ function isPressKey(event: KeyboardEvent): boolean {
   );
 }
 
+// Inputs that take no typed text.
+const NOT_TYPED = new Set([
+  "button",
+  "checkbox",
+  "color",
+  "file",
+  "image",
+  "radio",
+  "range",
+  "reset",
+  "submit",
+]);
+
+// A field that takes typed text, where a space is a character, never a press.
+function typesText(target: EventTarget | null): boolean {
+  if (target instanceof HTMLTextAreaElement) return true;
+  if (target instanceof HTMLInputElement) return !NOT_TYPED.has(target.type);
+  return target instanceof HTMLElement && target.isContentEditable;
+}
+
 function onKeyDown(event: KeyboardEvent): void {
   letGo = false;
-  if (!isPressKey(event)) {
+  if (!isPressKey(event) || (event.key === " " && typesText(event.target))) {
     keys.reset();
     return;
   }

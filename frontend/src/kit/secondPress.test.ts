@@ -66,16 +66,23 @@ describe("Enter pressed again at once", () => {
 });
 
 describe("Enter pressed again at once after a save that closed its panel", () => {
-  it.each<[string, boolean]>([
-    ["on the opener given the keyboard back, is let go", false],
-    ["after a press of the pointer, acts", true],
-  ])("%s", async (_, pointerBetween) => {
-    const acts = pointerBetween;
+  it.each<[string, () => void, boolean]>([
+    ["on the opener given the keyboard back, is let go", () => {}, false],
+    [
+      "after a press of the pointer, acts",
+      () => window.dispatchEvent(new PointerEvent("pointerdown", { button: 0 })),
+      true,
+    ],
+    // Only the first control to take the keyboard was handed it; the user moved it on from there.
+    ["on a control the keyboard moved on to from the opener, acts", () => byId("other").focus(), true],
+  ])("%s", async (_, between, acts) => {
     const stopPresses = watchSecondPresses();
     let opened = 0;
     try {
-      document.body.innerHTML = `<button id="open">+ Add</button><div id="panel"><button id="save">Save</button></div>`;
-      byId("open").addEventListener("click", () => (opened += 1));
+      document.body.innerHTML =
+        `<button id="open">+ Add</button><button id="other">Other</button>` +
+        `<div id="panel"><button id="save">Save</button></div>`;
+      for (const id of ["open", "other"]) byId(id).addEventListener("click", () => (opened += 1));
       byId("save").addEventListener("click", () => {
         byId("panel").remove();
         byId("open").focus();
@@ -83,9 +90,34 @@ describe("Enter pressed again at once after a save that closed its panel", () =>
       byId("save").focus();
       expect(enter()).toBe(true);
       expect(document.activeElement).toBe(byId("open"));
-      if (pointerBetween) window.dispatchEvent(new PointerEvent("pointerdown", { button: 0 }));
+      between();
       expect(enter()).toBe(acts);
       expect(opened).toBe(acts ? 1 : 0);
+    } finally {
+      stopPresses();
+    }
+  });
+});
+
+describe("a button that gives its place to a form's field", () => {
+  it.each<[string, string, boolean]>([
+    ["Enter again at once in the field is let go", "Enter", false],
+    ["a space typed at once in the field is kept: it types, it presses nothing", " ", true],
+  ])("%s", (_, key, kept) => {
+    const stopPresses = watchSecondPresses();
+    try {
+      document.body.innerHTML = `<div id="title"><button id="rename">Rename</button></div>`;
+      byId("rename").addEventListener("click", () => {
+        byId("title").innerHTML = `<input id="name" type="text">`;
+        byId("name").focus();
+      });
+      byId("rename").focus();
+      expect(enter()).toBe(true);
+      expect(document.activeElement).toBe(byId("name"));
+      const typed = byId("name").dispatchEvent(
+        new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }),
+      );
+      expect(typed).toBe(kept);
     } finally {
       stopPresses();
     }
