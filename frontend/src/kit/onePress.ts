@@ -154,6 +154,13 @@ const handedOn = (from: EventTarget | null, to: EventTarget | null) =>
 let keys = keyRule(handedOn);
 let keyLetGo: EventTarget | null = null;
 
+// Any other key or a press of the pointer: the next Enter or Space is a deliberate one, and where
+// the keyboard goes next the user took it.
+function resetKeys(): void {
+  keys.reset();
+  keyPressed = null;
+}
+
 function stop(event: Event): void {
   event.preventDefault();
   event.stopImmediatePropagation();
@@ -181,7 +188,7 @@ function keepFocus(): void {
 }
 
 function onPointerDown(event: PointerEvent): void {
-  keys.reset();
+  resetKeys();
   if (event.button !== 0) return;
   letGo = false;
   const control = controlOf(event.target);
@@ -248,7 +255,7 @@ function typesText(target: EventTarget | null): boolean {
 function onKeyDown(event: KeyboardEvent): void {
   letGo = false;
   if (!isPressKey(event) || (event.key === " " && typesText(event.target))) {
-    keys.reset();
+    resetKeys();
     return;
   }
   keyLetGo = null;
