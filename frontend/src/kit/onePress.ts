@@ -8,9 +8,10 @@
 // else it does nothing at all: no action, no choice, no focus move, no selection. A word selected
 // by a double click in a field and a stepper pressed twice stay as they are.
 //
-// Keys the same: Enter or Space pressed again within a double click's time on a control that took
-// the keyboard because the one pressed went away (the next row's remove, handed the focus; the
-// opener given it back by a panel closed on its save) is let go. Installed once for the page
+// Keys the same: Enter or Space pressed again within a double click's time on the first control
+// that took the keyboard because the one pressed went away (the next row's remove, handed the
+// focus; the opener given it back by a panel closed on its save; a form's field put in the place of
+// its button) is let go; a space typed in a field is typing. Installed once for the page
 // (main.tsx).
 
 // A double click's time and reach, as the desktops set them by default.
