@@ -310,8 +310,10 @@ export async function rowButtonNames(rows) {
 }
 
 // Fails when two buttons in the rows of `rows` share a name (a button that stands in every row
-// names its row), or when they hold fewer than `least` buttons; answers the names.
+// names its row), or when they hold fewer than `least` buttons; answers the names. Read once the
+// rows are there: a panel's title stands before its list is read.
 export async function checkRowButtonsApart(rows, where, least = 2) {
+  await rows.first().waitFor({ timeout: STEP_TIMEOUT_MS });
   const names = await rowButtonNames(rows);
   check(
     names.length >= least,
