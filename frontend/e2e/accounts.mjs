@@ -1217,4 +1217,28 @@ export const tests = [
       });
     },
   ],
+  [
+    "the tests' click opens its panel where Playwright's own check blocked its first press and pressed again at once",
+    async ({ page, address, invoke }) => {
+      await openAccounts(page, address, invoke);
+      const opener = page.getByRole("button", { name: "+ Add account" });
+      const box = await settledBox(opener);
+      // A cover comes over the opener as the pointer arrives and goes soon after, as a box still
+      // moving on a busy machine: Playwright's press finds the cover and is blocked in the page, and
+      // the press it sends after it finds the opener.
+      await page.evaluate((at) => {
+        const cover = document.createElement("div");
+        cover.style.cssText = `position:fixed;left:${at.x}px;top:${at.y}px;width:${at.width}px;height:${at.height}px;z-index:9999`;
+        const come = () => {
+          document.body.append(cover);
+          setTimeout(() => cover.remove(), 60);
+        };
+        window.addEventListener("mousemove", come, { once: true, capture: true });
+      }, box);
+      await opener.click();
+      const presses = await page.evaluate(() => window.__testPresses);
+      check(presses.came >= 2, `Playwright pressed ${presses.came} time(s): its press was never blocked`);
+      await panel(page).getByRole("heading", { name: "Add account" }).waitFor({ timeout: STEP_TIMEOUT_MS });
+    },
+  ],
 ];

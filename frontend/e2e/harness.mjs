@@ -9,6 +9,7 @@ import { createRequire } from "node:module";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
+import { pressAnewWhereBlocked } from "./blocked-press.mjs";
 
 export const CHROMIUM = "/usr/bin/chromium";
 export const CHROMIUM_FLAGS = [
@@ -523,6 +524,7 @@ export async function runArea(
       headless: true,
       args: CHROMIUM_FLAGS,
     });
+    await pressAnewWhereBlocked(context);
     for (const [name, run] of tests) {
       const page = await context.newPage();
       const problems = [];
