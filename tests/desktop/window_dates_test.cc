@@ -16,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::kFocusedRing;
 using test::kUnblocked;
+using test::start_with_accounts;
 using test::Window;
 using test::WindowProgram;
 
@@ -23,8 +24,7 @@ bool is_true(const Json& v) { return v == Json(true); }
 
 // A plan with one account and no question at start to cover the screen.
 void seed_account(WindowProgram& p) {
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  start_with_accounts(p, {{"Checking", "checking", 3000}});
   p.reload();
 }
 

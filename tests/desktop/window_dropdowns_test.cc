@@ -18,11 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::click_on;
-using test::kUnblocked;
 using test::run_e2e_script;
 using test::seed_unchecked_twice_a_month;
 using test::settle_page;
 using test::Size;
+using test::start_with_accounts;
 using test::Window;
 using test::WindowProgram;
 
@@ -65,10 +65,7 @@ void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
 
 // The program started with Checking and Savings, nothing asked at start.
 void two_accounts(WindowProgram& p) {
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 500}}");
+  start_with_accounts(p, {{"Checking", "checking", 3000}, {"Savings", "savings", 500}});
 }
 
 // The window at `size`, Transfers shown anew and "+ Add transfer" clicked: its panel open and at rest.
@@ -221,13 +218,10 @@ TEST_F(Window, AMonthlyTransfersStuckRowHoldsNoEmptyRoomOverAField) {
 // title left its sight.
 TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClickAndByKeyboard) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  const Json checking =
-      p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  const long long checking = start_with_accounts(p, {{"Checking", "checking", 3000}})[0];
 
   for (const std::string name : {"Tips", "Side Gig Paid Twice A Month By The Weekend Market Stall Side"}) {
-    const long long stream = seed_unchecked_twice_a_month(p, data_.path(), name, checking.value("id", 0));
+    const long long stream = seed_unchecked_twice_a_month(p, data_.path(), name, checking);
     for (const Size size : {Size{1365, 767}, Size{1366, 768}, Size{900, 600}}) {
       const std::string where = "for \"" + name + "\" at " + size_name(size);
       p.resize(size);

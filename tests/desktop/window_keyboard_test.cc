@@ -25,8 +25,10 @@ using test::kInvoke;
 using test::kUnblocked;
 using test::run_e2e_script;
 using test::seed_real_plan;
+using test::SeedAccount;
 using test::settle_page;
 using test::Size;
+using test::start_with_accounts;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -123,11 +125,8 @@ void expect_none(const WalkFaults& found) {
 
 // Seeds `accounts` (name, type, balance) with the question about update checks answered, and
 // loads the page again with the recorder.
-void seed_accounts(WindowProgram& p, const std::vector<std::tuple<std::string, std::string, double>>& accounts) {
-  p.call("set_update_check", "{enabled: false}");
-  for (const auto& [name, type, balance] : accounts) {
-    p.call("create_account", "{body: " + Json({{"name", name}, {"type", type}, {"current_balance", balance}}).dump() + "}");
-  }
+void seed_accounts(WindowProgram& p, const std::vector<SeedAccount>& accounts) {
+  start_with_accounts(p, accounts);
   p.reload();
   run_e2e_script(p, "focus-walk.js");
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -35,6 +36,26 @@ inline const std::string kInvoke =
     "((cmd, args = {}) => window.webkit.messageHandlers.tallyroost"
     ".postMessage({ key: window.__TALLYROOST__.key, cmd, args })"
     ".then((r) => { if (!r.ok) throw new Error(`${cmd}: ${JSON.stringify(r.error)}`); return r.value; }))";
+
+// An account a window test starts with.
+struct SeedAccount {
+  std::string name;
+  std::string type;
+  double balance;
+};
+
+// The program shown with nothing asked at start (the question about update checks answered) and
+// `accounts` stored, in order; answers their ids. The page shows them once loaded again.
+inline std::vector<long long> start_with_accounts(WindowProgram& p, const std::vector<SeedAccount>& accounts) {
+  EXPECT_EQ(p.shown_startup_state(), kUnblocked);
+  p.call("set_update_check", "{enabled: false}");
+  std::vector<long long> ids;
+  for (const SeedAccount& a : accounts) {
+    const Json body = {{"name", a.name}, {"type", a.type}, {"current_balance", a.balance}};
+    ids.push_back(p.call("create_account", "{body: " + body.dump() + "}").value("id", 0LL));
+  }
+  return ids;
+}
 
 // Seeds the browser tests' real plan (frontend/e2e/real-plan.js) with the question about update
 // checks answered; answers the accounts' ids by their key.

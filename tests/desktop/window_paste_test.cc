@@ -30,6 +30,7 @@ using test::kUnblocked;
 using test::panel_input;
 using test::said_under;
 using test::settle_page;
+using test::start_with_accounts;
 using test::Window;
 using test::WindowProgram;
 
@@ -86,9 +87,7 @@ std::string middle_click(WindowProgram& p, const std::string& input) {
 // filtered.
 TEST_F(Window, AMiddleButtonPastePutsTheSelectionIntoAnAmount) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 2400}}");
+  start_with_accounts(p, {{"Checking", "checking", 2400}});
   p.reload();
   p.show_screen("Accounts");
   settle_page(p);
@@ -155,8 +154,7 @@ std::string value_once(WindowProgram& p, const std::string& input, const std::st
 
 // Opens Accounts → "+ Add account" with one account stored.
 void open_new_account(WindowProgram& p) {
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 2400}}");
+  start_with_accounts(p, {{"Checking", "checking", 2400}});
   p.reload();
   p.show_screen("Accounts");
   settle_page(p);

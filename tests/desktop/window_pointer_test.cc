@@ -16,8 +16,8 @@ namespace {
 
 using test::click_on;
 using test::kFocusedRing;
-using test::kUnblocked;
 using test::settle_page;
+using test::start_with_accounts;
 using test::Window;
 using test::WindowProgram;
 
@@ -57,10 +57,7 @@ Json shows(const std::string& label, bool ring) { return {{"label", label}, {"ri
 // Return with it.
 TEST_F(Window, AfterAClickOnlyATextFieldShowsTheRing) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 2400}}");
-  p.call("create_account", "{body: {name: 'Savings', type: 'savings', current_balance: 800}}");
+  start_with_accounts(p, {{"Checking", "checking", 2400}, {"Savings", "savings", 800}});
 
   struct Case {
     std::string screen, opener;

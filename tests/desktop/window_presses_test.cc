@@ -13,9 +13,9 @@ namespace tr {
 namespace {
 
 using namespace std::chrono_literals;
-using test::kUnblocked;
 using test::settle_page;
 using test::Size;
+using test::start_with_accounts;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -24,16 +24,8 @@ bool came_true(const Json& v) { return v == Json(true); }
 
 TEST_F(Window, AKeyPressedTwiceOnAOneMonthChangesRemoveRemovesThatChangeAlone) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  long long ids[2] = {0, 0};
-  int at = 0;
-  for (const char* name : {"Checking", "Savings"}) {
-    const std::string type = at == 0 ? "checking" : "savings";
-    ids[at++] = p.call("create_account", "{body: " + Json({{"name", name}, {"type", type}, {"current_balance", 1000}}).dump() +
-                                             "}")
-                    .value("id", 0LL);
-  }
+  const std::vector<long long> ids =
+      start_with_accounts(p, {{"Checking", "checking", 1000}, {"Savings", "savings", 1000}});
   // The month `offset` months from now, as "YYYY-MM-01".
   const auto month = [&](int offset) {
     return p.page()
@@ -103,9 +95,7 @@ TEST_F(Window, AKeyPressedTwiceOnAOneMonthChangesRemoveRemovesThatChangeAlone) {
 // keyboard is in its Label, as after a click, and "Once a month" stays chosen.
 TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 5000}}");
+  start_with_accounts(p, {{"Checking", "checking", 5000}});
   for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
     const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
     const std::string label = "Later " + std::to_string(size.width);
@@ -152,9 +142,7 @@ TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
 // account is stored, and no panel opens again.
 TEST_F(Window, ReturnTwiceOnANewAccountsSaveStoresItOnceAndOpensNothing) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 1000}}");
+  start_with_accounts(p, {{"Checking", "checking", 1000}});
   for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
     const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
     const std::string name = "Rainy day " + std::to_string(size.width);

@@ -18,10 +18,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::click_on;
 using test::click_watched;
-using test::middle_of;
 using test::kUnblocked;
+using test::middle_of;
 using test::settle_page;
 using test::Size;
+using test::start_with_accounts;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -47,10 +48,7 @@ const char* const kPanel = "document.querySelector('.slide-panel')";
 
 // The update question answered, and the household's one account: answers its id.
 std::string checking_account(WindowProgram& p) {
-  p.call("set_update_check", "{enabled: false}");
-  const Json account =
-      p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
-  return std::to_string(account.value("id", 0LL));
+  return std::to_string(start_with_accounts(p, {{"Checking", "checking", 3000}})[0]);
 }
 
 TEST_F(Window, ASaveThatClosesItsPanelLeavesTheScreenUnderRealClicks) {

@@ -20,12 +20,13 @@ namespace {
 using namespace std::chrono_literals;
 using test::click_on;
 using test::click_watched;
-using test::middle_of;
 using test::kUnblocked;
+using test::middle_of;
 using test::run_e2e_script;
 using test::seed_real_plan;
 using test::settle_page;
 using test::Size;
+using test::start_with_accounts;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -64,9 +65,7 @@ void new_bill_at_end(WindowProgram& p) {
 
 TEST_F(Window, ANewBillsPanelKeepsItsPlaceUnderRealClicks) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  start_with_accounts(p, {{"Checking", "checking", 3000}});
   for (const Size size : {Size{1366, 768}, Size{900, 600}}) {
     const std::string where = "at " + std::to_string(size.width) + "x" + std::to_string(size.height);
     p.resize(size);
@@ -106,9 +105,7 @@ TEST_F(Window, ANewBillsPanelKeepsItsPlaceUnderRealClicks) {
 // the balance was seen to move its field from 179 to 187 px under the pointer resting on it.
 TEST_F(Window, ANewCardsCurrentBalanceStaysUnderThePointerAsItIsTyped) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 3000}}");
+  start_with_accounts(p, {{"Checking", "checking", 3000}});
   const std::string balance = "document.querySelector('.slide-panel input[aria-label=\"Current balance\"], "
                               ".slide-panel .cc-wizard-tiles ~ .field input')";
   for (const Size size : {Size{1366, 768}, Size{900, 600}}) {

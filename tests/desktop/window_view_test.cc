@@ -7,13 +7,14 @@
 
 #include "tests/desktop/program_harness.h"
 #include "tests/desktop/window_harness.h"
+#include "tests/desktop/window_page.h"
 
 namespace tr {
 namespace {
 
 using namespace std::chrono_literals;
-using test::kUnblocked;
 using test::Size;
+using test::start_with_accounts;
 using test::Window;
 using test::WindowProgram;
 
@@ -54,10 +55,7 @@ bool tab_until(WindowProgram& p, const std::string& reached, int limit = 30) {
 // brings it into view with its whole ring, not just far enough to touch the edge.
 TEST_F(Window, TabShowsPrunesBudgetFieldWithItsWholeRingAt900By600) {
   WindowProgram p(display_, data_.path());
-  ASSERT_EQ(p.shown_startup_state(), kUnblocked);
-  p.call("set_update_check", "{enabled: false}");
-  const std::string checking = std::to_string(
-      p.call("create_account", "{body: {name: 'Checking', type: 'checking', current_balance: 4000}}").value("id", 0));
+  const std::string checking = std::to_string(start_with_accounts(p, {{"Checking", "checking", 4000}})[0]);
   for (const std::string name : {"Store card", "Visa"}) {
     p.call("create_account", "{body: {name: '" + name +
                                  "', type: 'credit_card', current_balance: 1200, interest_rate: 0.1999, "
