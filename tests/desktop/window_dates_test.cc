@@ -16,7 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::kFocusedRing;
 using test::kUnblocked;
+using test::press_seen;
 using test::start_with_accounts;
+using test::type_seen;
 using test::Window;
 using test::WindowProgram;
 
@@ -33,30 +35,6 @@ void open_panel(WindowProgram& p, const std::string& text) {
   p.page().evaluate("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === " +
                     Json(text).dump() + ").click(), 0");
   p.page().wait_for("document.activeElement?.closest('.slide-panel') != null", is_true);
-}
-
-// Key presses reach the page some time after xdotool has sent them: what is typed next, or a focus
-// moved by the test, waits until the page has seen every key released (modifiers not counted).
-void count_keys(WindowProgram& p) {
-  p.page().evaluate(
-      "window.__test_keys === undefined && addEventListener('keyup', (e) => { if (!['Shift', 'Control', "
-      "'Alt', 'Meta'].includes(e.key)) window.__test_keys += 1; }, true), window.__test_keys = 0, 0");
-}
-
-void seen_keys(WindowProgram& p, size_t count) {
-  p.page().wait_for("window.__test_keys >= " + std::to_string(count), is_true);
-}
-
-void type_keys(WindowProgram& p, const std::string& text) {
-  count_keys(p);
-  p.type(text);
-  seen_keys(p, text.size());
-}
-
-void press_keys(WindowProgram& p, const std::vector<std::string>& keys) {
-  count_keys(p);
-  p.press(keys);
-  seen_keys(p, keys.size());
 }
 
 // The input of the field labelled `label` in the open panel, as a page expression.
@@ -91,15 +69,15 @@ TEST_F(Window, TakesANextPaydayTypedAsDigitsWithSlashesOrPickedByKeyboard) {
     p.reload();
     p.show_screen("Income");
     open_panel(p, "+ Add stream");
-    type_keys(p, label);
+    type_seen(p, label);
     p.page().evaluate(field_input("Amount of one paycheck") + ".focus(), 0");
-    type_keys(p, "1000");
+    type_seen(p, "1000");
     p.page().evaluate("[...document.querySelectorAll('.slide-panel input[type=radio]')].find((r) => "
                       "r.closest('label').textContent.startsWith('Every 2 weeks')).click(), 0");
     p.page().wait_for("document.querySelector('.pay-schedule-date input') !== null", is_true);
     p.page().evaluate(field_input("Next payday") + ".focus(), 0");
-    type_keys(p, c.typed);
-    if (!c.keys.empty()) press_keys(p, c.keys);
+    type_seen(p, c.typed);
+    if (!c.keys.empty()) press_seen(p, c.keys);
     p.page().evaluate("[...document.querySelectorAll('.slide-panel button')].find((b) => b.textContent === "
                       "'Save stream').click(), 0");
     // Saved (the panel closes) or refused.
@@ -135,7 +113,7 @@ TEST_F(Window, AnEmptyDateFieldShowsNoDateAndTheFocusedOneThePagesRing) {
 
   // The panel starts in Label; the next stop is Date.
   p.page().wait_for("document.activeElement === " + field_input("Label"), is_true);
-  press_keys(p, {"Tab"});
+  press_seen(p, {"Tab"});
   p.page().wait_for("document.activeElement === " + field_input("Date"), is_true);
   EXPECT_EQ(p.page().evaluate(kFocusedRing), Json({{"label", "Date"},
                                                    {"focusVisible", true},
@@ -143,9 +121,9 @@ TEST_F(Window, AnEmptyDateFieldShowsNoDateAndTheFocusedOneThePagesRing) {
                                                    {"accent", true},
                                                    {"setOff", true}}));
 
-  press_keys(p, {"Tab", "Return"});
+  press_seen(p, {"Tab", "Return"});
   p.page().wait_for("document.activeElement?.closest('.date-picker-menu') != null", is_true);
-  press_keys(p, {"Escape"});
+  press_seen(p, {"Escape"});
   EXPECT_EQ(p.page().wait_for("document.querySelector('.date-picker-menu') === null && "
                               "(document.activeElement.getAttribute('aria-label') ?? "
                               "document.activeElement.outerHTML.slice(0, 60))",

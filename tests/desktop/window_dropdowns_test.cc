@@ -23,6 +23,7 @@ using test::seed_unchecked_twice_a_month;
 using test::settle_page;
 using test::Size;
 using test::start_with_accounts;
+using test::type_seen;
 using test::Window;
 using test::WindowProgram;
 
@@ -53,13 +54,9 @@ Json focused_faults(WindowProgram& p) {
       "[...tallyroostInView.faults(document.activeElement), ...tallyroostFocusWalk.look().faults]");
 }
 
-// Real key presses, waited for until the page has seen each released.
-void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
-  p.page().evaluate(
-      "window.__test_keys === undefined && addEventListener('keyup', (e) => { if (!['Shift', 'Control', "
-      "'Alt', 'Meta'].includes(e.key)) window.__test_keys += 1; }, true), window.__test_keys = 0, 0");
-  p.press(keys);
-  p.page().wait_for("window.__test_keys >= " + std::to_string(keys.size()), holds);
+// Real key presses, waited for until the page has seen each released and has settled.
+void press_settled(WindowProgram& p, const std::vector<std::string>& keys) {
+  test::press_seen(p, keys);
   settle_page(p);
 }
 
@@ -96,20 +93,20 @@ TEST_F(Window, TheMonthOfATransferMadeOnceOpensWhollyInThePanelByAClickAndByKeyb
                                 ".bottom"),
               Json(true))
         << "the drop-down does not open below the field " << where;
-    press_seen(p, {"Escape"});
+    press_settled(p, {"Escape"});
     ASSERT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu') === null && "
                                 "document.activeElement.matches('.month-picker-button')"),
               Json(true))
         << "Escape " << where;
 
     // Tab to it, Enter, Tab: the first arrow the drop-down offers has the focus.
-    press_seen(p, {"shift+Tab", "Tab", "Return"});
+    press_settled(p, {"shift+Tab", "Tab", "Return"});
     wait_placed(p, ".month-picker-menu");
-    press_seen(p, {"Tab"});
+    press_settled(p, {"Tab"});
     EXPECT_EQ(faults_of(p, ".month-picker-menu"), Json::array()) << "by keyboard " << where;
     EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.month-picker-menu button')"), Json(true)) << where;
     EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused control " << where;
-    press_seen(p, {"Escape", "Escape"});
+    press_settled(p, {"Escape", "Escape"});
   }
 }
 
@@ -142,8 +139,8 @@ TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePrevi
     // Typed, then on to the month at once: it opens before the preview comes in, which grows the row.
     click_on(p, "[...document.querySelectorAll('.slide-panel .field')].find((f) => "
                 "f.querySelector('.field-label')?.textContent === 'Amount').querySelector('input')");
-    p.type("500");
-    press_seen(p, {"Tab", "Return"});
+    type_seen(p, "500");
+    press_settled(p, {"Tab", "Return"});
     p.page().wait_for("document.querySelector('.slide-panel .transfer-note') !== null", holds, 30s);
     wait_placed(p, menu);
     EXPECT_EQ(faults_of(p, menu), Json::array()) << "by keyboard, the preview coming in " << where;
@@ -152,19 +149,19 @@ TEST_F(Window, ATransfersMonthOpensClearOfTheRowStuckToThePanelsBottomAsThePrevi
     for (const std::string last : {"Clear", "This month"}) {
       for (int press = 0; press < 16 && p.page().evaluate("document.activeElement.textContent.trim()") != Json(last);
            ++press) {
-        press_seen(p, {"Tab"});
+        press_settled(p, {"Tab"});
       }
       ASSERT_EQ(p.page().evaluate("document.activeElement.textContent.trim()"), Json(last)) << where;
       EXPECT_EQ(focused_faults(p), Json::array()) << last << " by keyboard " << where;
     }
-    press_seen(p, {"Escape"});
+    press_settled(p, {"Escape"});
     ASSERT_EQ(p.page().evaluate("document.querySelector('.month-picker-menu') === null"), Json(true)) << where;
 
     // Opened again by a click, the preview in.
     click_on(p, "document.querySelector('.slide-panel .month-picker-button')");
     wait_placed(p, menu);
     EXPECT_EQ(faults_of(p, menu), Json::array()) << "clicked " << where;
-    press_seen(p, {"Escape"});
+    press_settled(p, {"Escape"});
   }
 }
 
@@ -196,7 +193,7 @@ TEST_F(Window, AMonthlyTransfersStuckRowHoldsNoEmptyRoomOverAField) {
     choose_account(p, "From", "Checking");
     choose_account(p, "To", "Savings");
     click_on(p, "document.querySelector('.slide-panel input[aria-label=\"Amount to move\"]')");
-    p.type("300");
+    type_seen(p, "300");
     p.page().wait_for("document.querySelector('.slide-panel .transfer-note') !== null", holds, 30s);
     look("300 typed " + where);
     // The Name field's label just above the bar, its box under it: the bar's drawn edge and solid
@@ -237,17 +234,17 @@ TEST_F(Window, TheTwiceAMonthQuestionsCalendarOpensWhollyInsideTheDialogByAClick
         EXPECT_EQ(faults_of(p, ".date-picker-menu [aria-label='" + arrow + "']"), Json::array())
             << arrow << " " << where;
       }
-      press_seen(p, {"Escape"});
+      press_settled(p, {"Escape"});
       ASSERT_EQ(p.page().evaluate("document.querySelector('.date-picker-menu') === null"), Json(true)) << where;
 
       // From the date field, Tab to the calendar's button and Enter: the day has the focus.
       p.page().evaluate("document.querySelector('.update-dialog .date-field-input').focus(), 0");
-      press_seen(p, {"Tab", "Return"});
+      press_settled(p, {"Tab", "Return"});
       wait_placed(p, ".date-picker-menu");
       EXPECT_EQ(faults_of(p, ".date-picker-menu"), Json::array()) << "by keyboard " << where;
       EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.date-picker-day')"), Json(true)) << where;
       EXPECT_EQ(focused_faults(p), Json::array()) << "by keyboard, the focused day " << where;
-      press_seen(p, {"Escape"});
+      press_settled(p, {"Escape"});
     }
     p.call("update_income_stream", "{streamId: " + std::to_string(stream) + ", body: {schedule_checked: true}}");
   }
@@ -269,7 +266,7 @@ TEST_F(Window, ADoubleClickOnAOnceTransfersMonthOpensItsMonthsAndChoosesNone) {
     const std::string where = "at " + size_name(size);
     open_new_transfer(p, size);
     p.page().evaluate(test::panel_input("Amount") + ".focus(), 0");
-    p.type("500");
+    type_seen(p, "500");
     // The month three months on, chosen in the drop-down as a click does.
     p.page().evaluate(button + ".click(), 0");
     wait_placed(p, ".month-picker-menu");
@@ -304,7 +301,7 @@ TEST_F(Window, ADoubleClickOnAOnceTransfersMonthOpensItsMonthsAndChoosesNone) {
       const Json seen = {p.page().evaluate(shown), p.page().evaluate("document.querySelector('.month-picker-menu') !== null"),
                          p.page().evaluate("document.activeElement?.outerHTML.slice(0, 80) ?? null")};
       if (seen[1] == Json(true)) {
-        press_seen(p, {"Escape"});
+        press_settled(p, {"Escape"});
         p.page().wait_for("document.querySelector('.month-picker-menu') === null", holds, 30s);
       }
       return seen;

@@ -22,6 +22,7 @@ using test::kUnblocked;
 using test::seed_real_plan;
 using test::settle_page;
 using test::Size;
+using test::type_seen;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -179,7 +180,7 @@ TEST_F(Window, ADoubleClickOnASpendingEntrysDeleteLeavesTheKeyboardInTheAmountFi
     settle_page(p);
     EXPECT_EQ(p.page().evaluate("document.activeElement.matches('.spending-amount')"), Json(true))
         << where << ": the focus is on " << p.page().evaluate("document.activeElement.outerHTML.slice(0, 120)");
-    p.type("5.00");
+    type_seen(p, "5.00");
     EXPECT_EQ(p.page().evaluate("document.querySelector('.slide-panel .spending-amount').value"), Json("5.00"))
         << where;
     EXPECT_EQ(p.call("list_spending", log_args).size(), 2u) << where;

@@ -37,6 +37,36 @@ inline const std::string kInvoke =
     ".postMessage({ key: window.__TALLYROOST__.key, cmd, args })"
     ".then((r) => { if (!r.ok) throw new Error(`${cmd}: ${JSON.stringify(r.error)}`); return r.value; }))";
 
+// Key presses reach the page some time after xdotool has sent them, later still on a busy machine:
+// what comes next (a check, a focus moved by the test) waits until the page has seen every key
+// released (modifiers not counted).
+inline void count_keys(WindowProgram& p) {
+  p.page().evaluate(
+      "window.__test_keys === undefined && addEventListener('keyup', (e) => { if (!['Shift', 'Control', "
+      "'Alt', 'Meta'].includes(e.key)) window.__test_keys += 1; }, true), window.__test_keys = 0, 0");
+}
+
+inline void seen_keys(WindowProgram& p, size_t count) {
+  p.page().wait_for("window.__test_keys >= " + std::to_string(count), [](const Json& v) { return v == Json(true); },
+                    std::chrono::seconds(30));
+}
+
+// Real typing of `text`, a key a character, waited for until the page has seen every key.
+inline void type_seen(WindowProgram& p, const std::string& text) {
+  count_keys(p);
+  p.type(text);
+  size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  seen_keys(p, characters);
+}
+
+// Real key presses, waited for until the page has seen each released.
+inline void press_seen(WindowProgram& p, const std::vector<std::string>& keys) {
+  count_keys(p);
+  p.press(keys);
+  seen_keys(p, keys.size());
+}
+
 // An account a window test starts with.
 struct SeedAccount {
   std::string name;

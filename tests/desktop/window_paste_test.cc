@@ -31,6 +31,7 @@ using test::panel_input;
 using test::said_under;
 using test::settle_page;
 using test::start_with_accounts;
+using test::type_seen;
 using test::Window;
 using test::WindowProgram;
 
@@ -171,7 +172,7 @@ TEST_F(Window, DigitsOfAnotherScriptTypedAsKeysAreKeptAndRefusedInWords) {
   const std::string name = panel_input("Account name");
   const std::string balance = panel_input("Current balance");
   focus_selected(p, name);
-  p.type("Typed digits");
+  type_seen(p, "Typed digits");
   focus_selected(p, balance);
   p.type("\u0661\u0662\u0663");
   EXPECT_EQ(value_once(p, balance, "\u0661\u0662\u0663"), "\u0661\u0662\u0663");

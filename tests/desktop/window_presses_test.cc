@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using test::settle_page;
 using test::Size;
 using test::start_with_accounts;
+using test::type_seen;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -123,7 +124,7 @@ TEST_F(Window, ADoubleClickOnHarvestsAddNewIncomeOpensItsPanelAsAClickDoes) {
     p.double_click(x, y);
     p.page().wait_for("document.querySelector('.slide-panel') !== null", came_true, 30s);
     settle_page(p);
-    p.type("Pension");
+    type_seen(p, "Pension");
     // The stream's Label, the panel's first field.
     const std::string field = "document.querySelector('.slide-panel input[placeholder^=\"Pension, Social\"]')";
     EXPECT_EQ(p.page().evaluate(field + "?.value"), Json("Pension"))
@@ -157,9 +158,9 @@ TEST_F(Window, ReturnTwiceOnANewAccountsSaveStoresItOnceAndOpensNothing) {
         << where;
     p.press({"Return"});
     wait_shown(p, ".slide-panel");
-    p.type(name);
+    type_seen(p, name);
     p.page().evaluate(test::panel_input("Current balance") + ".focus(), 0");
-    p.type("250");
+    type_seen(p, "250");
     ASSERT_EQ(p.page().evaluate("(() => { const b = [...document.querySelectorAll('.slide-panel button')]"
                                 ".find((e) => e.textContent.trim() === 'Save account'); b.focus(); "
                                 "return document.activeElement === b; })()"),

@@ -23,6 +23,7 @@ using test::middle_of;
 using test::settle_page;
 using test::Size;
 using test::start_with_accounts;
+using test::type_seen;
 using test::wait_shown;
 using test::Window;
 using test::WindowProgram;
@@ -115,9 +116,9 @@ TEST_F(Window, AnEntryAddedToASpendingLogKeepsItsAddRowUnderRealClicks) {
     const std::size_t before = p.call("list_spending", spending).size();
     const std::string note = "document.querySelector('.slide-panel .spending-note')";
     click_on(p, "document.querySelector('.slide-panel .spending-amount')");
-    p.type("45.67");
+    type_seen(p, "45.67");
     click_on(p, note);
-    p.type("Market");
+    type_seen(p, "Market");
     const auto [nx, ny] = middle_of(p, note);
     EXPECT_EQ(click_watched(p, button("+ Add", kPanel),
                             "document.querySelectorAll('.slide-panel .spending-entry').length === " +
