@@ -262,7 +262,7 @@ TEST_F(Window, TheRingShowsOnAChoiceMovedByTheArrowKeysAndOnADateField) {
     EXPECT_EQ(p.page().evaluate("tallyroostFocusWalk.look().faults"), Json::array()) << c.what;
     if (c.arrow) {
       p.page().evaluate("window.__before_arrow = document.activeElement, 0");
-      p.press({"Down"});
+      test::press_seen(p, {"Down"});
       EXPECT_EQ(p.page().evaluate("document.activeElement !== window.__before_arrow && "
                                   "document.activeElement.type === 'radio'"),
                 Json(true))
